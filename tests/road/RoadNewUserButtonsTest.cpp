@@ -53,12 +53,7 @@ TEST(RoadNewUserButtons, SideColumnButtonsAreDrawnAndSayWhatTheyDo)
     MainWindowForm& f = *w.form();
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
     // A mask, so that the Segmentations panel and its buttons show.
-    ToolWidget* panel = r.startTool(29);
-    ASSERT_TRUE(panel);
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
-    r.openStructurePanel(1);
+    ASSERT_NO_FATAL_FAILURE(maskTheBone(r));
     r.settle(300);
     QImage screen = screenOf(&w).toImage().convertToFormat(QImage::Format_RGB32);
     keep(screen, "n5-side-buttons");
@@ -103,7 +98,7 @@ TEST(RoadNewUserButtons, SideColumnButtonsAreDrawnAndSayWhatTheyDo)
 
     // The drawing tool's mode buttons: their pictures come from the style
     // sheet.
-    panel = r.startTool(27);
+    ToolWidget* panel = r.startTool(27);
     ASSERT_TRUE(panel);
     r.settle(300);
     screen = screenOf(&w).toImage().convertToFormat(QImage::Format_RGB32);

@@ -37,6 +37,18 @@ struct AsTheProgramStarts : mainwindowtest::AppFirst {
     }
 };
 
+// A threshold mask of the bone, made with the tool's panel and shown in the
+// opened Segmentations panel: the case then holds a mask.
+inline void maskTheBone(Road& r)
+{
+    ToolWidget* panel = r.startTool(29);
+    ASSERT_TRUE(panel);
+    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    r.apply(panel, true);
+    r.closeTool();
+    r.openStructurePanel(1);
+}
+
 // The window as the X display shows it, its views' frames included (a
 // widget's own grab leaves the GL views empty).
 inline QPixmap screenOf(QWidget* window)

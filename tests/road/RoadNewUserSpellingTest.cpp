@@ -64,12 +64,7 @@ TEST(RoadNewUserSpelling, DialogsOnTheRoadSpellRight)
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
 
     // The mesh generation dialog, from the Segmentations panel's button.
-    ToolWidget* panel = r.startTool(29);
-    ASSERT_TRUE(panel);
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
-    r.openStructurePanel(1);
+    ASSERT_NO_FATAL_FAILURE(maskTheBone(r));
     QStringList meshTexts;
     {
         vorl::test::ModalAnswer answers(20000);

@@ -106,12 +106,7 @@ TEST(RoadNewUserTexts, NamesSizesAndLabelsShowWhole)
     EXPECT_EQ(cutCells(datasets, 2).join("; ").toStdString(), "") << "the type column";
 
     // A mask of some 200,000 voxels: its count whole in the Segmentations list.
-    ToolWidget* panel = r.startTool(29);
-    ASSERT_TRUE(panel);
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
-    r.openStructurePanel(1);
+    ASSERT_NO_FATAL_FAILURE(maskTheBone(r));
     TreeWidgetWrapper* trees = w.treeWrapper();
     w.treeWrapper()->waitForSizeCounts();
     // The voxel count is the list's last column.
@@ -142,7 +137,7 @@ TEST(RoadNewUserTexts, NamesSizesAndLabelsShowWhole)
     r.select(1, structures(w, 1).first());
     for (int id : {27, 29, 31, 34}) {
         SCOPED_TRACE(id);
-        panel = r.startTool(id);
+        ToolWidget* panel = r.startTool(id);
         ASSERT_TRUE(panel);
         r.settle(200);
         EXPECT_EQ(cutTexts(panel).join("; ").toStdString(), "");
