@@ -11,8 +11,9 @@ DatasetsTreeWidget::DatasetsTreeWidget(QWidget* parent) : KRVStandardTreeWidget(
     // Kind 3: dataset names need not be unique.
     if (auto* names = dynamic_cast<NameDelegate*>(addColumn(COLUMN_NAME, QHeaderView::Stretch, 120)))
         names->setElementKind(3);
-    addColumn(COLUMN_PLAIN_TEXT, QHeaderView::Fixed, 100);
-    addColumn(COLUMN_PLAIN_TEXT, QHeaderView::Fixed, 50);
+    // Size and type as wide as they are; the name takes the rest.
+    addColumn(COLUMN_PLAIN_TEXT, QHeaderView::ResizeToContents, 100);
+    addColumn(COLUMN_PLAIN_TEXT, QHeaderView::ResizeToContents, 50);
     setNameColumn(0);
     createActions();
 }

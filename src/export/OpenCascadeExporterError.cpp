@@ -7,7 +7,7 @@ QString OpenCascadeExporterError::message() const
     auto tr = [](const char* text) { return QCoreApplication::translate("OpenCascadeExporterError", text); };
     switch (m_type) {
     case Success:
-        return tr("Export was successfull.");
+        return tr("Export was successful.");
     case StepTransferFailed:
         return tr("Transfer of data into STEP failed.");
     case StepWriteFailed:

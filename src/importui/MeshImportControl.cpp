@@ -121,7 +121,7 @@ StructureImporter::Loaded MeshImportControl::readFile(const QString& fileName, c
     const QStringList& warnings = r.warnings;
     if (!warnings.isEmpty())
         emit errorOccured(QStringLiteral("Warning"), tr("Warning"),
-                          tr("Some warnings occured during import of '%1'").arg(fileName), warnings.join('\n'));
+                          tr("Some warnings occurred during import of '%1'").arg(fileName), warnings.join('\n'));
     for (const MeshImporter::ImportedMesh& mesh : meshes) {
         if (!mesh.mesh)
             continue;

@@ -1,6 +1,7 @@
 #include "mainwindow/LeftControlPanel.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/CategoryFrame.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace krv {
 
@@ -37,17 +39,27 @@ LeftControlPanel::LeftControlPanel(SnapshotManager* snapshots, MainWindowForm* f
                                                qobject_cast<QWidget*>(parent));
     f.verticalLayout_5->insertWidget(f.verticalLayout_5->indexOf(f.widgetSpacerLeft), m_snapshotPanel);
 
-    const std::pair<QAction*, QToolButton*> toggles[] = {
-        {f.actionToggleProject, f.projectControlsOpenCloseButton},
-        {f.actionToggleDatasets, f.datasetsControlsPanel->openCloseButton()},
-        {f.actionToggleMaterials, f.MaterialsOpenCloseButton},
-        {f.actionToggleSegmentations, f.structureControlsOpenCloseButton},
-        {f.actionToggleMeshes, f.meshControlsOpenCloseButton},
-        {f.actionToggleAnnotations, f.annotationControlsPanel->openCloseButton()}};
-    for (const auto& [action, button] : toggles) {
+    // Each header's button shows whether its panel is open and says what a
+    // click does.
+    const std::tuple<QAction*, QToolButton*, const char*> toggles[] = {
+        {f.actionToggleProject, f.projectControlsOpenCloseButton, QT_TR_NOOP("Project")},
+        {f.actionToggleDatasets, f.datasetsControlsPanel->openCloseButton(), QT_TR_NOOP("Datasets")},
+        {f.actionToggleMaterials, f.MaterialsOpenCloseButton, QT_TR_NOOP("Materials")},
+        {f.actionToggleSegmentations, f.structureControlsOpenCloseButton, QT_TR_NOOP("Segmentations")},
+        {f.actionToggleMeshes, f.meshControlsOpenCloseButton, QT_TR_NOOP("3D Models")},
+        {f.actionToggleAnnotations, f.annotationControlsPanel->openCloseButton(), QT_TR_NOOP("Annotations")}};
+    for (const auto& [action, button, panelName] : toggles) {
         action->setIconText(QStringLiteral(" "));
         button->setDefaultAction(action);
+        const auto show = [action = action, button = button, name = tr(panelName)] {
+            buttonpictures::showOpenState(button, action->isChecked(), name, action);
+        };
+        show();
+        connect(action, &QAction::toggled, this, show);
     }
+    // Every other square button of the column gets its picture.
+    for (QToolButton* button : f.leftControlsPanel->findChildren<QToolButton*>())
+        buttonpictures::givePicture(button);
 
     auto forAction = [](QWidget* panel, const char* key, QAction* action) {
         return ObjectWidget{panel, QLatin1String(key), [action] { return action->isChecked(); },

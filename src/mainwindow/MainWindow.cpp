@@ -204,6 +204,10 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     // sheet puts icons.
     connect(f.openProject, &QToolButton::clicked, m_mainMenuBar->projectMenu()->openAction(), &QAction::trigger);
     connect(f.saveProjectButton, &QToolButton::clicked, m_project->saveAction(), &QAction::trigger);
+    krv::ProjectMenu* projectMenu = m_mainMenuBar->projectMenu();
+    connect(f.projectManagementButton, &QToolButton::clicked, projectMenu->projectCollectionAction(), &QAction::trigger);
+    connect(f.projectPropertiesButton, &QToolButton::clicked, projectMenu->propertiesAction(), &QAction::trigger);
+    connect(f.closeProjectButton, &QToolButton::clicked, projectMenu->closeAction(), &QAction::trigger);
     for (QToolButton* button : {f.structureControlsDeleteStructure, f.meshControlsDeleteMesh, f.materialsControlsDeleteButton})
         button->hide();
 

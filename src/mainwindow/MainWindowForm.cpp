@@ -503,12 +503,12 @@ void MainWindowForm::retranslateUi(QMainWindow*)
         const char* text;
     };
     const Tip tips[] = {
-        {projectManagementButton, ""},
-        {openProject, ""},
+        {projectManagementButton, QT_TRANSLATE_NOOP("MainWindow", "Project Collection ...")},
+        {openProject, QT_TRANSLATE_NOOP("MainWindow", "Open Project ...")},
         {recentlyOpenedButton, QT_TRANSLATE_NOOP("MainWindow", "Recent Files")},
         {projectPropertiesButton, QT_TRANSLATE_NOOP("MainWindow", "Project Properties ...")},
-        {saveProjectButton, ""},
-        {closeProjectButton, ""},
+        {saveProjectButton, QT_TRANSLATE_NOOP("MainWindow", "Save Project")},
+        {closeProjectButton, QT_TRANSLATE_NOOP("MainWindow", "Close Project")},
         {materialsControlsImportMaterial, QT_TRANSLATE_NOOP("MainWindow", "Materials Collection")},
         {materialsControlsAddMaterialButton, QT_TRANSLATE_NOOP("MainWindow", "New")},
         {materialsControlsDeleteButton, QT_TRANSLATE_NOOP("MainWindow", "Delete Material")},
@@ -542,10 +542,8 @@ void MainWindowForm::retranslateUi(QMainWindow*)
     // Its style value is the translated word, so the style reaches it by its name.
     projectControlsOpenCloseButton->setProperty("ButtonType", tr("Open/Close"));
     for (QToolButton* b : {projectControlsOpenCloseButton, MaterialsOpenCloseButton, structureControlsOpenCloseButton,
-                           meshControlsOpenCloseButton}) {
-        b->setToolTip(QString());
+                           meshControlsOpenCloseButton})
         b->setText(QString());
-    }
     backgroundLogoLabel->setText(QString());
     logoLabel->setText(QString());
 }

@@ -155,7 +155,7 @@ QString KRV_QvnCryptoExporter::errorText() const
 {
     if (m_errors.size() <= 1)
         return m_errors.value(0);
-    return QStringLiteral("The following errors occured while saving the project file:\n") +
+    return QStringLiteral("The following errors occurred while saving the project file:\n") +
            m_errors.join(QLatin1Char('\n'));
 }
 

@@ -122,7 +122,7 @@ std::pair<QString, QString> MedicalCaseRecordModule::describeReadResult(const XM
             return {failed.arg(fileName, QObject::tr("Invalid File Format")), QString()};
         case XMLStatus::DuplicatesRemoved:
             return {QObject::tr("Found duplicated file entries in the current project."),
-                    QObject::tr("Duplicated entries are removed automatical to restore the consistency of the "
+                    QObject::tr("Duplicated entries are removed automatically to restore the consistency of the "
                                 "project file.")};
         default:
             break;

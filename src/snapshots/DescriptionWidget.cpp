@@ -16,6 +16,7 @@
 #include "project/CaseRecordQueries.h"
 #include "pictures/TextureImageDatabase.h"
 #include "snapshots/DescriptionMarkup.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/CategoryFrame.h"
 #include "widgets/KRV_MessageBox.h"
 
@@ -159,6 +160,8 @@ DescriptionWidget::DescriptionWidget(QWidget* parent) : QWidget(parent)
 
     connect(m_head, &CategoryFrame::leftMBClicked, m_openClose, &QToolButton::toggle);
     connect(m_openClose, &QToolButton::toggled, m_body, &QFrame::setVisible);
+    connect(m_openClose, &QToolButton::toggled, this,
+            [this](bool open) { buttonpictures::showOpenState(m_openClose, open, m_title->text()); });
     connect(m_browser, &QTextBrowser::anchorClicked, this, &DescriptionWidget::activateLink);
     connect(m_browser, QOverload<const QUrl&>::of(&QTextBrowser::highlighted), this, [this](const QUrl& link) {
         m_browser->setToolTip(link.toString());
@@ -207,6 +210,7 @@ void DescriptionWidget::updateNews()
 void DescriptionWidget::retranslate()
 {
     m_title->setText(tr("Information"));
+    buttonpictures::showOpenState(m_openClose, m_openClose->isChecked(), m_title->text());
     updateNews();
 }
 

@@ -4,6 +4,7 @@
 #include "renderwidget/RenderWidget.h"
 #include "renderwidget/ViewportLayoutAnimationControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
+#include "views/RenderWindow.h"
 
 namespace krv {
 
@@ -82,7 +83,12 @@ QImage RenderWidgetStage::grabFrame(const QSize& size, int stereoMode)
 {
     if (!m_widget || size.isEmpty())
         return QImage();
-    return m_widget->grabFrame(size.width(), size.height(), stereoMode == 2, stereoMode == 1);
+    const QImage frame = m_widget->grabFrame(size.width(), size.height(), stereoMode == 2, stereoMode == 1);
+    // A frame of another size is drawn off screen with the views resized to
+    // it; the screen gets a frame of its own size again.
+    if (RenderWindow* window = m_widget->renderWindow())
+        window->AddRenderRequest();
+    return frame;
 }
 
 }  // namespace krv

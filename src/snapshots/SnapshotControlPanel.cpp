@@ -3,6 +3,7 @@
 #include "app/services/DoubleSettingValue.h"
 #include "snapshots/SnapshotManager.h"
 #include "snapshots/SnapshotToolWidget.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/CategoryFrame.h"
 
 #include <QCoreApplication>
@@ -10,55 +11,12 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-enum class Picture { Camera, Play, Export };
-
-// The buttons' pictures, drawn here so that they show with any style sheet:
-// a camera for a new snapshot, the play triangle and a box with an arrow
-// out of it for the export.
-QIcon pictureOf(Picture kind)
-{
-    QPixmap picture(40, 28);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(70, 110, 160);
-    p.setPen(QPen(ink, 2));
-    switch (kind) {
-    case Picture::Camera:
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(9, 8, 22, 15), 2, 2);
-        p.drawRect(QRectF(15, 5, 8, 3));
-        p.drawEllipse(QPointF(20, 15.5), 4.5, 4.5);
-        break;
-    case Picture::Play: {
-        QPainterPath triangle;
-        triangle.moveTo(14, 5);
-        triangle.lineTo(29, 14);
-        triangle.lineTo(14, 23);
-        triangle.closeSubpath();
-        p.fillPath(triangle, ink);
-        break;
-    }
-    case Picture::Export:
-        p.drawPolyline(QPolygonF({QPointF(16, 9), QPointF(10, 9), QPointF(10, 23), QPointF(30, 23), QPointF(30, 17)}));
-        p.drawLine(QPointF(17, 17), QPointF(29, 6));
-        p.drawPolyline(QPolygonF({QPointF(22, 6), QPointF(29, 6), QPointF(29, 13)}));
-        break;
-    }
-    return QIcon(picture);
-}
-
-}  // namespace
 
 namespace krv {
 
@@ -111,9 +69,8 @@ SnapshotControlPanel::SnapshotControlPanel(SnapshotManager* manager, QWidget*, Q
     m_meshAnimation = makeButton(nullptr, "MeshAnimation", false, true);
     m_play = makeButton("videoButton", "video", true, true);
     m_export = makeButton(nullptr, "Export", true, false);
-    m_create->setIcon(pictureOf(Picture::Camera));
-    m_play->setIcon(pictureOf(Picture::Play));
-    m_export->setIcon(pictureOf(Picture::Export));
+    for (QToolButton* b : {m_create, m_meshAnimation, m_play, m_export})
+        buttonpictures::givePicture(b);
     m_stepDuration = new QDoubleSpinBox(m_controls);
     m_stepDuration->setProperty("SpinBoxType", QStringLiteral("AnimationStepDuration"));
     m_stepDuration->setFixedWidth(50);
@@ -141,6 +98,8 @@ SnapshotControlPanel::SnapshotControlPanel(SnapshotManager* manager, QWidget*, Q
     connect(m_meshAnimation, &QToolButton::clicked, this, &SnapshotControlPanel::toggleMeshAnimation);
     connect(m_head, &CategoryFrame::leftMBDoubleClicked, this, &SnapshotControlPanel::requestExclusiveVisibility);
     connect(m_openClose, &QToolButton::toggled, this, &SnapshotControlPanel::contentVisibleChanged);
+    connect(m_openClose, &QToolButton::toggled, this,
+            [this](bool open) { buttonpictures::showOpenState(m_openClose, open, m_title->text()); });
     connect(m_export, &QToolButton::clicked, this, &SnapshotControlPanel::openMultimediaExport);
     if (manager) {
         connect(manager, &SnapshotManager::playbackActiveChanged, m_play, &QToolButton::setChecked);
@@ -205,6 +164,7 @@ QString SnapshotControlPanel::createSnapshotToolTip()
 void SnapshotControlPanel::retranslate()
 {
     m_title->setText(tr("Snapshots"));
+    buttonpictures::showOpenState(m_openClose, m_openClose->isChecked(), m_title->text());
     m_create->setToolTip(createSnapshotToolTip());
     m_meshAnimation->setToolTip(tr("Animate 3D Models"));
     m_play->setToolTip(tr("Play snapshots"));

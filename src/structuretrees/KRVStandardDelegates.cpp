@@ -164,4 +164,17 @@ void KRVStandardPlainTextDelegate::paint(QPainter* painter, const QStyleOptionVi
     painter->restore();
 }
 
+QSize KRVStandardPlainTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The text starts 4 pixels in and is elided 5 pixels before the end.
+    return QSize(option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 10, 22);
+}
+
+bool KRVStandardPlainTextDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                             const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    return showElidedTextTip(event, view, option, index, option.font)
+           || KRVStandardAbstractDelegate::helpEvent(event, view, option, index);
+}
+
 #include "moc_KRVStandardDelegates.cpp"

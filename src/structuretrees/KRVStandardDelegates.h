@@ -62,14 +62,14 @@ public:
                      const QModelIndex& index) override;
 };
 
-// Plain text, elided in the middle.
+// Plain text, elided in the middle; an elided text shows whole in its
+// tooltip. Its size hint is the whole text's width.
 class KRVStandardPlainTextDelegate : public KRVStandardAbstractDelegate {
     Q_OBJECT
 public:
     using KRVStandardAbstractDelegate::KRVStandardAbstractDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return QSize(option.rect.width(), 22);
-    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 };

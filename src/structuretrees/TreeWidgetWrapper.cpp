@@ -15,14 +15,44 @@
 #include "trees/TreeWidgetNameDelegate.h"
 #include "trees/TreeWidgetTransparencyDelegate.h"
 
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
 namespace {
 
 const char* const visibilityPictures = ":/images/vis_lvl%1.png";
+
+// The width the cells of a column ask for, over all rows, open or not, as
+// their delegate measures them. Read row by row from the model: asking the
+// view would lay it out at once.
+int widestCell(const QAbstractItemView* view, int column)
+{
+    const QAbstractItemModel* model = view->model();
+    const QAbstractItemDelegate* delegate = view->itemDelegateForColumn(column);
+    if (!model || !delegate)
+        return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    int widest = 0;
+    QVector<QModelIndex> parents{QModelIndex()};
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeLast();
+        for (int r = 0, n = model->rowCount(parent); r < n; ++r) {
+            widest = std::max(widest, delegate->sizeHint(option, model->index(r, column, parent)).width());
+            const QModelIndex first = model->index(r, 0, parent);
+            if (model->hasChildren(first))
+                parents.append(first);
+        }
+    }
+    return widest;
+}
 
 }  // namespace
 
@@ -169,8 +199,14 @@ void TreeWidgetWrapper::adjustColumnWidths()
             sum += view->columnWidth(a->column());
         const int free = view->width() - sum + view->columnWidth(name->column()) + view->columnWidth(size->column());
         const int v = view->columnWidth(0);
-        const int nameWidth = std::max(60, (free + v) / 4 * 3 - v);
-        const int sizeWidth = std::max(20, free - nameWidth);
+        int nameWidth = std::max(60, (free + v) / 4 * 3 - v);
+        int sizeWidth = std::max(20, free - nameWidth);
+        // The sizes whole where the names keep room of their own.
+        const int sizesNeed = widestCell(view, size->column());
+        if (sizeWidth < sizesNeed) {
+            sizeWidth = std::max(sizeWidth, std::min(sizesNeed, free - 40));
+            nameWidth = std::max(40, free - sizeWidth);
+        }
         view->setColumnWidth(size->column(), sizeWidth);
         view->setColumnWidth(name->column(), nameWidth);
     }

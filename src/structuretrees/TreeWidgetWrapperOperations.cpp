@@ -442,6 +442,8 @@ void TreeWidgetWrapper::updateItems(const QList<kernel::CRSegmentedStructure*>& 
             if (TreeWidgetView* view = m_modelViews.value(it.key(), nullptr))
                 view->viewport()->update();
         }
+        if (!sizes.isEmpty())
+            adjustColumnWidths();
         if (TreeWidgetView* view = m_modelViews.value(model, nullptr))
             view->viewport()->update();
     }
@@ -517,6 +519,7 @@ void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
         model->setOriginalStructureSize(stored->getValue(), structure);
         if (TreeWidgetView* view = viewForCategory(category))
             view->viewport()->update();
+        adjustColumnWidths();
     }
 }
 
@@ -553,6 +556,8 @@ void TreeWidgetWrapper::applySize(kernel::CRSegmentedStructure* structure, qint6
         model->setOriginalStructureSize(double(size), structure);
         if (TreeWidgetView* view = viewForCategory(category))
             view->viewport()->update();
+        // A longer count may need a wider column.
+        adjustColumnWidths();
     }
 }
 

@@ -18,6 +18,13 @@ public:
     kernel::MedicalCaseRecord* caseRecord() const { return m_caseRecord; }
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) { m_caseRecord = caseRecord; }
 
+protected:
+    // Shows a cell's text whole in a tooltip where the cell elides it
+    // (drawn 5 pixels narrower than the cell, in `font`); false where the
+    // text fits or the cell has a tooltip of its own.
+    static bool showElidedTextTip(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index, const QFont& font);
+
 private:
     bool m_editable = true;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;

@@ -84,4 +84,14 @@ QSize NameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     return QSize(option.rect.width(), 20);
 }
 
+bool NameDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index)
+{
+    // Selected names are drawn bold, and so wider.
+    QFont font = option.font;
+    font.setWeight((option.state & QStyle::State_Selected) ? 75 : 50);
+    return showElidedTextTip(event, view, option, index, font)
+           || KRVStandardAbstractDelegate::helpEvent(event, view, option, index);
+}
+
 #include "moc_NameDelegate.cpp"

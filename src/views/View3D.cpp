@@ -1183,6 +1183,10 @@ void View3D::clippingBoxPolyData(vtkPolyData* out) const
 
 void View3D::setVolumeRenderDataset(const vorl::ImageDataset* dataset, bool force)
 {
+    // None while the view shows an image: that image again (a tool that
+    // showed its own volume has ended).
+    if (!dataset && input)
+        dataset = paddedCopy ? paddedCopy.get() : input;
     const bool differs = dataset != volumeDataset.get();
     if (differs || force) {
         volume->setInputDataset(dataset);

@@ -86,7 +86,7 @@ TEST(OpenCascadeExporter, StepAndIgesReadBackWithTheSameFaces)
         const bool step = suffix == std::string("step");
         const OpenCascadeExporterError result = step ? exporter.exportStep() : exporter.exportIges();
         ASSERT_FALSE(result.failed()) << result.message().toStdString();
-        EXPECT_EQ(result.message(), QStringLiteral("Export was successfull."));
+        EXPECT_EQ(result.message(), QStringLiteral("Export was successful."));
         EXPECT_GT(progress.last, 0.5);
 
         TopoDS_Shape back;
@@ -148,7 +148,7 @@ TEST(OpenCascadeExporter, CancelAndFailuresWriteNothing)
 TEST(OpenCascadeExporterError, TextsByType)
 {
     const std::pair<int, const char*> texts[] = {
-        {0, "Export was successfull."},           {1, "Transfer of data into STEP failed."},
+        {0, "Export was successful."},           {1, "Transfer of data into STEP failed."},
         {2, "Writing of STEP file failed."},      {3, "Writing of IGES file failed."},
         {5, "An unknown error appeared."},        {7, "Invalid error id 7"},
     };

@@ -6,15 +6,48 @@
 
 #include "RoadFixture.h"
 
+#include "app/ApplicationState.h"
+#include "app/LocalizationControl.h"
+
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 
 #include <functional>
 
 namespace road {
+
+// The program's style sheet and English catalogue while the object lives,
+// as the program starts with them; the test application's own style again
+// after it. Made before the window, whose texts it translates.
+struct AsTheProgramStarts : mainwindowtest::AppFirst {
+    QString previousStyle = QApplication::style()->objectName();
+    std::unique_ptr<krv::LocalizationControl> language = std::make_unique<krv::LocalizationControl>();
+    std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
+    AsTheProgramStarts() { EXPECT_TRUE(language->setLanguage(krv::English)) << "the English catalogue"; }
+    ~AsTheProgramStarts()
+    {
+        state.reset();
+        language.reset();
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(previousStyle);
+    }
+};
+
+// A threshold mask of the bone, made with the tool's panel and shown in the
+// opened Segmentations panel: the case then holds a mask.
+inline void maskTheBone(Road& r)
+{
+    ToolWidget* panel = r.startTool(29);
+    ASSERT_TRUE(panel);
+    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    r.apply(panel, true);
+    r.closeTool();
+    r.openStructurePanel(1);
+}
 
 // The window as the X display shows it, its views' frames included (a
 // widget's own grab leaves the GL views empty).

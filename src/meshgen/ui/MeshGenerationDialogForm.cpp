@@ -492,9 +492,9 @@ void MeshGenerationDialog::retranslateUi(QWidget* content)
     radioButtonMeshSubdivision->setText(trForm("Expand to"));
     radioButtonMeshSubdivision->setToolTip(trForm("Increase number of triangles."));
     radioButtonDeciRelTarget->setText(trForm("relative number of triangles"));
-    radioButtonDeciRelTarget->setToolTip(trForm("Relative number of triangles to achive by reduction."));
+    radioButtonDeciRelTarget->setToolTip(trForm("Relative number of triangles to achieve by reduction."));
     radioButtonDeciAbsTarget->setText(trForm("absolute number of triangles"));
-    radioButtonDeciAbsTarget->setToolTip(trForm("Absolute number of triangles to achive by reduction."));
+    radioButtonDeciAbsTarget->setToolTip(trForm("Absolute number of triangles to achieve by reduction."));
     radioButtonSubdiRelTarget->setText(trForm("relative number of triangles"));
     radioButtonSubdiRelTarget->setToolTip(trForm("Relative number of triangles to reach by expansion."));
     radioButtonSubdiAbsTarget->setText(trForm("absolute number of triangles"));

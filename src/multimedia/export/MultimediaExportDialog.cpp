@@ -415,7 +415,7 @@ void MultimediaExportDialog::save()
         if (!QFileInfo(target).isDir() && !QDir().mkpath(target)) {
             KRV_MessageBox box(3, keyed("###Failed to Create Directory", "Failed to Create Directory"),
                                keyed("###Could not create subdirectory to save pictures.",
-                                     "Could not create the subdirectory forthe picture export."),
+                                     "Could not create the subdirectory for the picture export."),
                                QDialogButtonBox::Ok, this);
             box.exec();
             return;

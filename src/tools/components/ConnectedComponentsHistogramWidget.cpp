@@ -139,6 +139,10 @@ ConnectedComponentsHistogramWidget::ConnectedComponentsHistogramWidget(QWidget* 
     thresholdHigh = spin("thresholdHigh");
     labelVoxelNumber = new QLabel(thresholdGroup);
     labelVoxelNumber->setObjectName(QStringLiteral("labelVoxelNumber"));
+    // Between the two value boxes: on two lines rather than cut.
+    labelVoxelNumber->setWordWrap(true);
+    labelVoxelNumber->setAlignment(Qt::AlignCenter);
+    labelVoxelNumber->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(thresholdLow);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(labelVoxelNumber);
@@ -179,6 +183,7 @@ ConnectedComponentsHistogramWidget::~ConnectedComponentsHistogramWidget()
 void ConnectedComponentsHistogramWidget::retranslate()
 {
     labelVoxelNumber->setText(tr("Number of voxels"));
+    labelVoxelNumber->setToolTip(labelVoxelNumber->text());
 }
 
 void ConnectedComponentsHistogramWidget::setHighValue(double v)

@@ -59,6 +59,8 @@ Tool::~Tool()
     delete threadProgress;
     threadProgress = nullptr;
     emit previewTransferFunctionChanged(nullptr);
+    // The 3D view shows the image again, not the last preview.
+    emit previewVolumeChanged(nullptr);
 }
 
 void Tool::applyMarkerCountLimit()

@@ -107,7 +107,8 @@ void ToolPanel::SectionPanel::setupUi()
     grid->setObjectName(QStringLiteral("buttonPanelLayout"));
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnMinimumWidth(0, 10);
-    grid->setHorizontalSpacing(17);
+    // Narrow gaps: the buttons' two-line names take the width.
+    grid->setHorizontalSpacing(4);
     grid->setAlignment(Qt::AlignLeft);
     sectionLayout->addWidget(buttonFrame);
 

@@ -356,7 +356,7 @@ TEST_F(ExportDialog, APictureFolderThatCannotBeMadeIsReportedAndChangesNothing)
         ASSERT_TRUE(box);
         EXPECT_EQ(box->title(), QStringLiteral("Failed to Create Directory"));
         EXPECT_EQ(box->iconType(), QStringLiteral("Critical"));
-        EXPECT_EQ(box->text(), QStringLiteral("Could not create the subdirectory forthe picture export."));
+        EXPECT_EQ(box->text(), QStringLiteral("Could not create the subdirectory for the picture export."));
         box->button(QDialogButtonBox::Ok)->click();
     });
     d->save();

@@ -762,7 +762,7 @@ Scale</translation>
     </message>
     <message>
         <source>Select inner area: %1%2%3</source>
-        <translation>Select InnerAarea: %1%2%3</translation>
+        <translation>Select Inner Area: %1%2%3</translation>
     </message>
     <message>
         <source>Select outer area: %1%2%3</source>
@@ -1116,7 +1116,7 @@ Scale</translation>
     </message>
     <message>
         <source>Intensity / Transparency</source>
-        <translation>Intensity / Transparency / Farbe</translation>
+        <translation>Intensity / Transparency / Color</translation>
     </message>
     <message>
         <source>show whole dataset</source>
@@ -1257,6 +1257,13 @@ Scale</translation>
     <message>
         <source>#MaterialThresholdsTabLabel</source>
         <translation>Material Ranges</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectedComponentsHistogramWidget</name>
+    <message>
+        <source>Number of voxels</source>
+        <translation>Number of Voxels (log.)</translation>
     </message>
 </context>
 <context>

@@ -105,13 +105,10 @@ void InteractiveRegionGrowingParameterWidget::addProgressBar(Tool*, QGridLayout*
     mainLayout->addWidget(historyLabel);
     mainLayout->addWidget(historySlider);
     auto* historyRow = new QHBoxLayout;
-    historyRow->setSpacing(10);
+    historyRow->setSpacing(6);
     const int stretch[6] = {15, 3, 1, 1, 3, 15};
-    const int minWidth[6] = {38, 18, 15, 15, 18, 38};
     for (int i = 0; i < 6; ++i) {
         historyButtons[i]->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-        historyButtons[i]->setStyleSheet(
-            QString("padding-left: 2px; padding-right: 2px; min-width: %1px;").arg(minWidth[i]));
         historyRow->addWidget(historyButtons[i], stretch[i]);
     }
     mainLayout->addLayout(historyRow);
@@ -136,8 +133,17 @@ void InteractiveRegionGrowingParameterWidget::retranslateButtons()
     criterionComboBox->setItemText(1, tr("Value distance"));
     historyLabel->setText(tr("Region Growing History"));
     const char* steps[6] = {"<20%<", "<<", "<", ">", ">>", ">20%>"};
-    for (int i = 0; i < 6; ++i)
+    const char* stepTips[6] = {QT_TR_NOOP("Back by a fifth of the growing"), QT_TR_NOOP("Back by ten steps"),
+                               QT_TR_NOOP("Back by one step"),               QT_TR_NOOP("On by one step"),
+                               QT_TR_NOOP("On by ten steps"),                QT_TR_NOOP("On by a fifth of the growing")};
+    for (int i = 0; i < 6; ++i) {
         historyButtons[i]->setText(tr(steps[i]));
+        historyButtons[i]->setToolTip(tr(stepTips[i]));
+        // Narrow padding, and room for the whole text in the panel's font.
+        const int textWidth = historyButtons[i]->fontMetrics().horizontalAdvance(historyButtons[i]->text());
+        historyButtons[i]->setStyleSheet(
+            QString("padding-left: 2px; padding-right: 2px; min-width: %1px;").arg(textWidth + 2));
+    }
     visualizationLabel->setText(tr("Visualization"));
     visualizationComboBox->setItemText(0, tr("Wave"));
     visualizationComboBox->setItemText(1, tr("Component"));

@@ -590,14 +590,11 @@ void InteractiveRegionGrowingTool::reset()
     vorl::DatasetPtr<vorl::TImageDataset<bool, 3>> empty = emptyMask();
     emit previewMaskChanged(empty.get(), c.redF(), c.greenF(), c.blueF());
     emit viewsUpdated();
-    emit previewVolumeChanged(empty.get());
     emptyPreview = std::move(empty);
-    const auto tf = vtkSmartPointer<VolumeTransferFunction>::New();
-    tf->setKind(0);
-    tf->setKindParameter(0);
-    tf->scalarOpacity()->AddPoint(0, 0);
-    previewTransferFunction = tf;
-    emit previewTransferFunctionChanged(tf);
+    // Nothing grown: the 3D view shows the image, as it does without the tool.
+    previewTransferFunction = nullptr;
+    emit previewTransferFunctionChanged(nullptr);
+    emit previewVolumeChanged(nullptr);
     previewVolume.reset();
     overlay.reset();
     waveCopy.reset();
