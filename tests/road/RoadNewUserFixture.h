@@ -7,7 +7,7 @@
 #include "RoadFixture.h"
 
 #include "app/ApplicationState.h"
-#include "app/LocalizationControl.h"
+#include "app/services/LocalizationControl.h"
 
 #include <QMenu>
 #include <QMessageBox>
