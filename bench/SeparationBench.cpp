@@ -119,10 +119,12 @@ void wavy(vorl::TImageDataset<unsigned short, 3>& u, std::size_t e = 256)
             }
 }
 
-void BM_MaxTree(benchmark::State& state)
+// The max tree of the wavy map of `edge`^3 for state.range(0) slabs; the
+// one-slab tree is dumped under `stem` for the comparison script.
+void maxTreeOf(benchmark::State& state, std::size_t edge, const std::string& stem)
 {
     vorl::TImageDataset<unsigned short, 3> u;
-    wavy(u);
+    wavy(u, edge);
     const unsigned partitions = unsigned(state.range(0));
     vorl::VoxelVector<std::uint32_t> parent;
     for (auto _ : state) {
@@ -133,30 +135,21 @@ void BM_MaxTree(benchmark::State& state)
         state.ResumeTiming();
     }
     if (partitions == 1) {
-        dump(u, "maxtree_input");
-        dumpVector(parent, "maxtree_parent");
+        dump(u, (stem + "_input").c_str());
+        dumpVector(parent, (stem + "_parent").c_str());
     }
+}
+
+void BM_MaxTree(benchmark::State& state)
+{
+    maxTreeOf(state, 256, "maxtree");
 }
 
 // The same map at 128^3: the size at which the peer's max tree, which grows
 // faster than linearly on such plateaus, still ends within a minute.
 void BM_MaxTreePeerSize(benchmark::State& state)
 {
-    vorl::TImageDataset<unsigned short, 3> u;
-    wavy(u, 128);
-    const unsigned partitions = unsigned(state.range(0));
-    vorl::VoxelVector<std::uint32_t> parent;
-    for (auto _ : state) {
-        separation::MaxTree t(u, nullptr, partitions);
-        benchmark::DoNotOptimize(t.parent.data());
-        state.PauseTiming();
-        parent.swap(t.parent);
-        state.ResumeTiming();
-    }
-    if (partitions == 1) {
-        dump(u, "maxtree128_input");
-        dumpVector(parent, "maxtree128_parent");
-    }
+    maxTreeOf(state, 128, "maxtree128");
 }
 
 // Two balls of radius 50 joined by a tube of radius 10 along x, 256^3.

@@ -100,3 +100,15 @@ def print_rows(header, rows, peer="peer"):
               + ("" if same else "  OUTPUTS DIFFERENT"))
         ok = ok and same
     return ok
+
+
+def index_hash(n):
+    """vorlbench::indexHash (bench/BenchVolumes.h) of the indices 0 to n - 1, as uint32."""
+    import numpy as np
+    i = np.arange(n, dtype=np.uint32)
+    i ^= i >> np.uint32(16)
+    i *= np.uint32(0x7FEB352D)
+    i ^= i >> np.uint32(15)
+    i *= np.uint32(0x846CA68B)
+    i ^= i >> np.uint32(16)
+    return i

@@ -33,18 +33,9 @@ import numpy as np
 from scipy import ndimage
 
 import benchlib
+from benchlib import index_hash as hashed
 
 E = 512
-
-
-def hashed(n):
-    i = np.arange(n, dtype=np.uint32)
-    i ^= i >> np.uint32(16)
-    i *= np.uint32(0x7FEB352D)
-    i ^= i >> np.uint32(15)
-    i *= np.uint32(0x846CA68B)
-    i ^= i >> np.uint32(16)
-    return i
 
 
 def phantom():

@@ -43,16 +43,7 @@ from scipy import ndimage
 from skimage import measure, morphology, segmentation
 
 import benchlib
-
-
-def hashed(n):
-    i = np.arange(n, dtype=np.uint32)
-    i ^= i >> np.uint32(16)
-    i *= np.uint32(0x7FEB352D)
-    i ^= i >> np.uint32(15)
-    i *= np.uint32(0x846CA68B)
-    i ^= i >> np.uint32(16)
-    return i
+from benchlib import index_hash as hashed
 
 
 def balls(edge, noisy):
