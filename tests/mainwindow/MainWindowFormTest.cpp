@@ -133,12 +133,12 @@ TEST(MainWindowForm, NamesKindsAndStyleProperties)
         const char* toolTip;
     };
     const GroupButton buttons[] = {
-        {"projectManagementButton", "ProjectManagement", "horizontalLayout_22", 1, 0, ""},
-        {"openProject", "OpenProject", "horizontalLayout_22", -1, 0, ""},
+        {"projectManagementButton", "ProjectManagement", "horizontalLayout_22", 1, 0, "Project Collection ..."},
+        {"openProject", "OpenProject", "horizontalLayout_22", -1, 0, "Open Project ..."},
         {"recentlyOpenedButton", "RecentlyOpened", "horizontalLayout_22", -1, 1, "Recent Files"},
         {"projectPropertiesButton", "ProjectProperties", "horizontalLayout_30", 1, 1, "Project Properties ..."},
-        {"saveProjectButton", "SaveProject", "horizontalLayout_31", 1, -1, ""},
-        {"closeProjectButton", "CloseProject", "horizontalLayout_31", -1, 1, ""},
+        {"saveProjectButton", "SaveProject", "horizontalLayout_31", 1, -1, "Save Project"},
+        {"closeProjectButton", "CloseProject", "horizontalLayout_31", -1, 1, "Close Project"},
         {"materialsControlsImportMaterial", "MaterialImport", "horizontalLayout_23", 1, 0, "Materials Collection"},
         {"materialsControlsAddMaterialButton", "Material", "horizontalLayout_23", 0, 1, "New"},
         {"materialsControlsDeleteButton", "Delete", "horizontalLayout_23", -1, 1, "Delete Material"},

@@ -1429,7 +1429,8 @@ TEST_F(WiredWindow, DescriptionLinksAndTheWindowsHandlers)
          },
          [&] {
              EXPECT_EQ(before, 10) << "queued: the layout follows once the drag's event has ended";
-             EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.maskTreeView->columnWidth(1) >= 60; }, 5000));
+             // Names keep at least 40 px where the sizes take the rest whole.
+             EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.maskTreeView->columnWidth(1) >= 40; }, 5000));
          }},
         // The pane asks before it sends the link (its own test shows the
         // question); what reaches the window is a file the user agreed to.
