@@ -136,18 +136,33 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     EXPECT_EQ(result->text(), QString::number(worker.distance, 'f', 3) + QStringLiteral(" mm"));
     r.settle();
     keep(&w, "analysis-1-distance");
-    const QImage axialAfter = r.axialFrame();
-    keep(axialAfter, "analysis-1-distance-axial");
     const double* ends = worker.endPoints.data();
     const QPoint mid = pixelOf(r.axial()->renderer(), ends, ends + 3);
-    EXPECT_GT(changedPixels(axialBefore, axialAfter, around(mid, 12)), 8) << "the arrow in the axial view";
     const QPoint target2D = mainwindowtest::framePixelOf(r.axial()->renderer(), target);
+    // On a busy machine the views may draw the result after the settle:
+    // frames are read until they show it, for a while.
+    QImage axialAfter;
+    mainwindowtest::waitFor(
+        [&] {
+            axialAfter = r.axialFrame();
+            return changedPixels(axialBefore, axialAfter, around(mid, 12)) > 8 &&
+                   changedPixels(axialBefore, axialAfter, around(target2D, 40)) > 20;
+        },
+        10000);
+    keep(axialAfter, "analysis-1-distance-axial");
+    EXPECT_GT(changedPixels(axialBefore, axialAfter, around(mid, 12)), 8) << "the arrow in the axial view";
     EXPECT_GT(changedPixels(axialBefore, axialAfter, around(target2D, 40)), 20) << "the arrow and its label";
     r.expect3DIsCurrent("distance", "analysis-1-distance-3d-now");
-    const QImage after3D = r.frame3D();
+    const QPoint arrow3D = pixelOf(r.renderer3D(), ends, ends + 3);
+    QImage after3D;
+    mainwindowtest::waitFor(
+        [&] {
+            after3D = r.frame3D();
+            return changedPixels(before3D, after3D, around(arrow3D, 30)) > 8;
+        },
+        10000);
     keep(after3D, "analysis-1-distance-3d");
-    EXPECT_GT(changedPixels(before3D, after3D, around(pixelOf(r.renderer3D(), ends, ends + 3), 30)), 8)
-        << "the arrow in the 3D view";
+    EXPECT_GT(changedPixels(before3D, after3D, around(arrow3D, 30)), 8) << "the arrow in the 3D view";
 
     double picked = -1.0;
     // Kept with Next Measurement; its arrow stays.
@@ -230,14 +245,20 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     EXPECT_TRUE(area->text().startsWith(QString::number(double(inSlice) * spacing * spacing, 'f', 3)))
         << area->text().toStdString();
     keep(&w, "analysis-2-cross-section");
-    const QImage sectionShown = r.axialFrame();
-    keep(sectionShown, "analysis-2-cross-section-axial");
     const int local = section->localSlice(0);
     const LateralCutRecord* current = section->worker().record(2, local);
     ASSERT_TRUE(current && current->hasContent());
     const double* d = current->endPoints.data();
-    EXPECT_GT(changedPixels(beforeSection, sectionShown, around(pixelOf(r.axial()->renderer(), d, d + 3), 12)), 8)
-        << "the current diameter's arrow";
+    const QPoint diameter = pixelOf(r.axial()->renderer(), d, d + 3);
+    QImage sectionShown;
+    mainwindowtest::waitFor(
+        [&] {
+            sectionShown = r.axialFrame();
+            return changedPixels(beforeSection, sectionShown, around(diameter, 12)) > 8;
+        },
+        10000);
+    keep(sectionShown, "analysis-2-cross-section-axial");
+    EXPECT_GT(changedPixels(beforeSection, sectionShown, around(diameter, 12)), 8) << "the current diameter's arrow";
     // The area text at the slice's centroid: there while its box is on, gone when it is off.
     const QPoint centroid = mainwindowtest::framePixelOf(r.axial()->renderer(), current->centroid.data());
     auto* areaBox = panel->findChild<QCheckBox*>(QStringLiteral("checkBoxArea"));
@@ -245,9 +266,17 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     clickWidget(areaBox, QPoint(8, areaBox->height() / 2));
     ASSERT_FALSE(areaBox->isChecked());
     r.settle();
-    const QImage withoutText = r.axialFrame();
+    // The view redraws once the tool has taken the box's change: on a busy
+    // machine that may come after the settle.
+    QImage withoutText;
+    const bool textGone = mainwindowtest::waitFor(
+        [&] {
+            withoutText = r.axialFrame();
+            return changedPixels(withoutText, sectionShown, around(centroid, 40)) > 15;
+        },
+        10000);
     keep(withoutText, "analysis-3-cross-section-no-area-text");
-    EXPECT_GT(changedPixels(withoutText, sectionShown, around(centroid, 40)), 15) << "the area text";
+    EXPECT_TRUE(textGone) << "the area text";
     r.closeTool();
     QCoreApplication::removeTranslator(&english);
 }

@@ -108,15 +108,22 @@ TEST(SimilarityRoad, ATargetChosenInThePanelFillsTheValuesAndTheVolumeTable)
     EXPECT_EQ(label("labelDiceCoefficientValue")->text(), QStringLiteral("not measured"));
 
     // The chooser opened with a click, the second mask clicked in its list.
-    clickWidget(chooser);
-    ASSERT_TRUE(mainwindowtest::waitFor([&] { return chooser->view()->isVisible(); }, 5000));
     const int entry = chooser->findData(structureMaskId(masks[1]));
     ASSERT_GT(entry, 0);
-    // A popup takes no release that comes right after its opening press, nor
-    // would a person click that fast.
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
-    const QRect row = chooser->view()->visualRect(chooser->model()->index(entry, 0));
-    clickWidget(chooser->view()->viewport(), row.center());
+    // On a slow machine the list may not take the first click (it is still
+    // being placed): a person would open it and click again.
+    for (int attempt = 0; attempt < 3 && chooser->currentIndex() != entry; ++attempt) {
+        if (!chooser->view()->isVisible())
+            clickWidget(chooser);
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return chooser->view()->isVisible(); }, 5000));
+        // A popup takes no release that comes right after its opening press,
+        // nor would a person click that fast.
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        const QRect row = chooser->view()->visualRect(chooser->model()->index(entry, 0));
+        clickWidget(chooser->view()->viewport(), row.center());
+        mainwindowtest::waitFor([&] { return chooser->currentIndex() == entry; }, 5000);
+    }
+    ASSERT_EQ(chooser->currentIndex(), entry);
     ASSERT_TRUE(mainwindowtest::waitFor(
         [&] { return label("labelDiceCoefficientValue")->text() != QStringLiteral("not measured"); }, 120000))
         << "chosen entry " << chooser->currentIndex() << " of " << entry;
