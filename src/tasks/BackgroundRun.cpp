@@ -2,6 +2,9 @@
 
 #include "tasks/KRV_TaskNodeThread.h"
 
+#include <chrono>
+#include <thread>
+
 class BackgroundRun::Worker : public KRV_TaskNodeThread {
 public:
     Work work;
@@ -55,4 +58,19 @@ bool BackgroundRun::isRunning() const
 void BackgroundRun::waitForFinished()
 {
     worker->wait();
+}
+
+bool BackgroundRun::waitForFinished(int msecs)
+{
+    if (msecs >= 0) {
+        // The thread gives no timed join: its end is watched instead.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
+        while (isRunning()) {
+            if (std::chrono::steady_clock::now() >= limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    worker->wait();
+    return true;
 }

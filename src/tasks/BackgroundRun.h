@@ -33,6 +33,9 @@ public:
     // Returns when the work has returned (at once when none runs). Call it
     // on the owner's thread, never from the work.
     void waitForFinished();
+    // The same for at most msecs (negative: no limit); false, nothing joined,
+    // when the work still runs at the limit.
+    bool waitForFinished(int msecs);
 
 signals:
     // The latest piece has returned and its thread is joined. A piece started

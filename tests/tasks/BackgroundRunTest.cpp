@@ -113,3 +113,23 @@ TEST(BackgroundRun, DestructorWaitsForTheRunningPiece)
     }
     EXPECT_TRUE(owned->load());
 }
+
+// A wait with a limit returns at the limit while the work runs, and joins
+// once it has ended.
+TEST(BackgroundRun, ATimedWaitEndsAtItsLimitOrWithTheWork)
+{
+    std::atomic<bool> release{false};
+    BackgroundRun run;
+    run.start([&release] {
+        while (!release.load())
+            QThread::msleep(1);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run.waitForFinished(30));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(30));
+    EXPECT_TRUE(run.isRunning());
+    release = true;
+    EXPECT_TRUE(run.waitForFinished(10000));
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_TRUE(run.waitForFinished(0));
+}

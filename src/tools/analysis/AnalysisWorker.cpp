@@ -1,7 +1,7 @@
 #include "tools/analysis/AnalysisWorker.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <limits>
 
 AnalysisWorker::AnalysisWorker()
 {
@@ -20,14 +20,7 @@ void AnalysisWorker::join()
 
 bool AnalysisWorker::wait(unsigned long milliseconds)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (isBusy()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    join();
-    return true;
+    return runner.waitForFinished(int(std::min<unsigned long>(milliseconds, unsigned(std::numeric_limits<int>::max()))));
 }
 
 bool AnalysisWorker::takeEnd()

@@ -7,7 +7,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/comparison/ContactOverlap.h"
-#include "tools/comparison/RunWait.h"
+#include "tasks/BackgroundRun.h"
 
 // The worker of the contact/overlap analysis. The owner sets the two masks
 // and starts a run only while none is going (both refuse otherwise); a
@@ -28,7 +28,7 @@ public:
     bool isRunning() const { return background.isRunning(); }
     // Waits for the run to end, at most msecs (negative: no limit); false
     // when it still runs then.
-    bool wait(int msecs = -1) { return comparison::waitForRun(background, msecs); }
+    bool wait(int msecs = -1) { return background.waitForFinished(msecs); }
 
     bool setMasks(vorl::ConstImageDatasetPtr input, vorl::ConstImageDatasetPtr target);
     const vorl::ConstImageDatasetPtr& inputMask() const { return input; }

@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "tools/comparison/IntraSliceDistance.h"
-#include "tools/comparison/RunWait.h"
+#include "tasks/BackgroundRun.h"
 
 // The worker of the intra-slice distance tool. Its owner hands it inputs and
 // starts it only while it does not run (setInputs and start refuse
@@ -26,7 +26,7 @@ public:
     bool isRunning() const { return background.isRunning(); }
     // Waits for the run to end, at most msecs (negative: no limit); false
     // when it still runs then.
-    bool wait(int msecs = -1) { return comparison::waitForRun(background, msecs); }
+    bool wait(int msecs = -1) { return background.waitForFinished(msecs); }
 
     bool setInputs(const comparison::IntraSliceInputs& inputs);
     const comparison::IntraSliceInputs& inputs() const { return in; }
