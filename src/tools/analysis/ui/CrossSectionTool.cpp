@@ -249,9 +249,12 @@ void CrossSectionTool::handleSliceChanged(int perspective, int sliceIdx)
 
 void CrossSectionTool::cancelComputation()
 {
-    connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
     thread.cancel();
-    if (!thread.isBusy())
+    // Asked once: when the run has ended already, its end may still be on
+    // its way here and must not ask a second time.
+    if (thread.isBusy())
+        connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
+    else
         emit closeRequest();
 }
 

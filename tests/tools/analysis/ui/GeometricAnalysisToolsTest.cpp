@@ -159,7 +159,8 @@ TEST_F(Case, DistanceHoldsATargetPickedDuringARunAndDropsACancelledResult)
     t->setTargetPoint(vorl::WorldCoordinates(0.0, 3.75, 3.75, 0));
     ASSERT_TRUE(t->isRunning());
     t->setTargetPoint(vorl::WorldCoordinates(-10.0, 3.75, 3.75, 0));
-    settle([&] { return t->isRunning(); });
+    // The held point's run starts only once the first run's end has arrived.
+    settle([&] { return t->isRunning() || !t->worker().hasResult(); });
     ASSERT_TRUE(t->worker().hasResult());
     EXPECT_EQ(t->worker().targetPoint[0], -10.0);
     // The ball's face nearest to both points is the plane x = 53.5 voxels: the later point is 10 mm farther.
