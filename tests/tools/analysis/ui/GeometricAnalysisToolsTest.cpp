@@ -123,12 +123,12 @@ TEST_F(Case, DistanceApplyKeepsNamedMeasurementsAndNothingForAnEmptyTarget)
 
     t->changeDistanceMode(DistanceAnalysis::Mask);
     t->setTargetMask(b);
-    settle([&] { return t->isRunning(); });
+    settle([&] { return t->isRunning() || computed.size() < 1; });
     ASSERT_EQ(computed.size(), 1);
     EXPECT_NEAR(computed.first().first().toDouble(), 5.5, 0.5);
     t->increaseArrowId();
     t->setTargetPoint(vorl::WorldCoordinates(4.0, 3.75, 3.75, 0));  // inside the input ball
-    settle([&] { return t->isRunning(); });
+    settle([&] { return t->isRunning() || computed.size() < 2; });
     ASSERT_EQ(computed.size(), 2);
     EXPECT_LT(computed.last().first().toDouble(), 0.0);
 
