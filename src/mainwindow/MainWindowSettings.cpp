@@ -88,12 +88,6 @@ bool storedBool(const QSettings& settings, const char* key, bool fallback)
     return value.isValid() ? value.toBool() : fallback;
 }
 
-ApplicationState* applicationState()
-{
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    return application ? application->applicationState() : nullptr;
-}
-
 // The widest a side bar may be fixed to: half the screen.
 int sideBarLimit(const QWidget* window)
 {
