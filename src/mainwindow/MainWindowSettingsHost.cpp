@@ -30,8 +30,10 @@ MainWindowSettingsHost::MainWindowSettingsHost(MainWindow& window) : m_window(wi
     Application* app = program();
     if (!app || !app->applicationState())
         m_ownState = std::make_unique<ApplicationState>();
-    if (!app || !app->localizationControl())
+    if (!app || !app->localizationControl()) {
         m_ownLocalization = std::make_unique<LocalizationControl>();
+        m_ownLocalization->loadLanguage();
+    }
 }
 
 MainWindowSettingsHost::~MainWindowSettingsHost() = default;
