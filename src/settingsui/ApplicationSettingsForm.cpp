@@ -73,13 +73,10 @@ ApplicationSettingsForm::ApplicationSettingsForm(krv::SettingsHost& host, QWidge
     layout->setSpacing(2);
 
     auto section = [&](const char* name, const char* heading, QLayout* body) {
-        QFrame* frame = createSectionFrame();
+        QVBoxLayout* box = nullptr;
+        QFrame* frame = addTitledFrame(box, translated(applicationContext, heading));
         frame->setObjectName(QLatin1String(name));
-        auto* box = new QVBoxLayout(frame);
         box->setContentsMargins(5, 5, 9, 9);
-        QLabel* title = addRowLabel(translated(applicationContext, heading));
-        title->setStyleSheet(QStringLiteral("font-weight:bold"));
-        box->addWidget(title);
         box->addLayout(body);
         layout->addWidget(frame);
     };

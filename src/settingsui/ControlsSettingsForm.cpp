@@ -111,11 +111,9 @@ ControlsSettingsForm::KeyPickerWidget* ControlsSettingsForm::addSettingKeyPicker
 ControlsSettingsForm::KeyPickerWidget* ControlsSettingsForm::addKeySetting(const KeySetting& setting)
 {
     auto* picker = new KeyPickerWidget;
-    // Loaded through the descriptor's reader: text that is no number is no key.
-    const KeySetting copy = setting;
-    registerActions(
-        picker, [copy](QWidget* w, QSettings& st) { st.setValue(QLatin1String(copy.key), static_cast<KeyPickerWidget*>(w)->key()); },
-        [copy](QWidget* w, QSettings& st) { static_cast<KeyPickerWidget*>(w)->setKey(read(st, copy)); });
+    // Loaded through the descriptor's reader: text that is no key code is no key.
+    bindDescriptor(picker, setting, [](KeyPickerWidget* p) { return p->key(); },
+                   [](KeyPickerWidget* p, int key) { p->setKey(key); });
     picker->setKey(setting.defaultValue);
     return picker;
 }

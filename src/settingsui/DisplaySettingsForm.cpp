@@ -105,11 +105,8 @@ DisplaySettingsForm::DisplaySettingsForm(krv::SettingsHost& host, QWidget* paren
 
     QGridLayout* grid = nullptr;
     auto group = [&](const char* header) {
-        QFrame* frame = createSectionFrame();
-        auto* box = new QVBoxLayout(frame);
-        QLabel* title = addRowLabel(translated(displayContext, header));
-        title->setStyleSheet(QStringLiteral("font-weight:bold"));
-        box->addWidget(title);
+        QVBoxLayout* box = nullptr;
+        QFrame* frame = addTitledFrame(box, translated(displayContext, header));
         grid = new QGridLayout;
         box->addLayout(grid);
         layout->addWidget(frame);

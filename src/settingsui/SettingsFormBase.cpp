@@ -65,42 +65,32 @@ void SettingsFormBase::registerLabel(QLabel* label, const TextFunction& text)
 QCheckBox* SettingsFormBase::addSettingCheckBox(const QString& key, Getter<QCheckBox> get, Setter<QCheckBox> set,
                                                 const QVariant& defaultValue)
 {
-    auto* box = new QCheckBox;
-    registerSetting(box, key, std::move(get), std::move(set), defaultValue);
-    return box;
+    return addBoundWidget<QCheckBox>(key, std::move(get), std::move(set), defaultValue);
 }
 
 QSpinBox* SettingsFormBase::addSettingSpinBox(const QString& key, Getter<QSpinBox> get, Setter<QSpinBox> set,
                                               const QVariant& defaultValue)
 {
-    auto* box = new QSpinBox;
-    registerSetting(box, key, std::move(get), std::move(set), defaultValue);
-    return box;
+    return addBoundWidget<QSpinBox>(key, std::move(get), std::move(set), defaultValue);
 }
 
 QDoubleSpinBox* SettingsFormBase::addSettingDoubleSpinBox(const QString& key, Getter<QDoubleSpinBox> get,
                                                           Setter<QDoubleSpinBox> set, const QVariant& defaultValue)
 {
-    auto* box = new QDoubleSpinBox;
-    registerSetting(box, key, std::move(get), std::move(set), defaultValue);
-    return box;
+    return addBoundWidget<QDoubleSpinBox>(key, std::move(get), std::move(set), defaultValue);
 }
 
 QComboBox* SettingsFormBase::addSettingComboBox(const QString& key, Getter<QComboBox> get, Setter<QComboBox> set,
                                                 const QVariant& defaultValue)
 {
-    auto* box = new QComboBox;
-    registerSetting(box, key, std::move(get), std::move(set), defaultValue);
-    return box;
+    return addBoundWidget<QComboBox>(key, std::move(get), std::move(set), defaultValue);
 }
 
 QCheckBox* SettingsFormBase::addBoolSetting(const s::BoolSetting& setting)
 {
     auto* box = new QCheckBox;
-    const s::BoolSetting copy = setting;
-    registerActions(
-        box, [copy](QWidget* w, QSettings& st) { st.setValue(QLatin1String(copy.key), static_cast<QCheckBox*>(w)->isChecked()); },
-        [copy](QWidget* w, QSettings& st) { static_cast<QCheckBox*>(w)->setChecked(s::read(st, copy)); });
+    bindDescriptor(box, setting, [](QCheckBox* b) { return b->isChecked(); },
+                   [](QCheckBox* b, bool on) { b->setChecked(on); });
     box->setChecked(setting.defaultValue);
     return box;
 }
@@ -108,10 +98,7 @@ QCheckBox* SettingsFormBase::addBoolSetting(const s::BoolSetting& setting)
 QSpinBox* SettingsFormBase::addIntSetting(const s::IntSetting& setting)
 {
     auto* box = new QSpinBox;
-    const s::IntSetting copy = setting;
-    registerActions(
-        box, [copy](QWidget* w, QSettings& st) { st.setValue(QLatin1String(copy.key), static_cast<QSpinBox*>(w)->value()); },
-        [copy](QWidget* w, QSettings& st) { static_cast<QSpinBox*>(w)->setValue(s::read(st, copy)); });
+    bindDescriptor(box, setting, [](QSpinBox* b) { return b->value(); }, [](QSpinBox* b, int v) { b->setValue(v); });
     box->setMinimum(setting.minimum);
     box->setMaximum(setting.maximum);
     box->setSingleStep(setting.step);
@@ -122,11 +109,8 @@ QSpinBox* SettingsFormBase::addIntSetting(const s::IntSetting& setting)
 QDoubleSpinBox* SettingsFormBase::addDoubleSetting(const s::DoubleSetting& setting)
 {
     auto* box = new QDoubleSpinBox;
-    const s::DoubleSetting copy = setting;
-    registerActions(
-        box,
-        [copy](QWidget* w, QSettings& st) { st.setValue(QLatin1String(copy.key), static_cast<QDoubleSpinBox*>(w)->value()); },
-        [copy](QWidget* w, QSettings& st) { static_cast<QDoubleSpinBox*>(w)->setValue(s::read(st, copy)); });
+    bindDescriptor(box, setting, [](QDoubleSpinBox* b) { return b->value(); },
+                   [](QDoubleSpinBox* b, double v) { b->setValue(v); });
     box->setMinimum(setting.minimum);
     box->setMaximum(setting.maximum);
     box->setSingleStep(setting.step);
@@ -144,15 +128,22 @@ QFrame* SettingsFormBase::createSectionFrame()
     return frame;
 }
 
-QFrame* SettingsFormBase::addSettingsGroup(QFormLayout*& form, const TextFunction& titleText)
+QFrame* SettingsFormBase::addTitledFrame(QVBoxLayout*& box, const TextFunction& titleText)
 {
     QFrame* frame = createSectionFrame();
     QLabel* title = addRowLabel(titleText);
     QFont bold = title->font();
     bold.setWeight(75);
     title->setFont(bold);
-    auto* box = new QVBoxLayout(frame);
+    box = new QVBoxLayout(frame);
     box->addWidget(title);
+    return frame;
+}
+
+QFrame* SettingsFormBase::addSettingsGroup(QFormLayout*& form, const TextFunction& titleText)
+{
+    QVBoxLayout* box = nullptr;
+    QFrame* frame = addTitledFrame(box, titleText);
     form = new QFormLayout;
     form->setVerticalSpacing(10);
     box->addLayout(form);

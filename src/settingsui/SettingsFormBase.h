@@ -21,6 +21,7 @@ class QFormLayout;
 class QLabel;
 class QSettings;
 class QSpinBox;
+class QVBoxLayout;
 
 class SettingsFormBase : public QFrame {
     Q_OBJECT
@@ -67,6 +68,8 @@ protected:
     QDoubleSpinBox* addDoubleSetting(const krv::settings::DoubleSetting& setting);
 
     static QFrame* createSectionFrame();
+    // A section frame with a bold title in a vertical box, handed back in box.
+    QFrame* addTitledFrame(QVBoxLayout*& box, const TextFunction& titleText);
     // A frame with a bold title over an empty form layout, handed back in form.
     QFrame* addSettingsGroup(QFormLayout*& form, const TextFunction& titleText);
     QLabel* addRowLabel(const TextFunction& text);
@@ -84,8 +87,23 @@ protected:
             });
     }
     void registerLabel(QLabel* label, const TextFunction& text);
+    // A descriptor row: saved as get gives it, loaded through the descriptor's reader.
+    template <typename W, typename Setting, typename Get, typename Set>
+    void bindDescriptor(W* widget, const Setting& setting, Get get, Set set)
+    {
+        registerActions(
+            widget, [setting, get](QWidget* w, QSettings& s) { storeValue(s, QLatin1String(setting.key), get(static_cast<W*>(w))); },
+            [setting, set](QWidget* w, QSettings& s) { set(static_cast<W*>(w), krv::settings::read(s, setting)); });
+    }
 
 private:
+    template <typename W>
+    W* addBoundWidget(const QString& key, Getter<W> get, Setter<W> set, const QVariant& defaultValue)
+    {
+        auto* widget = new W;
+        registerSetting(widget, key, std::move(get), std::move(set), defaultValue);
+        return widget;
+    }
     static void storeValue(QSettings& settings, const QString& key, const QVariant& value);
     static QVariant storedValue(const QSettings& settings, const QString& key, const QVariant& defaultValue);
 
