@@ -70,6 +70,7 @@ InteractiveRegionGrowingTool::InteractiveRegionGrowingTool(QObject* parent)
     connect(controller.get(), &C::startPostProcessing, this, &T::processStartedPostProcessing);
     connect(controller.get(), &C::finishedComputation, this, &T::processFinishedComputation);
     connect(controller.get(), &C::jumpToWaveNumber, this, &T::setWaveNumber);
+    connect(controller.get(), &C::inputDatasetRefused, this, &T::refuseInput);
 }
 
 InteractiveRegionGrowingTool::~InteractiveRegionGrowingTool()
@@ -604,6 +605,11 @@ void InteractiveRegionGrowingTool::reset()
     controller->setInputDataset(inputDataset);
 }
 
+void InteractiveRegionGrowingTool::refuseInput()
+{
+    emit showErrorMessage(tr("The volume is too large for interactive region growing on this computer."));
+}
+
 void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
 {
     emit previewTransferFunctionChanged(nullptr);
@@ -617,7 +623,7 @@ void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
     SegmentationTool::setInputDataset(ds);
     controller->reset();
     if (!controller->setInputDataset(inputDataset))
-        emit showErrorMessage(tr("The volume is too large for interactive region growing on this computer."));
+        refuseInput();
     emit finishedLoading();
     emit viewsUpdated();
 }

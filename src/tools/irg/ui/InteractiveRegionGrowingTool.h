@@ -97,6 +97,7 @@ public slots:
     void updateTransferfunction() override;
 
 private:
+    void refuseInput();
     void setDisplayedWave(int wave);
     void applyDisplayedWave(bool reportRelative);
     int percentOf(int wave);
