@@ -531,6 +531,22 @@ TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
         if (slowWaves)
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
     });
+    // From the end of a run's computation on the worker to the views
+    // showing its last wave.
+    QElapsedTimer since;
+    since.start();
+    std::atomic<qint64> endedAt{-1};
+    QObject::connect(worker, &AlgorithmWorker::finishedComputation, worker, [&] { endedAt = since.elapsed(); },
+                     Qt::DirectConnection);
+    qint64 longestLag = 0;
+    int shownEnds = 0;
+    QObject::connect(&r.tool, &Tool::overlayAdded, [&](const vorl::ImageDataset*, QMap<int, QColor>, double) {
+        const qint64 e = endedAt.exchange(-1);
+        if (e >= 0) {
+            longestLag = std::max(longestLag, since.elapsed() - e);
+            ++shownEnds;
+        }
+    });
     const auto idle = [&] { return waitFor([&] { return !worker->busy(); }); };
     const auto turns = [&](int n) {
         for (int i = 0; i < n; ++i)
@@ -596,7 +612,10 @@ TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
     EXPECT_EQ(r.tool.getController()->getMaxWave(), 0);
     EXPECT_TRUE(r.tool.results().isEmpty());
     EXPECT_LE(probe.longestMs(), frameMs) << "the GUI thread waited for the worker";
+    EXPECT_GE(shownEnds, 2);
+    EXPECT_LE(longestLag, frameMs) << "a run's end reached the views late";
     RecordProperty("longest_gui_turn_ms", int(probe.longestMs()));
+    RecordProperty("longest_end_to_view_ms", int(longestLag));
 }
 
 }  // namespace
