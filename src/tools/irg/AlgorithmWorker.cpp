@@ -249,11 +249,6 @@ void AlgorithmWorker::runLoop(bool grow)
         lock.lock();
         ran = ran || growing;
         lock.unlock();
-        if (backBeforeRun >= 0) {
-            if (algorithm)
-                algorithm->setStateByWave(std::uint16_t(backBeforeRun));
-            backBeforeRun = -1;
-        }
         const bool finished = !growing || stopFlag || !algorithm || algorithm->isFinished();
         if (!finished) {
             algorithm->growWaves(1);

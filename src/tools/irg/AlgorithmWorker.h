@@ -15,7 +15,9 @@ class IRGA;
 // that either side waits for it instead of polling, and so the controller
 // can free it on the worker's behalf: in animated mode the worker keeps it
 // after each wave until the controller has copied the wave out (the
-// hand-over), so every wave is seen.
+// hand-over), so every wave is seen. What the GUI thread cannot do at once
+// because a wave holds the step is handed over and done here between
+// waves, so that thread never waits for a wave.
 class AlgorithmWorker : public QObject {
     Q_OBJECT
 public:
@@ -72,11 +74,6 @@ public:
     // further and reports no end, nor does one not yet collected.
     void forgetRun();
 
-    // The wave a run goes back to before it grows (none below 0): set while
-    // the step is held, so that going back, which may take a while on a
-    // large region, runs here rather than on the thread that asked.
-    void setBackBeforeRun(int wave) { backBeforeRun = wave; }
-
     void setAnimated(bool on) { animated = on; }
     bool isAnimated() const { return animated; }
     void clearStop() { stopFlag = false; }
@@ -123,7 +120,6 @@ private:
     bool endOwed = false;     // an end reported and not yet collected, under stepMutex
     bool growing = false;     // the run on grows, under the step
     bool ran = false;         // the run on grew, under stepMutex
-    int backBeforeRun = -1;  // under the step
     std::atomic<bool> animated{true};
     std::atomic<bool> stopFlag{false};
 };
