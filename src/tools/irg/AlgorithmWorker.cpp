@@ -256,7 +256,8 @@ void AlgorithmWorker::runLoop(bool grow)
                 afterWave();
         }
         lock.lock();
-        if (!finished && animated) {
+        // A stopped run's last wave is not handed over: nobody collects it.
+        if (!finished && animated && !stopFlag) {
             // The step stays held for the wave until it is collected.
             waiting = true;
             lock.unlock();

@@ -214,20 +214,19 @@ void InteractiveRegionGrowingController::onGuiThread(std::function<void()> f)
 
 bool InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
 {
-    bool ready = true;
-    withAlgorithm(
-        [this, input, &ready] {
+    auto ready = std::make_shared<bool>(true);
+    const bool here = withAlgorithm(
+        [this, input, ready] {
             algorithm->setInputDataset(input);
             algorithmWorker->forgetRun();
             // A volume too large for this machine leaves the algorithm without one.
-            const bool taken = !input || algorithm->getWaveDataset() != nullptr;
-            if (QThread::currentThread() == thread())
-                ready = taken;
-            else if (!taken)
+            *ready = !input || algorithm->getWaveDataset() != nullptr;
+            if (!*ready && QThread::currentThread() != thread())
                 onGuiThread([this] { emit inputDatasetRefused(); });
         },
         true);
-    return ready;
+    // Handed to the worker, the answer comes by inputDatasetRefused.
+    return !here || *ready;
 }
 
 void InteractiveRegionGrowingController::reset()
