@@ -507,8 +507,8 @@ private:
 };
 
 // A user goes back through the history and starts again, again while that
-// runs, clicks into the growth, pauses and starts, and resets during a
-// run. Each wave is made to take longer than a frame, so any wait for the
+// runs, clicks into the growth, pauses and starts, grows animated, and
+// resets during a run. Each wave is made to take longer than a frame, so any wait for the
 // worker (for a wave, a way back, a stop) shows: the GUI thread's longest
 // turn stays within a frame, later starts replace those not begun, and the
 // regrown region is the one a growth without the window makes. The volume
@@ -598,6 +598,22 @@ TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
     const auto& regrown = r.tool.waveLabels()->blocks[0].voxels;
     EXPECT_TRUE(std::equal(regrown.begin(), regrown.end(), want.begin(), want.end()));
     EXPECT_EQ(r.tool.displayedWave(), maxWave);
+
+    // Animated: every slow wave is handed over and shown, a click while one
+    // waits for that is taken at once.
+    r.panel->animatedBox()->setChecked(true);
+    slowWaves = true;
+    const int finishedAnimated = r.finished;
+    r.panel->slider()->setValue(70);
+    r.tool.startComputation();
+    turns(6);
+    r.tool.handleClick(vorl::WorldCoordinates(1, 0, 0, 0), true, true);
+    turns(6);
+    slowWaves = false;
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(waitFor([&] { return r.finished > finishedAnimated && !worker->busy(); }));
+    const auto& animated = r.tool.waveLabels()->blocks[0].voxels;
+    EXPECT_TRUE(std::equal(animated.begin(), animated.end(), want.begin(), want.end()));
 
     // A reset during a slow run hands the stop and the clearing over.
     slowWaves = true;
