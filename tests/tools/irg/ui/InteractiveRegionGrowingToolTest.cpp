@@ -118,6 +118,21 @@ struct Rig {
     {
         return waitFor([&] { return finished >= runs; });
     }
+    // A growth without animation from a seed at (0, 0, 0) to its end, with
+    // as many waves as the headless one, whose labels go to `want`.
+    testing::AssertionResult growFromCorner(const Volume* input, std::vector<std::uint16_t>& want)
+    {
+        std::uint16_t maxWave = 0;
+        want = headlessWaves(input, IRGAH::Threshold, 1, 1, &maxWave);
+        panel->animatedBox()->setChecked(false);
+        tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+        tool.startComputation();
+        if (!runToEnd())
+            return testing::AssertionFailure() << "the growth did not end";
+        if (tool.getController()->getMaxWave() != maxWave)
+            return testing::AssertionFailure() << tool.getController()->getMaxWave() << " waves, not " << maxWave;
+        return testing::AssertionSuccess();
+    }
     Tool tool;
     std::unique_ptr<InteractiveRegionGrowingParameterWidget> panel;
     QMap<int, QColor> colours;
@@ -453,14 +468,9 @@ TEST(InteractiveRegionGrowingView, SeedCopiesAndPreviewOverlayWithoutAViewport)
 TEST(InteractiveRegionGrowingTool, GoingBackAndMovingTheSliderNeverHoldTheWindow)
 {
     auto input = walls(96);
-    std::uint16_t maxWave = 0;
-    const auto want = headlessWaves(input.get(), IRGAH::Threshold, 1, 1, &maxWave);
+    std::vector<std::uint16_t> want;
     Rig r(input.get());
-    r.panel->animatedBox()->setChecked(false);
-    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
-    r.tool.startComputation();
-    ASSERT_TRUE(r.runToEnd());
-    ASSERT_EQ(r.tool.getController()->getMaxWave(), maxWave);
+    ASSERT_TRUE(r.growFromCorner(input.get(), want));
 
     // A frame at 20 Hz, generous for a checked build on a busy machine; a
     // way back to the first third of this region takes far longer there.
@@ -517,14 +527,9 @@ private:
 TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
 {
     auto input = walls(48);
-    std::uint16_t maxWave = 0;
-    const auto want = headlessWaves(input.get(), IRGAH::Threshold, 1, 1, &maxWave);
+    std::vector<std::uint16_t> want;
     Rig r(input.get());
-    r.panel->animatedBox()->setChecked(false);
-    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
-    r.tool.startComputation();
-    ASSERT_TRUE(r.runToEnd());
-    ASSERT_EQ(r.tool.getController()->getMaxWave(), maxWave);
+    ASSERT_TRUE(r.growFromCorner(input.get(), want));
     AlgorithmWorker* worker = r.tool.getController()->worker();
     std::atomic<bool> slowWaves{false};
     worker->setAfterWave([&] {
@@ -597,7 +602,7 @@ TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
     EXPECT_LE(r.finished - finishedBefore, 4);
     const auto& regrown = r.tool.waveLabels()->blocks[0].voxels;
     EXPECT_TRUE(std::equal(regrown.begin(), regrown.end(), want.begin(), want.end()));
-    EXPECT_EQ(r.tool.displayedWave(), maxWave);
+    EXPECT_EQ(r.tool.displayedWave(), r.tool.getController()->getMaxWave());
 
     // Animated: every slow wave is handed over and shown, a click while one
     // waits for that is taken at once.
