@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+
+#include "caselayer/AnnotationsData.h"
+#include "tools/separation/ui/SegmentationSeparationTool.h"
+
+namespace krv {
+
+// One area annotation per separation plane of `planes`, in plane order:
+// ellipse, rectangle or polygon after the area type, named "Separation
+// area", text size 14, its area in mm² (system locale, three decimals) as
+// value text. Empty for NoArea and for no planes.
+QList<AnnotationsData> separationAreaAnnotations(const multimask_separation_planes::ComponentSetup<int>* planes,
+                                                 SegmentationSeparationTool::AreaType type);
+
+}  // namespace krv
