@@ -97,7 +97,6 @@ void SegmentationSeparationParameterWidget::buildControls()
     undoBtn->setProperty("RoundBorderLeft", true);
     undoBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     undoBtn->setEnabled(false);
-    undoBtn->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
     redoBtn = new QToolButton(controlsFrame);
     redoBtn->setProperty("LayoutType", "redoButton");
     redoBtn->setProperty("Name", "redoButton");
@@ -105,7 +104,6 @@ void SegmentationSeparationParameterWidget::buildControls()
     redoBtn->setProperty("RoundBorderRight", true);
     redoBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     redoBtn->setEnabled(false);
-    redoBtn->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     historyRow->addWidget(undoBtn);
     historyRow->addWidget(redoBtn);
     column->addLayout(historyRow);
@@ -120,9 +118,13 @@ void SegmentationSeparationParameterWidget::retranslateButtons()
     if (!separateBtn)
         return;
     separateBtn->setText(panelText("XXXSeparate", "Separate"));
+    // A button's text sets its shortcut to the text's mnemonic: the key
+    // sequences follow the texts.
     redoBtn->setText(panelText("XXXRedo", "Redo"));
+    redoBtn->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     redoBtn->setToolTip(redoBtn->shortcut().toString(QKeySequence::NativeText));
     undoBtn->setText(panelText("XXXUndo", "Undo"));
+    undoBtn->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
     undoBtn->setToolTip(undoBtn->shortcut().toString(QKeySequence::NativeText));
     componentsCaption->setText(panelText("XXXNumber of components: ", "No. components: "));
     totalCaption->setText(panelText("XXXNumber of areas: ", "No. Separation Areas (total): "));

@@ -286,6 +286,11 @@ SegmentationSeparationTool::~SegmentationSeparationTool()
     clearOverlays();
 }
 
+VolumeTransferFunction* SegmentationSeparationTool::previewFunction() const
+{
+    return previewTransferFunction;
+}
+
 void SegmentationSeparationTool::waitForComputation()
 {
     analysisRun.waitForFinished();
@@ -522,7 +527,14 @@ void SegmentationSeparationTool::setABClick(const double* coord, Qt::MouseButton
         return;
     if (button == Qt::LeftButton) {
         if (bSet || !aSet) {
+            const bool hadSeeds = aSet;
             select(v);
+            if (!selected.mask && hadSeeds) {
+                // The seeds belonged to the selection just dropped: they go
+                // with it, and the step shows again.
+                restore();
+                return;
+            }
             if (selected.mask) {
                 seedAVoxel = maskVoxelOf(v);
                 aSet = true;

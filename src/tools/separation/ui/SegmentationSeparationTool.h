@@ -112,7 +112,7 @@ public:
     const Component& selectedComponent() const { return selected; }
     AreaType areaType() const { return outputAreaType; }
     bool isComputing() const { return analysisRun.isRunning() || separationRun.isRunning(); }
-    VolumeTransferFunction* previewFunction() const { return previewTransferFunction; }
+    VolumeTransferFunction* previewFunction() const;
     // Test seam: options of every later run (partitions, stage hook).
     void setSeparationOptions(const separation::SeparationOptions& o) { options = o; }
     // Waits for the running labelling or split and delivers its result.

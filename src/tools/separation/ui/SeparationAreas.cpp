@@ -9,6 +9,25 @@
 
 namespace krv {
 
+AnnotationsData separationAreaAnnotation(const multimask_separation_planes::SeparationPlane& plane)
+{
+    const char* source = "### Separation area";
+    QString name = QCoreApplication::translate("krv::SegmentationSeparationTool", source,
+                                               "Name of the separation tool output plane annotations");
+    if (name == QLatin1String(source))
+        name = QStringLiteral("Separation area");
+    AnnotationsData record;
+    record.textSize = 14;
+    record.nameFromText = false;
+    record.name = name;
+    for (const auto& p : plane.points)
+        record.areaPoints.append({p[0], p[1], p[2]});
+    record.type = plane.type == 0 ? EllipseArea : plane.type == 1 ? RectangleArea : PolygonArea;
+    const double area = AnnotationGeometry(record).area();
+    record.text = QLocale::system().toString(area, 'f', 3) + QLatin1Char(' ') + areaUnitText();
+    return record;
+}
+
 QList<AnnotationsData> separationAreaAnnotations(const multimask_separation_planes::ComponentSetup<int>* planes,
                                                  SegmentationSeparationTool::AreaType type)
 {
@@ -25,25 +44,9 @@ QList<AnnotationsData> separationAreaAnnotations(const multimask_separation_plan
     std::vector<multimask_separation_planes::SeparationPlane> list;
     planes->computePlanes(displayType, list);
 
-    const char* source = "### Separation area";
-    QString name = QCoreApplication::translate("krv::SegmentationSeparationTool", source,
-                                               "Name of the separation tool output plane annotations");
-    if (name == QLatin1String(source))
-        name = QStringLiteral("Separation area");
-
     QList<AnnotationsData> out;
-    for (const auto& plane : list) {
-        AnnotationsData record;
-        record.textSize = 14;
-        record.nameFromText = false;
-        record.name = name;
-        for (const auto& p : plane.points)
-            record.areaPoints.append({p[0], p[1], p[2]});
-        record.type = plane.type == 0 ? EllipseArea : plane.type == 1 ? RectangleArea : PolygonArea;
-        const double area = AnnotationGeometry(record).area();
-        record.text = QLocale::system().toString(area, 'f', 3) + QLatin1Char(' ') + areaUnitText();
-        out.append(record);
-    }
+    for (const auto& plane : list)
+        out.append(separationAreaAnnotation(plane));
     return out;
 }
 
