@@ -14,6 +14,7 @@
 #include "app/services/ColorManager.h"
 #include "caselayer/CaseEntries.h"
 #include "dataset/TImageDataset.h"
+#include "datasetops/CopyConvert.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/LabelRegions.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -157,15 +158,10 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
     const int maxLabel = int(input.step.maxLabel);
     try {
         LabelsPtr part(new Labels);
-        part->setDimensionsForOverwrite(mask->dimensions());
-        {
-            const auto& src = mask->blocks[0].voxels;
-            auto& dst = part->blocks[0].voxels;
-            for (std::size_t i = 0; i < dst.size(); ++i)
-                dst[i] = src[i] ? 1 : 0;
-        }
-        part->setMinMaxValue(0, 1);
+        ImageDatasetOps::copyConvert(mask, part.get(), nullptr, 0, 1);
+        part->setMinMaxValue(1, 0);
         // Distances in voxel units: the default embedding.
+        part->worldEmbedding = vorl::DatasetWorldEmbedding();
         result.error = separation::separateByMaxTree(*part, label, maxLabel, input.seedA, input.seedB, p1.get(), options);
         if (result.error != separation::Separated)
             return result;
@@ -174,11 +170,9 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
         auto planes = std::make_shared<multimask_separation_planes::ComponentSetup<int>>(*part, p2.get());
 
         LabelsPtr merged(new Labels);
-        merged->worldEmbedding = old->worldEmbedding;
-        merged->modalityLut = old->modalityLut;
-        merged->originalModalityLut = old->originalModalityLut;
-        merged->setDimensionsForOverwrite(old->dimensions());
-        merged->blocks[0].voxels.assign(old->blocks[0].voxels.begin(), old->blocks[0].voxels.end());
+        ImageDatasetOps::copyConvert(old, merged.get(), nullptr, 0, 1);
+        if (merged->isEmpty())
+            throw std::bad_alloc();
         const std::size_t* d = old->dimensions();
         const std::size_t* m = part->dimensions();
         const vorl::DatasetCoordinates& at = input.component.box.lower;
@@ -425,11 +419,13 @@ void SegmentationSeparationTool::show(const UndoStep& step)
 
 void SegmentationSeparationTool::push(const UndoStep& step)
 {
-    show(step);
+    // The step is current before it shows: the views count its areas as
+    // they draw them, and the count belongs to this step, not the last.
     while (steps.size() > index + 1)
         steps.removeLast();
     steps.append(step);
     index = steps.size() - 1;
+    show(steps[index]);
     emit undoRedoAvailableChanged();
     emit segmentationAvailable(index > 0);
 }

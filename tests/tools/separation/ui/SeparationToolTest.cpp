@@ -395,17 +395,30 @@ TEST_F(ToolFixture, BoolAndInt8MasksAreAnalysedLikeUint8)
 TEST_F(ToolFixture, ASplitsAreasCountAndExportOnceThoughADeletionSharesThem)
 {
     loadScene();
+    tool->setOutputAreaType(AreaType::Polygon);
+    // The 3D view's part: it counts the areas it draws whenever the shown
+    // planes or the area type change.
+    const auto count = [this](SeparationPlanesPtr planes) {
+        tool->updateTotalNumberOfPlanes(planes && tool->areaType() != AreaType::NoArea
+                                            ? int(planes->contactSurfaces().size())
+                                            : 0);
+    };
+    QObject::connect(tool.get(), &Tool::separationPlanesChanged, count);
+    QObject::connect(tool.get(), &Tool::areaTypeChanged,
+                     [this, count] { count(tool->currentStep() ? tool->currentStep()->planes : nullptr); });
     QSignalSpy total(tool.get(), &Tool::totalNumberOfPlanesChanged);
     split();
     const int planes = int(tool->currentStep()->planes->contactSurfaces().size());
     ASSERT_GT(planes, 0);
-    tool->updateTotalNumberOfPlanes(planes);  // as the 3D view reports them
     EXPECT_EQ(total.last().at(0).toInt(), planes);
+    EXPECT_EQ(tool->history()[0].planeCount, 0);
 
     click(34, 0, 0, Qt::RightButton);  // delete the block
     ASSERT_EQ(tool->currentIndex(), 2);
     EXPECT_EQ(tool->currentStep()->planes, tool->history()[1].planes);
-    tool->updateTotalNumberOfPlanes(planes);
+    EXPECT_EQ(total.last().at(0).toInt(), planes);
+    tool->undo();
+    tool->redo();
     EXPECT_EQ(total.last().at(0).toInt(), planes);
 
     tool->setOutputAreaType(AreaType::Ellipse);
