@@ -9,7 +9,6 @@
 
 #include "RoadFixture.h"
 
-#include "app/services/ColorManager.h"
 #include "tools/separation/ui/SegmentationSeparationParameterWidget.h"
 #include "tools/separation/ui/SegmentationSeparationTool.h"
 #include "tools/separation/ui/SeparationRegistration.h"
@@ -20,16 +19,6 @@ using krv::SegmentationSeparationTool;
 namespace {
 
 constexpr int knob[3] = {110, 80, 105};
-
-// Pixels of a frame within `tolerance` of a colour.
-int pixelsNear(const QImage& frame, const QColor& c, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            n += colourDistance(frame.pixel(x, y), c.rgb()) <= tolerance;
-    return n;
-}
 
 }  // namespace
 
@@ -101,15 +90,36 @@ TEST(SeparationRoad, ShiftClickedSeedsSplitTheBallFromItsKnobAndApplyKeepsMasksA
     keep(knobBefore, "separation-2-knob-before");
     keep(knobAfter, "separation-3-knob-after");
     const QPoint k = r.axialPixel(knob[0], knob[1], knob[2]);
-    EXPECT_LT(colourDistance(around(knobAfter, k), knobColour.rgb()), 60) << "the knob shows in its new colour";
-    EXPECT_GT(colourDistance(around(knobAfter, k), around(knobBefore, k)), 60) << "the knob changed colour";
+    const auto nearer = [](QRgb p, const QColor& to, const QColor& than) {
+        return colourDistance(p, to.rgb()) < colourDistance(p, than.rgb());
+    };
+    EXPECT_TRUE(nearer(around(knobAfter, k), knobColour, ballColour)) << "the knob shows in its new colour";
+    EXPECT_LT(colourDistance(around(knobAfter, k), knobColour.rgb()), 60);
+    EXPECT_LT(colourDistance(around(r.axialFrame(), r.axialPixel(seed[0], seed[1], knob[2])), firstColour.rgb()), 60)
+        << "the first blob keeps its colour";
 
-    // The area: its actor in the annotation colour in the 3D view, and the
-    // count in the panel.
-    const QImage view3D = r.frame3D();
-    keep(view3D, "separation-4-area-3d");
+    // The area: the coronal view through the contact and the 3D view draw
+    // it; choosing "None" as the area takes it away, "Polygon" brings it back.
+    vtkRenderer* coronal = nullptr;
+    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+        if (w.viewContainer()->view(v)->sliceAxis() == 1)
+            coronal = w.viewContainer()->view(v)->renderer();
+    ASSERT_TRUE(coronal);
+    const QImage withArea = shownFrame(w, coronal), withArea3D = r.frame3D();
+    keep(withArea, "separation-4-coronal-area");
+    keep(withArea3D, "separation-4-3d-area");
     keep(&w, "separation-5-window");
-    EXPECT_GT(pixelsNear(view3D, ColorManager::getAnnotationColor()), 20) << "the area shows in the 3D view";
+    EXPECT_EQ(panel->areaBox()->currentText(), "Polygon");
+    panel->areaBox()->setCurrentIndex(0);
+    r.settle();
+    EXPECT_EQ(panel->currentAreasValue()->text(), "0");
+    const QImage withoutArea = shownFrame(w, coronal), withoutArea3D = r.frame3D();
+    keep(withoutArea, "separation-4-coronal-no-area");
+    EXPECT_GT(changedPixels(withArea, withoutArea), 30) << "the area shows in the coronal view";
+    EXPECT_GT(changedPixels(withArea3D, withoutArea3D), 30) << "the area shows in the 3D view";
+    panel->areaBox()->setCurrentIndex(3);
+    r.settle();
+    EXPECT_GT(changedPixels(shownFrame(w, coronal), withoutArea), 30) << "the area is back";
     EXPECT_EQ(panel->currentAreasValue()->text(), QString::number(areas));
     EXPECT_EQ(panel->totalAreasValue()->text(), QString::number(areas));
 
@@ -127,7 +137,7 @@ TEST(SeparationRoad, ShiftClickedSeedsSplitTheBallFromItsKnobAndApplyKeepsMasksA
     ASSERT_EQ(structures(w, 1).size(), 4);
     int named = 0;
     for (const AnnotationsData& a : annotations(w))
-        named += a.name == "Separation area" && a.type == PolygonArea;
+        named += a.name.startsWith("Separation area") && a.type == PolygonArea;
     EXPECT_EQ(named, areas);
     r.settle();
     keep(&w, "separation-6-applied");
@@ -141,6 +151,7 @@ TEST(SeparationRoad, ShiftClickedSeedsSplitTheBallFromItsKnobAndApplyKeepsMasksA
     EXPECT_EQ(structures(*r.window, 1).size(), 4);
     named = 0;
     for (const AnnotationsData& a : annotations(*r.window))
-        named += a.name == "Separation area" && a.type == PolygonArea && a.text.endsWith(QString::fromUtf8(" mm²"));
+        named += a.name.startsWith("Separation area") && a.type == PolygonArea &&
+                 a.text.endsWith(QString::fromUtf8(" mm²"));
     EXPECT_EQ(named, areas);
 }
