@@ -100,7 +100,7 @@ def main():
 
         splits = {}
         for name in ("BM_ToolSplitPipelineOnly", "BM_ToolSplit"):
-            best = min(ours(name)[0] for _ in range(3))
+            best = min(ours(name)[0] for _ in range(5))
             splits[name] = best
         print(f"dumbbell 256^3: tool run {splits['BM_ToolSplit'] * 1e3:.1f} ms, "
               f"pipeline alone {splits['BM_ToolSplitPipelineOnly'] * 1e3:.1f} ms, "

@@ -77,6 +77,19 @@ vorl::ImageDatasetPtr asUint8(const vorl::ImageDataset* mask)
     return held;
 }
 
+// Count and upper corner of one part's voxels.
+struct PartBox {
+    std::uint64_t count = 0;
+    int upper[3] = {0, 0, 0};
+    void add(int x, int y, int z)
+    {
+        ++count;
+        upper[0] = std::max(upper[0], x);
+        upper[1] = std::max(upper[1], y);
+        upper[2] = std::max(upper[2], z);
+    }
+};
+
 }  // namespace
 
 // ---- background work
@@ -178,6 +191,10 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
         const vorl::DatasetCoordinates& at = input.component.box.lower;
         const int* in = part->blocks[0].voxels.data();
         int* out = merged->blocks[0].voxels.data();
+        // The two parts' boxes and counts come out of the merge: no other
+        // voxel of the label image changes.
+        const int labelB = maxLabel + 1;
+        PartBox boxA, boxB;
         for (int z = 0; z < int(m[2]); ++z) {
             const int Z = z + at[2];
             if (Z < 0 || Z >= int(d[2]))
@@ -186,22 +203,56 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
                 const int Y = y + at[1];
                 if (Y < 0 || Y >= int(d[1]))
                     continue;
+                const int* row = in + voxelIndex(m, 0, y, z);
+                int* target = out + voxelIndex(d, 0, Y, Z);
                 for (int x = 0; x < int(m[0]); ++x) {
                     const int X = x + at[0];
-                    if (X < 0 || X >= int(d[0]))
+                    if (X < 0 || X >= int(d[0]) || target[X] != label)
                         continue;
-                    const int v = in[voxelIndex(m, x, y, z)];
-                    int& o = out[voxelIndex(d, X, Y, Z)];
-                    if (v != 0 && o == label)
-                        o = v;
+                    const int v = row[x];
+                    if (v != 0)
+                        target[X] = v;
+                    if (target[X] == labelB)
+                        boxB.add(X, Y, Z);
+                    else if (target[X] == label)
+                        boxA.add(X, Y, Z);
                 }
             }
         }
         merged->setMinMaxValue(std::min(part->getMinValue(), old->getMinValue()),
                                std::max(part->getMaxValue(), old->getMaxValue()));
 
+        // The other components keep their records and masks; the parts are
+        // cut out anew. Colours follow the list order as in every listing.
         UndoStep step;
-        step.components = collectComponents(merged.get(), step.maxLabel, colorBase, p3.get());
+        const auto record = [&](std::int64_t value, const PartBox& box) {
+            ImageDatasetOps::LabelRegion entry;
+            entry.value = value;
+            entry.voxelCount = box.count;
+            entry.box = vorl::DatasetBoundingBox(vorl::DatasetCoordinates(0, 0, 0, 0, 0),
+                                                 vorl::DatasetCoordinates(box.upper[0], box.upper[1], box.upper[2], 0, 0));
+            Component c;
+            c.label = value;
+            c.voxelCount = std::int32_t(box.count);
+            c.box = entry.box;
+            c.mask.reset(new MaskDataset);
+            ImageDatasetOps::extractLabelRegion(merged.get(), c.mask.get(), entry, nullptr);
+            return c;
+        };
+        for (const Component& c : input.step.components) {
+            if (c.label != label)
+                step.components.append(c);
+            else if (boxA.count)
+                step.components.append(record(label, boxA));
+        }
+        if (boxB.count)
+            step.components.append(record(labelB, boxB));
+        for (int i = 0; i < step.components.size(); ++i) {
+            step.components[i].color = ColorManager::getIndexedColor(colorBase + i);
+            step.maxLabel = std::max(step.maxLabel, step.components[i].label);
+        }
+        if (progress)
+            p3.report(1.0);
         if (progress && progress->canceled()) {
             result.error = separation::Cancelled;
             return result;
