@@ -5,13 +5,11 @@
 
 #include <vtkSmartPointer.h>
 
+#include "actors/ViewTextActor.h"
 #include "tools/bases/SegmentationToolView.h"
 #include "tools/separation/ui/SegmentationSeparationTool.h"
 
 class vtkProp;
-namespace krv {
-class ViewTextActor;
-}
 
 namespace krv {
 
