@@ -281,18 +281,26 @@ bool dumbbellInput(Tool::SeparationInput& input)
     return true;
 }
 
+// The input of both tool split jobs, the stage timer kept quiet.
+bool splitSetup(benchmark::State& state, Tool::SeparationInput& input, separation::SeparationOptions& options,
+                std::ostringstream& quiet)
+{
+    options.timerOut = &quiet;
+    if (dumbbellInput(input))
+        return true;
+    state.SkipWithError("the dumbbell is not one component");
+    return false;
+}
+
 // The tool's whole run on the dumbbell: the part cut out, the pipeline, the
 // contact surfaces, the merge and the new components.
 void BM_ToolSplit(benchmark::State& state)
 {
     Tool::SeparationInput input;
-    if (!dumbbellInput(input)) {
-        state.SkipWithError("the dumbbell is not one component");
-        return;
-    }
     std::ostringstream quiet;
     separation::SeparationOptions options;
-    options.timerOut = &quiet;
+    if (!splitSetup(state, input, options, quiet))
+        return;
     int code = -1;
     for (auto _ : state) {
         Tool::SeparationResult r = Tool::computeSeparation(input, 0, nullptr, options);
@@ -306,13 +314,10 @@ void BM_ToolSplit(benchmark::State& state)
 void BM_ToolSplitPipelineOnly(benchmark::State& state)
 {
     Tool::SeparationInput input;
-    if (!dumbbellInput(input)) {
-        state.SkipWithError("the dumbbell is not one component");
-        return;
-    }
     std::ostringstream quiet;
     separation::SeparationOptions options;
-    options.timerOut = &quiet;
+    if (!splitSetup(state, input, options, quiet))
+        return;
     const auto& bits = input.component.mask->blocks[0].voxels;
     vorl::TImageDataset<int, 3> part;
     int code = -1;

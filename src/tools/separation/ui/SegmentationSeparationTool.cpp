@@ -19,8 +19,6 @@
 #include "datasetops/LabelRegions.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
-#include "kernel/ITList.h"
-#include "kernel/ITListDataContainer.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tasks/ThreadProgress.h"
@@ -364,13 +362,7 @@ void SegmentationSeparationTool::setInputStructure(kernel::CRSegmentedStructure*
     kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
     if (!type || type->getValue() != "Mask")
         return;
-    auto* list = kernel::getMaskList(structure);
-    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (!entries || entries->getChildCount() == 0 || !resourceManager)
-        return;
-    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    auto resource = krv::CaseEntries::resource(resourceManager, entry);
-    auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    const std::shared_ptr<KRV_ResourceMask> maskResource = CaseEntries::structureMask(resourceManager, structure);
     if (!maskResource || !maskResource->dataset())
         return;
     inputMask = vorl::ImageDatasetPtr::share(maskResource->dataset());
