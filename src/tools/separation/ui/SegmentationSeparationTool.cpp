@@ -180,45 +180,58 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
         part->worldEmbedding = mask->worldEmbedding;
         auto planes = std::make_shared<multimask_separation_planes::ComponentSetup<int>>(*part, p2.get());
 
+        // One pass over the label image: each row copied, the part merged
+        // into it, its range taken while the row is at hand. The two parts'
+        // boxes and counts come out of the merge too: no other voxel of the
+        // label image changes.
         LabelsPtr merged(new Labels);
-        ImageDatasetOps::copyConvert(old, merged.get(), nullptr, 0, 1);
+        merged->worldEmbedding = old->worldEmbedding;
+        merged->modalityLut = old->modalityLut;
+        merged->originalModalityLut = old->originalModalityLut;
+        merged->setOriginalTypeId(old->original_type_id());
+        merged->setDimensionsForOverwrite(old->dimensions());
         if (merged->isEmpty())
             throw std::bad_alloc();
         const std::size_t* d = old->dimensions();
         const std::size_t* m = part->dimensions();
         const vorl::DatasetCoordinates& at = input.component.box.lower;
+        const int x0 = std::max(0, at[0]), x1 = std::min(int(d[0]), at[0] + int(m[0]));
+        const int* from = old->blocks[0].voxels.data();
         const int* in = part->blocks[0].voxels.data();
         int* out = merged->blocks[0].voxels.data();
-        // The two parts' boxes and counts come out of the merge: no other
-        // voxel of the label image changes.
         const int labelB = maxLabel + 1;
         PartBox boxA, boxB;
-        for (int z = 0; z < int(m[2]); ++z) {
-            const int Z = z + at[2];
-            if (Z < 0 || Z >= int(d[2]))
-                continue;
-            for (int y = 0; y < int(m[1]); ++y) {
-                const int Y = y + at[1];
-                if (Y < 0 || Y >= int(d[1]))
-                    continue;
-                const int* row = in + voxelIndex(m, 0, y, z);
-                int* target = out + voxelIndex(d, 0, Y, Z);
-                for (int x = 0; x < int(m[0]); ++x) {
-                    const int X = x + at[0];
-                    if (X < 0 || X >= int(d[0]) || target[X] != label)
-                        continue;
-                    const int v = row[x];
-                    if (v != 0)
-                        target[X] = v;
-                    if (target[X] == labelB)
-                        boxB.add(X, Y, Z);
-                    else if (target[X] == label)
-                        boxA.add(X, Y, Z);
+        int low = from[0], high = from[0];
+        for (int Z = 0; Z < int(d[2]); ++Z) {
+            const int z = Z - at[2];
+            for (int Y = 0; Y < int(d[1]); ++Y) {
+                const int y = Y - at[1];
+                const std::size_t start = voxelIndex(d, 0, Y, Z);
+                int* target = out + start;
+                std::copy(from + start, from + start + d[0], target);
+                if (z >= 0 && z < int(m[2]) && y >= 0 && y < int(m[1])) {
+                    const int* row = in + voxelIndex(m, 0, y, z);
+                    for (int X = x0; X < x1; ++X) {
+                        if (target[X] != label)
+                            continue;
+                        const int v = row[X - at[0]];
+                        if (v == labelB) {
+                            target[X] = v;
+                            boxB.add(X, Y, Z);
+                        } else {
+                            if (v != 0)
+                                target[X] = v;
+                            if (target[X] == label)
+                                boxA.add(X, Y, Z);
+                        }
+                    }
                 }
+                const auto range = std::minmax_element(target, target + d[0]);
+                low = std::min(low, *range.first);
+                high = std::max(high, *range.second);
             }
         }
-        merged->setMinMaxValue(std::min(part->getMinValue(), old->getMinValue()),
-                               std::max(part->getMaxValue(), old->getMaxValue()));
+        merged->setMinMaxValue(low, high);
 
         // The other components keep their records and masks; the parts are
         // cut out anew. Colours follow the list order as in every listing.
