@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -52,14 +53,18 @@ std::string printed(const std::shared_ptr<krv::DcmHeader>& header)
     return out.str();
 }
 
-// Dark pixels in the widget's picture: its text was drawn.
+// Pixels far from the background (the top-left pixel's grey, light or dark
+// style alike): the widget's text was drawn.
 int inkOf(QWidget* widget)
 {
     const QImage picture = widget->grab().toImage();
+    if (picture.isNull())
+        return 0;
+    const int background = qGray(picture.pixel(0, 0));
     int ink = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            ink += qGray(picture.pixel(x, y)) < 110;
+            ink += std::abs(qGray(picture.pixel(x, y)) - background) > 80;
     return ink;
 }
 
