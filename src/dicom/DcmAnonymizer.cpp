@@ -57,12 +57,15 @@ bool holdsValue(DcmItem& parent, const DcmTagKey& tag)
     return element->getLength() > 0;
 }
 
-DcmSequenceOfItems* directSequence(DcmItem& parent, const DcmTagKey& tag)
+// The pass over the sequence the parent holds under the tag, with that tag
+// as context; nothing when it holds none.
+OFCondition passSequence(DcmItem& parent, const DcmUidMap& uidMap, const DcmTagKey& tag,
+                         const DcmAnonymizationProfile& profile)
 {
     DcmSequenceOfItems* sequence = nullptr;
-    if (parent.findAndGetSequence(tag, sequence, OFFalse).bad())
-        return nullptr;
-    return sequence;
+    if (parent.findAndGetSequence(tag, sequence, OFFalse).bad() || !sequence)
+        return EC_Normal;
+    return applyAnonymizationProfile(*sequence, uidMap, profile, &tag);
 }
 
 // The suffix under the organisation's root by the attribute at which an old
@@ -182,11 +185,8 @@ OFCondition replaceWithDummyValue(DcmItem& parent, const DcmUidMap& uidMap, cons
 {
     if (!holdsValue(parent, tag))
         return EC_Normal;
-    if (tag.getEVR() == EVR_SQ) {
-        DcmSequenceOfItems* sequence = directSequence(parent, tag);
-        const DcmTagKey own = tag;
-        return sequence ? applyAnonymizationProfile(*sequence, uidMap, profile, &own) : EC_Normal;
-    }
+    if (tag.getEVR() == EVR_SQ)
+        return passSequence(parent, uidMap, tag, profile);
     return parent.putAndInsertString(tag, dummyValueFor(tag.getEVR()).constData(), OFTrue);
 }
 
@@ -210,11 +210,8 @@ OFCondition replaceWithNewUid(DcmItem& parent, const DcmUidMap& uidMap, const Dc
         return EC_IllegalCall;
     if (!holdsValue(parent, tag))
         return EC_Normal;
-    if (tag.getEVR() == EVR_SQ) {
-        DcmSequenceOfItems* sequence = directSequence(parent, tag);
-        const DcmTagKey own = tag;
-        return sequence ? applyAnonymizationProfile(*sequence, uidMap, profile, &own) : EC_Normal;
-    }
+    if (tag.getEVR() == EVR_SQ)
+        return passSequence(parent, uidMap, tag, profile);
     OFString old;
     const OFCondition read = parent.findAndGetOFString(tag, old, 0, OFFalse);
     if (read.bad())

@@ -281,29 +281,32 @@ void DatasetPropertyDialog::buildForm()
         patient->addWidget(label, row, 0, 1, 4);
     };
     patientSection("Acquisition", 0);
-    patientLabel("Institution:", 1, 0);
-    f.institution = patientValue("labelInstitution", 1, 1);
-    patientLabel("Acquisition Date:", 2, 0);
-    f.acquisitionDate = patientValue("labelAcquisitionDate", 2, 1);
-    patientLabel("Acquisition Time:", 2, 2);
-    f.acquisitionTime = patientValue("labelAcquisitionTime", 2, 3);
-    patientLabel("Modality:", 3, 0);
-    f.modality = patientValue("labelModality", 3, 1);
-    patient->setRowMinimumHeight(4, 8);
     patientSection("Patient", 5);
-    patientLabel("First Name:", 6, 0);
-    f.firstName = patientValue("labelFirstName", 6, 1);
-    patientLabel("Last Name:", 7, 0);
-    f.lastName = patientValue("labelLastName", 7, 1);
-    patientLabel("Date of Birth:", 8, 0);
-    f.dateOfBirth = patientValue("labelDateOfBirth", 8, 1);
-    patientLabel("Gender:", 8, 2);
-    f.gender = patientValue("labelGender", 8, 3);
-    patientLabel("Size:", 9, 0);
-    f.patientSize = patientValue("labelSize", 9, 1);
-    patientLabel("Weight:", 9, 2);
-    f.weight = patientValue("labelWeight", 9, 3);
+    // Rows 4 and 10 stay empty between the sections.
+    patient->setRowMinimumHeight(4, 8);
     patient->setRowMinimumHeight(10, 8);
+    const struct {
+        const char* text;
+        const char* name;
+        int row;
+        int column;
+        QLabel* Form::*value;
+    } patientRows[] = {
+        {"Institution:", "labelInstitution", 1, 0, &Form::institution},
+        {"Acquisition Date:", "labelAcquisitionDate", 2, 0, &Form::acquisitionDate},
+        {"Acquisition Time:", "labelAcquisitionTime", 2, 2, &Form::acquisitionTime},
+        {"Modality:", "labelModality", 3, 0, &Form::modality},
+        {"First Name:", "labelFirstName", 6, 0, &Form::firstName},
+        {"Last Name:", "labelLastName", 7, 0, &Form::lastName},
+        {"Date of Birth:", "labelDateOfBirth", 8, 0, &Form::dateOfBirth},
+        {"Gender:", "labelGender", 8, 2, &Form::gender},
+        {"Size:", "labelSize", 9, 0, &Form::patientSize},
+        {"Weight:", "labelWeight", 9, 2, &Form::weight},
+    };
+    for (const auto& r : patientRows) {
+        patientLabel(r.text, r.row, r.column);
+        f.*r.value = patientValue(r.name, r.row, r.column + 1);
+    }
     patientSection("Comment", 11);
     f.commentEdit = new QPlainTextEdit(f.patientTab);
     f.commentEdit->setObjectName(QStringLiteral("commentEdit"));
