@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QTextCodec>
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -283,9 +284,20 @@ OFCondition setAnonymizedPatient(DcmObject& dataset, const dcm::PersonName& name
     if (dataset.ident() != EVR_dataset && dataset.ident() != EVR_item)
         return EC_IllegalCall;
     dcm::PatientModule patient(static_cast<DcmItem*>(&dataset));
-    if (!patient.setPatientName(name, true))
+    // The typed names go into the alphabetic group and the ID into a plain
+    // value, both in the data set's first character set: a name it cannot
+    // hold would be written with its letters lost.
+    QTextCodec* const codec = patient.getter().codecs().value(0);
+    auto fits = [codec](const QString& text) {
+        return codec ? codec->canEncode(text) : QString::fromLatin1(text.toLatin1()) == text;
+    };
+    const dcm::PersonNameGroup& typed = name.alphabetic;
+    const bool nameFits = fits(typed.familyNameComplex) && fits(typed.givenNameComplex) && fits(typed.middleName) &&
+                          fits(typed.prefix) && fits(typed.suffix) && name.ideographic.isEmpty() &&
+                          name.phonetic.isEmpty();
+    if (!nameFits || !patient.setPatientName(name, true))
         return EC_IllegalCall;
-    if (!patient.setPatientId(patientId, true))
+    if (!fits(patientId) || !patient.setPatientId(patientId, true))
         return EC_IllegalCall;
     return EC_Normal;
 }

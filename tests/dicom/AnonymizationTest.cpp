@@ -429,6 +429,16 @@ TEST(Anonymizer, DeepNestingAndForeignCharacterSets)
         EXPECT_EQ(patient.getPatientName().alphabetic, c.name.alphabetic) << c.charset;
         EXPECT_EQ(patient.getPatientId(), c.id) << c.charset;
     }
+    // Kanji typed as the name, which the alphabetic group in the default
+    // repertoire cannot hold: refused, and the ID is not written either.
+    DcmDataset japanese = baseDataset();
+    japanese.putAndInsertString(DCM_SpecificCharacterSet, "\\ISO 2022 IR 87");
+    ASSERT_TRUE(krv::anonymizeDataset(japanese, krv::makeUidMap()).good());
+    EXPECT_EQ(krv::setAnonymizedPatient(japanese, dcm::PersonName(QString::fromUtf8("太郎"), QString::fromUtf8("山田")),
+                                        QStringLiteral("X-3")),
+              EC_IllegalCall);
+    EXPECT_EQ(text(japanese, DCM_PatientID), "");
+    EXPECT_EQ(text(japanese, DCM_PatientName), "");
 }
 
 // Three CT images with identifying values at the top, in sequences and in
