@@ -455,9 +455,9 @@ TEST(Anonymizer, ThreeCtFilesKeepTheirReferencesAndLoseEveryIdentifier)
     std::unique_ptr<DcmFileFormat> files[3];
     const krv::DcmUidMap map = krv::makeUidMap();
     for (int i = 0; i < 3; ++i) {
-        fx::DicomImageFixture spec;
-        spec.instanceNumber = i + 1;
-        files[i] = fx::buildImage(spec);
+        fx::DicomImageFixture fixture;
+        fixture.instanceNumber = i + 1;
+        files[i] = fx::buildImage(fixture);
         DcmDataset& d = *files[i]->getDataset();
         const std::string sop = "1.2.826.0.1.3680043.77." + std::to_string(i + 1);
         d.putAndInsertString(DCM_SOPInstanceUID, sop.c_str());

@@ -39,12 +39,12 @@ QString writeSeries(const QDir& dir)
 {
     QString first;
     for (int z = 0; z < 3; ++z) {
-        vorl::test::dicom::DicomImageFixture spec;
-        spec.rows = spec.columns = 8;
-        spec.pixelSpacing[0] = spec.pixelSpacing[1] = 1.0;
-        spec.position[2] = z;
-        spec.instanceNumber = z + 1;
-        std::unique_ptr<DcmFileFormat> file = vorl::test::dicom::buildImage(spec);
+        vorl::test::dicom::DicomImageFixture fixture;
+        fixture.rows = fixture.columns = 8;
+        fixture.pixelSpacing[0] = fixture.pixelSpacing[1] = 1.0;
+        fixture.position[2] = z;
+        fixture.instanceNumber = z + 1;
+        std::unique_ptr<DcmFileFormat> file = vorl::test::dicom::buildImage(fixture);
         DcmDataset* d = file->getDataset();
         d->putAndInsertString(DCM_PatientName, "Doe^Jane");
         d->putAndInsertString(DCM_PatientID, "PID-77");
