@@ -278,7 +278,7 @@ const SopClassRule sopClassAnonymizationRules[] = {
     {0x300E, 0x0008, "XXXXXXX"},  // ReviewerName
 };
 
-enum SopClassColumn { StandardImage, EnhancedCt, EnhancedMrPet, EnhancedUsVolume, Pet, Ultrasound, Xa };
+enum class SopClassColumn { StandardImage, EnhancedCt, EnhancedMrPet, EnhancedUsVolume, Pet, Ultrasound, Xa };
 
 Op operationOfLetter(char letter)
 {
@@ -297,19 +297,19 @@ struct SopClassProfile {
 };
 
 const SopClassProfile sopClassProfiles[] = {
-    {"1.2.840.10008.5.1.4.1.1.2", StandardImage},    // CT Image
-    {"1.2.840.10008.5.1.4.1.1.2.1", EnhancedCt},     // Enhanced CT Image
-    {"1.2.840.10008.5.1.4.1.1.4", StandardImage},    // MR Image
-    {"1.2.840.10008.5.1.4.1.1.4.1", EnhancedMrPet},  // Enhanced MR Image
-    {"1.2.840.10008.5.1.4.1.1.3", Ultrasound},       // Ultrasound Multi-frame Image (retired)
-    {"1.2.840.10008.5.1.4.1.1.3.1", Ultrasound},     // Ultrasound Multi-frame Image
-    {"1.2.840.10008.5.1.4.1.1.6", Ultrasound},       // Ultrasound Image (retired)
-    {"1.2.840.10008.5.1.4.1.1.6.1", Ultrasound},     // Ultrasound Image
-    {"1.2.840.10008.5.1.4.1.1.6.2", EnhancedUsVolume},
-    {"1.2.840.10008.5.1.4.1.1.128", Pet},            // Positron Emission Tomography Image
-    {"1.2.840.10008.5.1.4.1.1.130", EnhancedMrPet},  // Enhanced PET Image
-    {"1.2.840.10008.5.1.4.1.1.1", StandardImage},    // Computed Radiography Image
-    {"1.2.840.10008.5.1.4.1.1.12.1", Xa},            // X-Ray Angiographic Image
+    {"1.2.840.10008.5.1.4.1.1.2", SopClassColumn::StandardImage},    // CT Image
+    {"1.2.840.10008.5.1.4.1.1.2.1", SopClassColumn::EnhancedCt},     // Enhanced CT Image
+    {"1.2.840.10008.5.1.4.1.1.4", SopClassColumn::StandardImage},    // MR Image
+    {"1.2.840.10008.5.1.4.1.1.4.1", SopClassColumn::EnhancedMrPet},  // Enhanced MR Image
+    {"1.2.840.10008.5.1.4.1.1.3", SopClassColumn::Ultrasound},       // Ultrasound Multi-frame Image (retired)
+    {"1.2.840.10008.5.1.4.1.1.3.1", SopClassColumn::Ultrasound},     // Ultrasound Multi-frame Image
+    {"1.2.840.10008.5.1.4.1.1.6", SopClassColumn::Ultrasound},       // Ultrasound Image (retired)
+    {"1.2.840.10008.5.1.4.1.1.6.1", SopClassColumn::Ultrasound},     // Ultrasound Image
+    {"1.2.840.10008.5.1.4.1.1.6.2", SopClassColumn::EnhancedUsVolume},
+    {"1.2.840.10008.5.1.4.1.1.128", SopClassColumn::Pet},            // Positron Emission Tomography Image
+    {"1.2.840.10008.5.1.4.1.1.130", SopClassColumn::EnhancedMrPet},  // Enhanced PET Image
+    {"1.2.840.10008.5.1.4.1.1.1", SopClassColumn::StandardImage},    // Computed Radiography Image
+    {"1.2.840.10008.5.1.4.1.1.12.1", SopClassColumn::Xa},            // X-Ray Angiographic Image
 };
 
 }  // namespace
@@ -323,7 +323,7 @@ const DcmAnonymizationProfile& DcmAnonymizationProfile::forSopClass(const OFStri
         profile.addBasicRules();
         for (const SopClassProfile& entry : sopClassProfiles) {
             if (sopClassUid == entry.uid) {
-                profile.addSopClassRules(entry.column);
+                profile.addSopClassRules(int(entry.column));
                 return profile;
             }
         }
@@ -441,12 +441,12 @@ void DcmAnonymizationProfile::addSopClassRules(int column)
         setOperation(DcmTagKey(rule.group, rule.element), operationOfLetter(rule.letters[column]));
 }
 
-void DcmAnonymizationProfile::addStandardImageRules() { addSopClassRules(StandardImage); }
-void DcmAnonymizationProfile::addEnhancedCtRules() { addSopClassRules(EnhancedCt); }
-void DcmAnonymizationProfile::addEnhancedMrPetRules() { addSopClassRules(EnhancedMrPet); }
-void DcmAnonymizationProfile::addEnhancedUsVolumeRules() { addSopClassRules(EnhancedUsVolume); }
-void DcmAnonymizationProfile::addPetRules() { addSopClassRules(Pet); }
-void DcmAnonymizationProfile::addUltrasoundRules() { addSopClassRules(Ultrasound); }
-void DcmAnonymizationProfile::addXaRules() { addSopClassRules(Xa); }
+void DcmAnonymizationProfile::addStandardImageRules() { addSopClassRules(int(SopClassColumn::StandardImage)); }
+void DcmAnonymizationProfile::addEnhancedCtRules() { addSopClassRules(int(SopClassColumn::EnhancedCt)); }
+void DcmAnonymizationProfile::addEnhancedMrPetRules() { addSopClassRules(int(SopClassColumn::EnhancedMrPet)); }
+void DcmAnonymizationProfile::addEnhancedUsVolumeRules() { addSopClassRules(int(SopClassColumn::EnhancedUsVolume)); }
+void DcmAnonymizationProfile::addPetRules() { addSopClassRules(int(SopClassColumn::Pet)); }
+void DcmAnonymizationProfile::addUltrasoundRules() { addSopClassRules(int(SopClassColumn::Ultrasound)); }
+void DcmAnonymizationProfile::addXaRules() { addSopClassRules(int(SopClassColumn::Xa)); }
 
 }  // namespace krv
