@@ -20,6 +20,8 @@
 #    worker) or the parallel helper (src/core/ParallelFor.cpp); everywhere
 #    else the work goes through them. The places that still start their own are listed below, each to
 #    leave the list when it moves onto the framework.
+#  - No VTK reference is dropped by hand in src/ (->Delete() or .Delete()):
+#    vtkNew and vtkSmartPointer hold them, Take adopts a raw one.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
 
@@ -217,6 +219,28 @@ function(_vorl_conv_resource_ids root out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# A reference released by hand is released twice or never on some path;
+# vtkNew / vtkSmartPointer hold VTK objects, vtkSmartPointer::Take adopts a
+# raw reference. Comment lines are not code.
+function(_vorl_conv_vtk_delete root out_errors)
+  set(errors)
+  file(GLOB_RECURSE files ${root}/src/*.cpp ${root}/src/*.h ${root}/src/*.hpp)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${root} ${file})
+    file(STRINGS ${file} hits REGEX "(->|\\.)[ \t]*Delete[ \t]*\\([ \t]*\\)")
+    foreach(hit IN LISTS hits)
+      string(STRIP "${hit}" hit)
+      if(hit MATCHES "^(//|/\\*|\\*)")
+        continue()
+      endif()
+      string(REPLACE ";" "" hit "${hit}")
+      list(APPEND errors
+        "${rel}: \"${hit}\" drops a VTK reference by hand, hold the object in vtkNew or vtkSmartPointer")
+    endforeach()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 function(vorl_check_conventions root)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     # An edited README configures again, so its table is checked again.
@@ -226,7 +250,8 @@ function(vorl_check_conventions root)
   _vorl_conv_test_macros(${root} skip_errors)
   _vorl_conv_threads(${root} thread_errors)
   _vorl_conv_resource_ids(${root} id_errors)
-  set(errors ${wall_errors} ${skip_errors} ${thread_errors} ${id_errors})
+  _vorl_conv_vtk_delete(${root} delete_errors)
+  set(errors ${wall_errors} ${skip_errors} ${thread_errors} ${id_errors} ${delete_errors})
   if(errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR "House conventions broken:\n  ${text}")
