@@ -147,8 +147,7 @@ endfunction()
 # framework (paths relative to the tree, a trailing "/" for a folder).
 set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
 set(VORL_THREAD_PLACES_TO_MOVE
-  src/core/AtomicFileWrite.cpp
-  src/tools/crop/CropPreview.cpp)
+  src/core/AtomicFileWrite.cpp)
 
 function(_vorl_conv_threads root out_errors)
   set(errors)
