@@ -146,8 +146,7 @@ endfunction()
 # Where src/ may start threads, and the places still to move onto the task
 # framework (paths relative to the tree, a trailing "/" for a folder).
 set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
-set(VORL_THREAD_PLACES_TO_MOVE
-  src/core/AtomicFileWrite.cpp)
+set(VORL_THREAD_PLACES_TO_MOVE)
 
 function(_vorl_conv_threads root out_errors)
   set(errors)

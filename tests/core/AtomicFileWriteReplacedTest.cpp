@@ -1,4 +1,5 @@
-// Large replaced files, which commit frees on a thread of its own.
+// Large replaced files, which commit hands to the installed closer, or frees
+// in the rename when none is installed.
 #include "core/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -60,7 +63,57 @@ int descriptorsOn(const std::string& path)
     return count;
 }
 
-TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClosedAfterwards)
+// Keeps the descriptors handed over open until waited for, as a closer on a
+// thread of the program does until it gets to them.
+class HoldingCloser : public AtomicFileWrite::ReplacedFileCloser {
+public:
+    HoldingCloser() { AtomicFileWrite::setReplacedFileCloser(this); }
+    ~HoldingCloser() override
+    {
+        AtomicFileWrite::setReplacedFileCloser(nullptr);
+        waitUntilClosed();
+    }
+    void close(int fd) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held.push_back(fd);
+        ++handed;
+    }
+    void waitUntilClosed() override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int fd : held)
+            ::close(fd);
+        held.clear();
+    }
+    int handedOver()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return handed;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<int> held;
+    int handed = 0;
+};
+
+// Each case with no closer and with one installed.
+class AtomicFileWriteReplaced : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            closer = std::make_unique<HoldingCloser>();
+    }
+    int handedOver() const { return closer ? closer->handedOver() : 0; }
+    std::unique_ptr<HoldingCloser> closer;
+};
+
+INSTANTIATE_TEST_SUITE_P(Closer, AtomicFileWriteReplaced, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Installed" : "None"; });
+
+TEST_P(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClosedAfterwards)
 {
     struct Case {
         const char* name;
@@ -103,15 +156,18 @@ TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClos
         struct stat old {};
         ASSERT_EQ(::fstat(reader, &old), 0);
         EXPECT_EQ(old.st_size, largeBytes);
+        // Held by the closer until it gets to it, else closed in the rename.
+        EXPECT_EQ(descriptorsOn(target), closer ? 2 : 1);
         AtomicFileWrite::waitForReplacedFiles();
         EXPECT_EQ(descriptorsOn(target), 1);  // the reader's own
         ::close(reader);
         EXPECT_EQ(descriptorsOn(target), 0);
         EXPECT_EQ(test::folderEntries(dir.path()), std::vector<std::string>{"volume.raw"});
     }
+    EXPECT_EQ(handedOver(), closer ? 4 : 0);
 }
 
-TEST(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOnIt)
+TEST_P(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOnIt)
 {
     TempDir dir;
     const std::string target = dir.file("volume.raw");
@@ -122,13 +178,14 @@ TEST(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOn
     EXPECT_NE(AtomicFileWrite::moveIntoPlace(folder, target), 0);
     AtomicFileWrite::waitForReplacedFiles();
     EXPECT_EQ(descriptorsOn(target), 0);
+    EXPECT_EQ(handedOver(), 0);
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(headThrough(fd, 13), "the only copy");
     ::close(fd);
 }
 
-TEST(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEverything)
+TEST_P(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEverything)
 {
     TempDir dir;
     constexpr int writers = 4, rounds = 3;
@@ -166,6 +223,25 @@ TEST(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEvery
         ::close(fd);
     }
     EXPECT_EQ(test::folderEntries(dir.path()).size(), std::size_t(writers));
+    EXPECT_EQ(handedOver(), closer ? writers * rounds : 0);
+}
+
+// A closer taken away is reached by no later commit.
+TEST(AtomicFileWriteReplacedCloser, ACloserTakenAwayIsNotReachedAgain)
+{
+    TempDir dir;
+    const std::string target = dir.file("volume.raw");
+    HoldingCloser closer;
+    makeLargeFile(target, "first");
+    ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "second", 6));
+    AtomicFileWrite::setReplacedFileCloser(nullptr);
+    makeLargeFile(target, "third");
+    ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "fourth", 6));
+    EXPECT_EQ(closer.handedOver(), 1);
+    // What it was handed is still its own to close.
+    EXPECT_EQ(descriptorsOn(target), 1);
+    closer.waitUntilClosed();
+    EXPECT_EQ(descriptorsOn(target), 0);
 }
 
 }  // namespace
