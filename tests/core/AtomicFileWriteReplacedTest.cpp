@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/LargeReplacedFiles.h"
 #include "support/TestSupport.h"
 
 namespace vorl {
@@ -26,41 +27,14 @@ namespace {
 
 using test::TempDir;
 
-// Above the size from which commit frees the replaced file beside the caller.
-constexpr off_t largeBytes = (off_t(64) << 20) + 4096;
-
-// A large file whose first bytes are `head`, the rest allocated but unwritten
-// (cheap to make on any file system that allocates ahead).
-void makeLargeFile(const std::string& path, const std::string& head)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::posix_fallocate(fd, 0, largeBytes), 0);
-    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
-    ::close(fd);
-}
+using test::descriptorsOn;
+using test::makeLargeFile;
+constexpr off_t largeBytes = test::largeReplacedBytes;
 
 std::string headThrough(int fd, std::size_t bytes)
 {
     std::string head(bytes, '\0');
     return ::pread(fd, head.data(), bytes, 0) == ssize_t(bytes) ? head : std::string();
-}
-
-// Descriptors of this process open on the file once named `path`, whether
-// still under that name or deleted since.
-int descriptorsOn(const std::string& path)
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(entry.path().c_str(), link, sizeof link - 1);
-        if (n <= 0)
-            continue;
-        const std::string target(link, std::size_t(n));
-        if (target == path || target == path + " (deleted)")
-            ++count;
-    }
-    return count;
 }
 
 // Keeps the descriptors handed over open until waited for, as a closer on a
@@ -145,7 +119,7 @@ TEST_P(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsCl
         TempDir dir;
         const std::string target = dir.file("volume.raw");
         const std::string head = std::string("saved before by ") + c.name;
-        makeLargeFile(target, head);
+        ASSERT_TRUE(makeLargeFile(target, head));
         // A viewer that has the old file open.
         const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(reader, 0);
@@ -171,7 +145,7 @@ TEST_P(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptor
 {
     TempDir dir;
     const std::string target = dir.file("volume.raw");
-    makeLargeFile(target, "the only copy");
+    ASSERT_TRUE(makeLargeFile(target, "the only copy"));
     // A folder cannot be renamed over a file.
     const std::string folder = dir.file("folder");
     ASSERT_TRUE(std::filesystem::create_directory(folder));
@@ -192,23 +166,15 @@ TEST_P(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEve
     std::vector<std::string> targets;
     for (int w = 0; w < writers; ++w) {
         targets.push_back(dir.file("part" + std::to_string(w) + ".raw"));
-        makeLargeFile(targets.back(), "first");
+        ASSERT_TRUE(makeLargeFile(targets.back(), "first"));
     }
     std::vector<int> ok(writers, 0);
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
         threads.emplace_back([&, w] {
-            for (int r = 0; r < rounds; ++r) {
-                // Each round replaces a large file with a large one.
-                AtomicFileWrite file(targets[w]);
-                if (!file.begin() || ::posix_fallocate(file.descriptor(), 0, largeBytes) != 0)
-                    return;
-                const std::string head = "round " + std::to_string(r);
-                if (::pwrite(file.descriptor(), head.data(), head.size(), 0) != ssize_t(head.size()) ||
-                    !file.commit())
-                    return;
+            // Each round replaces a large file with a large one.
+            for (int r = 0; r < rounds && test::replaceWithLargeFile(targets[w], "round " + std::to_string(r)); ++r)
                 ++ok[w];
-            }
         });
     for (std::thread& t : threads)
         t.join();
@@ -232,10 +198,10 @@ TEST(AtomicFileWriteReplacedCloser, ACloserTakenAwayIsNotReachedAgain)
     TempDir dir;
     const std::string target = dir.file("volume.raw");
     HoldingCloser closer;
-    makeLargeFile(target, "first");
+    ASSERT_TRUE(makeLargeFile(target, "first"));
     ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "second", 6));
     AtomicFileWrite::setReplacedFileCloser(nullptr);
-    makeLargeFile(target, "third");
+    ASSERT_TRUE(makeLargeFile(target, "third"));
     ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "fourth", 6));
     EXPECT_EQ(closer.handedOver(), 1);
     // What it was handed is still its own to close.

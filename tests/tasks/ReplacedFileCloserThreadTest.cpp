@@ -1,49 +1,23 @@
 // The program's closer of large replaced files on its worker.
 #include "tasks/ReplacedFileCloserThread.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/AtomicFileWrite.h"
+#include "support/LargeReplacedFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using vorl::AtomicFileWrite;
+using vorl::test::descriptorsOn;
+using vorl::test::makeLargeFile;
+using vorl::test::replaceWithLargeFile;
 using vorl::test::TempDir;
-
-// Above the size from which a commit hands the replaced file over.
-constexpr off_t largeBytes = (off_t(64) << 20) + 4096;
-
-bool makeLargeFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool made = fd >= 0 && ::posix_fallocate(fd, 0, largeBytes) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return made;
-}
-
-// Descriptors of this process on the file once named `path`.
-int descriptorsOn(const std::string& path)
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(entry.path().c_str(), link, sizeof link - 1);
-        const std::string target(link, n > 0 ? std::size_t(n) : 0);
-        count += target == path || target == path + " (deleted)";
-    }
-    return count;
-}
 
 // Writers on several threads replace large files while the closer runs;
 // every replaced file is closed by the time the closer has been waited for,
@@ -55,7 +29,7 @@ TEST(ReplacedFileCloserThread, ClosesEveryReplacedFileAndLeavesNoneOpenAtItsEnd)
     std::vector<std::string> targets;
     for (int w = 0; w < writers; ++w) {
         targets.push_back(dir.file("part" + std::to_string(w) + ".raw"));
-        ASSERT_TRUE(makeLargeFile(targets.back()));
+        ASSERT_TRUE(makeLargeFile(targets.back(), "first"));
     }
     {
         ReplacedFileCloserThread closer;
@@ -64,12 +38,8 @@ TEST(ReplacedFileCloserThread, ClosesEveryReplacedFileAndLeavesNoneOpenAtItsEnd)
         std::vector<std::thread> threads;
         for (int w = 0; w < writers; ++w)
             threads.emplace_back([&, w] {
-                for (int r = 0; r < rounds; ++r) {
-                    AtomicFileWrite file(targets[w]);
-                    if (!file.begin() || ::posix_fallocate(file.descriptor(), 0, largeBytes) != 0 || !file.commit())
-                        return;
+                for (int r = 0; r < rounds && replaceWithLargeFile(targets[w], "next"); ++r)
                     ++ok[w];
-                }
             });
         for (std::thread& t : threads)
             t.join();
@@ -81,7 +51,7 @@ TEST(ReplacedFileCloserThread, ClosesEveryReplacedFileAndLeavesNoneOpenAtItsEnd)
         ASSERT_TRUE(AtomicFileWrite::writeBytes(targets[0], "small", 5));
     }
     EXPECT_EQ(descriptorsOn(targets[0]), 0);
-    ASSERT_TRUE(makeLargeFile(targets[1]));
+    ASSERT_TRUE(makeLargeFile(targets[1], "last"));
     ASSERT_TRUE(AtomicFileWrite::writeBytes(targets[1], "small", 5));
     EXPECT_EQ(descriptorsOn(targets[1]), 0);
     EXPECT_EQ(vorl::test::readFile(targets[1]), "small");
