@@ -176,15 +176,12 @@ void BM_ModalityLutInt16(benchmark::State& state)
     image().modalityLut.set(1.0, -1024.0);
     image().getMinValue();
     for (auto _ : state) {
-        vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), nullptr);
-        if (converted)
-            converted->UnRegister();
+        const vorl::ImageDatasetPtr converted = ImageDatasetOps::applyModalityLut(&image(), nullptr);
+        benchmark::DoNotOptimize(converted.get());
     }
     // One more, outside the timing, for the script's check of the values.
-    if (vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), nullptr)) {
-        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(converted);
-        converted->UnRegister();
-    }
+    if (const vorl::ImageDatasetPtr converted = ImageDatasetOps::applyModalityLut(&image(), nullptr))
+        state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(converted.get());
     image().modalityLut.reset();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(voxelCount));
 }
@@ -198,8 +195,8 @@ void BM_ModalityLutInt16Into(benchmark::State& state)
     vorl::TImageDataset<std::int16_t, 3> target;
     ImageDatasetOps::applyModalityLut(&image(), &target);
     for (auto _ : state) {
-        vorl::ImageDataset* converted = ImageDatasetOps::applyModalityLut(&image(), &target);
-        benchmark::DoNotOptimize(converted);
+        const vorl::ImageDatasetPtr converted = ImageDatasetOps::applyModalityLut(&image(), &target);
+        benchmark::DoNotOptimize(converted.get());
     }
     state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(&target);
     image().modalityLut.reset();

@@ -177,12 +177,10 @@ void BM_TiffRead(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        vorl::ImageDataset* ds = vorl::readTiffFile(path, nullptr);
-        if (ds == nullptr) {
+        if (!vorl::readTiffFile(path, nullptr)) {
             state.SkipWithError("read failed");
             break;
         }
-        ds->UnRegister();
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * voxelCount * 2));

@@ -4,6 +4,7 @@
 // missing); bench/io_vs_numpy_vtk.py writes them with numpy and compares.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -26,6 +27,7 @@
 #include "io/MetaHeaderImport.h"
 #include "io/RawImportOptions.h"
 #include "io/RawVolumeReader.h"
+#include "tasks/ReplacedFileCloserThread.h"
 
 namespace {
 
@@ -157,6 +159,13 @@ void BM_MetaImageWrite(benchmark::State& state)
 {
     makeFiles();
     const bool vtk = state.range(0) == 1;
+    // As in the program: replaced files are freed on its closer's worker,
+    // whose event loop needs an application object.
+    static int argc = 1;
+    static char name[] = "bench_io";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    ReplacedFileCloserThread closer;
     // Both sides write the same voxels, already in memory in their own form.
     QString error;
     const vorl::ImageDatasetPtr held = importMetaImage(QString::fromStdString(path("vol.mhd")), nullptr).dataset;

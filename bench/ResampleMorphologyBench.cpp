@@ -91,7 +91,7 @@ void BM_ApplyModalityLutInt16(benchmark::State& state)
     static auto* target = sized<std::int16_t>(edge);
     image().getMaxValue();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ImageDatasetOps::applyModalityLut(&image(), target));
+        benchmark::DoNotOptimize(ImageDatasetOps::applyModalityLut(&image(), target).get());
     state.counters["checksum"] = vorlbench::weightedChecksum<std::int16_t>(target);
 }
 

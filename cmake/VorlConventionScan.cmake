@@ -20,6 +20,8 @@
 #    worker) or the parallel helper (src/core/ParallelFor.cpp); everywhere
 #    else the work goes through them. The places that still start their own are listed below, each to
 #    leave the list when it moves onto the framework.
+#  - No VTK reference is dropped by hand in src/ (->Delete() or .Delete()):
+#    vtkNew and vtkSmartPointer hold them, Take adopts a raw one.
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.22)
 
@@ -122,6 +124,21 @@ function(_vorl_conv_lines file regex rel why errors_var)
   set(${errors_var} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# The same for code lines only: comment lines (//, /*, *) are skipped.
+function(_vorl_conv_code_lines file regex rel why errors_var)
+  set(errors ${${errors_var}})
+  file(STRINGS ${file} hits REGEX "${regex}")
+  foreach(hit IN LISTS hits)
+    string(STRIP "${hit}" hit)
+    if(hit MATCHES "^(//|/\\*|\\*)")
+      continue()
+    endif()
+    string(REPLACE ";" "" hit "${hit}")
+    list(APPEND errors "${rel}: \"${hit}\" ${why}")
+  endforeach()
+  set(${errors_var} "${errors}" PARENT_SCOPE)
+endfunction()
+
 function(_vorl_conv_test_macros root out_errors)
   set(errors)
   file(GLOB_RECURSE files ${root}/tests/*.cpp ${root}/tests/*.h)
@@ -144,9 +161,7 @@ endfunction()
 # Where src/ may start threads, and the places still to move onto the task
 # framework (paths relative to the tree, a trailing "/" for a folder).
 set(VORL_THREAD_PLACES src/tasks/ src/core/ParallelFor.cpp)
-set(VORL_THREAD_PLACES_TO_MOVE
-  src/core/AtomicFileWrite.cpp
-  src/tools/crop/CropPreview.cpp)
+set(VORL_THREAD_PLACES_TO_MOVE)
 
 function(_vorl_conv_threads root out_errors)
   set(errors)
@@ -202,17 +217,23 @@ function(_vorl_conv_resource_ids root out_errors)
     if(rel MATCHES "^src/(caselayer|kernel|resources)/")
       continue()
     endif()
-    file(STRINGS ${file} hits REGEX
-      "\"DB_ID\"|(^|[^A-Za-z0-9_])getDbId[ \t]*\\(|(->|\\.)[ \t]*(getResource|hasResource)[ \t]*\\(")
-    foreach(hit IN LISTS hits)
-      string(STRIP "${hit}" hit)
-      if(hit MATCHES "^(//|/\\*|\\*)")
-        continue()
-      endif()
-      string(REPLACE ";" "" hit "${hit}")
-      list(APPEND errors
-        "${rel}: \"${hit}\" handles a resource id outside the case layer, ask krv::CaseEntries (src/caselayer)")
-    endforeach()
+    _vorl_conv_code_lines(${file}
+      "\"DB_ID\"|(^|[^A-Za-z0-9_])getDbId[ \t]*\\(|(->|\\.)[ \t]*(getResource|hasResource)[ \t]*\\("
+      "${rel}" "handles a resource id outside the case layer, ask krv::CaseEntries (src/caselayer)" errors)
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
+# A reference released by hand is released twice or never on some path;
+# vtkNew / vtkSmartPointer hold VTK objects, vtkSmartPointer::Take adopts a
+# raw reference. Comment lines are not code.
+function(_vorl_conv_vtk_delete root out_errors)
+  set(errors)
+  file(GLOB_RECURSE files ${root}/src/*.cpp ${root}/src/*.h ${root}/src/*.hpp)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${root} ${file})
+    _vorl_conv_code_lines(${file} "(->|\\.)[ \t]*Delete[ \t]*\\([ \t]*\\)" "${rel}"
+      "drops a VTK reference by hand, hold the object in vtkNew or vtkSmartPointer" errors)
   endforeach()
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
@@ -226,7 +247,8 @@ function(vorl_check_conventions root)
   _vorl_conv_test_macros(${root} skip_errors)
   _vorl_conv_threads(${root} thread_errors)
   _vorl_conv_resource_ids(${root} id_errors)
-  set(errors ${wall_errors} ${skip_errors} ${thread_errors} ${id_errors})
+  _vorl_conv_vtk_delete(${root} delete_errors)
+  set(errors ${wall_errors} ${skip_errors} ${thread_errors} ${id_errors} ${delete_errors})
   if(errors)
     list(JOIN errors "\n  " text)
     message(FATAL_ERROR "House conventions broken:\n  ${text}")

@@ -23,10 +23,7 @@ using namespace vorl;
 
 namespace {
 
-struct Releaser {
-    void operator()(ImageDataset* d) const { d->UnRegister(); }
-};
-using Held = std::unique_ptr<ImageDataset, Releaser>;
+using Held = vorl::ImageDatasetPtr;
 
 void readImage(const std::uint8_t* data, std::size_t size)
 {

@@ -115,25 +115,17 @@ bool geometrySame(vtkPoints* points, const double a[3], const double b[3])
 
 View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
 {
-    linePoints = vtkPoints::New();
-    lineCells = vtkCellArray::New();
-    lineData = vtkPolyData::New();
     lineData->SetPoints(linePoints);
     lineData->SetPolys(lineCells);
 
-    source = vtkGlyphSource2D::New();
     source->SetGlyphTypeToEdgeArrow();
     source->SetScale(10);
     source->CrossOff();
     source->FilledOn();
 
-    labelAnchor = vtkCoordinate::New();
-    captionAnchor = vtkCoordinate::New();
-    imageAnchor = vtkCoordinate::New();
-    for (vtkCoordinate* c : {labelAnchor, captionAnchor, imageAnchor})
+    for (vtkCoordinate* c : {labelAnchor.Get(), captionAnchor.Get(), imageAnchor.Get()})
         c->SetCoordinateSystemToWorld();
 
-    line = View2DPolyDataClippingActor::New();
     line->setInputEdges(lineData);
     line->setWholeVisible(false);
     line->setInsideVisible(true);
@@ -145,7 +137,6 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
     line->setOutsideStipplePattern(0xFFFF);
     // A rim of the opposite brightness under the line keeps it apart from
     // a mask overlay of a colour near its own.
-    halo = View2DPolyDataClippingActor::New();
     halo->setInputEdges(lineData);
     halo->setWholeVisible(false);
     halo->setInsideVisible(true);
@@ -156,18 +147,13 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
     halo->setLineWidth(line->getLineWidth() + 2);
     setHaloFor(0, 1, 0);
 
-    upper = vtkTextActor::New();
-    lower = vtkTextActor::New();
-    captionText = vtkTextActor::New();
     setUpText(upper, labelAnchor, fontSize, false, 0, 4);
     setUpText(lower, labelAnchor, fontSize, false, 1, -4);
     setUpText(captionText, captionAnchor, fontSize, true, 0, 4);
 
     glyph1 = std::make_unique<ScreenGlyph>();
     glyph2 = std::make_unique<ScreenGlyph>();
-    marker1 = vtkActor2D::New();
-    marker2 = vtkActor2D::New();
-    for (auto [glyph, actor] : {std::pair{glyph1.get(), marker1}, {glyph2.get(), marker2}}) {
+    for (auto [glyph, actor] : {std::pair{glyph1.get(), marker1.Get()}, {glyph2.get(), marker2.Get()}}) {
         vtkNew<vtkPolyDataMapper2D> mapper;
         mapper->SetInputData(glyph->output());
         mapper->ScalarVisibilityOff();
@@ -175,8 +161,6 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
         actor->GetProperty()->SetColor(0, 1, 0);
     }
 
-    picture = vtkActor2D::New();
-    pictureMapper = vtkImageMapper::New();
     pictureMapper->SetColorWindow(255);
     pictureMapper->SetColorLevel(127.5);
     picture->SetMapper(pictureMapper);
@@ -186,13 +170,7 @@ View2DDistanceMeasurementActor::View2DDistanceMeasurementActor()
     refresh();
 }
 
-View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor()
-{
-    for (vtkObject* o : std::initializer_list<vtkObject*>{
-             picture, pictureMapper, captionText, marker1, marker2, upper, lower, line, halo, labelAnchor,
-             captionAnchor, imageAnchor, source, lineData, lineCells, linePoints})
-        o->Delete();
-}
+View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor() = default;
 
 std::string View2DDistanceMeasurementActor::lengthText() const
 {
@@ -502,7 +480,7 @@ int View2DDistanceMeasurementActor::RenderOverlay(vtkViewport* vp)
 
 void View2DDistanceMeasurementActor::setColor(double r, double g, double b)
 {
-    for (vtkTextActor* t : {upper, lower, captionText})
+    for (vtkTextActor* t : {upper.Get(), lower.Get(), captionText.Get()})
         t->GetTextProperty()->SetColor(r, g, b);
     setEndMarkerColor(r, g, b);
     line->setInsideColor(r, g, b);
@@ -614,7 +592,7 @@ void View2DDistanceMeasurementActor::setFontSize(int size)
     if (size < 1)
         return;
     fontSize = size;
-    for (vtkTextActor* t : {upper, lower, captionText})
+    for (vtkTextActor* t : {upper.Get(), lower.Get(), captionText.Get()})
         t->GetTextProperty()->SetFontSize(size);
 }
 
@@ -735,7 +713,7 @@ void View2DDistanceMeasurementActor::ReleaseGraphicsResources(vtkWindow* window)
     halo->ReleaseGraphicsResources(window);
     marker1->ReleaseGraphicsResources(window);
     marker2->ReleaseGraphicsResources(window);
-    for (vtkTextActor* t : {upper, lower, captionText})
+    for (vtkTextActor* t : {upper.Get(), lower.Get(), captionText.Get()})
         t->ReleaseGraphicsResources(window);
     picture->ReleaseGraphicsResources(window);
     pictureMapper->ReleaseGraphicsResources(window);

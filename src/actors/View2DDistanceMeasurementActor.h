@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <vtkNew.h>
 #include <vtkSmartPointer.h>
 #include <vtkViewport.h>
 #include <vtkWeakPointer.h>
@@ -134,26 +135,26 @@ private:
     bool invertedValue = false;
     int fontSize = 14;
     double tolerance = 10;
-    vtkPoints* linePoints;
-    vtkCellArray* lineCells;
-    vtkPolyData* lineData;
-    vtkGlyphSource2D* source;
-    vtkCoordinate* labelAnchor;
-    vtkCoordinate* captionAnchor;
-    vtkCoordinate* imageAnchor;
+    vtkNew<vtkPoints> linePoints;
+    vtkNew<vtkCellArray> lineCells;
+    vtkNew<vtkPolyData> lineData;
+    vtkNew<vtkGlyphSource2D> source;
+    vtkNew<vtkCoordinate> labelAnchor;
+    vtkNew<vtkCoordinate> captionAnchor;
+    vtkNew<vtkCoordinate> imageAnchor;
     // The arrowheads (or circles) in viewport pixels.
     std::unique_ptr<ScreenGlyph> glyph1, glyph2;
-    View2DPolyDataClippingActor* line;
-    View2DPolyDataClippingActor* halo;  // drawn under the line, of the opposite brightness
-    vtkTextActor* upper;
-    vtkTextActor* lower;
+    vtkNew<View2DPolyDataClippingActor> line;
+    vtkNew<View2DPolyDataClippingActor> halo;  // drawn under the line, of the opposite brightness
+    vtkNew<vtkTextActor> upper;
+    vtkNew<vtkTextActor> lower;
     bool upperLabelVisible = true, lowerLabelVisible = false;
-    vtkActor2D* marker1;
-    vtkActor2D* marker2;
+    vtkNew<vtkActor2D> marker1;
+    vtkNew<vtkActor2D> marker2;
     bool firstMarkerVisible = true, secondMarkerVisible = true;
-    vtkActor2D* picture;
-    vtkImageMapper* pictureMapper;
-    vtkTextActor* captionText;
+    vtkNew<vtkActor2D> picture;
+    vtkNew<vtkImageMapper> pictureMapper;
+    vtkNew<vtkTextActor> captionText;
     vtkSmartPointer<vtkImageData> imageData;
     // The picture's own alpha, so opacities never destroy it.
     vtkSmartPointer<vtkUnsignedCharArray> originalAlpha;

@@ -9,15 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <fstream>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace vorl {
@@ -81,93 +78,34 @@ long writerOf(const std::string& fileName, const std::string& targetName)
 // as a fifth of writing it.
 constexpr std::uint64_t retireBytes = std::uint64_t(64) << 20;
 
-// Closes descriptors of replaced files on one thread of its own, so that
-// freeing their space (done by the system at the last close) runs beside the
-// caller. The thread starts at the first file handed over and is joined by
-// the destructor, after closing what is still queued.
-class ReplacedFileCloser {
-public:
-    ~ReplacedFileCloser()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_stop = true;
-        m_wake.notify_all();
-        lock.unlock();
-        if (!m_thread.joinable())
-            return;
-        // A forked child has no copy of the thread to join.
-        if (m_owner != ::getpid())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
+// The closer the program installed and the process that installed it: a
+// forked child has no copy of the closer's thread, so it closes by itself.
+std::mutex closerMutex;
+AtomicFileWrite::ReplacedFileCloser* installedCloser = nullptr;
+pid_t closerOwner = 0;
 
-    void close(int fd)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_stop && start()) {
-            m_queue.push_back(fd);
-            m_wake.notify_all();
-            return;
-        }
-        lock.unlock();
-        ::close(fd);
-    }
-
-    void waitUntilClosed()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_queue.empty() && m_closing == 0; });
-    }
-
-private:
-    // Under the lock. False when no thread runs for this process.
-    bool start()
-    {
-        if (m_thread.joinable())
-            return m_owner == ::getpid();
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        m_owner = ::getpid();
-        return true;
-    }
-
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            const int fd = m_queue.front();
-            m_queue.pop_front();
-            ++m_closing;
-            lock.unlock();
-            ::close(fd);
-            lock.lock();
-            --m_closing;
-            if (m_queue.empty() && m_closing == 0)
-                m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<int> m_queue;
-    int m_closing = 0;
-    bool m_stop = false;
-    pid_t m_owner = 0;
-    std::thread m_thread;
-};
-
-ReplacedFileCloser& replacedFileCloser()
+// Under closerMutex.
+AtomicFileWrite::ReplacedFileCloser* activeCloser()
 {
-    static ReplacedFileCloser closer;
-    return closer;
+    return installedCloser && closerOwner == ::getpid() ? installedCloser : nullptr;
+}
+
+bool hasActiveCloser()
+{
+    std::lock_guard<std::mutex> lock(closerMutex);
+    return activeCloser() != nullptr;
+}
+
+// Hands a replaced file's descriptor to the installed closer, else closes it.
+void closeReplaced(int fd)
+{
+    std::unique_lock<std::mutex> lock(closerMutex);
+    if (AtomicFileWrite::ReplacedFileCloser* closer = activeCloser()) {
+        closer->close(fd);
+        return;
+    }
+    lock.unlock();
+    ::close(fd);
 }
 
 // A descriptor of the file that a rename over `target` will replace, when
@@ -177,6 +115,9 @@ ReplacedFileCloser& replacedFileCloser()
 // complete new one.
 int holdReplacedFile(const std::string& target)
 {
+    // Without a closer its close would cost the caller as much as the rename.
+    if (!hasActiveCloser())
+        return -1;
     const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -197,7 +138,7 @@ int renameOver(const std::string& source, const std::string& target)
     const int result = ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
     if (replaced >= 0) {
         if (result == 0)
-            replacedFileCloser().close(replaced);
+            closeReplaced(replaced);
         else
             ::close(replaced);
     }
@@ -421,9 +362,21 @@ int AtomicFileWrite::moveIntoPlace(const std::string& source, const std::string&
     return 0;
 }
 
+AtomicFileWrite::ReplacedFileCloser::~ReplacedFileCloser() = default;
+
+void AtomicFileWrite::setReplacedFileCloser(ReplacedFileCloser* closer)
+{
+    std::lock_guard<std::mutex> lock(closerMutex);
+    installedCloser = closer;
+    closerOwner = closer ? ::getpid() : 0;
+}
+
 void AtomicFileWrite::waitForReplacedFiles()
 {
-    replacedFileCloser().waitUntilClosed();
+    // Under the lock: the closer cannot be taken away while it is waited for.
+    std::lock_guard<std::mutex> lock(closerMutex);
+    if (ReplacedFileCloser* closer = activeCloser())
+        closer->waitUntilClosed();
 }
 
 bool AtomicFileWrite::isTemporaryName(const std::string& fileName, const std::string& targetName)

@@ -15,11 +15,13 @@ namespace vorl {
 // mid-write leaves at most a temporary file, which the next write of the same
 // target removes.
 //
-// A large file that a commit replaces is freed beside the caller: commit
-// holds it open across the rename and hands the descriptor to a thread of
-// this module, whose close frees its space; the target's name moves from the
+// A large file that a commit replaces is freed beside the caller once the
+// program has installed a ReplacedFileCloser: commit holds the old file open
+// across the rename and hands the descriptor to the closer, whose close on a
+// thread of the program frees its space; the target's name moves from the
 // complete old file to the complete new one in one rename all the same, and
 // a reader that has the replaced file open goes on reading its old contents.
+// Without a closer the rename frees the space itself.
 //
 // Temporary files are named ".<target name>.<pid>-<serial>.vorltmp" in the
 // target's folder. A symbolic link as target is followed by default: the
@@ -86,6 +88,23 @@ public:
     // disk, then flushes the folder. 0 on success, else the errno; on
     // failure both files stay as they were.
     static int moveIntoPlace(const std::string& source, const std::string& target);
+
+    // Takes over descriptors of large replaced files and closes them off the
+    // caller's path (this module starts no thread of its own).
+    class ReplacedFileCloser {
+    public:
+        virtual ~ReplacedFileCloser();
+        // Owns fd from now on; called with a lock of this module held, so it
+        // only queues.
+        virtual void close(int fd) = 0;
+        // Returns when every descriptor handed over so far is closed.
+        virtual void waitUntilClosed() = 0;
+    };
+    // Installs the closer commits hand replaced files to (not owned; null
+    // takes it away). Whoever installs it takes it away before it goes;
+    // after this returns no commit reaches the old closer any more. A forked
+    // child closes by itself.
+    static void setReplacedFileCloser(ReplacedFileCloser* closer);
 
     // Waits until every file replaced so far is closed and its space given
     // back to the file system.

@@ -230,7 +230,7 @@ T greyValue(const T* p)
 
 // The voxels of the image into a new dataset, or null (nothing leaked).
 template <typename T>
-ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileBytes)
+ImageDatasetPtr readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileBytes)
 {
     const std::size_t extent[3] = {h.width, h.length, h.depth};
     const std::size_t sliceExtent[3] = {h.tileWidth, h.tileLength, h.pixelStride};
@@ -301,11 +301,11 @@ ImageDataset* readTiles(TIFF* tif, const TiffImageHeader& h, std::uint64_t fileB
                         }
                     }
             }
-    return ds.release();
+    return ds;
 }
 
 // Reads the open image and closes it; every message after the open.
-ImageDataset* readImage(TiffHandle tif, std::uint64_t fileBytes, const std::string& where, std::ostream* log)
+ImageDatasetPtr readImage(TiffHandle tif, std::uint64_t fileBytes, const std::string& where, std::ostream* log)
 {
     TiffImageHeader h;
     if (!readHeader(tif.get(), h)) {
@@ -313,13 +313,13 @@ ImageDataset* readImage(TiffHandle tif, std::uint64_t fileBytes, const std::stri
         return nullptr;
     }
     const std::string typeName = typeIdName(h.type);
-    ImageDataset* result = nullptr;
+    ImageDatasetPtr result;
     const bool supported = dispatchTypeId<TiffTypes>(h.type, [&](auto tag) {
         result = readTiles<typename decltype(tag)::type>(tif.get(), h, fileBytes);
     });
     if (!supported)
         logLine(log, "-- image data of type " + typeName + " is not supported");
-    if (result == nullptr) {
+    if (!result) {
         logLine(log, "-- FAILED: unable to read TIFF image data");
         return nullptr;
     }
@@ -330,7 +330,7 @@ ImageDataset* readImage(TiffHandle tif, std::uint64_t fileBytes, const std::stri
 
 }  // namespace
 
-ImageDataset* readTiffFile(const std::string& path, std::ostream* log)
+ImageDatasetPtr readTiffFile(const std::string& path, std::ostream* log)
 {
     logLine(log, "Loading TIFF image from " + path + "...");
     TiffHandle tif(TIFFOpen(path.c_str(), "rM"));
@@ -343,7 +343,7 @@ ImageDataset* readTiffFile(const std::string& path, std::ostream* log)
     return readImage(std::move(tif), bytes, path, log);
 }
 
-ImageDataset* readTiffStream(const std::string& name, std::istream* in, std::ostream* log)
+ImageDatasetPtr readTiffStream(const std::string& name, std::istream* in, std::ostream* log)
 {
     logLine(log, "Loading TIFF image from stream " + name + "...");
     // What the stream holds from here on bounds what the image can need.

@@ -3,20 +3,20 @@
 #include <iosfwd>
 #include <string>
 
-namespace vorl {
+#include "dataset/ImageDatasetPtr.h"
 
-class ImageDataset;
+namespace vorl {
 
 // Tiled, LZW-compressed 3D TIFF files of image datasets of the types int8,
 // uint8, int16, uint16, int32, uint32 and float. Only the voxels travel: a
 // dataset read back has the default embedding, default modality tables and
 // an unknown value range.
 
-// A new dataset (count 1, owned by the caller) or null. Progress and
+// A new dataset, held, or null. Progress and
 // failures go as lines to log when it is not null.
-ImageDataset* readTiffFile(const std::string& path, std::ostream* log);
+ImageDatasetPtr readTiffFile(const std::string& path, std::ostream* log);
 // The same from a seekable stream; name stands for the file in messages.
-ImageDataset* readTiffStream(const std::string& name, std::istream* in, std::ostream* log);
+ImageDatasetPtr readTiffStream(const std::string& name, std::istream* in, std::ostream* log);
 
 // True when the whole file was written. The file is written beside the
 // target and renamed over it only when complete, so a failed write leaves

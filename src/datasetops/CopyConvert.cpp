@@ -70,12 +70,12 @@ void copyWholeWords(const BitWord* s, BitWord* d, std::size_t n)
 
 }  // namespace detail
 
-vorl::ImageDataset* copyConvert(const vorl::ImageDataset* source, vorl::ImageDataset* target,
-                                vorl::Progress* progress, double from, double to)
+vorl::ImageDatasetPtr copyConvert(const vorl::ImageDataset* source, vorl::ImageDataset* target,
+                                  vorl::Progress* progress, double from, double to)
 {
     const int sourceType = source->type_id();
     const int targetType = target ? int(target->type_id()) : sourceType;
-    return dispatchVoxelTypePair(sourceType, targetType, static_cast<vorl::ImageDataset*>(nullptr),
+    return dispatchVoxelTypePair(sourceType, targetType, vorl::ImageDatasetPtr(),
                                  [&](auto s, auto t) {
                                      using S = typename decltype(s)::type;
                                      using T = typename decltype(t)::type;

@@ -195,11 +195,12 @@ void sizeNewMask(const vorl::TImageDataset<S, 3>* src, vorl::TImageDataset<bool,
 }  // namespace detail
 
 template <typename S, typename T>
-vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDataset* target,
-                                 vorl::Progress* progress, double from, double to)
+vorl::ImageDatasetPtr copyConvertT(const vorl::ImageDataset* source, vorl::ImageDataset* target,
+                                   vorl::Progress* progress, double from, double to)
 {
-    if (!target)
-        target = new vorl::TImageDataset<T, 3>();
+    const vorl::ImageDatasetPtr held =
+        target ? vorl::ImageDatasetPtr::share(target) : vorl::ImageDatasetPtr(new vorl::TImageDataset<T, 3>());
+    target = held.get();
     auto* dst = detail::typed<T>(target);
     const auto* src = detail::typed<S>(source);
     if constexpr (std::is_same<T, bool>::value) {
@@ -212,7 +213,7 @@ vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDa
     }
     detail::copyDatasetHeader(source, target, detail::preservesValues<S, T>());
     if (source->isEmpty())
-        return target;
+        return held;
 
     ProgressStepper stepper(progress, from, to, double(dst->blocks.size()));
     for (std::size_t b = 0; b < dst->blocks.size() && b < src->blocks.size(); ++b) {
@@ -223,13 +224,13 @@ vorl::ImageDataset* copyConvertT(const vorl::ImageDataset* source, vorl::ImageDa
                 break;
         }
     }
-    return target;
+    return held;
 }
 
 }  // namespace ImageDatasetOps
 
 #define VORL_COPYCONVERT_INSTANCE(S, id, T, suffix)                                          \
-    template vorl::ImageDataset* ImageDatasetOps::copyConvertT<S, T>(                          \
+    template vorl::ImageDatasetPtr ImageDatasetOps::copyConvertT<S, T>(                        \
         const vorl::ImageDataset*, vorl::ImageDataset*, vorl::Progress*, double, double);
 // Every pair with source type S.
 #define VORL_COPYCONVERT_INSTANCES_FROM(S) VORL_VOXEL_TYPES_WITH(VORL_COPYCONVERT_INSTANCE, S)

@@ -67,7 +67,7 @@ int modalityLutTargetType(const vorl::ImageDataset* source)
     return 0;
 }
 
-vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target)
+vorl::ImageDatasetPtr applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target)
 {
     if (!source)
         return nullptr;
@@ -75,8 +75,8 @@ vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vorl::Ima
     // A target of another type would be written as the wrong voxel type.
     if (targetType == 0 || (target && target->type_id() != targetType))
         return nullptr;
-    return dispatchVoxelTypePair(source->type_id(), targetType, static_cast<vorl::ImageDataset*>(nullptr),
-                                 [&](auto s, auto t) -> vorl::ImageDataset* {
+    return dispatchVoxelTypePair(source->type_id(), targetType, vorl::ImageDatasetPtr(),
+                                 [&](auto s, auto t) -> vorl::ImageDatasetPtr {
                                      using S = typename decltype(s)::type;
                                      using T = typename decltype(t)::type;
                                      if constexpr (detail::hasModalityMember<S, T>())

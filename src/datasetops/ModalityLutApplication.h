@@ -1,8 +1,6 @@
 #pragma once
 
-namespace vorl {
-class ImageDataset;
-}
+#include "dataset/ImageDatasetPtr.h"
 
 namespace ImageDatasetOps {
 
@@ -14,25 +12,26 @@ namespace ImageDatasetOps {
 // first of uint8, uint16, uint32, int8, int16, int32 that holds it. The
 // result's modality table is the identity, its applied table the source's,
 // its original TypeID the source's when the type changed, its cached range
-// the mapped one. Null target: a new dataset (one reference, the caller's).
+// the mapped one. The result is held: a new dataset for a null target, else
+// the given target.
 // Null, creating nothing, when no type holds the range, the range is not a
 // number, the source TypeID is outside 1 to 11, or a given target is not of
 // the type the rule picks. No progress, no cancel; large volumes are mapped
 // on a few threads.
-vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target);
+vorl::ImageDatasetPtr applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target);
 
 // The TypeID applyModalityLut converts the source into, or 0 for none.
 int modalityLutTargetType(const vorl::ImageDataset* source);
 
 // The member for source type S and target type T: T one of int8, uint8,
 // int16, uint16, int32, uint32, float, double, or S itself for bool, int64
-// and uint64 sources (91 members). Always returns the target.
+// and uint64 sources (91 members). Always returns the held target.
 template <typename S, typename T>
-vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target);
+vorl::ImageDatasetPtr applyModalityLutTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target);
 
 // The same members under the name the conversion selection uses.
 template <typename S, typename T>
-inline vorl::ImageDataset* applyModalityLutInto(const vorl::ImageDataset* source, vorl::ImageDataset* target)
+inline vorl::ImageDatasetPtr applyModalityLutInto(const vorl::ImageDataset* source, vorl::ImageDataset* target)
 {
     return applyModalityLutTyped<S, T>(source, target);
 }

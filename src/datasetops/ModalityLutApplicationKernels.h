@@ -45,11 +45,12 @@ inline double modalityMap(double v, double slope, double intercept)
 }  // namespace detail
 
 template <typename S, typename T>
-vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target)
+vorl::ImageDatasetPtr applyModalityLutTyped(const vorl::ImageDataset* source, vorl::ImageDataset* target)
 {
     using namespace detail;
-    if (!target)
-        target = new vorl::TImageDataset<T, 3>();
+    const vorl::ImageDatasetPtr held =
+        target ? vorl::ImageDatasetPtr::share(target) : vorl::ImageDatasetPtr(new vorl::TImageDataset<T, 3>());
+    target = held.get();
     // Read before anything is written, so that an in-place conversion of a
     // dataset into its own type sees the values it started with.
     const double slope = source->modalityLut.getSlope();
@@ -107,13 +108,13 @@ vorl::ImageDataset* applyModalityLutTyped(const vorl::ImageDataset* source, vorl
     if (lo > hi)
         std::swap(lo, hi);
     target->setMinMaxValue(lo, hi);
-    return target;
+    return held;
 }
 
 }  // namespace ImageDatasetOps
 
 #define VORL_MODALITY_INSTANCE(S, id, T, suffix)                                     \
-    template vorl::ImageDataset* ImageDatasetOps::applyModalityLutTyped<S, T>( \
+    template vorl::ImageDatasetPtr ImageDatasetOps::applyModalityLutTyped<S, T>( \
         const vorl::ImageDataset*, vorl::ImageDataset*);
 #define VORL_MODALITY_INSTANCES_FROM_NARROW(S)             \
     VORL_MODALITY_INSTANCE(S, 2, std::int8_t, int8)      \

@@ -104,7 +104,7 @@ inline double unmapped(double v, double slope, double intercept)
 struct RevertedTarget {
     // A new dataset of type O sized like `source` for overwriting, with its
     // embedding and tables; null when the voxels cannot be had.
-    vorl::ImageDataset* (*create)(const vorl::ImageDataset* source) = nullptr;
+    vorl::ImageDatasetPtr (*create)(const vorl::ImageDataset* source) = nullptr;
     std::size_t (*blockCount)(const vorl::ImageDataset* target) = nullptr;
     std::size_t (*blockVoxels)(const vorl::ImageDataset* target, std::size_t block) = nullptr;
     // Voxels [first, first + n) of a block from unmapped values x; for bool
@@ -135,7 +135,7 @@ vorl::ImageDatasetPtr revertModalityLutFrom(const vorl::TImageDataset<C, 3>* sou
     const RevertedTarget side = revertedTarget(original);
     if (!side.create)
         return nullptr;
-    vorl::ImageDatasetPtr held(side.create(source));
+    const vorl::ImageDatasetPtr held = side.create(source);
     vorl::ImageDataset* const target = held.get();
     if (!target)
         return nullptr;

@@ -11,7 +11,7 @@ namespace detail {
 namespace {
 
 template <typename O>
-vorl::ImageDataset* createReverted(const vorl::ImageDataset* source)
+vorl::ImageDatasetPtr createReverted(const vorl::ImageDataset* source)
 {
     vorl::DatasetPtr<vorl::TImageDataset<O, 3>> target(new vorl::TImageDataset<O, 3>());
     try {
@@ -22,7 +22,7 @@ vorl::ImageDataset* createReverted(const vorl::ImageDataset* source)
     target->worldEmbedding = source->worldEmbedding;
     target->modalityLut.set(source->originalModalityLut.getSlope(), source->originalModalityLut.getIntercept());
     target->originalModalityLut.set(1.0, 0.0);
-    return target.release();
+    return target;
 }
 
 template <typename O>

@@ -21,7 +21,7 @@ void runMorphology(const vorl::ImageDataset* source, vorl::ImageDataset* target,
         return;
     vorl::ImageDatasetPtr copy;
     if (source == target) {
-        copy.reset(copyConvert(source, nullptr, nullptr, 0.0, 1.0));
+        copy = copyConvert(source, nullptr, nullptr, 0.0, 1.0);
         if (!copy)
             return;
         source = copy.get();

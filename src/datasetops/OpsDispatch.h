@@ -45,7 +45,7 @@ HistogramMap valueStatisticsInMask(const vorl::ImageDataset* image, const vorl::
 
 // Source of voxel type T; null when the dataset is not of that type.
 template <typename T>
-inline vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target)
+inline vorl::ImageDatasetPtr applyModalityLut(const vorl::ImageDataset* source, vorl::ImageDataset* target)
 {
     if (!source || source->type_id() != vorl::typeIdOf<T>)
         return nullptr;
@@ -53,8 +53,8 @@ inline vorl::ImageDataset* applyModalityLut(const vorl::ImageDataset* source, vo
 }
 
 template <typename S, typename D>
-inline vorl::ImageDataset* copyConvert(const vorl::ImageDataset* source, vorl::ImageDataset* target,
-                                       vorl::Progress* progress, double from, double to)
+inline vorl::ImageDatasetPtr copyConvert(const vorl::ImageDataset* source, vorl::ImageDataset* target,
+                                         vorl::Progress* progress, double from, double to)
 {
     return copyConvertT<S, D>(source, target, progress, from, to);
 }

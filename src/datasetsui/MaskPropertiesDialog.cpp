@@ -226,7 +226,7 @@ void MaskPropertiesDialog::resetMaterial()
     setMaterialButtonText();
 }
 
-vorl::ImageDataset* MaskPropertiesDialog::maskVoxels()
+const vorl::ImageDataset* MaskPropertiesDialog::maskVoxels()
 {
     kernel::CRSegmentedStructure* structure = m_item ? m_item->structure() : nullptr;
     kernel::CRSegmentationMask* mask = structure ? structure->getMask() : nullptr;

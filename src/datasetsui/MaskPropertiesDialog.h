@@ -54,7 +54,7 @@ private:
     void showMaterialControls(bool shown);
     void setMaterialButtonText();
     // The voxel data of the mask's resource; null when there is none.
-    vorl::ImageDataset* maskVoxels();
+    const vorl::ImageDataset* maskVoxels();
 
     QWidget* m_materialPage = nullptr;
     HistogramWidget* m_histogram = nullptr;

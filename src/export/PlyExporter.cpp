@@ -25,12 +25,9 @@ void noteError(vtkObject*, unsigned long, void* clientData, void*)
 
 }  // namespace
 
-PlyExporter::PlyExporter() : m_writer(vtkPLYWriter::New()) {}
+PlyExporter::PlyExporter() = default;
 
-PlyExporter::~PlyExporter()
-{
-    m_writer->Delete();
-}
+PlyExporter::~PlyExporter() = default;
 
 unsigned long PlyExporter::writeFile(const std::string& path, vtkPolyData* mesh)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vtkNew.h>
+
 #include "export/MeshFileExporter.h"
 
 class vtkPLYWriter;
@@ -30,7 +32,7 @@ public:
     unsigned long writeFile(const std::string& path, vtkPolyData* mesh);
 
 private:
-    vtkPLYWriter* m_writer;
+    vtkNew<vtkPLYWriter> m_writer;
     QStringList m_warnings;
     unsigned long m_errorCode = 0;
 };

@@ -105,6 +105,12 @@ FileKind detectRememberedFileKind(const QString& fileName, FileKindLookup& looku
     return bySuffix != FileKind::Unsupported ? bySuffix : FileKind::Raw;
 }
 
+QString meshFormatWord(const QString& fileName, FileKindLookup& lookup)
+{
+    const QString suffix = lowerSuffix(fileName);
+    return isMeshSuffix(suffix, lookup) ? suffix : QString();
+}
+
 bool isVolumeKind(FileKind kind)
 {
     switch (kind) {

@@ -61,6 +61,10 @@ bool isVolumeKind(FileKind kind);
 // for kinds that are not volumes. Options follow the word after ";".
 QString volumeFormatWord(FileKind kind, const QString& fileName);
 
+// The word a mesh importer reads a file with: its lower-case suffix when the
+// name is of the mesh kind, else empty.
+QString meshFormatWord(const QString& fileName, FileKindLookup& lookup);
+
 // The format of an image resource's format word: its kind, and for raw and
 // importer volumes the options after the first ";" (the importer suffix is
 // the word before it). "dcm-single" reads one DICOM file without its series,

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
@@ -116,16 +117,16 @@ void MeshCreator::setMask(vorl::ImageDataset* dataset)
     mask = dataset;
 }
 
-void MeshCreator::replaceImage(vorl::ImageDataset* owned)
+void MeshCreator::replaceImage(vorl::ImageDatasetPtr owned)
 {
-    ownedImage.reset(owned);
-    image = owned;
+    ownedImage = std::move(owned);
+    image = ownedImage.get();
 }
 
-void MeshCreator::replaceMask(vorl::ImageDataset* owned)
+void MeshCreator::replaceMask(vorl::ImageDatasetPtr owned)
 {
-    ownedMask.reset(owned);
-    mask = owned;
+    ownedMask = std::move(owned);
+    mask = ownedMask.get();
 }
 
 void MeshCreator::setPolyData(vtkPolyData* polyData)
@@ -281,7 +282,7 @@ void MeshCreator::padMask(ThreadSubProgress* sub)
     }
     if (subCancelled(sub) || !padded)
         return;
-    replaceMask(padded.release());
+    replaceMask(std::move(padded));
     report(sub, 1.0);
 }
 
@@ -300,7 +301,7 @@ void MeshCreator::downsample(ThreadSubProgress* sub)
         if (created != nullptr) {
             vorl::ImageDatasetPtr cropped(created);
             ImageDatasetOps::cropToBox(image, cropped.get(), box, nullptr, 0.0, 1.0);
-            replaceImage(cropped.release());
+            replaceImage(std::move(cropped));
         }
     }
     if (subCancelled(sub))
@@ -355,8 +356,8 @@ void MeshCreator::downsample(ThreadSubProgress* sub)
     };
     keepExtent(mask, newMask.get());
     keepExtent(image, newImage.get());
-    replaceMask(newMask.release());
-    replaceImage(newImage.release());
+    replaceMask(std::move(newMask));
+    replaceImage(std::move(newImage));
     report(sub, 1.0);
 }
 
@@ -473,8 +474,8 @@ void MeshCreator::correctSliceThickness(ThreadSubProgress* sub)
         report(sub, static_cast<double>(k) / e);
         if (subCancelled(sub) || !newMask)
             continue;
-        replaceMask(newMask.release());
-        replaceImage(newImage.release());
+        replaceMask(std::move(newMask));
+        replaceImage(std::move(newImage));
     }
     report(sub, 1.0);
 }

@@ -77,8 +77,8 @@ public:
 
 private:
     void setPolyData(vtkPolyData* polyData);
-    void replaceImage(vorl::ImageDataset* owned);
-    void replaceMask(vorl::ImageDataset* owned);
+    void replaceImage(vorl::ImageDatasetPtr owned);
+    void replaceMask(vorl::ImageDatasetPtr owned);
     bool cancelled() const;
     void planProgress();
 

@@ -4,6 +4,8 @@
 
 #include <vtkObjectFactory.h>
 
+#include <utility>
+
 namespace krv {
 
 vtkStandardNewMacro(QuadricDecimation);
@@ -11,8 +13,7 @@ vtkStandardNewMacro(QuadricDecimation);
 QuadricDecimation::QuadricDecimation()
 {
     // The superclass's table is replaced by one that frees faster.
-    this->Edges->Delete();
-    this->Edges = EdgeTable::New();
+    vtkSmartPointer<vtkEdgeTable>::Take(std::exchange(this->Edges, EdgeTable::New()));
 }
 
 QuadricDecimation::~QuadricDecimation() = default;

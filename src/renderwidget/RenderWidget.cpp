@@ -276,13 +276,13 @@ RenderWidget::RenderWidget(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    auto* painted = PaintedRenderWindow::New();
+    // The frame window holds the render window; this widget only points at it.
+    vtkNew<PaintedRenderWindow> painted;
     renderWin = painted;
     frame = new FrameWindow(painted, this);
     frame->setEnableHiDPI(true);
     renderWin->SetNumberOfLayers(2);
     renderWin->SetMultiSamples(0);
-    renderWin->Delete();  // the frame window holds it
     // The container owns the window; it is the one child filling this widget.
     frameContainer = QWidget::createWindowContainer(frame, this);
     frameContainer->setObjectName(QStringLiteral("renderFrameContainer"));

@@ -19,6 +19,7 @@
 #include <exception>
 #include <fstream>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -82,7 +83,7 @@ KRV_Resource* KRV_ResourceImage::clone() const
 {
     auto* copy = new KRV_ResourceImage(fileName(), nullptr);
     if (m_dataset)
-        copy->m_dataset.reset(ImageDatasetOps::copyConvert(m_dataset.get(), nullptr, nullptr, 0.0, 1.0));
+        copy->m_dataset = ImageDatasetOps::copyConvert(m_dataset.get(), nullptr, nullptr, 0.0, 1.0);
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
     return copy;
@@ -303,7 +304,7 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
         // in place: a second volume would double the load's peak memory.
         const bool inPlace = finiteTable && m_dataset->GetRefCount() == 1 &&
                              ImageDatasetOps::modalityLutTargetType(m_dataset.get()) == m_dataset->type_id();
-        vorl::ImageDataset* mapped = nullptr;
+        vorl::ImageDatasetPtr mapped;
         if (finiteTable)
             mapped = ImageDatasetOps::applyModalityLut(m_dataset.get(), inPlace ? m_dataset.get() : nullptr);
         if (!mapped) {
@@ -316,7 +317,7 @@ bool KRV_ResourceImage::applyModalityLut(const QString& name)
         if (!inPlace) {
             // The load's verdict on its geometry stays with the mapped volume.
             const bool wasIncomplete = incomplete;
-            adoptDataset(vorl::ImageDatasetPtr(mapped));
+            adoptDataset(std::move(mapped));
             incomplete = wasIncomplete;
         }
     }

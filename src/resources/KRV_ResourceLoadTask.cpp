@@ -1,5 +1,6 @@
 #include "resources/KRV_ResourceLoadTask.h"
 
+#include "io/FileKind.h"
 #include "io/FolderFilePath.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ResourceServices.h"
@@ -17,11 +18,24 @@ void KRV_ResourceLoadTask::TaskNodeThread::run()
         krv::ResourceUserInterface::deferMessages(resource->messages);
 }
 
+namespace {
+
+// The mesh importers the resources' services offer; nothing here looks
+// inside a file.
+struct MeshSuffixLookup : krv::FileKindLookup {
+    krv::DicomLook lookAt(const QString&) override { return krv::DicomLook::None; }
+    bool isMeshImporterSuffix(const QString& suffix) override
+    {
+        return krv::resourceServices().meshImporterSuffixes().contains(suffix);
+    }
+};
+
+}  // namespace
+
 QString KRV_ResourceLoadTask::meshTypeForFile(const QString& fileName)
 {
-    const int dot = fileName.lastIndexOf('.');
-    const QString suffix = dot >= 0 ? fileName.mid(dot + 1).toLower() : QString();
-    return !suffix.isEmpty() && krv::resourceServices().meshImporterSuffixes().contains(suffix) ? suffix : QString();
+    MeshSuffixLookup lookup;
+    return krv::meshFormatWord(fileName, lookup);
 }
 
 void KRV_ResourceLoadTask::MeshTaskNodeThread::run()

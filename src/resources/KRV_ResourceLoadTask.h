@@ -64,7 +64,8 @@ public:
     bool isCancelable() const override { return cancelable; }
 
     KRV_TaskNode* addLoadNode(KRV_Resource* resource, const QString& fileName, const QString& fileType);
-    // The mesh importer type of a file: its suffix when an importer serves it.
+    // The mesh importer type of a file: its suffix when the name is of the
+    // mesh kind (krv::meshFormatWord), with the services' importers.
     static QString meshTypeForFile(const QString& fileName);
 
 signals:

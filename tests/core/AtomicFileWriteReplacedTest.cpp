@@ -1,4 +1,5 @@
-// Large replaced files, which commit frees on a thread of its own.
+// Large replaced files, which commit hands to the installed closer, or frees
+// in the rename when none is installed.
 #include "core/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/LargeReplacedFiles.h"
 #include "support/TestSupport.h"
 
 namespace vorl {
@@ -23,19 +27,9 @@ namespace {
 
 using test::TempDir;
 
-// Above the size from which commit frees the replaced file beside the caller.
-constexpr off_t largeBytes = (off_t(64) << 20) + 4096;
-
-// A large file whose first bytes are `head`, the rest allocated but unwritten
-// (cheap to make on any file system that allocates ahead).
-void makeLargeFile(const std::string& path, const std::string& head)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::posix_fallocate(fd, 0, largeBytes), 0);
-    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
-    ::close(fd);
-}
+using test::descriptorsOn;
+using test::makeLargeFile;
+constexpr off_t largeBytes = test::largeReplacedBytes;
 
 std::string headThrough(int fd, std::size_t bytes)
 {
@@ -43,24 +37,57 @@ std::string headThrough(int fd, std::size_t bytes)
     return ::pread(fd, head.data(), bytes, 0) == ssize_t(bytes) ? head : std::string();
 }
 
-// Descriptors of this process open on the file once named `path`, whether
-// still under that name or deleted since.
-int descriptorsOn(const std::string& path)
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(entry.path().c_str(), link, sizeof link - 1);
-        if (n <= 0)
-            continue;
-        const std::string target(link, std::size_t(n));
-        if (target == path || target == path + " (deleted)")
-            ++count;
+// Keeps the descriptors handed over open until waited for, as a closer on a
+// thread of the program does until it gets to them.
+class HoldingCloser : public AtomicFileWrite::ReplacedFileCloser {
+public:
+    HoldingCloser() { AtomicFileWrite::setReplacedFileCloser(this); }
+    ~HoldingCloser() override
+    {
+        AtomicFileWrite::setReplacedFileCloser(nullptr);
+        waitUntilClosed();
     }
-    return count;
-}
+    void close(int fd) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held.push_back(fd);
+        ++handed;
+    }
+    void waitUntilClosed() override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int fd : held)
+            ::close(fd);
+        held.clear();
+    }
+    int handedOver()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return handed;
+    }
 
-TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClosedAfterwards)
+private:
+    std::mutex mutex;
+    std::vector<int> held;
+    int handed = 0;
+};
+
+// Each case with no closer and with one installed.
+class AtomicFileWriteReplaced : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            closer = std::make_unique<HoldingCloser>();
+    }
+    int handedOver() const { return closer ? closer->handedOver() : 0; }
+    std::unique_ptr<HoldingCloser> closer;
+};
+
+INSTANTIATE_TEST_SUITE_P(Closer, AtomicFileWriteReplaced, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Installed" : "None"; });
+
+TEST_P(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClosedAfterwards)
 {
     struct Case {
         const char* name;
@@ -92,7 +119,7 @@ TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClos
         TempDir dir;
         const std::string target = dir.file("volume.raw");
         const std::string head = std::string("saved before by ") + c.name;
-        makeLargeFile(target, head);
+        ASSERT_TRUE(makeLargeFile(target, head));
         // A viewer that has the old file open.
         const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(reader, 0);
@@ -103,55 +130,51 @@ TEST(AtomicFileWriteReplaced, ALargeReplacedFileStaysWholeForItsReadersAndIsClos
         struct stat old {};
         ASSERT_EQ(::fstat(reader, &old), 0);
         EXPECT_EQ(old.st_size, largeBytes);
+        // Held by the closer until it gets to it, else closed in the rename.
+        EXPECT_EQ(descriptorsOn(target), closer ? 2 : 1);
         AtomicFileWrite::waitForReplacedFiles();
         EXPECT_EQ(descriptorsOn(target), 1);  // the reader's own
         ::close(reader);
         EXPECT_EQ(descriptorsOn(target), 0);
         EXPECT_EQ(test::folderEntries(dir.path()), std::vector<std::string>{"volume.raw"});
     }
+    EXPECT_EQ(handedOver(), closer ? 4 : 0);
 }
 
-TEST(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOnIt)
+TEST_P(AtomicFileWriteReplaced, AFailedRenameLeavesTheLargeTargetAndNoDescriptorOnIt)
 {
     TempDir dir;
     const std::string target = dir.file("volume.raw");
-    makeLargeFile(target, "the only copy");
+    ASSERT_TRUE(makeLargeFile(target, "the only copy"));
     // A folder cannot be renamed over a file.
     const std::string folder = dir.file("folder");
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     EXPECT_NE(AtomicFileWrite::moveIntoPlace(folder, target), 0);
     AtomicFileWrite::waitForReplacedFiles();
     EXPECT_EQ(descriptorsOn(target), 0);
+    EXPECT_EQ(handedOver(), 0);
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(headThrough(fd, 13), "the only copy");
     ::close(fd);
 }
 
-TEST(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEverything)
+TEST_P(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEverything)
 {
     TempDir dir;
     constexpr int writers = 4, rounds = 3;
     std::vector<std::string> targets;
     for (int w = 0; w < writers; ++w) {
         targets.push_back(dir.file("part" + std::to_string(w) + ".raw"));
-        makeLargeFile(targets.back(), "first");
+        ASSERT_TRUE(makeLargeFile(targets.back(), "first"));
     }
     std::vector<int> ok(writers, 0);
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
         threads.emplace_back([&, w] {
-            for (int r = 0; r < rounds; ++r) {
-                // Each round replaces a large file with a large one.
-                AtomicFileWrite file(targets[w]);
-                if (!file.begin() || ::posix_fallocate(file.descriptor(), 0, largeBytes) != 0)
-                    return;
-                const std::string head = "round " + std::to_string(r);
-                if (::pwrite(file.descriptor(), head.data(), head.size(), 0) != ssize_t(head.size()) ||
-                    !file.commit())
-                    return;
+            // Each round replaces a large file with a large one.
+            for (int r = 0; r < rounds && test::replaceWithLargeFile(targets[w], "round " + std::to_string(r)); ++r)
                 ++ok[w];
-            }
         });
     for (std::thread& t : threads)
         t.join();
@@ -166,6 +189,25 @@ TEST(AtomicFileWriteReplaced, ConcurrentReplacesOfLargeFilesAllLandAndCloseEvery
         ::close(fd);
     }
     EXPECT_EQ(test::folderEntries(dir.path()).size(), std::size_t(writers));
+    EXPECT_EQ(handedOver(), closer ? writers * rounds : 0);
+}
+
+// A closer taken away is reached by no later commit.
+TEST(AtomicFileWriteReplacedCloser, ACloserTakenAwayIsNotReachedAgain)
+{
+    TempDir dir;
+    const std::string target = dir.file("volume.raw");
+    HoldingCloser closer;
+    ASSERT_TRUE(makeLargeFile(target, "first"));
+    ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "second", 6));
+    AtomicFileWrite::setReplacedFileCloser(nullptr);
+    ASSERT_TRUE(makeLargeFile(target, "third"));
+    ASSERT_TRUE(AtomicFileWrite::writeBytes(target, "fourth", 6));
+    EXPECT_EQ(closer.handedOver(), 1);
+    // What it was handed is still its own to close.
+    EXPECT_EQ(descriptorsOn(target), 1);
+    closer.waitUntilClosed();
+    EXPECT_EQ(descriptorsOn(target), 0);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ std::vector<T> convert(const std::vector<S>& values)
         src->blocks[0].voxels[i] = values[i];
     auto dst = makeVolume<T>(1, 1, 1);
     EXPECT_EQ(copyConvert(src.get(), dst.get(), nullptr, 0, 1), dst.get());
+    // The result held the given target only while it lived.
+    EXPECT_EQ(dst->GetRefCount(), 1);
     return std::vector<T>(dst->blocks[0].voxels.begin(), dst->blocks[0].voxels.end());
 }
 
@@ -47,7 +49,7 @@ void expectCloneCarriesHeaderAndVoxels(vorl::ImageDataset* src, VoxelsCompare sa
     src->rgba = true;
     src->setMinMaxValue(-1, 17);
 
-    Ref<> clone(copyConvert(src, nullptr, nullptr, 0, 1));
+    Ref<> clone(copyConvert(src, nullptr, nullptr, 0, 1).release());
     ASSERT_NE(clone.get(), nullptr);
     EXPECT_EQ(clone->type_id(), src->type_id());
     EXPECT_EQ(clone->GetRefCount(), 1);
@@ -174,7 +176,7 @@ TEST(CopyConvert, RangeOriginalTypeProgressAndRefusals)
 
     // An empty source: a target of its dimensions with one empty block.
     vorl::TImageDataset<std::int16_t, 3> empty;
-    Ref<> newEmpty(copyConvert(&empty, nullptr, nullptr, 0, 1));
+    Ref<> newEmpty(copyConvert(&empty, nullptr, nullptr, 0, 1).release());
     EXPECT_TRUE(newEmpty->isEmpty());
     auto given = makeVolume<std::int16_t>(3, 3, 3);
     copyConvert(&empty, given.get(), &p, 0, 1);

@@ -112,7 +112,7 @@ TEST(CopyConvert, MaskCopiesOfOddSizesMatchBitForBit)
             // other bits.
             auto given = makeVolume<bool>(target == 1 ? n / 2 + 70 : n, 1, 1);
             fillScrambled(given->blocks[0].voxels, n + 1);
-            Ref<> made(target == 0 ? copyConvert(src.get(), nullptr, nullptr, 0, 1) : nullptr);
+            Ref<> made(target == 0 ? copyConvert(src.get(), nullptr, nullptr, 0, 1).release() : nullptr);
             if (target != 0) {
                 ASSERT_EQ(copyConvert(src.get(), given.get(), nullptr, 0, 1), given.get());
             }

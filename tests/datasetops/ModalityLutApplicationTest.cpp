@@ -165,6 +165,7 @@ TEST(ApplyModalityLut, EmptySourceForeignSourceAndWrongTarget)
     EXPECT_EQ(at<float>(wrong.get(), 0), 0.0f);
     Held right(volume<std::int16_t>(9, 9, 9));
     EXPECT_EQ(applyModalityLut(s.get(), right.get()), right.get());
+    EXPECT_EQ(right->GetRefCount(), 1);  // the result held it only while it lived
     EXPECT_EQ(right->dimensions()[0], 2u);
     EXPECT_EQ(at<std::int16_t>(right.get(), 1), 7);
 }

@@ -16,7 +16,7 @@ int convertedType(std::vector<S> values, double slope, double intercept, int* or
     auto src = makeVolume<S>(values.size(), 1, 1);
     src->blocks[0].voxels.assign(values.begin(), values.end());
     src->modalityLut.set(slope, intercept);
-    Ref<> out(applyModalityLut(src.get(), nullptr));
+    Ref<> out(applyModalityLut(src.get(), nullptr).release());
     if (!out.get())
         return 0;
     if (originalType)

@@ -67,4 +67,23 @@ TEST(FileKind, FormatWordsOfTheImageResource)
     }
 }
 
+// A mesh file's importer word comes from the same suffix table as its kind:
+// the built-in mesh suffixes and those of the registered mesh importers.
+TEST(FileKind, MeshFormatWordFollowsTheMeshKind)
+{
+    struct PlyImporter : krv::FileKindLookup {
+        krv::DicomLook lookAt(const QString&) override { return krv::DicomLook::None; }
+        bool isMeshImporterSuffix(const QString& suffix) override { return suffix == "ply"; }
+    } lookup;
+    const struct {
+        const char* file;
+        const char* word;
+    } cases[] = {{"a/Head.OBJ", "obj"}, {"m.stl", "stl"}, {"m.vtp", "vtp"}, {"m.Ply", "ply"},
+                 {"m.xyz", ""},         {"m.mhd", ""},    {"noext", ""},    {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(krv::meshFormatWord(c.file, lookup), c.word) << c.file;
+        EXPECT_EQ(krv::detectPickedFileKind(c.file, true, lookup) == FileKind::Mesh, *c.word != 0) << c.file;
+    }
+}
+
 }  // namespace

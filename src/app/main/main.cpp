@@ -19,6 +19,7 @@
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
+#include "tasks/ReplacedFileCloserThread.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/masking/MaskingTools.h"
@@ -130,6 +131,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "minimal");
 
     krv::Application application(argc, argv);
+    // Large files a save replaces are freed on this worker, beside the save.
+    ReplacedFileCloserThread replacedFileCloser;
     KRV_MessageBox::installAsPresenter();
 
     // VTK shows nothing itself, but its error events still reach the

@@ -1,14 +1,13 @@
 #include "tools/crop/CropPreview.h"
 
 #include <new>
-
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 #include "core/Progress.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/DatasetFactory.h"
+#include "tasks/BackgroundRun.h"
 #include "tasks/ThreadProgress.h"
 
 namespace krv::crop {
@@ -38,20 +37,21 @@ vorl::ImageDatasetPtr createMaskDataset()
 }
 
 Preview::Preview(ThreadProgress* progress, QObject* parent)
-    : QObject(parent), progress(progress), watcher(new QFutureWatcher<Output>())
+    : QObject(parent), progress(progress), run(std::make_unique<BackgroundRun>())
 {
-    connect(watcher, &QFutureWatcher<Output>::finished, this, &Preview::onComputationFinished);
+    connect(run.get(), &BackgroundRun::finished, this, &Preview::onComputationFinished);
 }
 
 Preview::~Preview()
 {
     if (progress)
         progress->cancel();
-    watcher->disconnect(this);
-    watcher->waitForFinished();
+    run->disconnect(this);
+    // The computation writes `computed`: joined before the members go.
+    run->waitForFinished();
+    run.reset();
     last = Output();
     queue.clear();
-    delete watcher;
 }
 
 Preview::Output Preview::compute(const Input& input, vorl::Progress* progress)
@@ -95,14 +95,13 @@ void Preview::start()
 {
     const Input input = queue.first();
     vorl::Progress* p = progress;
-    watcher->setFuture(QtConcurrent::run([input, p] { return compute(input, p); }));
+    run->start([this, input, p] { computed = compute(input, p); });
 }
 
 void Preview::onComputationFinished()
 {
-    const QFuture<Output> future = watcher->future();
-    if (future.resultCount() > 0)
-        last = future.result();
+    last = std::move(computed);
+    computed = Output();
     if (!queue.isEmpty())
         queue.removeFirst();
     if (!queue.isEmpty())

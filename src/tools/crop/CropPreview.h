@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QObject>
 
@@ -7,8 +9,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/crop/CropKernels.h"
 
-template <typename T>
-class QFutureWatcher;
+class BackgroundRun;
 class ThreadProgress;
 
 namespace krv::crop {
@@ -18,7 +19,7 @@ vorl::ImageDatasetPtr createMaskDataset();
 
 // The crop previews of the manual crop tools: the crop region restricted to
 // an intensity range, and the box of the image with a background value in
-// every removed voxel. Computed on Qt's global pool; a burst of requests
+// every removed voxel. Computed on a background run; a burst of requests
 // costs at most one running and one pending computation, the newest pending
 // request replacing an older one. Lives on the GUI thread.
 class Preview : public QObject {
@@ -63,9 +64,11 @@ private:
     void onComputationFinished();
 
     ThreadProgress* progress;
-    QFutureWatcher<Output>* watcher;
     QList<Input> queue;
     Output last;
+    // Written by the running computation, read once its run has finished.
+    Output computed;
+    std::unique_ptr<BackgroundRun> run;
 };
 
 }  // namespace krv::crop

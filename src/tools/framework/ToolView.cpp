@@ -220,10 +220,9 @@ void ToolView::removeOverlay(const vorl::ImageDataset* overlay)
 void ToolView::reset()
 {
     while (!actorList.isEmpty()) {
-        vtkProp* a = actorList.first();
+        const vtkSmartPointer<vtkProp> a = actorList.first();
         emit actorRemoved(a);
         actorList.removeAll(a);
-        a->Delete();
     }
     const QList<const vorl::ImageDataset*> overlays = overlayList;
     for (const vorl::ImageDataset* o : overlays)

@@ -9,13 +9,15 @@
 #include <QObject>
 #include <QPoint>
 
+#include <vtkProp.h>
+#include <vtkSmartPointer.h>
+
 #include "tools/framework/ToolMarkers.h"
 #include "tools/framework/ToolResult.h"
 
 class QKeyEvent;
 class QWheelEvent;
 class Tool;
-class vtkProp;
 namespace vorl {
 class ImageDataset;
 }
@@ -50,7 +52,7 @@ public:
     Tool* tool() const { return toolObject; }
     InteractionFilters* filters() const { return filterSet; }
     ToolMarkerActorCollection* markerActors() const { return markerActorCollection; }
-    const QList<vtkProp*>& actors() const { return actorList; }
+    const QList<vtkSmartPointer<vtkProp>>& actors() const { return actorList; }
     const QList<const vorl::ImageDataset*>& overlays() const { return overlayList; }
     // Whether the tool takes input in the viewport's perspective now.
     bool gateOpen() const;
@@ -106,7 +108,8 @@ protected:
     krv::ToolViewListener* viewListener() const { return listener.get(); }
 
 private:
-    QList<vtkProp*> actorList;
+    // The view keeps each shown actor alive until it takes it away again.
+    QList<vtkSmartPointer<vtkProp>> actorList;
     QList<const vorl::ImageDataset*> overlayList;
     krv::ToolViewport* port = nullptr;
     Tool* toolObject;

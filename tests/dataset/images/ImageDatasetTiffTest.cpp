@@ -25,7 +25,7 @@ using vorl::test::TiffBuilder;
 struct Releaser {
     void operator()(const ImageDataset* ds) const { ds->UnRegister(); }
 };
-using OwnedImage = std::unique_ptr<ImageDataset, Releaser>;
+using OwnedImage = vorl::ImageDatasetPtr;
 
 template <typename T>
 std::unique_ptr<TImageDataset<T, 3>, Releaser> makeDataset(std::size_t x, std::size_t y,
@@ -53,7 +53,7 @@ StreamResult readBytes(const std::string& bytes, const std::string& name = "mem"
     std::istringstream in(bytes);
     std::ostringstream log;
     StreamResult r;
-    r.image.reset(vorl::readTiffStream(name, &in, &log));
+    r.image = vorl::readTiffStream(name, &in, &log);
     r.log = log.str();
     return r;
 }

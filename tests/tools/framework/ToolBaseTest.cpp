@@ -249,10 +249,12 @@ TEST(ToolView, ActorsAndOverlays)
     QSignalSpy removed(&view, &ToolView::actorRemoved);
     QSignalSpy overlaysGone(&view, &ToolView::overlayRemoved);
     QSignalSpy overlays(&view, &ToolView::overlayAdded);
-    vtkActor* a = vtkActor::New();
-    a->Register(nullptr);  // the test keeps one reference to check the delete
+    // Held as the tool views hold theirs: the view keeps its own references
+    // while the actor is shown and gives back exactly those on reset.
+    vtkNew<vtkActor> a;
     view.addActor(a, 0);
     view.addActor(a, 0);
+    EXPECT_GT(a->GetReferenceCount(), 1);
     vorl::TImageDataset<short> d;
     view.addOverlay(&d, 1.0, 0.0, 0.0);
     ASSERT_EQ(overlays.count(), 1);
@@ -261,10 +263,9 @@ TEST(ToolView, ActorsAndOverlays)
     EXPECT_EQ(overlaysGone.count(), 1);
     tool.reset();
     EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(a->GetReferenceCount(), 1);  // deleted once, not twice
+    EXPECT_EQ(a->GetReferenceCount(), 1);  // the caller's reference is left
     EXPECT_EQ(overlaysGone.count(), 2);
     EXPECT_TRUE(view.actors().isEmpty());
-    a->Delete();
     double out[3] = {7, 7, 7};
     view.pickPosition(nullptr, out, ToolView::pickParameters);
     view.pickPosition(nullptr, nullptr, ToolView::pickParameters);

@@ -21,7 +21,7 @@ vorl::DatasetPtr<D> cloneOf(const D* source)
 {
     if (!source)
         return {};
-    return vorl::DatasetPtr<D>(static_cast<D*>(ImageDatasetOps::copyConvert(source, nullptr, nullptr, 0.0, 1.0)));
+    return vorl::DatasetPtr<D>(static_cast<D*>(ImageDatasetOps::copyConvert(source, nullptr, nullptr, 0.0, 1.0).release()));
 }
 
 template <typename D>

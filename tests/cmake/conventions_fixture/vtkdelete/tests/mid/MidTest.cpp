@@ -1,0 +1,4 @@
+TEST(Mid, Draws)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+}
