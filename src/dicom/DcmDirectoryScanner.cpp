@@ -310,6 +310,11 @@ void DcmDirectoryScanner::scanFiles(const QStringList& filePaths)
             // Only the caches of folders that hold the file list it.
             if (!isInside(folder, file) || isProjectDataFolder(QFileInfo(file).absolutePath()))
                 continue;
+            if (!QFileInfo::exists(file)) {
+                cache.removeFile(file, false);
+                cache.m_scannedFiles.remove(file);
+                continue;
+            }
             if (!digests.contains(file)) {
                 if (!prescanner)
                     prescanner = std::make_unique<dcm::Prescanner>();
