@@ -1,5 +1,11 @@
 #include "dicom/DcmDirectoryScanner.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +22,55 @@ namespace {
 
 const QString projectIndexCache = QStringLiteral("quorvane-project-index.cache");
 
-QString modifiedText(const QFileInfo& info)
+struct FileStamp {
+    QString lastModified;  // local time, "yyyyMMddhhmmsszzz"; empty when missing
+    QString size;
+};
+
+// What QFileInfo gives, without its per-call time zone reload (Qt calls
+// tzset() for every local time, which stats the zone file each time); a
+// rescan's whole cost is this look-up per file.
+FileStamp stampFrom(const struct stat& st)
 {
-    return info.lastModified().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    static const bool zoneRead = [] {
+        tzset();
+        return true;
+    }();
+    (void)zoneRead;
+    struct tm local;
+    const QString size = QString::number(qint64(st.st_size));
+    if (!localtime_r(&st.st_mtim.tv_sec, &local))
+        return {QString(), size};
+    QChar text[17];
+    const auto put = [&text](int at, int digits, int value) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, 4, local.tm_year + 1900);
+    put(4, 2, local.tm_mon + 1);
+    put(6, 2, local.tm_mday);
+    put(8, 2, local.tm_hour);
+    put(10, 2, local.tm_min);
+    put(12, 2, local.tm_sec);
+    put(14, 3, int(st.st_mtim.tv_nsec / 1000000));
+    return {QString(text, 17), size};
 }
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {QString(), QStringLiteral("0")};
+    return stampFrom(st);
+}
+
+bool changed(const DcmDirectoryScanner::ScannedFile* known, const FileStamp& stamp)
+{
+    return !known || stamp.lastModified != known->lastModified || stamp.size != known->fileSize;
+}
+
+// The scanned files by path, for look-ups in constant time while listing.
+using ScannedIndex = QHash<QString, const DcmDirectoryScanner::ScannedFile*>;
 
 // The program's own caches change with every scan and are never DICOM.
 bool isCacheName(const QString& name)
@@ -53,28 +104,55 @@ QStringList foldersAbove(const QString& filePath)
     return out;
 }
 
-void listInto(const QDir& folder, bool recursive, bool includeAll, const DcmDirectoryScanner::ScannedFiles& scanned,
+// One read of the folder, one stat per entry: files (links to files
+// included), then the subfolders not reached through a link; hidden entries
+// (dot names) are left out, as QDir leaves them out.
+void listInto(const QString& folder, bool recursive, bool includeAll, const ScannedIndex& scanned,
               const DcmDirectoryScanner::StopCheck& stop, QStringList& out)
 {
-    if (DcmDirectoryScanner::isProjectDataFolder(folder.absolutePath()))
+    if (DcmDirectoryScanner::isProjectDataFolder(folder))
         return;
     const auto stopped = [&] { return stop && stop(); };
-    for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
-        if (stopped())
-            return;
-        if (isCacheName(name))
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QStringList subfolders;
+    bool interrupted = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
             continue;
-        const QString path = QDir::toNativeSeparators(folder.absoluteFilePath(name));
-        if (includeAll || DcmDirectoryScanner::needsScan(scanned, path))
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
+            continue;  // gone meanwhile, or a broken link
+        const QString name = QFile::decodeName(entry->d_name);
+        if (S_ISDIR(st.st_mode)) {
+            struct stat own;
+            const bool link = entry->d_type == DT_LNK ||
+                              (entry->d_type == DT_UNKNOWN &&
+                               (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                S_ISLNK(own.st_mode)));
+            if (!link)
+                subfolders << name;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || isCacheName(name))
+            continue;
+        if (stopped()) {
+            interrupted = true;
+            break;
+        }
+        const QString path = prefix + name;
+        if (includeAll || changed(scanned.value(path), stampFrom(st)))
             out << path;
     }
-    if (!recursive)
+    ::closedir(dir);
+    if (interrupted || !recursive)
         return;
-    for (const QString& name :
-         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort)) {
+    for (const QString& name : subfolders) {
         if (stopped())
             return;
-        listInto(QDir(folder.absoluteFilePath(name)), true, includeAll, scanned, stop, out);
+        listInto(prefix + name, true, includeAll, scanned, stop, out);
     }
 }
 
@@ -114,9 +192,9 @@ void DcmDirectoryScanner::scan()
 
 void DcmDirectoryScanner::recordFile(const QString& filePath, const dcm::PrescanDigest& digest)
 {
-    const QFileInfo info(filePath);
-    m_scannedFiles[filePath] = ScannedFile{modifiedText(info), QString::number(info.size()), digest.patient.key,
-                                           digest.study.key, digest.series.key};
+    const FileStamp stamp = stampOf(filePath);
+    m_scannedFiles[filePath] =
+        ScannedFile{stamp.lastModified, stamp.size, digest.patient.key, digest.study.key, digest.series.key};
 }
 
 void DcmDirectoryScanner::addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest)
@@ -331,7 +409,13 @@ QStringList DcmDirectoryScanner::listFiles(const QDir& folder, bool recursive, b
                                            const ScannedFiles& scanned, const StopCheck& stop)
 {
     QStringList out;
-    listInto(folder, recursive, includeAll, scanned, stop, out);
+    ScannedIndex index;
+    if (!includeAll) {
+        index.reserve(scanned.size());
+        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it)
+            index.insert(it.key(), &it.value());
+    }
+    listInto(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, index, stop, out);
     return out;
 }
 
@@ -340,8 +424,7 @@ bool DcmDirectoryScanner::needsScan(const ScannedFiles& scanned, const QString& 
     const auto it = scanned.constFind(filePath);
     if (it == scanned.cend())
         return true;
-    const QFileInfo info(filePath);
-    return modifiedText(info) != it->lastModified || QString::number(info.size()) != it->fileSize;
+    return changed(&*it, stampOf(filePath));
 }
 
 bool DcmDirectoryScanner::isProjectDataFolder(const QString& path)

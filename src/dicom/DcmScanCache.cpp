@@ -274,6 +274,10 @@ QString DcmScanCache::filePathOf(const QString& folder, const QString& cacheName
     const QString given = QDir::fromNativeSeparators(cacheName);
     if (given.isEmpty())
         return QString();
+    // What this writer writes (a plain relative name) needs no cleaning.
+    if (!given.startsWith(QLatin1Char('/')) && !given.startsWith(QLatin1Char('.')) &&
+        !given.contains(QLatin1String("/.")) && !given.contains(QLatin1String("//")) && !given.endsWith('/'))
+        return QDir::toNativeSeparators(base.endsWith(QLatin1Char('/')) ? base + given : base + QLatin1Char('/') + given);
     const QString path = QDir::cleanPath(inFolder(base, given) ? given : base + QLatin1Char('/') + given);
     return path != base && inFolder(base, path) ? QDir::toNativeSeparators(path) : QString();
 }
