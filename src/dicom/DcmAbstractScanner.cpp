@@ -55,7 +55,7 @@ DcmAbstractScanner::~DcmAbstractScanner() = default;
 
 void DcmAbstractScanner::addDigest(const dcm::PrescanDigest& digest, bool replace)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (digest.series.modality.isEmpty() || digest.series.key.isEmpty() || digest.study.key.isEmpty() ||
         digest.patient.key.isEmpty())
         return;
@@ -84,7 +84,7 @@ void DcmAbstractScanner::addDigest(const dcm::PrescanDigest& digest, bool replac
 
 void DcmAbstractScanner::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_tables->patients.clear();
     m_tables->studies.clear();
     m_series.clear();
@@ -100,7 +100,7 @@ void DcmAbstractScanner::fillPatientInfo(const dcm::PrescanDigest& digest, dcm::
 
 void DcmAbstractScanner::addPatient(const dcm::PrescanDigest& digest)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     dcm::PatientRecord patient;
     fillPatientInfo(digest, patient);
     m_tables->patients[digest.patient.key] = patient;
@@ -108,7 +108,7 @@ void DcmAbstractScanner::addPatient(const dcm::PrescanDigest& digest)
 
 void DcmAbstractScanner::fillStudyInfo(const dcm::PrescanDigest& digest, dcm::StudyRecord& study)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     study.key = digest.study.key;
     study.uid = digest.study.uid;
     study.id = digest.study.id;
@@ -129,7 +129,7 @@ void DcmAbstractScanner::fillStudyInfo(const dcm::PrescanDigest& digest, dcm::St
 
 void DcmAbstractScanner::addStudy(const dcm::PrescanDigest& digest)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     dcm::StudyRecord study;
     fillStudyInfo(digest, study);
     m_tables->studies[study.key] = study;
@@ -137,7 +137,7 @@ void DcmAbstractScanner::addStudy(const dcm::PrescanDigest& digest)
 
 void DcmAbstractScanner::fillSeriesInfo(const dcm::PrescanDigest& digest, dcm::SeriesRecord& series)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const dcm::SeriesRecord& d = digest.series;
     series.key = d.key;
     series.uid = d.uid;
@@ -171,7 +171,7 @@ void DcmAbstractScanner::fillSeriesInfo(const dcm::PrescanDigest& digest, dcm::S
 
 void DcmAbstractScanner::addSeries(const dcm::PrescanDigest& digest)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     SeriesEntry entry;
     fillSeriesInfo(digest, entry.record);
     m_series[entry.record.key] = entry;
@@ -204,19 +204,19 @@ void DcmAbstractScanner::fillSeriesFileInfo(const dcm::PrescanDigest& digest, dc
 
 void DcmAbstractScanner::putPatientEntry(const QString& key, const dcm::PatientRecord& patient)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_tables->patients[key] = patient;
 }
 
 void DcmAbstractScanner::putStudyEntry(const QString& key, const dcm::StudyRecord& study)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_tables->studies[key] = study;
 }
 
 void DcmAbstractScanner::putSeriesEntry(const QString& key, const SeriesEntry& series)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_series[key] = series;
 }
 
@@ -224,7 +224,7 @@ void DcmAbstractScanner::putSeriesEntry(const QString& key, const SeriesEntry& s
 
 QList<dcm::PatientRecord> DcmAbstractScanner::patients() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QList<dcm::PatientRecord> out;
     for (const auto& p : m_tables->patients)
         out << p.second;
@@ -233,7 +233,7 @@ QList<dcm::PatientRecord> DcmAbstractScanner::patients() const
 
 QList<dcm::StudyRecord> DcmAbstractScanner::studies() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QList<dcm::StudyRecord> out;
     for (const auto& s : m_tables->studies)
         out << s.second;
@@ -242,7 +242,7 @@ QList<dcm::StudyRecord> DcmAbstractScanner::studies() const
 
 QList<dcm::SeriesRecord> DcmAbstractScanner::series() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QList<dcm::SeriesRecord> out;
     for (const auto& s : m_series)
         out << s.second.record;
@@ -251,14 +251,14 @@ QList<dcm::SeriesRecord> DcmAbstractScanner::series() const
 
 dcm::PatientRecord DcmAbstractScanner::patient(const QString& patientKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const dcm::PatientRecord* p = find(m_tables->patients, patientKey);
     return p ? *p : dcm::PatientRecord();
 }
 
 dcm::PatientRecord DcmAbstractScanner::patientOfStudy(const QString& studyKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (const auto& p : m_tables->patients)
         if (p.second.studies.count(studyKey))
             return p.second;
@@ -295,19 +295,19 @@ QList<dcm::SeriesRecord> DcmAbstractScanner::seriesVia(const std::map<QString, d
 
 QList<dcm::StudyRecord> DcmAbstractScanner::studiesOfPatient(const QString& patientKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return studiesVia(m_tables->patients, m_tables->studies, patientKey);
 }
 
 QList<dcm::SeriesRecord> DcmAbstractScanner::seriesOfStudy(const QString& studyKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return seriesVia(m_tables->studies, m_series, studyKey);
 }
 
 QList<dcm::PatientRecord> DcmAbstractScanner::filteredPatients() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_filterText.isEmpty())
         return patients();
     QList<dcm::PatientRecord> out;
@@ -318,7 +318,7 @@ QList<dcm::PatientRecord> DcmAbstractScanner::filteredPatients() const
 
 QList<dcm::StudyRecord> DcmAbstractScanner::filteredStudiesOfPatient(const QString& patientKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_filterText.isEmpty())
         return studiesOfPatient(patientKey);
     return studiesVia(m_tables->filteredPatients, m_tables->filteredStudies, patientKey);
@@ -326,7 +326,7 @@ QList<dcm::StudyRecord> DcmAbstractScanner::filteredStudiesOfPatient(const QStri
 
 QList<dcm::SeriesRecord> DcmAbstractScanner::filteredSeriesOfStudy(const QString& studyKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_filterText.isEmpty())
         return seriesOfStudy(studyKey);
     return seriesVia(m_tables->filteredStudies, m_tables->filteredSeries, studyKey);
@@ -344,21 +344,21 @@ QString DcmAbstractScanner::seriesKeyForFile(const QString& filePath) const
 
 QList<dcm::SeriesRecord> DcmAbstractScanner::seriesByKey(const QString& seriesKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const SeriesEntry* e = find(m_series, seriesKey);
     return e ? QList<dcm::SeriesRecord>{e->record} : QList<dcm::SeriesRecord>{};
 }
 
 QList<dcm::StudyRecord> DcmAbstractScanner::studyByKey(const QString& studyKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const dcm::StudyRecord* s = find(m_tables->studies, studyKey);
     return s ? QList<dcm::StudyRecord>{*s} : QList<dcm::StudyRecord>{};
 }
 
 QList<DcmAbstractScanner::KeyTriple> DcmAbstractScanner::convertToIdentifiers(const QList<KeyTriple>& triples) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QList<KeyTriple> out;
     for (const KeyTriple& t : triples) {
         const SeriesEntry* series = find(m_series, t.series);
@@ -372,7 +372,7 @@ QList<DcmAbstractScanner::KeyTriple> DcmAbstractScanner::convertToIdentifiers(co
 
 QStringList DcmAbstractScanner::filesOfSeries(const QString& seriesKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QStringList out;
     if (const SeriesEntry* e = find(m_series, seriesKey))
         for (const QString& f : e->files)
@@ -382,7 +382,7 @@ QStringList DcmAbstractScanner::filesOfSeries(const QString& seriesKey) const
 
 QStringList DcmAbstractScanner::filesOfPatient(const QString& patientKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QStringList out;
     for (const dcm::StudyRecord& study : studiesOfPatient(patientKey))
         for (const QString& seriesKey : study.series)
@@ -394,7 +394,7 @@ QStringList DcmAbstractScanner::filesOfPatient(const QString& patientKey) const
 
 QMap<QString, QStringList> DcmAbstractScanner::filesOfPatientBySeries(const QString& patientKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QMap<QString, QStringList> out;
     const dcm::PatientRecord* p = find(m_tables->patients, patientKey);
     if (!p)
@@ -413,14 +413,14 @@ QMap<QString, QStringList> DcmAbstractScanner::filesOfPatientBySeries(const QStr
 
 bool DcmAbstractScanner::hasPreview(const QString& seriesKey) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const SeriesEntry* e = find(m_series, seriesKey);
     return e && !e->record.previewData.isNull();
 }
 
 void DcmAbstractScanner::setPreview(const QString& seriesKey, const QImage& picture)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_series.find(seriesKey);
     if (it != m_series.end())
         it->second.record.previewData = picture;
@@ -431,7 +431,7 @@ void DcmAbstractScanner::setPreview(const QString& seriesKey, const QImage& pict
 void DcmAbstractScanner::removeFile(const QString& filePath, bool wholeSeries, const QString& seriesKey,
                                     const QString& studyKey, const QString& patientKey)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto series = m_series.end();
     if (!seriesKey.isEmpty())
         series = m_series.find(seriesKey);
@@ -481,7 +481,7 @@ void DcmAbstractScanner::unlinkStudy(const QString& studyKey, const QString& pat
 
 void DcmAbstractScanner::removeSeries(const QString& seriesKey, const QString& patientKey, const QString& studyKey)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_series.erase(seriesKey);
     if (studyKey.isEmpty())
         return;
@@ -499,7 +499,7 @@ void DcmAbstractScanner::removeSeries(const QString& seriesKey, const QString& p
 
 void DcmAbstractScanner::removeStudy(const QString& studyKey, const QString& patientKey)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto& studies = m_tables->studies;
     const auto study = studies.find(studyKey);
     if (study == studies.end())
@@ -514,7 +514,7 @@ void DcmAbstractScanner::removeStudy(const QString& studyKey, const QString& pat
 
 void DcmAbstractScanner::removePatient(const QString& patientKey)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto& patients = m_tables->patients;
     const auto patient = patients.find(patientKey);
     if (patient == patients.end())
@@ -529,20 +529,20 @@ void DcmAbstractScanner::removePatient(const QString& patientKey)
 
 void DcmAbstractScanner::setFilter(const QString& text)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_filterText = text;
     applyFilter();
 }
 
 QString DcmAbstractScanner::filter() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_filterText;
 }
 
 void DcmAbstractScanner::applyFilter()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Tables& t = *m_tables;
     t.filteredPatients.clear();
     t.filteredStudies.clear();

@@ -2,13 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QRecursiveMutex>
+
 #include <QString>
 #include <QStringList>
 
@@ -117,7 +118,7 @@ public:
     template <typename Visit>
     void withStoreLocked(Visit visit) const
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
         visit(std::as_const(m_tables->patients), std::as_const(m_tables->studies), std::as_const(m_series));
     }
 
@@ -127,7 +128,9 @@ protected:
     void putStudyEntry(const QString& key, const dcm::StudyRecord& study);
     void putSeriesEntry(const QString& key, const SeriesEntry& series);
 
-    mutable QRecursiveMutex m_mutex;
+    // A standard mutex, which the thread checker sees (Qt 5 is not
+    // instrumented).
+    mutable std::recursive_mutex m_mutex;
 
 private:
     struct Tables {

@@ -209,6 +209,34 @@ TEST_F(DirectoryTree, RescanExaminesOnlyNewOrChangedFiles)
     EXPECT_FALSE(again.scannedFiles().contains(at("p2/x/f1.dcm")));
 }
 
+// A file removed between listing and examining, and one still being
+// written when examined: no crash, the counts follow what is on disk.
+TEST_F(DirectoryTree, FilesChangingDuringAScanKeepCountsRight)
+{
+    DcmDirectoryScanner s;
+    s.setDirectory(QDir(root));
+    const QStringList listed = DcmDirectoryScanner::listFiles(QDir(root), true, false, s.scannedFiles());
+    ASSERT_EQ(listed.size(), int(std::size(treeFiles)) + 2);
+    QFile::remove(at("p2/d2.dcm"));
+    const std::string whole = vorl::test::readFile(at("p1/a2.dcm").toStdString());
+    vorl::test::writeFile(at("p1/a2.dcm").toStdString(), whole.substr(0, whole.size() / 3));
+    const dcm::Prescanner prescanner;
+    for (const QString& path : listed)
+        s.addPrescanDigest(path, prescanner.prescan(path));
+    EXPECT_EQ(s.filesOfSeries(keyOf(s, "2.1.1")), QStringList({at("p2/d1.dcm")}));
+    EXPECT_EQ(s.scannedFiles().value(at("p2/d2.dcm")).fileSize, "0");
+
+    // The written file complete: the next scan examines it again.
+    vorl::test::writeFile(at("p1/a2.dcm").toStdString(), whole);
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, s.scannedFiles()), QStringList({at("p1/a2.dcm")}));
+    s.scan(true, false);
+    s.removeMissingFiles();
+    auto expected = expectedSeries();
+    expected["2.1.1"] = QStringList({at("p2/d1.dcm")});
+    EXPECT_EQ(storeSeries(s), expected);
+    EXPECT_FALSE(s.scannedFiles().contains(at("p2/d2.dcm")));
+}
+
 TEST_F(DirectoryTree, CacheRoundTripsTheScannerAndParsesInPython)
 {
     DcmDirectoryScanner s;
