@@ -28,45 +28,61 @@ struct FileStamp {
 };
 
 // What QFileInfo gives, without its per-call time zone reload (Qt calls
-// tzset() for every local time, which stats the zone file each time); a
-// rescan's whole cost is this look-up per file.
-FileStamp stampFrom(const struct stat& st)
-{
-    static const bool zoneRead = [] {
-        tzset();
-        return true;
-    }();
-    (void)zoneRead;
-    struct tm local;
-    const QString size = QString::number(qint64(st.st_size));
-    if (!localtime_r(&st.st_mtim.tv_sec, &local))
-        return {QString(), size};
-    QChar text[17];
-    const auto put = [&text](int at, int digits, int value) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            text[at + i] = QLatin1Char(char('0' + value % 10));
-    };
-    put(0, 4, local.tm_year + 1900);
-    put(4, 2, local.tm_mon + 1);
-    put(6, 2, local.tm_mday);
-    put(8, 2, local.tm_hour);
-    put(10, 2, local.tm_min);
-    put(12, 2, local.tm_sec);
-    put(14, 3, int(st.st_mtim.tv_nsec / 1000000));
-    return {QString(text, 17), size};
-}
+// tzset() for every local time, which stats the zone file each time) and
+// without allocating: a rescan's whole cost is this look-up per file.
+struct StampText {
+    QChar time[17];
+    int timeLength = 0;  // 0 when the time cannot be converted
+    QChar size[24];
+    int sizeLength = 0;
+
+    explicit StampText(const struct stat& st)
+    {
+        static const bool zoneRead = [] {
+            tzset();
+            return true;
+        }();
+        (void)zoneRead;
+        qint64 bytes = qint64(st.st_size);
+        char digits[24];
+        int n = 0;
+        do
+            digits[n++] = char('0' + bytes % 10);
+        while ((bytes /= 10) > 0 && n < 23);
+        for (int i = 0; i < n; ++i)
+            size[i] = QLatin1Char(digits[n - 1 - i]);
+        sizeLength = n;
+        struct tm local;
+        if (!localtime_r(&st.st_mtim.tv_sec, &local))
+            return;
+        const auto put = [this](int at, int count, int value) {
+            for (int i = count - 1; i >= 0; --i, value /= 10)
+                time[at + i] = QLatin1Char(char('0' + value % 10));
+        };
+        put(0, 4, local.tm_year + 1900);
+        put(4, 2, local.tm_mon + 1);
+        put(6, 2, local.tm_mday);
+        put(8, 2, local.tm_hour);
+        put(10, 2, local.tm_min);
+        put(12, 2, local.tm_sec);
+        put(14, 3, int(st.st_mtim.tv_nsec / 1000000));
+        timeLength = 17;
+    }
+
+    FileStamp texts() const { return {QString(time, timeLength), QString(size, sizeLength)}; }
+    bool matches(const DcmDirectoryScanner::ScannedFile& known) const
+    {
+        return QStringView(time, timeLength) == QStringView(known.lastModified) &&
+               QStringView(size, sizeLength) == QStringView(known.fileSize);
+    }
+};
 
 FileStamp stampOf(const QString& path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {QString(), QStringLiteral("0")};
-    return stampFrom(st);
-}
-
-bool changed(const DcmDirectoryScanner::ScannedFile* known, const FileStamp& stamp)
-{
-    return !known || stamp.lastModified != known->lastModified || stamp.size != known->fileSize;
+    return StampText(st).texts();
 }
 
 // The scanned files by path, for look-ups in constant time while listing.
@@ -143,7 +159,8 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
             break;
         }
         const QString path = prefix + name;
-        if (includeAll || changed(scanned.value(path), stampFrom(st)))
+        const DcmDirectoryScanner::ScannedFile* known = includeAll ? nullptr : scanned.value(path);
+        if (includeAll || !known || !StampText(st).matches(*known))
             out << path;
     }
     ::closedir(dir);
@@ -184,9 +201,12 @@ void DcmDirectoryScanner::scan(bool recursive, bool rescanAll)
 void DcmDirectoryScanner::scan()
 {
     const QStringList files = listFiles(m_directory, m_recursive, m_rescanAll, m_scannedFiles);
-    const dcm::Prescanner prescanner;
-    for (const QString& path : files)
-        addPrescanDigest(path, prescanner.prescan(path));
+    // Its rule tables cost more than a rescan of an unchanged folder.
+    if (!files.isEmpty()) {
+        const dcm::Prescanner prescanner;
+        for (const QString& path : files)
+            addPrescanDigest(path, prescanner.prescan(path));
+    }
     applyFilter();
 }
 
@@ -424,7 +444,8 @@ bool DcmDirectoryScanner::needsScan(const ScannedFiles& scanned, const QString& 
     const auto it = scanned.constFind(filePath);
     if (it == scanned.cend())
         return true;
-    return changed(&*it, stampOf(filePath));
+    const FileStamp stamp = stampOf(filePath);
+    return stamp.lastModified != it->lastModified || stamp.size != it->fileSize;
 }
 
 bool DcmDirectoryScanner::isProjectDataFolder(const QString& path)
