@@ -220,8 +220,12 @@ void DcmDirectoryScanner::recordFile(const QString& filePath, const dcm::Prescan
 void DcmDirectoryScanner::addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest)
 {
     // Only this file leaves the series it was in: the series' other files,
-    // unchanged and so not examined again, stay with it.
-    removeFile(digest.fileName.isEmpty() ? filePath : digest.fileName, false);
+    // unchanged and so not examined again, stay with it. Every file of the
+    // store came in through here or the cache, both of which record it; a
+    // file without a record is new.
+    const auto known = m_scannedFiles.constFind(filePath);
+    if (known != m_scannedFiles.cend() && !known->seriesKey.isEmpty())
+        removeFile(filePath, false, known->seriesKey, known->studyKey, known->patientKey);
     addDigest(digest, false);
     recordFile(filePath, digest);
 }
