@@ -463,6 +463,12 @@ TEST_F(DirectoryTree, FilesWrittenElsewhereGoOnlyIntoCachesOfFoldersHoldingThem)
     EXPECT_TRUE(cached(""));
     EXPECT_FALSE(cached("p1"));
     EXPECT_FALSE(DcmScanCache::exists(QDir(at("p3/deep"))));
+
+    // A write that failed and left no file: the caches forget it.
+    QFile::remove(added);
+    DcmDirectoryScanner::scanFiles({added});
+    EXPECT_FALSE(cached("p2"));
+    EXPECT_FALSE(cached(""));
 }
 
 TEST(DirectoryLister, DeliversAlsoWhenInterruptedOrMissing)
@@ -482,6 +488,17 @@ TEST(DirectoryLister, DeliversAlsoWhenInterruptedOrMissing)
     EXPECT_EQ(part.size(), 2);
     EXPECT_EQ(part.first(), root + "/top");
 
+    // Folders that vanish while the listing runs are passed over.
+    const QStringList rest = DcmDirectoryScanner::listFiles(QDir(root), true, true, {}, [&] {
+        QDir(root + "/a").removeRecursively();
+        QDir(root + "/b").removeRecursively();
+        return false;
+    });
+    EXPECT_EQ(rest, QStringList({root + "/top"}));
+    QDir().mkpath(root + "/a");
+    vorl::test::writeFile(dir.file("a/1"), "x");
+    vorl::test::writeFile(dir.file("top"), "x");
+
     const DcmDirectoryScanner::ScannedFiles none;
     krv::DcmDirectoryLister lister(&none);
     QList<QStringList> spy;
@@ -490,7 +507,7 @@ TEST(DirectoryLister, DeliversAlsoWhenInterruptedOrMissing)
     lister.configure(QDir(root), true, false);
     lister.startScan();
     ASSERT_EQ(spy.size(), 1);
-    EXPECT_EQ(spy[0].size(), 3);
+    EXPECT_EQ(spy[0].size(), 2);
     lister.requestInterruption();
     lister.startScan();
     ASSERT_EQ(spy.size(), 2);
