@@ -19,6 +19,7 @@
 #include "support/DicomFixtures.h"
 #include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"
+#include "support/WriteFailures.h"
 #include "QtPrinters.h"
 
 namespace {
@@ -343,6 +344,33 @@ TEST_F(DirectoryTree, CutCachesNeverBringInFilesOutsideTheFolder)
                 EXPECT_TRUE(f.startsWith(root + "/")) << f.toStdString();
         EXPECT_LE(cut.series().size(), s.series().size());
     }
+}
+
+// The cache goes in whole or not at all: a write that fails half-way
+// leaves the cache before it as it was, with no temporary file beside it.
+TEST_F(DirectoryTree, AFailedCacheWriteLeavesTheOldCacheWhole)
+{
+    DcmDirectoryScanner small;
+    small.setDirectory(QDir(root));
+    ASSERT_TRUE(DcmScanCache::write(small));
+    const std::string before = vorl::test::readFile(DcmScanCache::filePath(QDir(root)).toStdString());
+    DcmDirectoryScanner s;
+    scanTree(s);
+    QImage picture(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    for (const auto& e : s.series())
+        s.setPreview(e.key, picture);
+    const vorl::test::ChildOutcome outcome =
+        vorl::test::runWithWriteFailure(vorl::test::WriteFailure::FileSizeLimit, root.toStdString(), [&] {
+            return !DcmScanCache::write(s);
+        });
+    VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no file size limit here");
+    EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+    EXPECT_EQ(vorl::test::readFile(DcmScanCache::filePath(QDir(root)).toStdString()), before);
+    for (const std::string& name : vorl::test::folderEntries(root.toStdString()))
+        EXPECT_EQ(name.find(".vorltmp"), std::string::npos) << name;
 }
 
 TEST(ScanCacheNames, RelativeAndAbsoluteNamesFollowOneRule)
