@@ -1,5 +1,5 @@
 // Scan cache files as a folder someone else prepared may hold them: read
-// into the directory scanner's stand-in. Besides the sanitizers: every
+// into a recorder of what the reader puts. Besides the sanitizers: every
 // series file lies inside the folder, by path component; every preview
 // keeps within the cap.
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <QXmlStreamWriter>
 
 #include "FuzzSupport.h"
-#include "dicom/DcmDirectoryScannerStandIn.h"
+#include "dicom/ScanCacheRecorder.h"
 #include "dicom/DcmScanCache.h"
 
 extern "C" void vorlFuzzWriterSeeds(void (*add)(const uint8_t* data, size_t size))
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(krv::DcmScanCache::filePath(folder).toStdString(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    krv::DcmDirectoryScannerStandIn scanner(folder);
+    krv::ScanCacheRecorder scanner(folder);
     krv::DcmScanCache::read(scanner);
     const QString root = folder.absolutePath() + '/';
     for (const auto& entry : scanner.series) {

@@ -5,12 +5,23 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
+#include "core/AtomicFileWrite.h"
+#include "dicom/DcmDirectoryScanner.h"
 #include "dicom/PersonName.h"
 
 namespace krv {
 
 namespace {
+
+// By path component: "/data/scan-other" does not lie in "/data/scan".
+bool inFolder(const QString& folder, const QString& path)
+{
+    if (folder.endsWith(QLatin1Char('/')))  // the root folder
+        return path.startsWith(folder);
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
 
 class CacheReader {
 public:
@@ -173,7 +184,7 @@ private:
                 });
             else if (name == QLatin1String("Files"))
                 readList(QStringLiteral("File"), [&] {
-                    const QString path = has("Name") ? seriesFilePath(text("Name")) : QString();
+                    const QString path = has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
                     if (!path.isEmpty())
                         files.emplace(SeriesFile{path, 0.0}, 1);
                     m_xml.skipCurrentElement();
@@ -184,27 +195,6 @@ private:
         });
         if (complete())
             m_scanner.putSeries(storeKey, s, files);
-    }
-
-    // By path component: "/data/scan-other" does not lie in "/data/scan".
-    bool inFolder(const QString& path) const
-    {
-        if (m_folder.endsWith(QLatin1Char('/')))  // the root folder
-            return path.startsWith(m_folder);
-        return path == m_folder || path.startsWith(m_folder + QLatin1Char('/'));
-    }
-
-    // Names are folder-relative (the writer strips the folder's path from
-    // the front) or already under the folder; whatever the cleaned result,
-    // it must stay inside the folder, else the file is dropped.
-    QString seriesFilePath(const QString& name) const
-    {
-        const QString given = QDir::fromNativeSeparators(name);
-        if (given.isEmpty())
-            return QString();
-        const QString path =
-            QDir::cleanPath(inFolder(given) ? given : m_folder + QLatin1Char('/') + given);
-        return inFolder(path) ? QDir::toNativeSeparators(path) : QString();
     }
 
     static QImage preview(const QStringRef& base64)
@@ -267,6 +257,190 @@ void DcmScanCache::read(ScanCacheTarget& scanner)
     if (xml.attributes().value(QLatin1String("Version")).toInt(&ok) != 2 || !ok)
         return;
     CacheReader(xml, scanner).readRoot();
+}
+
+QString DcmScanCache::cacheNameOf(const QString& folder, const QString& filePath)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(filePath));
+    if (path == base || !inFolder(base, path))
+        return QString();
+    return path.mid(base.endsWith(QLatin1Char('/')) ? base.size() : base.size() + 1);
+}
+
+QString DcmScanCache::filePathOf(const QString& folder, const QString& cacheName)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString given = QDir::fromNativeSeparators(cacheName);
+    if (given.isEmpty())
+        return QString();
+    // What this writer writes (a plain relative name) needs no cleaning.
+    if (!given.startsWith(QLatin1Char('/')) && !given.startsWith(QLatin1Char('.')) &&
+        !given.contains(QLatin1String("/.")) && !given.contains(QLatin1String("//")) && !given.endsWith('/'))
+        return QDir::toNativeSeparators(base.endsWith(QLatin1Char('/')) ? base + given : base + QLatin1Char('/') + given);
+    const QString path = QDir::cleanPath(inFolder(base, given) ? given : base + QLatin1Char('/') + given);
+    return path != base && inFolder(base, path) ? QDir::toNativeSeparators(path) : QString();
+}
+
+namespace {
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+QString timeText(const QTime& t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("hhmmss")) : QString();
+}
+
+QString spacing(double v)
+{
+    return QString::number(v, 'g', 3);
+}
+
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString pictureText(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+void writeNames(QXmlStreamWriter& xml, const char* list, const char* item, const std::set<QString>& names)
+{
+    xml.writeStartElement(QLatin1String(list));
+    for (const QString& name : names) {
+        xml.writeEmptyElement(QLatin1String(item));
+        xml.writeAttribute(QStringLiteral("Name"), name);
+    }
+    xml.writeEndElement();
+}
+
+void writeSerie(QXmlStreamWriter& xml, const QString& folder, const QString& storeKey,
+                const DcmAbstractScanner::SeriesEntry& entry)
+{
+    const dcm::SeriesRecord& s = entry.record;
+    xml.writeStartElement(QStringLiteral("Serie"));
+    const auto attr = [&](const char* name, const QString& value) { xml.writeAttribute(QLatin1String(name), value); };
+    attr("Name", storeKey);
+    attr("key", s.key);
+    attr("uid", s.uid);
+    attr("number", QString::number(s.number));
+    attr("descr", s.descr);
+    attr("modality", s.modality);
+    attr("date", dateText(s.date));
+    attr("time", timeText(s.time));
+    attr("photometricInterpretation", s.photometricInterpretation);
+    attr("sopClassUID", s.sopClassUID);
+    attr("elements", QString::number(s.elements));
+    attr("transferSyntax", s.transferSyntax);
+    attr("rows", QString::number(s.rows));
+    attr("columns", QString::number(s.columns));
+    attr("planes", QString::number(s.planes));
+    attr("xSpacing", spacing(s.xSpacing));
+    attr("ySpacing", spacing(s.ySpacing));
+    attr("zSpacing", spacing(s.zSpacing));
+    attr("temporal", flag(s.temporal));
+    attr("retired", flag(s.retired));
+    attr("enhanced", flag(s.enhanced));
+    attr("colored", flag(s.colored));
+    attr("ofSupportedModality", flag(s.ofSupportedModality));
+    attr("imageType2", s.imageType2);
+    attr("bodyPartExamined", s.bodyPartExamined);
+    attr("anatomicalRegion", s.anatomicalRegion);
+    attr("laterality", s.laterality);
+    attr("isQvnDcm", flag(s.isQvnDcm));
+    if (!s.previewData.isNull())
+        attr("previewData", pictureText(s.previewData));
+    xml.writeStartElement(QStringLiteral("ValiSums"));
+    for (auto it = s.ValiSums.cbegin(); it != s.ValiSums.cend(); ++it) {
+        xml.writeEmptyElement(QStringLiteral("ValiSum"));
+        attr("Name", it.key());
+        attr("sum", QString::number(it.value()));
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("Files"));
+    for (const QString& file : entry.files) {
+        const QString name = DcmScanCache::cacheNameOf(folder, file);
+        if (name.isEmpty())
+            continue;
+        xml.writeEmptyElement(QStringLiteral("File"));
+        attr("Name", name);
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+}  // namespace
+
+bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
+{
+    if (!scanner.hasDirectory())
+        return false;
+    const QString folder = QDir::cleanPath(scanner.directory().absolutePath());
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Cache"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2"));
+    xml.writeStartElement(QStringLiteral("ScannedFiles"));
+    const DcmDirectoryScanner::ScannedFiles& scanned = scanner.scannedFiles();
+    for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
+        xml.writeEmptyElement(QStringLiteral("File"));
+        xml.writeAttribute(QStringLiteral("fileName"), it.key());
+        xml.writeAttribute(QStringLiteral("lastModified"), it->lastModified);
+        xml.writeAttribute(QStringLiteral("fileSize"), it->fileSize);
+        xml.writeAttribute(QStringLiteral("patientKey"), it->patientKey);
+        xml.writeAttribute(QStringLiteral("studyKey"), it->studyKey);
+        xml.writeAttribute(QStringLiteral("seriesKey"), it->seriesKey);
+    }
+    xml.writeEndElement();
+    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
+        xml.writeStartElement(QStringLiteral("Patients"));
+        for (const auto& [key, p] : patients) {
+            xml.writeStartElement(QStringLiteral("Patient"));
+            xml.writeAttribute(QStringLiteral("PatientName"), key);
+            xml.writeAttribute(QStringLiteral("key"), p.key);
+            xml.writeAttribute(QStringLiteral("id"), p.id);
+            xml.writeAttribute(QStringLiteral("name"), p.name.toJson());
+            xml.writeAttribute(QStringLiteral("birthDate"), dateText(p.birthDate));
+            writeNames(xml, "Studies", "Study", p.studies);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("Studies"));
+        for (const auto& [key, s] : studies) {
+            xml.writeStartElement(QStringLiteral("Study"));
+            xml.writeAttribute(QStringLiteral("Name"), key);
+            xml.writeAttribute(QStringLiteral("key"), s.key);
+            xml.writeAttribute(QStringLiteral("uid"), s.uid);
+            xml.writeAttribute(QStringLiteral("id"), s.id);
+            xml.writeAttribute(QStringLiteral("date"), dateText(s.date));
+            xml.writeAttribute(QStringLiteral("time"), timeText(s.time));
+            xml.writeAttribute(QStringLiteral("descr"), s.descr);
+            writeNames(xml, "Series", "Serie", s.series);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("Series"));
+        for (const auto& [key, entry] : series)
+            writeSerie(xml, folder, key, entry);
+        xml.writeEndElement();
+    });
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError())
+        return false;
+    vorl::AtomicFileWrite file(QFile::encodeName(filePath(scanner.directory())).toStdString(), vorl::AtomicFileWrite::Links::Replace);
+    return file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();
 }
 
 }  // namespace krv

@@ -7,6 +7,8 @@
 
 namespace krv {
 
+class DcmDirectoryScanner;
+
 // Reading back the scan cache "quorvane-dicom-index.cache" that the
 // directory scanner keeps in every folder it scanned. The cache lies in the
 // scanned folder (removable media, shares, folders others prepared), so it
@@ -16,6 +18,9 @@ namespace krv {
 //    component, not by text prefix) is dropped;
 //  - a preview larger than maxPreviewSide on a side, or whose text exceeds
 //    maxPreviewTextBytes, is not decoded.
+// The writer marks relative names by the missing leading separator (on
+// Linux absolute paths and the remainders of older caches both begin with
+// one); see cacheNameOf and filePathOf.
 // Nothing is reported: a missing, unreadable or wrong-version cache leaves
 // the scanner empty; at the first XML error reading stops and every element
 // read whole before it stays.
@@ -30,6 +35,19 @@ public:
     // Both clear the scanner first, then read the cache of its folder.
     static void load(ScanCacheTarget& scanner);
     static void read(ScanCacheTarget& scanner);
+    // Writes the scanner's scanned files and store beside the cache and
+    // renames the result into place, so a crash leaves the old cache whole.
+    // False (and nothing changed) when the scanner has no folder or the
+    // file cannot be written.
+    static bool write(const DcmDirectoryScanner& scanner);
+
+    // One rule for series file names, shared by writer and reader: a file
+    // in the folder is written relative to it, without a leading separator;
+    // a file outside the folder is not written (empty result). A name read
+    // back is taken as is when it lies in the folder, else relative to it;
+    // a result outside the folder (after "..") is empty and dropped.
+    static QString cacheNameOf(const QString& folder, const QString& filePath);
+    static QString filePathOf(const QString& folder, const QString& cacheName);
 };
 
 }  // namespace krv

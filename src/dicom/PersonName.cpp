@@ -1,6 +1,8 @@
 #include "dicom/PersonName.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +40,58 @@ void chopTrailing(QByteArray& bytes, char c)
 {
     while (!bytes.isEmpty() && bytes.back() == c)
         bytes.chop(1);
+}
+
+// Whether some object of the JSON text names one key twice with an object
+// or array as value. Qt 5.15's parser leaks the container it replaces then,
+// and the text comes from scan caches others may have prepared.
+bool repeatsContainerKey(const QByteArray& json)
+{
+    std::vector<std::vector<QByteArray>> objects;  // keys with container values, per open object
+    std::vector<char> open;                         // '{' or '[' per level
+    QByteArray lastString;
+    bool afterColonKey = false;
+    QByteArray pendingKey;
+    for (int i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            QByteArray text;
+            for (++i; i < json.size() && json[i] != '"'; ++i) {
+                if (json[i] == '\\' && i + 1 < json.size())
+                    text += json[i++];
+                text += json[i];
+            }
+            lastString = text;
+            continue;
+        }
+        if (c == ':') {
+            pendingKey = lastString;
+            afterColonKey = true;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            if (afterColonKey && !open.empty() && open.back() == '{') {
+                std::vector<QByteArray>& keys = objects.back();
+                if (std::find(keys.begin(), keys.end(), pendingKey) != keys.end())
+                    return true;
+                keys.push_back(pendingKey);
+            }
+            open.push_back(c);
+            objects.emplace_back();
+            afterColonKey = false;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (!open.empty()) {
+                open.pop_back();
+                objects.pop_back();
+            }
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        afterColonKey = false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -149,7 +203,8 @@ QByteArray PersonName::toDicom(const Dcm2Qt::CodecList& codecs) const
 
 PersonName PersonName::fromJson(const QString& text)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QByteArray json = text.toUtf8();
+    const QJsonDocument doc = repeatsContainerKey(json) ? QJsonDocument() : QJsonDocument::fromJson(json);
     PersonName name;
     if (!doc.isObject()) {
         qWarning("Failed to parse JSON patient name representation");

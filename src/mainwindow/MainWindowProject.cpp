@@ -4,6 +4,7 @@
 #include "materials/MaterialsController.h"
 
 #include "app/services/MessageBoxPresenter.h"
+#include "dicom/DcmDirectoryScanner.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
@@ -95,6 +96,12 @@ void MainWindowProject::deleteInternalSnapshots()
 {
     if (krv::SnapshotManager* snapshots = w->snapshotManager())
         snapshots->deleteAllSnapshots(krv::SnapshotManager::Internal);
+}
+
+// The DICOM scan caches of the folders above a saved project list it.
+void MainWindowProject::rescanSavedFile(const QString& target)
+{
+    krv::DcmDirectoryScanner::scanFiles({target});
 }
 
 MainWindowProject::~MainWindowProject()

@@ -62,7 +62,7 @@ public:
     bool startXmlWriter(const QString& shadowFile, bool legacy) override;
     bool startContainerWriter(const QString& shadowFile, const QString& projectName, bool backup) override;
     bool startDicomArchiveWriter(const QString& shadowFile, const QString& projectName) override;
-    void rescanSavedFile(const QString&) override {}
+    void rescanSavedFile(const QString& target) override;
 
 public slots:
     bool saveCase();

@@ -4,6 +4,7 @@
 #include "io/ImageStackWriter.h"
 #include "datasetops/ModalityLutReversion.h"
 #include "dataset/ImageDataset.h"
+#include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmTiffSerialization.h"
 #include "dicom/DicomExport.h"
@@ -207,6 +208,9 @@ bool KRV_ResourceImage::saveDicom(const QString& name, vorl::ImageDataset* datas
         details << tr("The stored values of the dataset could not be restored.");
     const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite,
                                                                       &dicomHeaderOrEmpty(), stack);
+    // Scan caches of the folders above list the file from now on (and
+    // forget what a failed write left).
+    krv::DcmDirectoryScanner::scanFiles({name});
     *out << saveResultMessages(ok, name, details);
     ThreadProgress::updateOf(progress, 1.0);
     return ok;

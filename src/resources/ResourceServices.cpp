@@ -1,6 +1,7 @@
 #include "resources/ResourceServices.h"
 
 #include "core/AtomicFileWrite.h"
+#include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmHeader.h"
 #include "dicom/DicomExport.h"
 #include "dicom/DicomProbe.h"
@@ -167,22 +168,21 @@ bool isStandAloneImage(const QString& path)
            QString::fromLatin1(sopClass.c_str()).startsWith(QLatin1String("1.2.840.10008.5.1.4.1.1.7"));
 }
 
-QStringList seriesFilesOfStandIn(const QString& fileName)
+// The files of the file's series in its folder, by a scan of the folder
+// that ignores any scan cache there.
+QStringList seriesFilesByFolderScan(const QString& fileName)
 {
     const QFileInfo info(fileName);
-    const QString uid = seriesUidOf(info.absoluteFilePath());
-    if (uid.isEmpty())
+    const QString path = info.absoluteFilePath();
+    if (seriesUidOf(path).isEmpty())
         return {};
-    if (isStandAloneImage(info.absoluteFilePath()))
-        return {info.absoluteFilePath()};
-    QStringList files;
-    const QDir folder = info.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        const QString path = folder.absoluteFilePath(name);
-        if (seriesUidOf(path) == uid)
-            files << path;
-    }
-    return files;
+    if (isStandAloneImage(path))
+        return {path};
+    krv::DcmDirectoryScanner scanner;
+    scanner.setDirectory(info.absoluteDir());
+    scanner.scan(false, true);
+    const QString key = scanner.seriesKeyForFile(path);
+    return key.isEmpty() ? QStringList() : scanner.filesOfSeries(key);
 }
 
 // ---- DICOM export -------------------------------------------------------------
@@ -237,7 +237,7 @@ ResourceServices standIns()
             *reason = why;
         return ok;
     };
-    s.seriesFilesOf = seriesFilesOfStandIn;
+    s.seriesFilesOf = seriesFilesByFolderScan;
     s.writeDicomFile = writeDicomFile;
     s.writeDicomStream = writeDicomStream;
     s.exportMesh = [](const QString& format, vtkPolyData*, const QString&, const QMap<QString, QString>&,

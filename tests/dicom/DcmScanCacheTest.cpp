@@ -8,14 +8,14 @@
 #include <QImage>
 #include <QXmlStreamWriter>
 
-#include "dicom/DcmDirectoryScannerStandIn.h"
+#include "dicom/ScanCacheRecorder.h"
 #include "dicom/DcmScanCache.h"
 #include "support/TestSupport.h"
 #include "QtPrinters.h"
 
 namespace {
 
-using krv::DcmDirectoryScannerStandIn;
+using krv::ScanCacheRecorder;
 using krv::DcmScanCache;
 using Attributes = std::vector<std::pair<QString, QString>>;
 
@@ -152,7 +152,7 @@ QByteArray sampleCache(const QString& folder)
 }
 
 // One line per stored entry, every field in it, so that two reads compare.
-std::vector<std::string> entries(const DcmDirectoryScannerStandIn& s)
+std::vector<std::string> entries(const ScanCacheRecorder& s)
 {
     std::vector<std::string> out;
     for (auto it = s.scannedFiles.begin(); it != s.scannedFiles.end(); ++it)
@@ -205,7 +205,7 @@ TEST(DcmScanCache, ReadsEveryAttribute)
     writeBytes(DcmScanCache::filePath(folder), sampleCache(root));
     EXPECT_TRUE(DcmScanCache::exists(folder));
 
-    DcmDirectoryScannerStandIn scanner(folder);
+    ScanCacheRecorder scanner(folder);
     scanner.patients.insert("stale", {});
     DcmScanCache::load(scanner);
     EXPECT_FALSE(scanner.patients.contains("stale"));
@@ -293,7 +293,7 @@ TEST(DcmScanCache, ACutCacheKeepsWhatPrecededTheCut)
     const QDir folder(QString::fromStdString(dir.path()));
     const QByteArray whole = sampleCache(folder.absolutePath());
     writeBytes(DcmScanCache::filePath(folder), whole);
-    DcmDirectoryScannerStandIn full(folder);
+    ScanCacheRecorder full(folder);
     DcmScanCache::read(full);
     const std::vector<std::string> all = entries(full);
     ASSERT_EQ(all.size(), 2u + 2u + 1u + 3u);
@@ -302,7 +302,7 @@ TEST(DcmScanCache, ACutCacheKeepsWhatPrecededTheCut)
     for (int tenth = 0; tenth <= 10; ++tenth) {
         SCOPED_TRACE(tenth);
         writeBytes(DcmScanCache::filePath(folder), whole.left(int(whole.size() * tenth / 10)));
-        DcmDirectoryScannerStandIn cut(folder);
+        ScanCacheRecorder cut(folder);
         DcmScanCache::read(cut);
         const std::vector<std::string> kept = entries(cut);
         // Only whole entries, each as the whole file has it, in file order.
@@ -343,7 +343,7 @@ TEST(DcmScanCache, RefusedDocumentsLeaveTheScannerEmpty)
     for (const auto& c : cases) {
         ASSERT_NE(c.bytes, good) << c.name;
         writeBytes(DcmScanCache::filePath(folder), c.bytes);
-        DcmDirectoryScannerStandIn scanner(folder);
+        ScanCacheRecorder scanner(folder);
         scanner.scannedFiles.insert("stale", {});
         const auto start = std::chrono::steady_clock::now();
         DcmScanCache::read(scanner);
@@ -351,7 +351,7 @@ TEST(DcmScanCache, RefusedDocumentsLeaveTheScannerEmpty)
         EXPECT_TRUE(entries(scanner).empty()) << c.name;
     }
     QFile::remove(DcmScanCache::filePath(folder));
-    DcmDirectoryScannerStandIn missing(folder);
+    ScanCacheRecorder missing(folder);
     missing.scannedFiles.insert("stale", {});
     DcmScanCache::read(missing);
     EXPECT_TRUE(missing.scannedFiles.isEmpty());
@@ -371,7 +371,7 @@ TEST(DcmScanCache, EntriesWithoutTheirKeysAndRepeatedNames)
         w.element("Serie", {{"modality", "US"}});
     });
     writeBytes(DcmScanCache::filePath(folder), w.finish());
-    DcmDirectoryScannerStandIn scanner(folder);
+    ScanCacheRecorder scanner(folder);
     DcmScanCache::read(scanner);
     EXPECT_TRUE(scanner.scannedFiles.isEmpty());
     EXPECT_TRUE(scanner.patients.isEmpty());
@@ -411,7 +411,7 @@ TEST(DcmScanCache, SeriesFilesStayInsideTheFolder)
         }
     });
     writeBytes(DcmScanCache::filePath(folder), w.finish());
-    DcmDirectoryScannerStandIn scanner(folder);
+    ScanCacheRecorder scanner(folder);
     DcmScanCache::read(scanner);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const krv::SeriesFileSet files = scanner.series.value(QString::number(i)).files;
@@ -446,7 +446,7 @@ TEST(DcmScanCache, PreviewsAreSizeCapped)
             w.element("Serie", {{"Name", QString::number(i)}, {"previewData", cases[i].text}});
     });
     writeBytes(DcmScanCache::filePath(folder), w.finish());
-    DcmDirectoryScannerStandIn scanner(folder);
+    ScanCacheRecorder scanner(folder);
     DcmScanCache::read(scanner);
     ASSERT_EQ(scanner.series.size(), int(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -199,6 +199,25 @@ TEST(PersonNameTest, Json)
     LogCapture::lines().clear();
     EXPECT_TRUE(PersonName::fromJson("[1, 2]").isEmpty());
     EXPECT_EQ(LogCapture::lines(), QStringList{"Failed to parse JSON patient name representation"});
+
+    // A key repeated with an object or array value (on which Qt's parser
+    // leaks) is refused as a whole; repeated plain values and keys that
+    // only look alike inside strings are not.
+    struct Case {
+        const char* json;
+        bool read;
+    } cases[] = {
+        {"{\"alphabetic\":{\"prefix\":\"a\"},\"alphabetic\":{\"prefix\":\"b\"}}", false},
+        {"{\"phonetic\":{\"x\":[1],\"x\":[2]},\"alphabetic\":{\"prefix\":\"c\"}}", false},
+        {"{\"alphabetic\":{\"prefix\":\"a\",\"prefix\":\"d\"}}", true},
+        {"{\"alphabetic\":{\"prefix\":\"\\\"alphabetic\\\":{\"}, \"phonetic\":{}}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture::lines().clear();
+        EXPECT_EQ(PersonName::fromJson(c.json).alphabetic.prefix.isEmpty(), !c.read);
+        EXPECT_EQ(LogCapture::lines().contains("Failed to parse JSON patient name representation"), !c.read);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "datasetops/TypedDispatch.h"
 #include "dataset/TImageDataset.h"
 #include "dicom/DcmHeader.h"
+#include "dicom/DcmDirectoryScanner.h"
+#include "dicom/DcmScanCache.h"
 #include "resources/KRV_ResourceImage.h"
 #include "support/DicomFixtures.h"
 #include "support/TestSupport.h"
@@ -113,6 +115,39 @@ TEST(ImageResourceDicomSave, AProjectSavesASixteenBitSeriesAsOneDicomFile)
     ASSERT_TRUE(streamed.loadFromStream("img_1.dcm", "", &stream, nullptr, nullptr))
         << streamed.messages.join('\n').toStdString();
     expectSameImage(streamed, image);
+}
+
+// A file of a folder that holds two series opens with its own series
+// only; a DICOM save into a folder with a scan cache lands in that cache.
+TEST(ImageResourceDicomSave, OpensOwnSeriesOfAFolderAndSavesIntoItsScanCache)
+{
+    TempDir dir;
+    const QStringList series = writeSeries(dir, 16);
+    for (int z = 0; z < 2; ++z) {
+        vorl::test::dicom::DicomImageFixture spec;
+        spec.position[2] = z;
+        spec.instanceNumber = z;
+        spec.seriesUid = "1.2.826.0.1.3680043.99.77";
+        ASSERT_EQ(vorl::test::dicom::writeImage(spec, dir.file("other" + std::to_string(z) + ".dcm")), "");
+    }
+    KRV_ResourceImage own("x", nullptr);
+    ASSERT_TRUE(own.load(series[1], "dcm", nullptr)) << own.messages.join('\n').toStdString();
+    EXPECT_EQ(own.dataset()->dimensions()[2], 3u);
+    KRV_ResourceImage other("y", nullptr);
+    ASSERT_TRUE(other.load(q(dir.file("other1.dcm")), "dcm", nullptr)) << other.messages.join('\n').toStdString();
+    EXPECT_EQ(other.dataset()->dimensions()[2], 2u);
+
+    QDir().mkpath(q(dir.file("export")));
+    krv::DcmDirectoryScanner cached;
+    cached.setDirectory(QDir(q(dir.file("export"))));
+    ASSERT_TRUE(krv::DcmScanCache::write(cached));
+    const QString saved = q(dir.file("export/img.dcm"));
+    QStringList lines;
+    ASSERT_TRUE(own.save(saved, "", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+    krv::DcmScanCache::read(cached);
+    ASSERT_EQ(cached.series().size(), 1);
+    EXPECT_EQ(cached.filesOfSeries(cached.series()[0].key), QStringList{saved});
+    EXPECT_TRUE(cached.scannedFiles().contains(saved));
 }
 
 // 32-bit samples: DICOM export refuses them, so the project keeps them in a

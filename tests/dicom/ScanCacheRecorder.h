@@ -6,16 +6,17 @@
 
 namespace krv {
 
-// Stands in for the directory scanner and its store until they exist: the
-// folder and the four tables the scan cache fills, nothing more.
-class DcmDirectoryScannerStandIn : public ScanCacheTarget {
+// Records what the scan cache reader puts into a directory scanner: the
+// folder and the four tables it fills, nothing more, so that reader tests
+// see each put as it came.
+class ScanCacheRecorder : public ScanCacheTarget {
 public:
     struct SeriesEntry {
         dcm::SeriesRecord record;
         SeriesFileSet files;
     };
 
-    explicit DcmDirectoryScannerStandIn(const QDir& folder) : directory(folder) {}
+    explicit ScanCacheRecorder(const QDir& folder) : directory(folder) {}
 
     QDir folder() const override { return directory; }
     void clear() override

@@ -1,0 +1,115 @@
+// The directory scanner's synchronous scan of a folder of 10,000 small
+// DICOM files (warm), from nothing and again from the folder's scan cache.
+// The folder comes from QV_SCAN_DIR (the comparison script writes it and
+// reads it with pydicom too); without it a synthetic folder is written once
+// under the temporary folder. With QV_SCAN_SERIES set, every series' UID
+// and file count are written there after the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QDir>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include "dicom/DcmDirectoryScanner.h"
+#include "dicom/DcmScanCache.h"
+
+namespace {
+
+constexpr int fileCount = 10000, seriesCount = 50, side = 16;
+
+void writeFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::vector<Uint16> pixels(std::size_t(side) * side, 100);
+    for (int i = 0; i < fileCount; ++i) {
+        const int series = i % seriesCount;
+        DcmFileFormat file;
+        DcmDataset* d = file.getDataset();
+        char uid[100];
+        d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+        d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
+        d->putAndInsertString(DCM_PatientID, ("P" + std::to_string(series / 5)).c_str());
+        d->putAndInsertString(DCM_StudyInstanceUID, ("1.2.826.0.1.3680043.99.30." + std::to_string(series / 2)).c_str());
+        d->putAndInsertString(DCM_SeriesInstanceUID, ("1.2.826.0.1.3680043.99.31." + std::to_string(series)).c_str());
+        d->putAndInsertString(DCM_Modality, "CT");
+        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
+        d->putAndInsertString(DCM_InstanceNumber, std::to_string(i / seriesCount + 1).c_str());
+        d->putAndInsertUint16(DCM_Rows, side);
+        d->putAndInsertUint16(DCM_Columns, side);
+        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+        d->putAndInsertUint16(DCM_BitsAllocated, 16);
+        d->putAndInsertUint16(DCM_BitsStored, 16);
+        d->putAndInsertUint16(DCM_HighBit, 15);
+        d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        file.saveFile((folder / ("im" + std::to_string(i) + ".dcm")).c_str(), EXS_LittleEndianExplicit);
+    }
+}
+
+QDir folder()
+{
+    if (const char* given = std::getenv("QV_SCAN_DIR"); given && *given)
+        return QDir(QString::fromLocal8Bit(given));
+    const std::filesystem::path made = std::filesystem::temp_directory_path() / "qv_bench_directory_scan";
+    if (!std::filesystem::exists(made / ("im" + std::to_string(fileCount - 1) + ".dcm")))
+        writeFolder(made);
+    return QDir(QString::fromStdString(made.string()));
+}
+
+void writeSeries(const krv::DcmDirectoryScanner& scanner)
+{
+    const char* out = std::getenv("QV_SCAN_SERIES");
+    if (!out || !*out)
+        return;
+    std::ofstream series(out, std::ios::trunc);
+    for (const auto& s : scanner.series())
+        series << s.uid.toStdString() << '\t' << scanner.filesOfSeries(s.key).size() << '\n';
+}
+
+void BM_DirectoryScan(benchmark::State& state)
+{
+    const QDir dir = folder();
+    QFile::remove(krv::DcmScanCache::filePath(dir));
+    krv::DcmDirectoryScanner scanner;
+    for (auto _ : state) {
+        scanner.clear();
+        scanner.setDirectory(dir);
+        scanner.scan(false, true);
+    }
+    state.counters["files"] = double(scanner.scannedFiles().size());
+    state.counters["series"] = double(scanner.series().size());
+    writeSeries(scanner);
+}
+BENCHMARK(BM_DirectoryScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The next look at the folder: load its cache, list, examine nothing.
+void BM_DirectoryRescanFromCache(benchmark::State& state)
+{
+    const QDir dir = folder();
+    {
+        krv::DcmDirectoryScanner first;
+        first.setDirectory(dir);
+        first.scan(false, true);
+        krv::DcmScanCache::write(first);
+    }
+    krv::DcmDirectoryScanner scanner;
+    for (auto _ : state) {
+        scanner.setDirectory(dir);
+        krv::DcmScanCache::load(scanner);
+        scanner.scan(false, false);
+    }
+    state.counters["series"] = double(scanner.series().size());
+    QFile::remove(krv::DcmScanCache::filePath(dir));
+}
+BENCHMARK(BM_DirectoryRescanFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

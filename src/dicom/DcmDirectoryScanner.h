@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <QDir>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+#include "dicom/DcmAbstractScanner.h"
+#include "dicom/ScanCacheTarget.h"
+
+namespace krv {
+
+// Fills the scanner store from the DICOM files of a folder tree and keeps,
+// for every file it examined, its modification time, size and keys, so that
+// the next scan (after loading the folder's scan cache) examines only new
+// or changed files. It also deletes a patient's or series' files from disk
+// and keeps the scan caches of the folders involved up to date.
+//
+// Listing skips hidden entries, folders reached through a link (a link to
+// an ancestor would recurse for ever), a project's ".data" resource folder
+// beside its ".qvnm" file, and the program's own cache files. Empty folders
+// left by a deletion are removed up to, not including, the scanned folder.
+// A scanner without a folder writes no cache.
+class DcmDirectoryScanner : public DcmAbstractScanner, public ScanCacheTarget {
+public:
+    using ScannedFile = ScannedFileEntry;
+    using ScannedFiles = QMap<QString, ScannedFile>;
+
+    DcmDirectoryScanner();
+    ~DcmDirectoryScanner() override;
+
+    QDir directory() const { return m_directory; }
+    void setDirectory(const QDir& folder);
+    // False until setDirectory was called.
+    bool hasDirectory() const { return m_hasDirectory; }
+    // Not guarded: only the owner's thread (or a lister it waits for) uses it.
+    ScannedFiles& scannedFiles() { return m_scannedFiles; }
+    const ScannedFiles& scannedFiles() const { return m_scannedFiles; }
+
+    // Synchronous: lists, prescans each listed file on this thread and
+    // rebuilds the filtered view.
+    void scan() override;
+    void scan(bool recursive, bool rescanAll);
+    void clear() override;
+    // One examined file: replaces what the store knew of it.
+    void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest);
+    // Forgets files that are gone from disk.
+    void removeMissingFiles();
+    // True when every file was deleted.
+    bool deletePatientFiles(const QString& patientKey);
+    bool deleteSeriesFiles(const QString& seriesKey);
+
+    using StopCheck = std::function<bool()>;
+    static QStringList listFiles(const QDir& folder, bool recursive, bool includeAll, const ScannedFiles& scanned,
+                                 const StopCheck& stop = StopCheck());
+    static bool needsScan(const ScannedFiles& scanned, const QString& filePath);
+    static bool isProjectDataFolder(const QString& path);
+    // Files written elsewhere (exports, saves, received files) go into the
+    // caches of the folders that hold them.
+    static void scanFiles(const QStringList& filePaths);
+
+    // The scan cache reader's view of the scanner.
+    QDir folder() const override { return m_directory; }
+    void putScannedFile(const QString& fileName, const ScannedFileEntry& entry) override;
+    void putPatient(const QString& key, const dcm::PatientRecord& patient) override;
+    void putStudy(const QString& key, const dcm::StudyRecord& study) override;
+    void putSeries(const QString& key, const dcm::SeriesRecord& series, const SeriesFileSet& files) override;
+
+private:
+    bool deleteFiles(const QString& key, bool forPatient);
+    // Removes the folder and its ancestors below the scanned folder while
+    // they hold nothing but cache files; the cache files removed.
+    QStringList removeEmptyDirectories(const QString& folder) const;
+    void removeFromRelatedCaches(const QStringList& deleted, const QStringList& removedCaches, bool allDeleted,
+                                 const QString& patientKey, const QString& studyKey,
+                                 const QString& seriesKey) const;
+    void recordFile(const QString& filePath, const dcm::PrescanDigest& digest);
+
+    QDir m_directory;
+    bool m_hasDirectory = false;
+    bool m_recursive = false;
+    bool m_rescanAll = false;
+    ScannedFiles m_scannedFiles;
+};
+
+// Lists a folder for a scan on whatever thread it lives on; interruptible
+// through its thread's interruption request or requestInterruption().
+class DcmDirectoryLister : public QObject {
+    Q_OBJECT
+public:
+    explicit DcmDirectoryLister(const DcmDirectoryScanner::ScannedFiles* scanned, QObject* parent = nullptr);
+
+    void configure(const QDir& folder, bool recursive, bool includeAll);
+    void requestInterruption() { m_stop = true; }
+
+public slots:
+    // Emits resultAvailable, also when interrupted or the folder is missing.
+    void startScan();
+
+signals:
+    void resultAvailable(const QStringList& result);
+
+private:
+    bool m_recursive = true;
+    bool m_includeAll = false;
+    QDir m_directory;
+    const DcmDirectoryScanner::ScannedFiles* m_scanned;
+    std::atomic<bool> m_stop{false};
+};
+
+}  // namespace krv
