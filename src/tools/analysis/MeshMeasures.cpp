@@ -73,6 +73,16 @@ vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
     return vtkSmartPointer<vtkPolyData>(triangles->GetOutput());
 }
 
+bool finiteBounds(vtkPolyData* copy)
+{
+    double b[6];
+    copy->GetBounds(b);
+    for (double v : b)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
 // Volume and area of the mass properties; 0, 0 without a triangle, where the
 // filter would only complain.
 void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, double& area)
@@ -86,6 +96,12 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
     vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);
     if (copy->GetNumberOfPolys() == 0)
         return;
+    // A point that is no number leaves nothing to measure (and VTK only
+    // complains about it).
+    if (!finiteBounds(copy)) {
+        volume = area = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     vtkNew<vtkMassProperties> mass;
     mass->SetInputData(copy);
     mass->Update();
@@ -209,6 +225,12 @@ std::vector<double> meshDiameters(vtkPolyData* mesh, const MeshRun& run)
         return {inf, inf, inf};
     const analysis::PrincipalDiameters d = analysis::computePrincipalDiameters(root.get(), run.cancelFlag);
     return std::vector<double>(d.begin(), d.end());
+}
+
+bool meshSliceHasContent(vtkPolyData* mesh, const double origin[3], const double normal[3])
+{
+    vtkSmartPointer<vtkPolyData> cut = geometry::cutPolyDataWithPlane(mesh, origin, normal);
+    return cut && cut->GetNumberOfPoints() > 0;
 }
 
 }  // namespace StructureAnalysisKernels

@@ -60,4 +60,9 @@ std::vector<double> meshMeanCurvature(vtkPolyData* mesh, const MeshRun& run = {}
 // -1, -1, -1 without a mesh or a point, inf, inf, inf when no point is finite.
 std::vector<double> meshDiameters(vtkPolyData* mesh, const MeshRun& run = {});
 
+// Whether the plane through `origin` with normal `normal` cuts the mesh
+// (the cut has a point). Runs a VTK cutter on the mesh: pass a shallow copy
+// where other threads read the mesh.
+bool meshSliceHasContent(vtkPolyData* mesh, const double origin[3], const double normal[3]);
+
 }  // namespace StructureAnalysisKernels
