@@ -73,13 +73,16 @@ vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
     return vtkSmartPointer<vtkPolyData>(triangles->GetOutput());
 }
 
-bool finiteBounds(vtkPolyData* copy)
+// VTK's bounds pass over NaN coordinates; this does not.
+bool finitePoints(vtkPolyData* copy)
 {
-    double b[6];
-    copy->GetBounds(b);
-    for (double v : b)
-        if (!std::isfinite(v))
+    const vtkIdType n = copy->GetNumberOfPoints();
+    for (vtkIdType i = 0; i < n; ++i) {
+        double p[3];
+        copy->GetPoint(i, p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             return false;
+    }
     return true;
 }
 
@@ -98,7 +101,7 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
         return;
     // A point that is no number leaves nothing to measure (and VTK only
     // complains about it).
-    if (!finiteBounds(copy)) {
+    if (!finitePoints(copy)) {
         volume = area = std::numeric_limits<double>::quiet_NaN();
         return;
     }

@@ -44,7 +44,11 @@ QString formatCount(const QVariantList& values, int index)
 QString formatMeasurement(const QVariantList& values, int index)
 {
     const double v = valueAt(values, index);
-    return std::isfinite(v) ? QString::number(v, 'f', 3) : QStringLiteral("n/a");
+    if (!std::isfinite(v))
+        return QStringLiteral("n/a");
+    // Rounding noise below zero shows as zero, not "-0.000".
+    const QString text = QString::number(v, 'f', 3);
+    return text == QLatin1String("-0.000") ? QStringLiteral("0.000") : text;
 }
 
 QString formatPlainMeasurement(const QVariantList& values, int index)
