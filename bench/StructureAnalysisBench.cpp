@@ -1,6 +1,6 @@
 // The seven mesh measures of the structure analysis on a 2-million-triangle
 // ellipsoid, run as the tool runs them (one background run each, at once,
-// one mesh copy at a time), against the same VTK filters and the same
+// one working set at a time), against the same VTK filters and the same
 // principal diameters run once each on the mesh itself, one after the
 // other. Both sides' outputs are checked equal before the ratio prints; the
 // peak memory above the mesh is given in meshes.

@@ -29,7 +29,7 @@ bool cancelled(const MeshRun& run)
     return run.cancelFlag && run.cancelFlag->load(std::memory_order_relaxed);
 }
 
-// Holds the run's gate while a copy of the mesh lives.
+// Holds the run's gate while a measure's working data lives.
 class CopyHold {
 public:
     explicit CopyHold(const MeshRun& run)
@@ -42,10 +42,14 @@ private:
     std::unique_lock<std::mutex> lock;
 };
 
-vtkSmartPointer<vtkPolyData> deepCopy(vtkPolyData* mesh)
+// A mesh object of the filter's own over the input's arrays: the filter's
+// pipeline, cell map and links go into it, never into the input, and the
+// arrays it shares are only read. Costs neither time nor memory, unlike a
+// deep copy of the whole mesh.
+vtkSmartPointer<vtkPolyData> workingCopy(vtkPolyData* mesh)
 {
     auto copy = vtkSmartPointer<vtkPolyData>::New();
-    copy->DeepCopy(mesh);
+    copy->ShallowCopy(mesh);
     return copy;
 }
 
@@ -58,11 +62,11 @@ bool onlyTriangles(vtkPolyData* mesh)
     return polys->GetNumberOfCells() == 0 || polys->IsHomogeneous() == 3;
 }
 
-// The copy the mass properties and the curvature read: a deep copy, or the
-// triangles of one when the mesh has other faces.
+// The copy the mass properties and the curvature read: a working copy, or
+// the triangles of one when the mesh has other faces.
 vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
 {
-    vtkSmartPointer<vtkPolyData> copy = deepCopy(mesh);
+    vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
     if (onlyTriangles(copy))
         return copy;
     vtkNew<vtkTriangleFilter> triangles;
@@ -121,7 +125,7 @@ int countMeshEdges(vtkPolyData* mesh, const MeshRun& run)
     const CopyHold hold(run);
     if (cancelled(run))
         return 0;
-    vtkSmartPointer<vtkPolyData> copy = deepCopy(mesh);
+    vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
     if (copy->GetNumberOfCells() == 0)
         return 0;
     vtkNew<vtkExtractEdges> edges;
@@ -220,6 +224,9 @@ std::vector<double> meshDiameters(vtkPolyData* mesh, const MeshRun& run)
 {
     if (!mesh || mesh->GetNumberOfPoints() == 0)
         return {-1.0, -1.0, -1.0};
+    const CopyHold hold(run);
+    if (cancelled(run))
+        return {inf, inf, inf};
     // The octree takes the points one by one into a buffer of its own.
     std::unique_ptr<geometry::PointOctree> root = geometry::buildPointOctree(mesh);
     if (!root)

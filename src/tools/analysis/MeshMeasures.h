@@ -8,15 +8,17 @@ class vtkPolyData;
 
 // The mesh measures of the structure analysis, each a list of values of a
 // surface mesh in world millimetres. Every measure that runs a VTK filter
-// works on its own deep copy of the mesh, so that all of them may run at the
-// same time on one read-only input; the bounds measure takes bounds computed
-// beforehand, and the diameters read the input's points without a copy.
+// gives it a mesh object of its own over the input's arrays (a shallow copy:
+// the filter's pipeline, cell map and links go there), so that all of them
+// may run at the same time on one input that nobody writes; the bounds
+// measure takes bounds computed beforehand, and the barycentre and the
+// diameters read the input's points into buffers of their own.
 //
-// Gate: measures given the same gate hold it from their copy until that copy
-// is gone, so a mesh is never copied more than once at a time however many
-// measures run together. A set cancel flag makes a measure that has not
-// started its filter yet (or the diameter search) return at once; its values
-// are then void.
+// Gate: measures given the same gate hold it while their working data (a
+// filter's output, the diameters' octree) lives, so that of all the
+// measures running together only one holds a mesh-sized working set at a
+// time. A set cancel flag makes a measure that has not started its work yet
+// (or the diameter search) return at once; its values are then void.
 namespace StructureAnalysisKernels {
 
 struct MeshRun {

@@ -38,10 +38,14 @@ QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        static int argc = 1;
-        static char name[] = "test_tools_analysis_ui";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
+        // The folder's other tests may have made it already.
+        instance = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!instance) {
+            static int argc = 1;
+            static char name[] = "test_tools_analysis_ui";
+            static char* argv[] = {name, nullptr};
+            instance = new QApplication(argc, argv);
+        }
         registerToolResultTypes();
     }
     return instance;

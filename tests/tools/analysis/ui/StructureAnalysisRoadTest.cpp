@@ -40,19 +40,7 @@ QString writeEllipsoidVolume(const QDir& dir)
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x)
                 *at++ = inEllipsoid(x, y, z) ? 900 : -1000;
-    mainwindowtest::writeFile(dir.filePath("ellipsoid.raw"),
-                              QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)));
-    mainwindowtest::writeFile(dir.filePath("ellipsoid.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = ellipsoid.raw\n")
-                                  .arg(N)
-                                  .arg(spacing)
-                                  .arg(origin[0])
-                                  .arg(origin[1])
-                                  .arg(origin[2])
-                                  .toUtf8());
-    return dir.filePath("ellipsoid.mhd");
+    return writeVolume(dir, voxels, QStringLiteral("ellipsoid"));
 }
 
 QRect square(QPoint p, int half)

@@ -43,14 +43,19 @@ namespace structureanalysis {
 
 using vorl::test::HeldDataset;
 
+// One application for the folder's tests, whichever asks first; the
+// English catalogue on top.
 QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        static int argc = 1;
-        static char name[] = "test_structure_analysis";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
+        instance = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!instance) {
+            static int argc = 1;
+            static char name[] = "test_structure_analysis";
+            static char* argv[] = {name, nullptr};
+            instance = new QApplication(argc, argv);
+        }
         registerToolResultTypes();
         static QTranslator english;
         EXPECT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
