@@ -4,6 +4,7 @@
 // principal diameters run once each on the mesh itself, one after the
 // other. Both sides' outputs are checked equal before the ratio prints; the
 // peak memory above the mesh is given in meshes.
+// bench/structure_analysis_vs_vtk.py runs the same filters from Python.
 
 #include <cstdio>
 #include <fstream>
@@ -177,6 +178,13 @@ void BM_MeshMeasuresAsTheTool(benchmark::State& state)
     const long toolPeak = peakAboveKiB([&] { ours = asTheTool(mesh); });
     const long peerPeak = peakAboveKiB([&] { theirs = peer(mesh); });
     state.counters["triangles"] = double(mesh->GetNumberOfPolys());
+    // The values, for bench/structure_analysis_vs_vtk.py to check.
+    state.counters["edges"] = ours[0][0];
+    state.counters["volume"] = ours[1][0];
+    state.counters["area"] = ours[2][0];
+    state.counters["curvature"] = ours[5][0];
+    state.counters["barycentre_x"] = ours[4][0];
+    state.counters["L1"] = ours[6][0];
     state.counters["tool_s"] = toolSeconds;
     state.counters["peer_s"] = peerSeconds;
     state.counters["ratio"] = toolSeconds / peerSeconds;

@@ -32,9 +32,9 @@ bool cancelled(const MeshRun& run)
 // Holds the run's gate while a measure's working data lives.
 class CopyHold {
 public:
-    explicit CopyHold(const MeshRun& run)
+    explicit CopyHold(const MeshRun& run, bool needed = true)
     {
-        if (run.copyGate)
+        if (run.copyGate && needed)
             lock = std::unique_lock<std::mutex>(*run.copyGate);
     }
 
@@ -97,7 +97,9 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
     volume = area = 0.0;
     if (!mesh)
         return;
-    const CopyHold hold(run);
+    // Only a triangulated copy is mesh-sized: over triangles the filter's
+    // working set is small, and it runs beside the gated measures.
+    const CopyHold hold(run, !onlyTriangles(workingCopy(mesh)));
     if (cancelled(run))
         return;
     vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);

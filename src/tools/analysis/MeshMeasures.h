@@ -14,10 +14,10 @@ class vtkPolyData;
 // measure takes bounds computed beforehand, and the barycentre and the
 // diameters read the input's points into buffers of their own.
 //
-// Gate: measures given the same gate hold it while their working data (a
-// filter's output, the diameters' octree) lives, so that of all the
-// measures running together only one holds a mesh-sized working set at a
-// time. A set cancel flag makes a measure that has not started its work yet
+// Gate: measures given the same gate hold it while a mesh-sized working set
+// of theirs lives (the edges' and the curvature's filter outputs, a
+// triangulated copy, the diameters' octree), so that of all the measures
+// running together only one holds such a set at a time. A set cancel flag makes a measure that has not started its work yet
 // (or the diameter search) return at once; its values are then void.
 namespace StructureAnalysisKernels {
 
