@@ -34,6 +34,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "AnalysisUiApp.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/ui/StructureAnalysisTool.h"
 #include "tools/analysis/ui/StructureAnalysisToolParameterWidget.h"
@@ -43,20 +44,12 @@ namespace structureanalysis {
 
 using vorl::test::HeldDataset;
 
-// One application for the folder's tests, whichever asks first; the
-// English catalogue on top.
+// The folder's application, with the English catalogue on top.
 QApplication* app()
 {
     static QApplication* instance = nullptr;
     if (!instance) {
-        instance = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!instance) {
-            static int argc = 1;
-            static char name[] = "test_structure_analysis";
-            static char* argv[] = {name, nullptr};
-            instance = new QApplication(argc, argv);
-        }
-        registerToolResultTypes();
+        instance = analysisUiApp();
         static QTranslator english;
         EXPECT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
         QCoreApplication::installTranslator(&english);
