@@ -24,6 +24,8 @@ PACKAGES=(
   python3-lxml
   # DICOM reading peers of the benchmarks
   dcm2niix python3-pydicom
+  # the same VTK filters from Python: peer of the mesh measure tests and benchmark
+  python3-vtk9
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev
   # Qt 5 with OpenGL, SVG, tools and image-format plugins
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev

@@ -161,22 +161,28 @@ inline const std::vector<short>& scene()
     return voxels;
 }
 
-inline QString writeVolume(const QDir& dir)
+// A volume of N³ voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, const QString& name)
 {
-    const std::vector<short>& voxels = scene();
-    mainwindowtest::writeFile(dir.filePath("ct.raw"),
+    mainwindowtest::writeFile(dir.filePath(name + ".raw"),
                               QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)));
-    mainwindowtest::writeFile(dir.filePath("ct.mhd"),
+    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
                               QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
                                       "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = ct.raw\n")
+                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
                                   .arg(N)
                                   .arg(spacing)
                                   .arg(origin[0])
                                   .arg(origin[1])
                                   .arg(origin[2])
+                                  .arg(name)
                                   .toUtf8());
-    return dir.filePath("ct.mhd");
+    return dir.filePath(name + ".mhd");
+}
+
+inline QString writeVolume(const QDir& dir)
+{
+    return writeVolume(dir, scene(), QStringLiteral("ct"));
 }
 
 inline std::size_t indexOf(int x, int y, int z)

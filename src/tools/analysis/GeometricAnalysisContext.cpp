@@ -191,12 +191,12 @@ std::int64_t GeometricAnalysisContext::voxelCount() const
     return count;
 }
 
-std::vector<double> GeometricAnalysisContext::principalDiameters(bool useCentres)
+std::vector<double> GeometricAnalysisContext::principalDiameters(bool useCentres, const std::atomic<bool>* cancelFlag)
 {
     geometry::PointOctree* root = useCentres ? centerOctree.get() : cornerOctree.get();
     if (!root)
         return {inf, inf, inf};
-    const analysis::PrincipalDiameters d = analysis::computePrincipalDiameters(root);
+    const analysis::PrincipalDiameters d = analysis::computePrincipalDiameters(root, cancelFlag);
     return std::vector<double>(d.begin(), d.end());
 }
 
@@ -238,9 +238,9 @@ std::vector<double> barycenterAndSpacing(const GeometricAnalysisContext& context
     return {b[0], b[1], b[2], s[0], s[1], s[2]};
 }
 
-std::vector<double> fullVoxelDiameters(GeometricAnalysisContext& context)
+std::vector<double> fullVoxelDiameters(GeometricAnalysisContext& context, const std::atomic<bool>* cancelFlag)
 {
-    return context.principalDiameters(false);
+    return context.principalDiameters(false, cancelFlag);
 }
 
 }  // namespace StructureAnalysisKernels

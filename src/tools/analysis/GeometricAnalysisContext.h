@@ -70,8 +70,9 @@ public:
     // Number of set voxels, counted once and cached.
     std::int64_t voxelCount() const;
     // computePrincipalDiameters over the centre octree (true) or the corner
-    // octree (false); inf, inf, inf when that octree was not built.
-    std::vector<double> principalDiameters(bool useCentres);
+    // octree (false); inf, inf, inf when that octree was not built. A set
+    // *cancelFlag cuts the searches short (the values are then void).
+    std::vector<double> principalDiameters(bool useCentres, const std::atomic<bool>* cancelFlag = nullptr);
 
     geometry::PointOctree* centreOctree() const { return centerOctree.get(); }
     geometry::PointOctree* cornerOctreeRoot() const { return cornerOctree.get(); }
@@ -97,5 +98,11 @@ std::vector<double> boundingBoxCenterAndExtent(const GeometricAnalysisContext& c
 // Barycentre x, y, z, then the spacing x, y, z.
 std::vector<double> barycenterAndSpacing(const GeometricAnalysisContext& context);
 // principalDiameters(false): spans of full voxels.
-std::vector<double> fullVoxelDiameters(GeometricAnalysisContext& context);
+std::vector<double> fullVoxelDiameters(GeometricAnalysisContext& context,
+                                       const std::atomic<bool>* cancelFlag = nullptr);
 }  // namespace StructureAnalysisKernels
+
+namespace krv {
+// The structure analysis' name for the same object.
+using MaskInformationSearcher = GeometricAnalysisContext;
+}  // namespace krv

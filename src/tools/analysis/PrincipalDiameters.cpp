@@ -50,7 +50,7 @@ Point3 pointOr(const geometry::PrimitiveHolder& holder, const Point3& fallback)
 
 }  // namespace
 
-PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root)
+PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root, const std::atomic<bool>* cancelFlag)
 {
     PrincipalDiameters out{};
     if (!root)
@@ -61,7 +61,7 @@ PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root)
         root->primitives.empty() || !geometry::isFinitePoint(root->primitives.front()) ? origin
                                                                                           : root->primitives.front();
 
-    const geometry::PrimitivePair r1 = farthestPair(root, SpatialPairMetric());
+    const geometry::PrimitivePair r1 = farthestPair(root, SpatialPairMetric(), cancelFlag);
     const Point3 p1 = pointOr(r1.first, anyPoint);
     const Point3 q1 = pointOr(r1.second, anyPoint);
     const Vector3 d1 = q1 - p1;
@@ -72,7 +72,7 @@ PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root)
 
     const Point3 m1 = p1 + d1 / 2.0;
     const PlanePairMetric plane(m1, d1);
-    const geometry::PrimitivePair r2 = farthestPair(root, plane);
+    const geometry::PrimitivePair r2 = farthestPair(root, plane, cancelFlag);
     const Point3 f = plane.project(pointOr(r2.first, p1));
     const Point3 g = plane.project(pointOr(r2.second, q1));
     const Vector3 d2 = g - f;
@@ -86,7 +86,7 @@ PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root)
     if (!(std::sqrt(axis.squared_length()) > 1e-9 * l1 * l2))
         return out;
     const LinePairMetric line(f + d2 / 2.0, axis);
-    const geometry::PrimitivePair r3 = farthestPair(root, line);
+    const geometry::PrimitivePair r3 = farthestPair(root, line, cancelFlag);
     const Vector3 d3 = line.project(pointOr(r3.second, g)) - line.project(pointOr(r3.first, f));
     const double l3 = std::sqrt(d3.squared_length());
     out[2] = l3 > 1e-9 * l1 ? l3 : 0.0;

@@ -78,7 +78,9 @@ geometry::PrimitivePair farthestPair(geometry::PointOctree* root, const LinePair
 // (P1, Q1 its point, or the origin for no point); a collinear set gives L2 =
 // L3 = 0 and a planar one L3 = 0, where the directions that would span the
 // next search vanish (below 1e-9 of L1) instead of dividing by them.
+// A set *cancelFlag ends the searches early; the values are then void.
 using PrincipalDiameters = std::array<double, 9>;
-PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root);
+PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root,
+                                             const std::atomic<bool>* cancelFlag = nullptr);
 
 }  // namespace analysis

@@ -499,6 +499,84 @@ Scale</translation>
     </message>
 </context>
 <context>
+    <name>StructureAnalysisToolParameterWidget</name>
+    <message>
+        <source>Surface</source>
+        <translation>3D: Surface</translation>
+    </message>
+    <message>
+        <source>SurfaceCaption</source>
+        <translation>Surface</translation>
+    </message>
+    <message>
+        <source>Surface Curvature:</source>
+        <translation>Curvature:</translation>
+    </message>
+    <message>
+        <source>Average Triangle Area:</source>
+        <translation>Av. Triangle Area:</translation>
+    </message>
+    <message>
+        <source>XxYxZ Extent (in mm):</source>
+        <translation>Extent (X × Y × Z in mm):</translation>
+    </message>
+    <message>
+        <source>Extent:</source>
+        <translation>Extent (in mm):</translation>
+    </message>
+    <message>
+        <source>Barycenter</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Number of voxels:</source>
+        <translation>Voxels:</translation>
+    </message>
+    <message>
+        <source>Voxelsize:</source>
+        <translation>Voxel Size (X × Y × Z in mm):</translation>
+    </message>
+    <message>
+        <source>Surface (Voxel Faces)</source>
+        <translation>Surface</translation>
+    </message>
+    <message>
+        <source>Extent (Full Voxels)</source>
+        <translation>Extent</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>No measurement possible. Input mask is undefined.</source>
+        <translation>No measurement possible with currently selected input structure. The structure is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>StructureAnalysisTool</name>
+    <message>
+        <source>mm^3</source>
+        <translation>mm³</translation>
+    </message>
+    <message>
+        <source>mm^2</source>
+        <translation>mm²</translation>
+    </message>
+    <message>
+        <source>diameter</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>surface</source>
+        <translation>Surface</translation>
+    </message>
+</context>
+<context>
     <name>MaterialToolWidget</name>
     <message>
         <source>Apply</source>

@@ -18,6 +18,7 @@
 #include "tools/analysis/ui/CrossSectionToolWidget.h"
 #include "tools/analysis/ui/DistanceAnalysisTool.h"
 #include "tools/analysis/ui/GeometricAnalysisRegistration.h"
+#include "tools/analysis/ui/StructureAnalysisTool.h"
 
 namespace {
 
@@ -354,6 +355,8 @@ QString CrossSectionToolInfo::identifier() const
 
 void registerGeometricAnalysisTools(ToolRegistry& registry)
 {
+    registry.registerTool(12, [] { return new StructureAnalysisTool; });
+    registry.registerToolInfo(12, [] { return new StructureAnalysisToolInfo; });
     registry.registerTool(13, [] { return new CrossSectionTool; });
     registry.registerToolInfo(13, [] { return new CrossSectionToolInfo; });
     registry.registerTool(14, [] { return new DistanceAnalysisTool; });

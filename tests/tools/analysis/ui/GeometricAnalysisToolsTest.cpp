@@ -18,6 +18,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "AnalysisUiApp.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/ui/CrossSectionTool.h"
 #include "tools/analysis/ui/DistanceAnalysisTool.h"
@@ -36,15 +37,7 @@ using vorl::test::HeldDataset;
 
 QApplication* app()
 {
-    static QApplication* instance = nullptr;
-    if (!instance) {
-        static int argc = 1;
-        static char name[] = "test_tools_analysis_ui";
-        static char* argv[] = {name, nullptr};
-        instance = new QApplication(argc, argv);
-        registerToolResultTypes();
-    }
-    return instance;
+    return analysisUiApp();
 }
 
 // Balls (centre x, radius) on the middle row of an n-wide grid of 0.5 mm voxels.

@@ -1,0 +1,248 @@
+#include "tools/analysis/MeshMeasures.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <vtkCellArray.h>
+#include <vtkCurvatures.h>
+#include <vtkDataArray.h>
+#include <vtkExtractEdges.h>
+#include <vtkMassProperties.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#include <vtkTriangleFilter.h>
+
+#include "tools/analysis/PrincipalDiameters.h"
+#include "tools/geometry/MeshConversion.h"
+
+namespace StructureAnalysisKernels {
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+bool cancelled(const MeshRun& run)
+{
+    return run.cancelFlag && run.cancelFlag->load(std::memory_order_relaxed);
+}
+
+// Holds the run's gate while a measure's working data lives.
+class CopyHold {
+public:
+    explicit CopyHold(const MeshRun& run, bool needed = true)
+    {
+        if (run.copyGate && needed)
+            lock = std::unique_lock<std::mutex>(*run.copyGate);
+    }
+
+private:
+    std::unique_lock<std::mutex> lock;
+};
+
+// A mesh object of the filter's own over the input's arrays: the filter's
+// pipeline, cell map and links go into it, never into the input, and the
+// arrays it shares are only read. Costs neither time nor memory, unlike a
+// deep copy of the whole mesh.
+vtkSmartPointer<vtkPolyData> workingCopy(vtkPolyData* mesh)
+{
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    copy->ShallowCopy(mesh);
+    return copy;
+}
+
+// Whether every polygon is a triangle and there are no strips.
+bool onlyTriangles(vtkPolyData* mesh)
+{
+    if (mesh->GetNumberOfStrips() > 0)
+        return false;
+    vtkCellArray* polys = mesh->GetPolys();
+    return polys->GetNumberOfCells() == 0 || polys->IsHomogeneous() == 3;
+}
+
+// The copy the mass properties and the curvature read: a working copy, or
+// the triangles of one when the mesh has other faces.
+vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
+{
+    vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
+    if (onlyTriangles(copy))
+        return copy;
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->PassVertsOff();
+    triangles->PassLinesOff();
+    triangles->SetInputData(copy);
+    triangles->Update();
+    return vtkSmartPointer<vtkPolyData>(triangles->GetOutput());
+}
+
+// VTK's bounds pass over NaN coordinates; this does not.
+bool finitePoints(vtkPolyData* copy)
+{
+    const vtkIdType n = copy->GetNumberOfPoints();
+    for (vtkIdType i = 0; i < n; ++i) {
+        double p[3];
+        copy->GetPoint(i, p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            return false;
+    }
+    return true;
+}
+
+// Volume and area of the mass properties; 0, 0 without a triangle, where the
+// filter would only complain.
+void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, double& area)
+{
+    volume = area = 0.0;
+    if (!mesh)
+        return;
+    // Only a triangulated copy is mesh-sized: over triangles the filter's
+    // working set is small, and it runs beside the gated measures.
+    const CopyHold hold(run, !onlyTriangles(workingCopy(mesh)));
+    if (cancelled(run))
+        return;
+    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);
+    if (copy->GetNumberOfPolys() == 0)
+        return;
+    // A point that is no number leaves nothing to measure (and VTK only
+    // complains about it).
+    if (!finitePoints(copy)) {
+        volume = area = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    vtkNew<vtkMassProperties> mass;
+    mass->SetInputData(copy);
+    mass->Update();
+    volume = mass->GetVolume();
+    area = mass->GetSurfaceArea();
+}
+
+}  // namespace
+
+int countMeshEdges(vtkPolyData* mesh, const MeshRun& run)
+{
+    if (!mesh)
+        return 0;
+    const CopyHold hold(run);
+    if (cancelled(run))
+        return 0;
+    vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
+    if (copy->GetNumberOfCells() == 0)
+        return 0;
+    vtkNew<vtkExtractEdges> edges;
+    edges->SetInputData(copy);
+    edges->Update();
+    const vtkIdType n = edges->GetOutput()->GetLines()->GetNumberOfCells();
+    return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
+}
+
+std::vector<int> meshEdgeCount(vtkPolyData* mesh, const MeshRun& run)
+{
+    return {countMeshEdges(mesh, run)};
+}
+
+std::vector<double> meshVolume(vtkPolyData* mesh, const MeshRun& run)
+{
+    double volume, area;
+    massProperties(mesh, run, volume, area);
+    return {volume};
+}
+
+std::vector<double> meshSurfaceArea(vtkPolyData* mesh, const MeshRun& run)
+{
+    double volume, area;
+    massProperties(mesh, run, volume, area);
+    const vtkIdType faces = mesh ? mesh->GetNumberOfPolys() + mesh->GetNumberOfStrips() : 0;
+    return {area, faces > 0 ? area / double(faces) : inf};
+}
+
+std::vector<double> meshBoundsExtentAndCenter(const double b[6])
+{
+    return {std::abs(b[0] - b[1]),  std::abs(b[2] - b[3]),  std::abs(b[4] - b[5]),
+            (b[0] + b[1]) / 2.0, (b[2] + b[3]) / 2.0, (b[4] + b[5]) / 2.0};
+}
+
+void meshCellBounds(vtkPolyData* mesh, double bounds[6])
+{
+    for (int i = 0; i < 6; ++i)
+        bounds[i] = 0.0;
+    if (mesh)
+        mesh->GetCellsBounds(bounds);
+}
+
+std::vector<double> meshBoundsExtentAndCenter(vtkPolyData* mesh)
+{
+    double bounds[6];
+    meshCellBounds(mesh, bounds);
+    return meshBoundsExtentAndCenter(bounds);
+}
+
+std::vector<double> meshBarycenter(vtkPolyData* mesh, const MeshRun& run)
+{
+    // Points are only read (GetPoint into a buffer of its own), so the input
+    // serves without a copy.
+    const vtkIdType n = mesh ? mesh->GetNumberOfPoints() : 0;
+    if (n == 0 || cancelled(run))
+        return {inf, inf, inf};
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (vtkIdType i = 0; i < n; ++i) {
+        double p[3];
+        mesh->GetPoint(i, p);
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+    }
+    return {sum[0] / double(n), sum[1] / double(n), sum[2] / double(n)};
+}
+
+std::vector<double> meshMeanCurvature(vtkPolyData* mesh, const MeshRun& run)
+{
+    if (!mesh)
+        return {0.0};
+    const CopyHold hold(run);
+    if (cancelled(run))
+        return {0.0};
+    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);
+    if (copy->GetNumberOfPolys() == 0)
+        return {0.0};
+    vtkNew<vtkCurvatures> curvatures;
+    curvatures->SetCurvatureTypeToMean();
+    curvatures->SetInputData(copy);
+    curvatures->Update();
+    vtkDataArray* values = curvatures->GetOutput()->GetPointData()->GetScalars();
+    if (!values)
+        return {0.0};
+    const vtkIdType n = values->GetNumberOfTuples();
+    if (n == 0)
+        return {inf};
+    double sum = 0.0;
+    for (vtkIdType i = 0; i < n; ++i)
+        sum += values->GetComponent(i, 0);
+    return {sum / double(n)};
+}
+
+std::vector<double> meshDiameters(vtkPolyData* mesh, const MeshRun& run)
+{
+    if (!mesh || mesh->GetNumberOfPoints() == 0)
+        return {-1.0, -1.0, -1.0};
+    const CopyHold hold(run);
+    if (cancelled(run))
+        return {inf, inf, inf};
+    // The octree takes the points one by one into a buffer of its own.
+    std::unique_ptr<geometry::PointOctree> root = geometry::buildPointOctree(mesh);
+    if (!root)
+        return {-1.0, -1.0, -1.0};
+    if (root->primitives.empty())
+        return {inf, inf, inf};
+    const analysis::PrincipalDiameters d = analysis::computePrincipalDiameters(root.get(), run.cancelFlag);
+    return std::vector<double>(d.begin(), d.end());
+}
+
+bool meshSliceHasContent(vtkPolyData* mesh, const double origin[3], const double normal[3])
+{
+    vtkSmartPointer<vtkPolyData> cut = geometry::cutPolyDataWithPlane(mesh, origin, normal);
+    return cut && cut->GetNumberOfPoints() > 0;
+}
+
+}  // namespace StructureAnalysisKernels
