@@ -82,6 +82,10 @@ public:
     // image resource holds current.
     VolumeLoad reloadVolume(const vorl::ImageDataset* current);
     bool reloading() const { return m_reloadFresh != nullptr; }
+    // The image resource that holds shown holds dataset instead (a tool's
+    // changed volume); its id and the record stay. Refused when no image
+    // resource of the case holds shown.
+    QString replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDataset* dataset);
     // Every resource and the record go.
     void closeCase();
 

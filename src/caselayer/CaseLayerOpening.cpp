@@ -152,6 +152,19 @@ void CaseLayer::endReload()
     m_reloadOldId = -1;
 }
 
+QString CaseLayer::replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDataset* dataset)
+{
+    if (!dataset)
+        return tr("There is no dataset to show.");
+    const KRV_ResourceManager::ResourcePtr held =
+        shown && m_resources ? m_resources->findResourceByData(shown, KrvResourceType::Image) : nullptr;
+    auto* image = dynamic_cast<KRV_ResourceImage*>(held.get());
+    if (!image)
+        return tr("The dataset shown is not part of the project; the tool's result was not applied.");
+    image->setDataset(dataset);
+    return {};
+}
+
 void CaseLayer::closeCase()
 {
     if (reloading())

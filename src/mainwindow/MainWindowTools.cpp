@@ -30,7 +30,6 @@
 #include "materials/MaterialsController.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
-#include "resources/KRV_ResourceImage.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskSingle.h"
 #include "tools/bases/CaseModifier.h"
@@ -459,14 +458,14 @@ void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)
     if (!dataset)
         return;
     const vorl::ImageDataset* shown = m_window->currentDataset();
-    KRV_ResourceImage* image = nullptr;
-    for (const KRV_ResourceManager::ResourcePtr& resource : m_window->resourceManager()->getResources(KrvResourceType::Image))
-        if (auto* candidate = static_cast<KRV_ResourceImage*>(resource.get()); candidate->dataset() == shown)
-            image = candidate;
+    // The views let go of the old volume before its resource does.
     m_window->SetVoxelData(nullptr, true);
-    if (image)
-        image->setDataset(dataset);
-    m_window->SetVoxelData(dataset, true);
+    const QString failed = m_window->caseLayer()->replaceDataset(shown, dataset);
+    // Not replaced, the views show what the case still holds: a volume no
+    // resource holds would go with the tool's result.
+    m_window->SetVoxelData(failed.isEmpty() ? dataset : shown, true);
+    if (!failed.isEmpty())
+        m_window->showToolErrorDialog(failed);
 }
 
 #include "moc_MainWindowTools.cpp"

@@ -758,7 +758,7 @@ TEST(CaseLayerWholeCase, OpenReloadAndCloseKeepRecordAndResourcesInStep)
         EXPECT_TRUE(c.resources.getResources(type).isEmpty());
 }
 
-TEST(CaseLayerWholeCase, ANewCaseNamesItsDatasetAndRefusalsChangeNothing)
+TEST(CaseLayerWholeCase, ANewCaseNamesItsDatasetTakesAToolsVolumeAndRefusalsChangeNothing)
 {
     WholeCase c;
     // Refused without a case: nothing is made.
@@ -785,6 +785,18 @@ TEST(CaseLayerWholeCase, ANewCaseNamesItsDatasetAndRefusalsChangeNothing)
     EXPECT_EQ(c.module.caseRecord(), record);
     c.expectRecordNamesImage("after the refusals");
     EXPECT_EQ(c.attribute("Name"), "Phantom");
+
+    // A tool's changed volume takes the shown one's place in its resource;
+    // one the case does not show is refused.
+    auto changed = volume<Grey>();
+    const int id = c.image()->id();
+    EXPECT_EQ(c.layer.replaceDataset(other.get(), changed.get()),
+              "The dataset shown is not part of the project; the tool's result was not applied.");
+    EXPECT_EQ(c.image()->dataset(), made.get());
+    ASSERT_EQ(c.layer.replaceDataset(made.get(), changed.get()), "");
+    EXPECT_EQ(c.image()->dataset(), changed.get());
+    EXPECT_EQ(c.image()->id(), id);
+    c.expectRecordNamesImage("after the replacement");
 
     // A record-less resource is not recorded; the window shows nothing for it.
     c.layer.closeCase();
