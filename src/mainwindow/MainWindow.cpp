@@ -3,7 +3,7 @@
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "caselayer/CaseRecordStore.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/BuildInfo.h"
 #include "app/services/MessageBoxPresenter.h"

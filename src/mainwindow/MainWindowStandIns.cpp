@@ -7,7 +7,7 @@
 
 #include "mainwindow/CaseRecordModuleStore.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "app/ApplicationState.h"

@@ -13,7 +13,7 @@
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "caselayer/CaseLayer.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/ColorManager.h"
 #include "app/services/MessageBoxPresenter.h"
