@@ -715,7 +715,7 @@ short firstVoxel(const vorl::ImageDataset* d)
 
 }  // namespace
 
-TEST(CaseLayerWholeCase, OpenReloadAndCloseKeepRecordAndResourcesInStep)
+TEST(CaseLayerWholeCase, OpenReloadStopAndCloseKeepRecordAndResourcesInStep)
 {
     WholeCase c;
     const QString file = c.writeVolume(3);
@@ -751,6 +751,17 @@ TEST(CaseLayerWholeCase, OpenReloadAndCloseKeepRecordAndResourcesInStep)
     EXPECT_DOUBLE_EQ(fresh->worldEmbedding.getVoxelSpacing()[2], 2.0);
     EXPECT_EQ(c.image()->fileName(), file);
     EXPECT_FALSE(c.layer.reloading());
+
+    // A stopped open leaves the fresh record without a volume and no
+    // half-read resource behind (a kept one is a leak the sanitizer reports).
+    c.layer.closeCase();
+    const krv::CaseLayer::VolumeLoad stopped = c.layer.openVolume(file, KrvResourceType::Image, QString());
+    ASSERT_TRUE(stopped.task);
+    const std::unique_ptr<KRV_ResourceLoadTask> task(stopped.task);
+    task->cancel();
+    EXPECT_TRUE(c.resources.getResources(KrvResourceType::Image).isEmpty());
+    ASSERT_TRUE(c.module.hasCaseRecord());
+    EXPECT_NE(c.attribute("Filename"), file.toStdString());
 
     c.layer.closeCase();
     EXPECT_FALSE(c.module.hasCaseRecord());
