@@ -9,6 +9,7 @@
 
 #include "caselayer/ToolResult.h"
 #include "dataset/ImageDatasetPtr.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "resources/KRV_Resource.h"
 
 class KRV_Resource;
@@ -86,6 +87,15 @@ public:
     // changed volume); its id and the record stay. Refused when no image
     // resource of the case holds shown.
     QString replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDataset* dataset);
+    // A changed copy of the record takes its place: a case-wide change is
+    // made on a copy while trees and panels go on reading the record.
+    // previous is the old record, for the caller to keep while readers may
+    // hold its nodes. Refused (the copy dropped) when no case is open.
+    struct RecordSwap {
+        std::unique_ptr<kernel::MedicalCaseRecord> previous;
+        QString text;
+    };
+    RecordSwap adoptChangedRecord(std::unique_ptr<kernel::MedicalCaseRecord> record);
     // Every resource and the record go.
     void closeCase();
 

@@ -165,6 +165,18 @@ QString CaseLayer::replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDa
     return {};
 }
 
+CaseLayer::RecordSwap CaseLayer::adoptChangedRecord(std::unique_ptr<kernel::MedicalCaseRecord> record)
+{
+    RecordSwap swap;
+    if (!record)
+        swap.text = tr("The project could not be changed.");
+    else if (!m_store || !m_store->caseRecord())
+        swap.text = tr("The project was closed before the change was finished; nothing was changed.");
+    else
+        swap.previous = m_store->replaceCaseRecord(std::move(record));
+    return swap;
+}
+
 void CaseLayer::closeCase()
 {
     if (reloading())

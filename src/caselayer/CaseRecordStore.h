@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
-namespace kernel {
-class MedicalCaseRecord;
-}
+#include "kernel/MedicalCaseRecord.h"
 
 namespace krv {
 
@@ -25,6 +25,9 @@ public:
     // Every entry that names the resource file takes the resource's id.
     virtual void assignResourceId(int id, const QString& resourceFileName) = 0;
     virtual void deleteCaseRecord() = 0;
+    // record takes the open record's place; the previous one comes back.
+    virtual std::unique_ptr<kernel::MedicalCaseRecord> replaceCaseRecord(
+        std::unique_ptr<kernel::MedicalCaseRecord> record) = 0;
 };
 
 }  // namespace krv

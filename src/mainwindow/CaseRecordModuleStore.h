@@ -27,6 +27,11 @@ public:
         m_module->assignResourceIdToCaseRecord(id, resourceFileName);
     }
     void deleteCaseRecord() override { m_module->deleteCaseRecord(); }
+    std::unique_ptr<kernel::MedicalCaseRecord> replaceCaseRecord(
+        std::unique_ptr<kernel::MedicalCaseRecord> record) override
+    {
+        return m_module->replaceCaseRecord(std::move(record));
+    }
 
 private:
     kernel::MedicalCaseRecordModule* m_module;

@@ -436,9 +436,20 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         m_window->setMainWindowControlsEnabled(true, false);
         m_window->setToolsEnabled(true);
     };
-    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, module, states] {
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, states, unlock, title] {
+        krv::CaseLayer::RecordSwap swap = m_window->caseLayer()->adoptChangedRecord(std::move(*copy));
+        if (!swap.text.isEmpty()) {
+            unlock();
+            krv::MessageBoxRequest request;
+            request.iconType = QStringLiteral("Warning");
+            request.title = title;
+            request.text = swap.text;
+            request.parent = m_window;
+            krv::MessageBoxPresenter::show(request);
+            return;
+        }
         // The trees hold nodes of the old record until the window is filled anew.
-        const std::unique_ptr<kernel::MedicalCaseRecord> old = module->replaceCaseRecord(std::move(*copy));
+        const std::unique_ptr<kernel::MedicalCaseRecord> old = std::move(swap.previous);
         if (TreeWidgetWrapper* trees = m_window->treeWrapper())
             trees->clear();
         if (modifier->resultDataset)

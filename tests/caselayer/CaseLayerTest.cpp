@@ -37,6 +37,7 @@
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "mainwindow/CaseRecordModuleStore.h"
+#include "project/CaseRecordHelper.h"
 #include "project/CaseRecordQueries.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
@@ -769,7 +770,7 @@ TEST(CaseLayerWholeCase, OpenReloadStopAndCloseKeepRecordAndResourcesInStep)
         EXPECT_TRUE(c.resources.getResources(type).isEmpty());
 }
 
-TEST(CaseLayerWholeCase, ANewCaseNamesItsDatasetTakesAToolsVolumeAndRefusalsChangeNothing)
+TEST(CaseLayerWholeCase, ANewCaseTakesAToolsVolumeAndAChangedRecordAndRefusalsChangeNothing)
 {
     WholeCase c;
     // Refused without a case: nothing is made.
@@ -809,8 +810,29 @@ TEST(CaseLayerWholeCase, ANewCaseNamesItsDatasetTakesAToolsVolumeAndRefusalsChan
     EXPECT_EQ(c.image()->id(), id);
     c.expectRecordNamesImage("after the replacement");
 
-    // A record-less resource is not recorded; the window shows nothing for it.
+    // A case-wide change made on a copy: the copy becomes the record and the
+    // old one comes back to be kept while readers hold its nodes.
+    auto copy = [&] {
+        return std::unique_ptr<kernel::MedicalCaseRecord>(static_cast<kernel::MedicalCaseRecord*>(
+            kernel::CaseRecordHelper::createDeepCopy(c.module.caseRecord())));
+    };
+    std::unique_ptr<kernel::MedicalCaseRecord> changedCopy = copy();
+    kernel::MedicalCaseRecord* changedRecord = changedCopy.get();
+    krv::CaseLayer::RecordSwap swap = c.layer.adoptChangedRecord(std::move(changedCopy));
+    EXPECT_EQ(swap.text, "");
+    EXPECT_EQ(swap.previous.get(), record);
+    EXPECT_EQ(c.module.caseRecord(), changedRecord);
+    c.expectRecordNamesImage("after the record swap");
+    EXPECT_EQ(c.layer.adoptChangedRecord(nullptr).text, "The project could not be changed.");
+    EXPECT_EQ(c.module.caseRecord(), changedRecord);
+    std::unique_ptr<kernel::MedicalCaseRecord> late = copy();
+
+    // Closed meanwhile: a change finished late installs no record. A
+    // record-less resource is not recorded; the window shows nothing for it.
     c.layer.closeCase();
+    EXPECT_EQ(c.layer.adoptChangedRecord(std::move(late)).text,
+              "The project was closed before the change was finished; nothing was changed.");
+    EXPECT_FALSE(c.module.hasCaseRecord());
     auto* stray = new KRV_ResourceImage("/case/stray.mhd", volume<Grey>().get());
     EXPECT_FALSE(c.layer.recordResource(stray));
     delete stray;
