@@ -5,7 +5,10 @@
 // voxel). bench/separation_vs_skimage.py builds the same inputs and times
 // scikit-image and scipy on them; with VORL_SEPARATION_RESULT_DIR set the
 // outputs (and the max tree's input) are written there as raw files for its
-// checks.
+// checks. The separation tool's own work: its component analysis of a 512^3
+// mask of 20 balls (labels, boxes, one mask per component), which
+// bench/separation_tool_vs_scipy.py times against scipy, and the tool's whole
+// run on the dumbbell, held against the pipeline's split alone.
 
 #include <sys/resource.h>
 
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +31,7 @@
 #include "tools/separation/MaxTree.h"
 #include "tools/separation/RegionLabels.h"
 #include "tools/separation/SeparationPipeline.h"
+#include "tools/separation/ui/SegmentationSeparationTool.h"
 
 namespace {
 
@@ -208,10 +213,132 @@ void BM_Split(benchmark::State& state)
     dump(image, "split");
 }
 
+// 20 balls of radius 45 on a 5 x 4 grid in x and y, alternately low and
+// high in z, as one uint8 mask of 512^3.
+void twentyBalls(vorl::TImageDataset<unsigned char, 3>& m)
+{
+    const std::size_t e = 512, dims[3] = {e, e, e};
+    m.setDimensions(dims);
+    auto& p = m.blocks[0].voxels;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const long cx = 51 + 102 * i, cy = 64 + 128 * j, cz = (i + j) % 2 ? 384 : 128;
+            for (long z = cz - 45; z <= cz + 45; ++z)
+                for (long y = cy - 45; y <= cy + 45; ++y)
+                    for (long x = cx - 45; x <= cx + 45; ++x)
+                        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz) <= 45 * 45)
+                            p[std::size_t(x) + e * (std::size_t(y) + e * std::size_t(z))] = 1;
+        }
+}
+
+// The tool's component analysis; what the comparison checks is dumped: the
+// labels, and per component its label, voxel count, box upper corner and
+// the count of set voxels of its mask with the mask's size.
+void BM_ComponentAnalysis(benchmark::State& state)
+{
+    vorl::TImageDataset<unsigned char, 3> mask;
+    twentyBalls(mask);
+    krv::SegmentationSeparationTool::UndoStep step;
+    for (auto _ : state) {
+        step = krv::SegmentationSeparationTool::UndoStep();
+        step = krv::SegmentationSeparationTool::computeInitialStep(&mask, 0, nullptr);
+        benchmark::DoNotOptimize(step.components.size());
+    }
+    state.counters["components"] = double(step.components.size());
+    if (!step.labels)
+        return;
+    dump(*step.labels, "tool_labels");
+    std::vector<std::int64_t> rows;
+    for (const auto& c : step.components) {
+        std::int64_t set = 0;
+        for (bool b : c.mask->blocks[0].voxels)
+            set += b;
+        const std::size_t* d = c.mask->dimensions();
+        rows.insert(rows.end(), {c.label, c.voxelCount, c.box.upper[0], c.box.upper[1], c.box.upper[2], set,
+                                 std::int64_t(d[0]), std::int64_t(d[1]), std::int64_t(d[2])});
+    }
+    dumpVector(rows, "tool_components");
+}
+
+using Tool = krv::SegmentationSeparationTool;
+
+// The dumbbell as the tool's input: its one component, cut out from the
+// origin to its box, and the seeds in the balls.
+bool dumbbellInput(Tool::SeparationInput& input)
+{
+    vorl::TImageDataset<int, 3> d;
+    dumbbell(d);
+    vorl::TImageDataset<unsigned char, 3> mask;
+    mask.setDimensions(d.dimensions());
+    for (std::size_t i = 0; i < d.blocks[0].voxels.size(); ++i)
+        mask.blocks[0].voxels[i] = static_cast<unsigned char>(d.blocks[0].voxels[i]);
+    input.step = Tool::computeInitialStep(&mask, 0, nullptr);
+    if (input.step.components.size() != 1)
+        return false;
+    input.component = input.step.components.front();
+    input.seedA = vorl::DatasetCoordinates(64, 128, 128, 0, 0);
+    input.seedB = vorl::DatasetCoordinates(192, 128, 128, 0, 0);
+    return true;
+}
+
+// The input of both tool split jobs, the stage timer kept quiet.
+bool splitSetup(benchmark::State& state, Tool::SeparationInput& input, separation::SeparationOptions& options,
+                std::ostringstream& quiet)
+{
+    options.timerOut = &quiet;
+    if (dumbbellInput(input))
+        return true;
+    state.SkipWithError("the dumbbell is not one component");
+    return false;
+}
+
+// The tool's whole run on the dumbbell: the part cut out, the pipeline, the
+// contact surfaces, the merge and the new components.
+void BM_ToolSplit(benchmark::State& state)
+{
+    Tool::SeparationInput input;
+    std::ostringstream quiet;
+    separation::SeparationOptions options;
+    if (!splitSetup(state, input, options, quiet))
+        return;
+    int code = -1;
+    for (auto _ : state) {
+        Tool::SeparationResult r = Tool::computeSeparation(input, 0, nullptr, options);
+        code = r.error;
+        benchmark::DoNotOptimize(r.step.labels.get());
+    }
+    state.counters["code"] = code;
+}
+
+// The pipeline alone on the same cut-out part the tool hands it.
+void BM_ToolSplitPipelineOnly(benchmark::State& state)
+{
+    Tool::SeparationInput input;
+    std::ostringstream quiet;
+    separation::SeparationOptions options;
+    if (!splitSetup(state, input, options, quiet))
+        return;
+    const auto& bits = input.component.mask->blocks[0].voxels;
+    vorl::TImageDataset<int, 3> part;
+    int code = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        part.setDimensions(input.component.mask->dimensions());
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            part.blocks[0].voxels[i] = bits[i] ? 1 : 0;
+        state.ResumeTiming();
+        code = separation::separateByMaxTree(part, 1, 1, input.seedA, input.seedB, nullptr, options);
+    }
+    state.counters["code"] = code;
+}
+
 BENCHMARK(BM_Label)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Distance)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_MaxTree)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_MaxTreePeerSize)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ComponentAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ToolSplit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ToolSplitPipelineOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -128,9 +128,9 @@ def main():
     rows = [
         ("component extraction / ndimage.label", "BM_ComponentExtraction", "label", same_region and same_labelled, ""),
         # The growth does more than the flood (costs, waves, branch labels,
-        # history): it is held to three times the flood's time.
-        ("growth / flood", "BM_RegionGrowingFull", "flood", same_region, "   (limit 3.0)"),
-        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood", same_region, "   (limit 3.0)"),
+        # history) and still takes no longer: held to 1.0 like any row.
+        ("growth / flood", "BM_RegionGrowingFull", "flood", same_region, ""),
+        ("growth / threshold+flood", "BM_RegionGrowingFull", "threshold+flood", same_region, ""),
     ]
     print(f"{'job':44} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
     for title, mine, other, checked, note in rows:

@@ -1,6 +1,7 @@
 # Build options shared by every target.
 option(VORL_BUILD_TESTS "Build the unit tests and fuzz drivers" ON)
 option(VORL_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
+option(VORL_BENCHMARKS_IN_ALL "Build the benchmark programs with the default target" ON)
 # ON: AddressSanitizer and UndefinedBehaviorSanitizer. "thread":
 # ThreadSanitizer (it cannot be combined with AddressSanitizer), meant for a
 # small build of the threaded kernels' tests only.

@@ -145,6 +145,11 @@ function(vorl_add_test name)
   vorl_unity_exclusions()
   vorl_unity_batches(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} vorl_test_support GTest::gtest GTest::gmock)
+  # GoogleTest's checks are if/else statements that guard their own else;
+  # GCC still warns about one under an unbraced if.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-dangling-else)
+  endif()
   if(ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   else()

@@ -112,6 +112,8 @@ QByteArray implementationClassUid();
 bool stampImplementationIdentity(DcmFileFormat& file);
 bool appendProductComment(DcmItem& item);
 QString patientSexName(PatientSex sex);
+// The name the dataset pages use for the same translated text.
+inline QString patientSexText(PatientSex sex) { return patientSexName(sex); }
 QString patientSexCode(PatientSex sex);
 PatientSex patientSexFromCode(const QString& code);
 QByteArray formatDecimalString(double value);

@@ -12,7 +12,7 @@ namespace {
 
 const char* const context = "dcm::PrescanMessages";
 
-QString tr(const char* source)
+QString prescanTr(const char* source)
 {
     return QCoreApplication::translate(context, source);
 }
@@ -30,14 +30,14 @@ QString counted(const char* source, const char* singular, const char* plural, in
 QString formatName(const QString& uid)
 {
     if (uid.isEmpty())
-        return tr("unspecified");
+        return prescanTr("unspecified");
     if (uid == QLatin1String("1.2.840.10008.1.2.4.102"))
         return QStringLiteral("MPEG-4_AVC/H.264_High_Profile_/_Level_4.1");
     if (uid == QLatin1String("1.2.840.10008.1.2.4.103"))
         return QStringLiteral("MPEG-4_AVC/H.264_BD-compatible_High_Profile_/_Level_4.1");
     const QByteArray latin = uid.toLatin1();
     const char* name = dcmFindNameOfUID(latin.constData(), nullptr);
-    return name ? QString::fromLatin1(name) : tr("unknown");
+    return name ? QString::fromLatin1(name) : prescanTr("unknown");
 }
 
 bool isSecondaryCapture(const QString& uid)
@@ -71,7 +71,7 @@ QString PrescanMessages::passText(const QString& uid, const QString& set, bool r
 {
     const QString minimal = uid + QLatin1Char('-');
     if (set == QLatin1String("dcm+tif"))
-        return tr("is a DICOM-TIFF");
+        return prescanTr("is a DICOM-TIFF");
     if (retired && (set == uid || set == minimal))
         return counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "use(s) a retired format"),
                        "uses a retired format", "use a retired format", n);
@@ -100,8 +100,8 @@ QString PrescanMessages::failureText(const ValidationResult& result)
         break;
     default: phrase = QT_TRANSLATE_NOOP("dcm::PrescanMessages", "is OK"); break;
     }
-    return tr("%1 \"%2\" %3")
-        .arg(tagToString(result.rule.tag), QString::fromLatin1(DcmTag(result.rule.tag).getTagName()), tr(phrase));
+    return prescanTr("%1 \"%2\" %3")
+        .arg(tagToString(result.rule.tag), QString::fromLatin1(DcmTag(result.rule.tag).getTagName()), prescanTr(phrase));
 }
 
 QString PrescanMessages::validationTable(const SeriesRecord& series, bool& cleanPass)
@@ -146,16 +146,16 @@ PrescanVerdict PrescanMessages::seriesVerdict(const SeriesRecord& s, const krv::
     bool cleanPass = false;
     v.details = validationTable(s, cleanPass);
     if (s.isQueryResult) {
-        v.title = tr("PACS Scan Result");
+        v.title = prescanTr("PACS Scan Result");
         v.level = 0;
-        v.text = tr("Dataset was not retrieved from the PACS, yet");
+        v.text = prescanTr("Dataset was not retrieved from the PACS, yet");
         v.loadable = true;
         return v;
     }
     if (s.isQvnDcm) {
-        v.title = tr("Excellent");
+        v.title = prescanTr("Excellent");
         v.level = 3;
-        v.text = tr("This file is a Harvelt Quorvane project.");
+        v.text = prescanTr("This file is a Harvelt Quorvane project.");
         v.details.clear();
         v.loadable = true;
         return v;
@@ -165,80 +165,80 @@ PrescanVerdict PrescanMessages::seriesVerdict(const SeriesRecord& s, const krv::
     const bool colourRefused = s.colored && !options.allowColor;
     v.loadable = !colourRefused && !(s.temporal && !options.allow4D);
     if (!supportedTransferSyntaxes().contains(s.transferSyntax)) {
-        v.title = tr("Suspicious dataset");
+        v.title = prescanTr("Suspicious dataset");
         v.level = 1;
-        v.text = tr("Dataset cannot be loaded: unsupported image format %1")
+        v.text = prescanTr("Dataset cannot be loaded: unsupported image format %1")
                      .arg(formatName(s.transferSyntax).toHtmlEscaped());
         v.loadable = false;
         return v;
     }
     if (!v.loadable) {
-        v.title = tr("Unsupported dataset");
+        v.title = prescanTr("Unsupported dataset");
         v.level = 2;
         v.details.clear();
-        v.text = colourRefused ? tr("Dataset cannot be loaded: colored image data is not supported")
-                               : tr("Dataset cannot be loaded: 4D datasets are not supported");
+        v.text = colourRefused ? prescanTr("Dataset cannot be loaded: colored image data is not supported")
+                               : prescanTr("Dataset cannot be loaded: 4D datasets are not supported");
         return v;
     }
     if (s.uid.isEmpty()) {
-        v.title = tr("Suspicious dataset");
+        v.title = prescanTr("Suspicious dataset");
         v.level = 1;
-        v.text = tr("Dataset violates DICOM standard: Loading the image may fail and unexpected or incomplete "
+        v.text = prescanTr("Dataset violates DICOM standard: Loading the image may fail and unexpected or incomplete "
                     "results are possible");
         return v;
     }
     if (s.ValiSums.size() >= 2) {
-        v.title = tr("Inconsistent dataset");
+        v.title = prescanTr("Inconsistent dataset");
         v.level = 4;
-        v.text = tr("Validation results differ from file to file.<br />This indicates some files may be damaged or "
+        v.text = prescanTr("Validation results differ from file to file.<br />This indicates some files may be damaged or "
                     "do not belong to this series.");
         return v;
     }
     const auto note = [&v](const QString& text) { v.details += QStringLiteral("<hr />") + text; };
     if (s.enhanced)
-        note(tr("Enhanced DICOM. This format is not yet fully supported, which may lead to unexpected results."));
+        note(prescanTr("Enhanced DICOM. This format is not yet fully supported, which may lead to unexpected results."));
     if (s.temporal)
-        note(tr("3D Temporal DICOM. Any time-related data will be ignored, which may lead to unexpected results."));
+        note(prescanTr("3D Temporal DICOM. Any time-related data will be ignored, which may lead to unexpected results."));
     if (!s.hasCompleteGeometry)
-        note(tr("Dataset has no world embedding. Dataset can be loaded: Coordinates may be incorrect."));
+        note(prescanTr("Dataset has no world embedding. Dataset can be loaded: Coordinates may be incorrect."));
     if (!s.hasPhotometricInterpretation())
-        note(tr("Photometric Representation is not existent: Loading the image may fail."));
+        note(prescanTr("Photometric Representation is not existent: Loading the image may fail."));
 
     const QString ruleSet = s.ValiSums.firstKey().section(QLatin1Char(':'), 0, 0);
     const QString& uid = s.sopClassUID;
     const QString minimal = uid + QLatin1Char('-');
-    const QString notRelevant = tr("Dataset can be loaded: detected deviations from the DICOM standard are not relevant");
+    const QString notRelevant = prescanTr("Dataset can be loaded: detected deviations from the DICOM standard are not relevant");
     if (!cleanPass) {
-        v.title = tr("Suspicious dataset");
+        v.title = prescanTr("Suspicious dataset");
         v.level = 1;
-        v.text = tr("Dataset violates DICOM standard: Loading the image may fail");
+        v.text = prescanTr("Dataset violates DICOM standard: Loading the image may fail");
     } else if (ruleSet == QLatin1String("dcm+tif")) {
-        v.title = tr("Excellent");
+        v.title = prescanTr("Excellent");
         v.level = s.hasCompleteGeometry ? 3 : 4;
-        v.text = s.hasCompleteGeometry ? tr("Dataset can be loaded: no deviations from the DICOM standard") : notRelevant;
+        v.text = s.hasCompleteGeometry ? prescanTr("Dataset can be loaded: no deviations from the DICOM standard") : notRelevant;
     } else if (s.retired && (ruleSet == uid || ruleSet == minimal)) {
-        v.title = tr("Retired Format");
+        v.title = prescanTr("Retired Format");
         v.level = 4;
-        v.text = tr("Dataset can be loaded: unexpected results are possible");
+        v.text = prescanTr("Dataset can be loaded: unexpected results are possible");
     } else if (ruleSet == uid) {
-        v.title = tr("Excellent");
+        v.title = prescanTr("Excellent");
         v.level = (s.enhanced || !s.hasCompleteGeometry) ? 4 : 3;
-        v.text = s.hasCompleteGeometry ? tr("Dataset can be loaded: no deviations from the DICOM standard") : notRelevant;
+        v.text = s.hasCompleteGeometry ? prescanTr("Dataset can be loaded: no deviations from the DICOM standard") : notRelevant;
     } else if (ruleSet == minimal) {
-        v.title = tr("Good");
+        v.title = prescanTr("Good");
         v.level = (s.enhanced || !s.hasCompleteGeometry) ? 4 : 6;
         v.text = notRelevant;
     } else if (s.ofSupportedModality) {
-        v.title = tr("Suspicious dataset");
+        v.title = prescanTr("Suspicious dataset");
         v.level = 4;
-        v.text = tr("Dataset can be loaded: unexpected results are possible");
+        v.text = prescanTr("Dataset can be loaded: unexpected results are possible");
     } else {
-        v.title = tr("Unsupported dataset");
+        v.title = prescanTr("Unsupported dataset");
         v.level = 1;
         // The modality comes from the file; the text is rich text.
         v.text = isSecondaryCapture(uid)
-                     ? tr("Dataset can be loaded: Secondary Capture - unexpected results are possible")
-                     : tr("Dataset can be loaded: unexpected results due to unsupported modality %1 are possible")
+                     ? prescanTr("Dataset can be loaded: Secondary Capture - unexpected results are possible")
+                     : prescanTr("Dataset can be loaded: unexpected results due to unsupported modality %1 are possible")
                            .arg(s.modality.toHtmlEscaped());
     }
     if (s.photometricInterpretation == QLatin1String("UNKNOWN"))

@@ -8,6 +8,7 @@
 #include "app/ApplicationState.h"
 #include "app/services/ColorManager.h"
 #include "app/services/SettingDescriptors.h"
+#include "app/services/SettingValueHelpers.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainMenuBar.h"
@@ -20,7 +21,6 @@
 #include "mainwindow/WindowPlacement.h"
 #include "snapshots/SnapshotControlPanel.h"
 #include "structuretrees/TreeWidgetWrapper.h"
-#include "renderwidget/InteractionEventFilterRoot.h"
 #include "tools/framework/ToolPanel.h"
 #include "viewport/KRVViewport.h"
 #include "views/View3D.h"
@@ -86,12 +86,6 @@ bool storedBool(const QSettings& settings, const char* key, bool fallback)
 {
     const QVariant value = settings.value(QLatin1String(key));
     return value.isValid() ? value.toBool() : fallback;
-}
-
-ApplicationState* applicationState()
-{
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    return application ? application->applicationState() : nullptr;
 }
 
 // The widest a side bar may be fixed to: half the screen.
@@ -254,7 +248,7 @@ void MainWindow::updateControlsFromSettings()
     const bool invertX = s::read(settings, s::InvertX);
     const bool invertY = s::read(settings, s::InvertY);
     auto symbol = [&](const s::KeySetting& key) {
-        return krv::InteractionEventFilterRoot::keySymbol(s::read(settings, key), 0).toStdString();
+        return s::keySymbolName(s::read(settings, key));
     };
     const std::string left = symbol(s::KeyLeft), right = symbol(s::KeyRight), up = symbol(s::KeyUp),
                       down = symbol(s::KeyDown);

@@ -20,6 +20,7 @@
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/MainWindowSettingsHost.h"
 #include "mainwindow/NavigationMenu.h"
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/RecentFilesMenu.h"
@@ -78,7 +79,7 @@ void MainWindow::createMenus()
     connect(help, &krv::HelpMenu::showGettingStartedDialog, this, &MainWindow::showGettingStartedDialog);
     connect(help, &krv::HelpMenu::showOnlineTutorialsWebpage, this, &MainWindow::showOnlineTutorialsWebpage);
     connect(m_mainMenuBar->settingsMenu(), &krv::SettingsMenu::showSettingsDialog, this,
-            [this] { notAvailableYet(tr("The settings window")); });
+            [this] { krv::MainWindowSettingsHost::showSettingsWindow(*this); });
     retranslateMenus();
     // Saving and the timed backups take the project menu's save actions.
     m_project = std::make_unique<MainWindowProject>(this);

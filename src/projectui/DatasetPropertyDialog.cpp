@@ -17,8 +17,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+
+#include "app/services/MessageBoxPresenter.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/VoxelTypeTable.h"
+#include "dicom/DatasetPrinter.h"
+#include "dicom/DcmAnonymizer.h"
+#include "dicom/DcmHeader.h"
+#include "dicom/DicomProbe.h"
+#include "dicom/GeneralEquipmentModule.h"
+#include "dicom/GeneralImageModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/PatientModule.h"
+#include "projectui/AnonymizationDataDialog.h"
 #include "projectui/WorldMatrixManipulation.h"
 #include "projectui/WorldMatrixViewWidget.h"
 #include "projectui/WorldMatrixWidget.h"
@@ -37,13 +50,12 @@ QString datasetOwnText(const char* text)
     return QCoreApplication::translate("krv::DatasetPropertyDialog", text);
 }
 
-// The header pages and anonymisation come with the DICOM header module's
-// dialog pages; until then no header counts as holding a data set, and the
-// dialog shows the "Dataset" page alone.
-bool headerHoldsDataset(const std::shared_ptr<DcmHeader>&)
+bool headerHoldsDataset(const std::shared_ptr<DcmHeader>& header)
 {
-    return false;
+    return header && !header->isEmpty();
 }
+
+const QString missingValue = QStringLiteral("-");
 
 }  // namespace
 
@@ -54,7 +66,18 @@ struct DatasetPropertyDialog::Form {
     QWidget* metaTab = nullptr;
     QWidget* editTab = nullptr;
     QPlainTextEdit* commentEdit = nullptr;
-    QPushButton* anonymizeButton = nullptr;
+    QToolButton* anonymizeButton = nullptr;
+    QPlainTextEdit* metaText = nullptr;
+    QLabel* institution = nullptr;
+    QLabel* acquisitionDate = nullptr;
+    QLabel* acquisitionTime = nullptr;
+    QLabel* modality = nullptr;
+    QLabel* firstName = nullptr;
+    QLabel* lastName = nullptr;
+    QLabel* dateOfBirth = nullptr;
+    QLabel* gender = nullptr;
+    QLabel* patientSize = nullptr;
+    QLabel* weight = nullptr;
     QLabel* fileName = nullptr;
     QLabel* elementCount = nullptr;
     QLabel* elementType = nullptr;
@@ -83,10 +106,9 @@ DatasetPropertyDialog::DatasetPropertyDialog(QLocale locale, DatasetPropertyInpu
     setTitle(datasetOwnText("Dataset Properties"));
     resize(464, 616);
     m_tabWidget->removeTab(m_tabWidget->indexOf(m_form->editTab));
-    // A deep copy of the header's data set is made here once the header
-    // pages exist; none holds one yet.
-    if (!headerHoldsDataset(m_input.header))
-        m_workingHeader.reset();
+    // Everything the pages show and Anonymize changes is this copy.
+    if (headerHoldsDataset(m_input.header))
+        m_workingHeader = std::make_shared<DcmHeader>(*m_input.header);
     if (!m_workingHeader) {
         m_tabWidget->removeTab(m_tabWidget->indexOf(m_form->patientTab));
         m_tabWidget->removeTab(m_tabWidget->indexOf(m_form->metaTab));
@@ -103,7 +125,7 @@ DatasetPropertyDialog::DatasetPropertyDialog(QLocale locale, DatasetPropertyInpu
     m_manipulation = new WorldMatrixManipulation(this);
     m_manipulation->hide();
 
-    connect(m_form->anonymizeButton, &QPushButton::clicked, this, &DatasetPropertyDialog::anonymize);
+    connect(m_form->anonymizeButton, &QToolButton::clicked, this, &DatasetPropertyDialog::anonymize);
     connect(m_form->translate, &QToolButton::clicked, this, &DatasetPropertyDialog::manipulateTranslation);
     connect(m_form->scale, &QToolButton::clicked, this, &DatasetPropertyDialog::manipulateScaling);
     connect(m_form->rotate, &QToolButton::clicked, this, &DatasetPropertyDialog::manipulateRotation);
@@ -114,6 +136,8 @@ DatasetPropertyDialog::DatasetPropertyDialog(QLocale locale, DatasetPropertyInpu
 
     updateDatasetInfo();
     updateGeometryEditors();
+    updatePatientData();
+    updateHeaderView();
 
     connect(m_form->commentEdit, &QPlainTextEdit::textChanged, this, [this] { m_commentChanged = true; });
     connect(m_form->datasetName, &QLineEdit::textChanged, this, [this] { m_nameChanged = true; });
@@ -234,15 +258,80 @@ void DatasetPropertyDialog::buildForm()
     grid->addLayout(f.worldMatrixViewLayout, 11, 1, 1, 6);
     grid->setRowStretch(12, 1);
 
-    // Header pages: their contents come with the DICOM header pages.
-    auto* patientLayout = new QVBoxLayout(f.patientTab);
+    // Admission page.
+    auto* patient = new QGridLayout(f.patientTab);
+    auto patientValue = [&](const char* name, int row, int column) {
+        auto* label = new QLabel(f.patientTab);
+        label->setObjectName(QLatin1String(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setProperty("LayoutType", QStringLiteral("Content3"));
+        // DICOM texts come from outside: never rich text.
+        label->setTextFormat(Qt::PlainText);
+        patient->addWidget(label, row, column);
+        return label;
+    };
+    auto patientLabel = [&](const char* text, int row, int column) {
+        auto* label = new QLabel(datasetFormText(text), f.patientTab);
+        label->setIndent(9);
+        patient->addWidget(label, row, column);
+    };
+    auto patientSection = [&](const char* text, int row) {
+        auto* label = new QLabel(datasetFormText(text), f.patientTab);
+        label->setStyleSheet(QStringLiteral("font-weight:bold"));
+        patient->addWidget(label, row, 0, 1, 4);
+    };
+    patientSection("Acquisition", 0);
+    patientSection("Patient", 5);
+    // Rows 4 and 10 stay empty between the sections.
+    patient->setRowMinimumHeight(4, 8);
+    patient->setRowMinimumHeight(10, 8);
+    const struct {
+        const char* text;
+        const char* name;
+        int row;
+        int column;
+        QLabel* Form::*value;
+    } patientRows[] = {
+        {"Institution:", "labelInstitution", 1, 0, &Form::institution},
+        {"Acquisition Date:", "labelAcquisitionDate", 2, 0, &Form::acquisitionDate},
+        {"Acquisition Time:", "labelAcquisitionTime", 2, 2, &Form::acquisitionTime},
+        {"Modality:", "labelModality", 3, 0, &Form::modality},
+        {"First Name:", "labelFirstName", 6, 0, &Form::firstName},
+        {"Last Name:", "labelLastName", 7, 0, &Form::lastName},
+        {"Date of Birth:", "labelDateOfBirth", 8, 0, &Form::dateOfBirth},
+        {"Gender:", "labelGender", 8, 2, &Form::gender},
+        {"Size:", "labelSize", 9, 0, &Form::patientSize},
+        {"Weight:", "labelWeight", 9, 2, &Form::weight},
+    };
+    for (const auto& r : patientRows) {
+        patientLabel(r.text, r.row, r.column);
+        f.*r.value = patientValue(r.name, r.row, r.column + 1);
+    }
+    patientSection("Comment", 11);
     f.commentEdit = new QPlainTextEdit(f.patientTab);
     f.commentEdit->setObjectName(QStringLiteral("commentEdit"));
-    patientLayout->addWidget(f.commentEdit);
-    auto* metaLayout = new QVBoxLayout(f.metaTab);
-    f.anonymizeButton = new QPushButton(datasetFormText("Anonymize"), f.metaTab);
+    f.commentEdit->setTabChangesFocus(true);
+    f.commentEdit->setMaximumHeight(70);
+    f.commentEdit->setProperty("LayoutType", QStringLiteral("Content3"));
+    patient->addWidget(f.commentEdit, 12, 0, 1, 4);
+    f.anonymizeButton = new QToolButton(f.patientTab);
     f.anonymizeButton->setObjectName(QStringLiteral("anonymizeButton"));
-    metaLayout->addWidget(f.anonymizeButton);
+    f.anonymizeButton->setText(datasetFormText("Anonymize"));
+    f.anonymizeButton->setMinimumSize(100, 25);
+    f.anonymizeButton->setProperty("LayoutType", QStringLiteral("TabWidgetButton"));
+    patient->addWidget(f.anonymizeButton, 13, 0);
+    patient->setColumnStretch(1, 1);
+    patient->setColumnStretch(3, 1);
+
+    // DICOM page: the header as plain text, selectable, not editable.
+    auto* metaLayout = new QVBoxLayout(f.metaTab);
+    f.metaText = new QPlainTextEdit(f.metaTab);
+    f.metaText->setObjectName(QStringLiteral("metaText"));
+    f.metaText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    f.metaText->setReadOnly(true);
+    f.metaText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    f.metaText->setProperty("LayoutType", QStringLiteral("Content3"));
+    metaLayout->addWidget(f.metaText);
 
     // Geometry-editing page.
     auto* edit = new QGridLayout(f.editTab);
@@ -308,14 +397,58 @@ DatasetPropertyChanges DatasetPropertyDialog::getChanges() const
 
 void DatasetPropertyDialog::accept()
 {
-    // The header write-back joins with the DICOM header pages; without a
-    // working header there is nothing to write.
+    if (m_anonymized && m_input.header && m_workingHeader && m_workingHeader->dataset())
+        *m_input.header->datasetSlot() = dcm::makeSharedDataset(*m_workingHeader->dataset());
+    if (m_commentChanged && m_input.header && m_input.header->dataset()) {
+        dcm::PatientModule patient(m_input.header->dataset().get());
+        const QString comment = m_form->commentEdit->toPlainText();
+        // Written only when it differs, so that OK never rewrites it unasked.
+        if (comment != patient.getPatientComments())
+            patient.setPatientComments(comment, true);
+    }
     QDialog::accept();
 }
 
 void DatasetPropertyDialog::anonymize()
 {
-    // Reachable only from the DICOM page, which needs a working header.
+    if (!m_workingHeader || !m_workingHeader->dataset())
+        return;
+    DcmDataset& dataset = *m_workingHeader->dataset();
+    if (!dcm::hasSpecificAnonymizationProfile(dataset, 0, 0)) {
+        MessageBoxRequest warning;
+        warning.text = datasetOwnText(
+            "There is a possibility that only a limited anonymization can be performed for this dataset. The "
+            "anonymization might not remove all personally identifiable data and the resulting dataset might no "
+            "longer conform to the DICOM standard. Do you want to continue?");
+        warning.title = datasetOwnText("Warning");
+        warning.iconType = QStringLiteral("Warning");
+        warning.buttons = QDialogButtonBox::Yes | QDialogButtonBox::No;
+        warning.parent = this;
+        if (MessageBoxPresenter::show(warning) == QDialogButtonBox::No)
+            return;
+    }
+    OFCondition result = dcm::anonymizeBasicProfile(dataset, makeUidMap(), 0, 0);
+    if (result.good()) {
+        AnonymizationDataDialog names(this);
+        names.setWindowModality(Qt::ApplicationModal);
+        if (names.exec() != QDialog::Accepted)
+            return;
+        result = dcm::setPatientNameAndId(dataset, names.patientName(), names.patientId());
+    }
+    if (result.bad()) {
+        MessageBoxRequest error;
+        error.text = datasetOwnText("An error occured during anonymization.");
+        error.details = QString::fromUtf8(result.text());
+        error.title = datasetOwnText("Error");
+        error.iconType = QStringLiteral("Critical");
+        error.parent = this;
+        MessageBoxPresenter::show(error);
+        return;
+    }
+    updatePatientData();
+    updateHeaderView();
+    m_anonymized = true;
+    m_commentChanged = true;
 }
 
 void DatasetPropertyDialog::manipulateRotation()
@@ -406,6 +539,55 @@ void DatasetPropertyDialog::updateGeometryEditors()
     };
     fill(m_form->spacingEdit, embedding.getVoxelSpacing());
     fill(m_form->originEdit, embedding.getDatasetOrigin());
+}
+
+void DatasetPropertyDialog::updatePatientData()
+{
+    if (!m_workingHeader || !m_workingHeader->dataset())
+        return;
+    DcmDataset* dataset = m_workingHeader->dataset().get();
+    const dcm::PatientModule patient(dataset);
+    const dcm::GeneralEquipmentModule equipment(dataset);
+    const dcm::GeneralImageModule image(dataset);
+    const dcm::GeneralSeriesModule series(dataset, dcm::Keep);
+    const QLocale system = QLocale::system();
+    Form& f = *m_form;
+    auto orMissing = [](const QString& text) { return text.isEmpty() ? missingValue : text; };
+    const dcm::PersonName name = patient.getPatientName();
+    f.firstName->setText(orMissing(name.alphabetic.givenNameComplex));
+    f.lastName->setText(orMissing(name.alphabetic.familyNameComplex));
+    f.gender->setText(dcm::patientSexText(patient.getPatientSex()));
+    const float weight = patient.getPatientWeight();
+    f.weight->setText(weight > 0 ? system.toString(weight, 'g', 6) + QStringLiteral(" kg") : missingValue);
+    const float size = patient.getPatientSize();
+    f.patientSize->setText(size > 0 ? system.toString(size, 'g', 6) + QStringLiteral(" m") : missingValue);
+    const QDate birth = patient.getBirthDate();
+    f.dateOfBirth->setText(birth.isValid() ? system.toString(birth, QLocale::ShortFormat) : missingValue);
+    f.commentEdit->setPlainText(patient.getPatientComments());
+    const QString institution = equipment.getInstitutionName();
+    f.institution->setText(institution.compare(QLatin1String("removed"), Qt::CaseInsensitive) == 0
+                               ? missingValue
+                               : orMissing(institution));
+    QString modality = series.getModality();
+    if (modality == QLatin1String("MR"))
+        modality += QStringLiteral(" - ") + series.getScanningSequence().join(QLatin1Char(',')) +
+                    QStringLiteral(" - ") + series.getSequenceVariant().join(QLatin1Char(','));
+    f.modality->setText(modality);
+    const QDate acquired = image.getAcquisitionDate();
+    f.acquisitionDate->setText(acquired.isValid() ? system.toString(acquired, QLocale::ShortFormat) : missingValue);
+    const QTime time = image.getAcquisitionTime();
+    f.acquisitionTime->setText(time.isValid() ? system.toString(time, QLocale::ShortFormat) : missingValue);
+}
+
+void DatasetPropertyDialog::updateHeaderView()
+{
+    if (!m_workingHeader)
+        return;
+    QFont font = m_form->metaText->font();
+    font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    font.setFamily(QStringLiteral("Courier"));
+    m_form->metaText->setFont(font);
+    m_form->metaText->setPlainText(dcm::DatasetPrinter(m_workingHeader.get()).toText());
 }
 
 }  // namespace krv

@@ -44,7 +44,8 @@ struct DatasetPropertyChanges {
 // caller writes a new name from getChanges() after Accepted. nameChanged is
 // set by the first edit of the name field (filling it is none). The
 // geometry-editing page is built and wired but not shown; the patient and
-// DICOM pages show only for a dataset whose header holds a data set.
+// DICOM pages show only for a dataset whose header holds a data set; they
+// and Anonymize work on a copy of it, which OK puts into the header.
 class DatasetPropertyDialog : public KRV_Dialog {
     Q_OBJECT
 public:
@@ -70,6 +71,9 @@ private:
     void updateNameAndFileName();
     void updateDatasetInfo();
     void updateGeometryEditors();
+    // The "Admission" and "DICOM" pages from the working header.
+    void updatePatientData();
+    void updateHeaderView();
 
     struct Form;
     std::unique_ptr<Form> m_form;

@@ -333,7 +333,7 @@ TEST(AnnotationsTree, ExportedImportedIntoANewProjectAndExportedAgainGivesTheSam
         names << item->text(1);
         return true;
     });
-    EXPECT_EQ(names.toSet().size(), 4);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 4);
     EXPECT_EQ(tree.wrapper.importFile(dir.filePath("missing.ann")), -1);
     // A file of another kind adds nothing and says why.
     QFile other(dir.filePath("other.ann"));

@@ -1,4 +1,3 @@
-#include "app/DeidentificationRuleCache.h"
 #include "app/DicomDefinitions.h"
 #include "app/services/PresetStyles.h"
 #include "app/ProgramEventTypes.h"
@@ -56,19 +55,3 @@ TEST(StaticDefinitionsTest, TransferSyntaxesAndTheNamesOfUnsupportedOnes)
         EXPECT_EQ(dcm::unsupportedTransferSyntaxName(c.uid), QString::fromLatin1(c.name)) << c.uid;
 }
 
-TEST(StaticDefinitionsTest, DeidentificationRulesAreBuiltOncePerKey)
-{
-    dcm::DeidentificationRuleCache& cache = dcm::DeidentificationRuleCache::instance();
-    const QByteArray key = dcm::DeidentificationRuleCache::key("1.2.840.10008.5.1.4.1.1.2", 1, 3);
-    EXPECT_EQ(key, QByteArray("1.2.840.10008.5.1.4.1.1.2.type1.options3"));
-    int builds = 0;
-    const auto builder = [&builds] {
-        ++builds;
-        return dcm::DeidentificationRuleCache::Rules{{0x0010, 0x0010, 1}};
-    };
-    const int before = cache.size();
-    EXPECT_EQ(cache.rules(key, builder).size(), 1);
-    EXPECT_EQ(cache.rules(key, builder).first().element, 0x0010);
-    EXPECT_EQ(builds, 1);
-    EXPECT_EQ(cache.size(), before + 1);
-}

@@ -221,10 +221,10 @@ TEST(DescriptionPaneInWindow, AClickOnAStoredPictureOpensTheImageViewer)
         auto* viewer = qobject_cast<SimpleImageView*>(modal);
         ASSERT_TRUE(viewer) << modal->metaObject()->className();
         EXPECT_EQ(viewer->imageName(), "scan-photo");
-        const QPixmap* pixmap = viewer->pictureLabel()->pixmap();
-        if (pixmap) {
-            shownSize = pixmap->size();
-            centre = pixmap->toImage().pixel(40, 35);
+        const QPixmap pixmap = viewer->pictureLabel()->pixmap(Qt::ReturnByValue);
+        if (!pixmap.isNull()) {
+            shownSize = pixmap.size();
+            centre = pixmap.toImage().pixel(40, 35);
         }
         if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
             viewer->grab().save(QString("%1/description-image-viewer.png").arg(shots));

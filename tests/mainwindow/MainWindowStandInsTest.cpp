@@ -321,7 +321,10 @@ TEST(MainWindowModules, MultimediaExportSignalsReachTheStatusBarAndTheSnapshotPa
     emit control->exportRunningStateChanged(false);
     EXPECT_TRUE(content->isEnabledTo(panel));
     // Without a project there is no snapshot to export.
-    EXPECT_FALSE(control->exportPictures(PictureExportParameters{QSize(8, 8), {0}}));
+    PictureExportParameters parameters;
+    parameters.size = QSize(8, 8);
+    parameters.snapshots = {0};
+    EXPECT_FALSE(control->exportPictures(parameters));
     EXPECT_FALSE(control->isExportRunning());
     // The panel's export opens the export dialog over the window's control.
     krv::MultimediaExportDialog* opened = nullptr;

@@ -508,8 +508,12 @@ TEST_F(WiredWindow, SettingsHelpAndPanelRows)
          [&] { EXPECT_TRUE(f.leftControlsPanel->isHidden()); }},
         {"and shown again", [&] { emit window.leftControlPanel()->requestVisibilityChange(true); },
          [&] { EXPECT_FALSE(f.leftControlsPanel->isHidden()); }},
-        {"the settings window is not part of this version", [&] { emit settings->showSettingsDialog(); },
-         [&] { EXPECT_EQ(lastBoxTitle(), "Not Available"); }},
+        {"the settings entry opens the settings window",
+         [&] {
+             modalOpenedBy([&] { emit settings->showSettingsDialog(); },
+                           [&](QWidget* modal) { opened = modal->objectName(); });
+         },
+         [&] { EXPECT_EQ(opened, "SettingsWindow"); }},
         {"nor is the project collection of the project menu",
          [&] { window.mainMenuBar()->projectMenu()->projectCollectionAction()->trigger(); },
          [&] {

@@ -84,7 +84,7 @@ TEST(WindowShell, ShortcutsSwitchScreenModesAndSideBars)
                             static_cast<QWidget*>(f.statusBarWidget), f.leftControlsPanel, toolBar})
         EXPECT_TRUE(hidden->isHidden()) << qPrintable(hidden->objectName());
     ASSERT_TRUE(view->presentationHint());
-    EXPECT_EQ(view->presentationHint()->pixmap()->size(), QSize(800, 570));
+    EXPECT_EQ(view->presentationHint()->pixmap(Qt::ReturnByValue).size(), QSize(800, 570));
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_FALSE(view->presentationMode()) << "F5 again, though the menu bar is hidden";
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return !window.isFullScreen(); }, 5000)) << "back to window mode";

@@ -120,7 +120,7 @@ TEST(RoadNewUserSave, AFailedSaveKeepsNameTitleAndWorkAndAReopenedProjectSavesIn
         SeenBoxes boxes(&w);
         QSignalSpy ended(w.project(), &MainWindowProject::saveEnded);
         w.activateWindow();
-        QTest::qWaitForWindowActive(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000)) << "Ctrl+S saved";
         EXPECT_TRUE(ended.first().first().toBool());

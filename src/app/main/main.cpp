@@ -37,6 +37,7 @@
 #include "tools/meshtools/MeshToolsRegistration.h"
 #include "tools/analysis/ui/GeometricAnalysisRegistration.h"
 #include "tools/similarity/ui/SimilarityRegistration.h"
+#include "tools/separation/ui/SeparationRegistration.h"
 #include "widgets/SplashScreen.h"
 
 #include <QVTKOpenGLNativeWidget.h>
@@ -110,6 +111,7 @@ int main(int argc, char* argv[])
                                             &registerIntensityMeasuringTool, &registerPorosityTool,
                                             &registerComparisonTools,
                                             &registerSimilarityTool,
+                                            &registerSeparationTool,
                                             &registerGeometricAnalysisTools});
     kernel::MedicalCaseRecordWriter::setGeneratorInfo(QString::fromUtf8(krv::buildinfo::productTitle),
                                                       QString::fromUtf8(krv::buildinfo::revision).left(12));

@@ -7,12 +7,12 @@
 namespace krv {
 
 namespace {
-const QString catalogueFolder = QStringLiteral(":/lang");
 const QString languageKey = QStringLiteral("ui/language");
 }  // namespace
 
-LocalizationControl::LocalizationControl(QObject* parent)
+LocalizationControl::LocalizationControl(QObject* parent, const QString& catalogueFolder)
     : QObject(parent)
+    , m_catalogueFolder(catalogueFolder)
     , m_qtTranslator(new QTranslator)
     , m_programTranslator(new QTranslator)
 {
@@ -70,9 +70,9 @@ Language LocalizationControl::defaultLanguageForLocaleName(const QString& locale
 bool LocalizationControl::loadTranslators(Language language)
 {
     const QString code = languageCode(language);
-    const bool qtOk = m_qtTranslator->load(QStringLiteral("qt_%1").arg(code), catalogueFolder, QString(), QString());
+    const bool qtOk = m_qtTranslator->load(QStringLiteral("qt_%1").arg(code), m_catalogueFolder, QString(), QString());
     const bool programOk =
-        m_programTranslator->load(QStringLiteral("KRV-Quorvane_%1").arg(code), catalogueFolder, QString(), QString());
+        m_programTranslator->load(QStringLiteral("KRV-Quorvane_%1").arg(code), m_catalogueFolder, QString(), QString());
     return (qtOk || language == English) && programOk;
 }
 

@@ -15,7 +15,8 @@ namespace krv {
 class LocalizationControl : public QObject {
     Q_OBJECT
 public:
-    explicit LocalizationControl(QObject* parent = nullptr);
+    // catalogueFolder: where the .qm catalogues are (the compiled-in ones by default).
+    explicit LocalizationControl(QObject* parent = nullptr, const QString& catalogueFolder = QStringLiteral(":/lang"));
     ~LocalizationControl() override;
 
     // Start-up entry: chooses and loads the language. Empty on success, else an error text.
@@ -38,6 +39,7 @@ private:
     bool loadTranslators(Language language);
 
     Language m_language = Language(2);  // none yet: the first request always loads
+    QString m_catalogueFolder;
     QTranslator* m_qtTranslator = nullptr;
     QTranslator* m_programTranslator = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace krv::settings {
 
@@ -26,7 +27,11 @@ bool read(const QSettings& settings, const BoolSetting& setting)
 
 int read(const QSettings& settings, const KeySetting& setting)
 {
-    return settings.value(QLatin1String(setting.key), setting.defaultValue).toInt();
+    // Key codes are positive 32-bit numbers; anything else stored is no key.
+    // Read wide: QVariant cuts a long number to 32 bits without saying so.
+    bool ok = false;
+    const long long code = settings.value(QLatin1String(setting.key), setting.defaultValue).toLongLong(&ok);
+    return ok && code > 0 && code <= std::numeric_limits<int>::max() ? int(code) : 0;
 }
 
 int read(const QSettings& settings, const IntSetting& setting)

@@ -81,7 +81,8 @@ constexpr DoubleSetting DefaultSizeSpacingZ{"import/default_size_spacing_z", 1.0
 // Reading a setting with its descriptor. Numbers are clamped into the range;
 // text that is no number reads as 0 before clamping; "nan" and "inf", which
 // would slip through a comparison, read as the default. An enum name that
-// matches no enumerator reads as enumerator 0.
+// matches no enumerator reads as enumerator 0. A key code that is no
+// positive number reads as 0 (no key).
 bool read(const QSettings& settings, const BoolSetting& setting);
 int read(const QSettings& settings, const KeySetting& setting);
 int read(const QSettings& settings, const IntSetting& setting);

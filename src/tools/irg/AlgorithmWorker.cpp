@@ -47,6 +47,105 @@ void AlgorithmWorker::takeStepBetweenWaves(const std::function<void()>& serve)
     held = true;
 }
 
+bool AlgorithmWorker::tryTakeStepBetweenWaves(const std::function<void()>& serve)
+{
+    std::unique_lock<std::mutex> lock(stepMutex);
+    if (held && waiting && jobs.empty()) {
+        // As in takeStepBetweenWaves: the run starts no wave while this
+        // serves its waiting one.
+        ++wanted;
+        lock.unlock();
+        serve();
+        lock.lock();
+        --wanted;
+        if (waiting) {
+            waiting = false;
+            held = false;
+        }
+    }
+    if (held || !jobs.empty()) {
+        lock.unlock();
+        stepChanged.notify_all();
+        return false;
+    }
+    held = true;
+    return true;
+}
+
+bool AlgorithmWorker::queue(Job job)
+{
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(stepMutex);
+        if (job.move) {
+            // Latest wins: the moves after the last other work give way.
+            while (!jobs.empty() && jobs.back().move) {
+                job.grows = job.grows || jobs.back().grows;
+                jobs.pop_back();
+            }
+        }
+        if (job.grows)
+            stopFlag = false;
+        jobs.push_back(std::move(job));
+        start = !active;
+        active = true;
+    }
+    stepChanged.notify_all();
+    return start;
+}
+
+void AlgorithmWorker::post(std::function<void()> job, bool move)
+{
+    // Started here only for work that grows nothing; a growing move is
+    // started by its caller.
+    if (queue(Job{std::move(job), move, false}))
+        QMetaObject::invokeMethod(this, "serveJobs", Qt::QueuedConnection);
+}
+
+bool AlgorithmWorker::requestRun(std::function<void()> job)
+{
+    return queue(Job{std::move(job), true, true});
+}
+
+void AlgorithmWorker::dropPosted()
+{
+    std::lock_guard<std::mutex> lock(stepMutex);
+    jobs.clear();
+}
+
+bool AlgorithmWorker::busy() const
+{
+    std::lock_guard<std::mutex> lock(stepMutex);
+    return active;
+}
+
+bool AlgorithmWorker::takeFinishedRun()
+{
+    std::lock_guard<std::mutex> lock(stepMutex);
+    if (active || !endOwed || held)
+        return false;
+    endOwed = false;
+    held = true;
+    return true;
+}
+
+void AlgorithmWorker::forgetRun()
+{
+    std::lock_guard<std::mutex> lock(stepMutex);
+    growing = false;
+    ran = false;
+    endOwed = false;
+}
+
+bool AlgorithmWorker::beginHandOver()
+{
+    std::lock_guard<std::mutex> lock(stepMutex);
+    if (!waiting)
+        return false;
+    collecting = true;
+    return true;
+}
+
 void AlgorithmWorker::freeStep()
 {
     {
@@ -75,6 +174,7 @@ bool AlgorithmWorker::handOver()
         if (!waiting)
             return false;
         waiting = false;
+        collecting = false;
         held = false;
     }
     stepChanged.notify_all();
@@ -115,37 +215,56 @@ bool AlgorithmWorker::isFinish()
 
 void AlgorithmWorker::doComputation()
 {
+    runLoop(true);
+}
+
+void AlgorithmWorker::serveJobs()
+{
+    runLoop(false);
+}
+
+void AlgorithmWorker::runLoop(bool grow)
+{
     QElapsedTimer clock;
     clock.start();
     std::unique_lock<std::mutex> lock(stepMutex);
+    active = true;
+    growing = grow;
+    ran = grow;
     for (;;) {
-        // The safe point between two waves: a stop ends the run here, and a
-        // GUI thread that wants the step gets it before the next wave.
-        stepChanged.wait(lock, [&] { return stopFlag || (!held && wanted == 0); });
-        if (stopFlag)
+        // The safe point between two waves: a stop ends the run here once
+        // the work handed over is done, and a GUI thread that wants the step
+        // gets it before the next wave.
+        stepChanged.wait(lock, [&] { return (stopFlag && jobs.empty()) || (!held && wanted == 0); });
+        if (stopFlag && jobs.empty())
             break;
         held = true;
+        std::vector<Job> todo;
+        todo.swap(jobs);
         lock.unlock();
-        if (backBeforeRun >= 0) {
-            if (algorithm)
-                algorithm->setStateByWave(std::uint16_t(backBeforeRun));
-            backBeforeRun = -1;
+        for (Job& j : todo) {
+            growing = growing || j.grows;
+            j.run();
         }
-        const bool finished = !algorithm || algorithm->isFinished();
+        lock.lock();
+        ran = ran || growing;
+        lock.unlock();
+        const bool finished = !growing || stopFlag || !algorithm || algorithm->isFinished();
         if (!finished) {
             algorithm->growWaves(1);
             if (afterWave)
                 afterWave();
         }
         lock.lock();
-        if (!finished && animated) {
+        // A stopped run's last wave is not handed over: nobody collects it.
+        if (!finished && animated && !stopFlag) {
             // The step stays held for the wave until it is collected.
             waiting = true;
             lock.unlock();
             stepChanged.notify_all();
             emit intermediateStepFinished();
             lock.lock();
-            stepChanged.wait(lock, [&] { return !waiting || stopFlag; });
+            stepChanged.wait(lock, [&] { return !waiting || (stopFlag && !collecting); });
             // Stopped while the wave still waited: no hand-over will come.
             if (waiting) {
                 waiting = false;
@@ -157,12 +276,20 @@ void AlgorithmWorker::doComputation()
         lock.unlock();
         stepChanged.notify_all();
         lock.lock();
-        if (finished)
+        if (finished && jobs.empty())
             break;
     }
+    active = false;
+    // A run whose end is not collected yet (a later one started first)
+    // reports it again.
+    endOwed = endOwed || ran;
+    const bool report = endOwed;
     lock.unlock();
-    emit finishedComputation();
-    qDebug() << "The operation (complete) took" << clock.elapsed() << " milliseconds";
+    stepChanged.notify_all();
+    if (report)
+        emit finishedComputation();
+    if (report)
+        qDebug() << "The operation (complete) took" << clock.elapsed() << " milliseconds";
 }
 
 #include "moc_AlgorithmWorker.cpp"

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class IRGA;
 
@@ -14,7 +15,9 @@ class IRGA;
 // that either side waits for it instead of polling, and so the controller
 // can free it on the worker's behalf: in animated mode the worker keeps it
 // after each wave until the controller has copied the wave out (the
-// hand-over), so every wave is seen.
+// hand-over), so every wave is seen. What the GUI thread cannot do at once
+// because a wave holds the step is handed over and done here between
+// waves, so that thread never waits for a wave.
 class AlgorithmWorker : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,11 @@ public:
     // `serve`, which hands it over (when it does not, the wave is let go
     // uncollected: the next hand-over takes what it missed).
     void takeStepBetweenWaves(const std::function<void()>& serve);
+    // The same without ever waiting, for the GUI thread: takes the step when
+    // no wave grows and no work handed over waits; a wave that waits for
+    // its hand-over is given to `serve` first. False when the step stays
+    // with the run: hand the work over with post instead.
+    bool tryTakeStepBetweenWaves(const std::function<void()>& serve);
     // Frees the step whoever holds it; a free step stays free.
     void freeStep();
     bool stepLockFree() const;
@@ -39,11 +47,32 @@ public:
     // under a wave that is growing.
     bool awaitingHandOver() const;
     bool handOver();
+    // Claims the waiting wave for a collection that ends with handOver; a
+    // stop then waits for that hand-over instead of letting the wave go
+    // under the collection. False when no wave waits.
+    bool beginHandOver();
 
-    // The wave a run goes back to before it grows (none below 0): set while
-    // the step is held, so that going back, which may take a while on a
-    // large region, runs here rather than on the thread that asked.
-    void setBackBeforeRun(int wave) { backBeforeRun = wave; }
+    // Work for the step, done on the worker at the next safe point of the
+    // run in the order handed over (a run is started for it when none is
+    // on). A move (going back, a new start) replaces the moves handed over
+    // after the last other work: while one is computed only the latest
+    // waits. A move that grows makes the run grow to the end; it stays
+    // asked for when a later move replaces it.
+    void post(std::function<void()> job, bool move = false);
+    // A growing move; true when no run is on, so the caller starts one
+    // (doComputation) that finds the move at its first safe point.
+    bool requestRun(std::function<void()> job);
+    // Work handed over that no run has done yet is forgotten (on closing).
+    void dropPosted();
+    // Whether a run or handed-over work is on.
+    bool busy() const;
+    // After finishedComputation, on the GUI thread: takes the step for the
+    // collection of the run's end, once; false while a later run is on
+    // (it reports the end again when it ends) or when it was taken already.
+    bool takeFinishedRun();
+    // Under the step, when the algorithm is cleared: the run on grows no
+    // further and reports no end, nor does one not yet collected.
+    void forgetRun();
 
     void setAnimated(bool on) { animated = on; }
     bool isAnimated() const { return animated; }
@@ -59,6 +88,8 @@ signals:
 
 public slots:
     void doComputation();
+    // The run started for work handed over while none was on.
+    void serveJobs();
     // The run ends at its next safe point; a wave waiting for its hand-over
     // lets itself go.
     void stop();
@@ -66,6 +97,14 @@ public slots:
     bool isFinish();
 
 private:
+    struct Job {
+        std::function<void()> run;
+        bool move = false;
+        bool grows = false;
+    };
+    bool queue(Job job);  // true when it marked a run on that was not
+    void runLoop(bool grow);
+
     IRGA* algorithm = nullptr;
     std::function<void()> afterWave;
     mutable std::mutex stepMutex;
@@ -75,7 +114,12 @@ private:
     bool held = false;     // the step, under stepMutex
     bool waiting = false;  // held for a hand-over, under stepMutex
     int wanted = 0;        // GUI-thread waiters the run yields to, under stepMutex
-    int backBeforeRun = -1;  // under the step
+    bool collecting = false;  // a collection claimed the waiting wave, under stepMutex
+    std::vector<Job> jobs;    // handed over, under stepMutex
+    bool active = false;      // a run is on or started, under stepMutex
+    bool endOwed = false;     // an end reported and not yet collected, under stepMutex
+    bool growing = false;     // the run on grows, under the step
+    bool ran = false;         // the run on grew, under stepMutex
     std::atomic<bool> animated{true};
     std::atomic<bool> stopFlag{false};
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QThread>
 
 #include "core/ParallelFor.h"
 #include "tools/irg/AlgorithmWorker.h"
@@ -87,7 +88,9 @@ void ComponentWorker::setComponentHandler(IRGAH::ComponentHandler* handler)
 
 void ComponentWorker::setWaveDataset(vorl::TImageDataset<std::uint16_t, 3>* waveDs)
 {
-    QMutexLocker lock(&mutex);
+    // Not the handler's lock: an extraction still running would hold the
+    // GUI thread for its whole length.
+    QMutexLocker lock(&handOverMutex);
     // A reference of its own: the controller replaces its copy when a new
     // run is collected while this one is still being labelled.
     waveDataset = vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>>::share(waveDs);
@@ -95,18 +98,46 @@ void ComponentWorker::setWaveDataset(vorl::TImageDataset<std::uint16_t, 3>* wave
 
 void ComponentWorker::setHighestWave(std::uint16_t wave)
 {
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&handOverMutex);
     highestWave = wave;
+}
+
+ComponentWorker::Result ComponentWorker::takeResult()
+{
+    QMutexLocker lock(&handOverMutex);
+    Result r = std::move(result);
+    result = Result();
+    return r;
 }
 
 void ComponentWorker::doComputation()
 {
     QElapsedTimer clock;
     clock.start();
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waves;
+    std::uint16_t highest = 0;
+    {
+        QMutexLocker lock(&handOverMutex);
+        waves = waveDataset;
+        highest = highestWave;
+    }
+    Result r;
     {
         QMutexLocker lock(&mutex);
-        if (componentHandler && waveDataset)
-            componentHandler->extractComponents(waveDataset.get(), highestWave);
+        if (componentHandler && waves)
+            componentHandler->extractComponents(waves.get(), highest);
+        // The copy for the GUI thread is made here, so that taking it over
+        // there never waits for a later extraction.
+        if (componentHandler) {
+            r.fresh = true;
+            r.mask = copyOf(componentHandler->getComponentDataset());
+            r.perWave = componentHandler->getComponentsPerWave();
+            r.highest = componentHandler->getHighestComponent();
+        }
+    }
+    {
+        QMutexLocker lock(&handOverMutex);
+        result = std::move(r);
     }
     emit finishedComputation();
     qDebug() << "The component operation (complete) took" << clock.elapsed() << " milliseconds";
@@ -138,6 +169,7 @@ InteractiveRegionGrowingController::InteractiveRegionGrowingController()
 
 InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
 {
+    algorithmWorker->dropPosted();
     algorithmWorker->stop();
     // A wave waiting for a hand-over lets itself go on the stop.
     algorithmThread.stop();
@@ -146,44 +178,65 @@ InteractiveRegionGrowingController::~InteractiveRegionGrowingController()
     delete componentWorker;
 }
 
-void InteractiveRegionGrowingController::lockAlgorithm(bool stopRun)
+bool InteractiveRegionGrowingController::withAlgorithm(const std::function<void()>& job, bool stopRun)
 {
     if (stopRun)
         algorithmWorker->stop();
     // A stopping run lets its waiting wave go uncollected; a running one has
     // it collected (and shown) here, as its queued signal would.
-    algorithmWorker->takeStepBetweenWaves([&] {
+    const bool here = algorithmWorker->tryTakeStepBetweenWaves([&] {
         if (stopRun)
             algorithmWorker->handOver();
         else
             processIntermediateStepFinished();
     });
+    if (!here) {
+        algorithmWorker->post(job);
+        return false;
+    }
+    job();
+    algorithmWorker->freeStep();
+    // With the step free again: the slots may take it.
+    std::vector<std::function<void()>> then;
+    then.swap(afterStep);
+    for (auto& f : then)
+        f();
+    return true;
 }
 
-void InteractiveRegionGrowingController::unlockAlgorithm()
+void InteractiveRegionGrowingController::onGuiThread(std::function<void()> f)
 {
-    algorithmWorker->freeStep();
+    if (QThread::currentThread() == thread())
+        afterStep.push_back(std::move(f));
+    else
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
 bool InteractiveRegionGrowingController::setInputDataset(const vorl::ImageDataset* input)
 {
-    lockAlgorithm(true);
-    algorithm->setInputDataset(input);
-    // A volume too large for this machine leaves the algorithm without one.
-    const bool ready = !input || algorithm->getWaveDataset() != nullptr;
-    unlockAlgorithm();
-    return ready;
+    auto ready = std::make_shared<bool>(true);
+    const bool here = withAlgorithm(
+        [this, input, ready] {
+            algorithm->setInputDataset(input);
+            algorithmWorker->forgetRun();
+            // A volume too large for this machine leaves the algorithm without one.
+            *ready = !input || algorithm->getWaveDataset() != nullptr;
+            if (!*ready && QThread::currentThread() != thread())
+                onGuiThread([this] { emit inputDatasetRefused(); });
+        },
+        true);
+    // Handed to the worker, the answer comes by inputDatasetRefused.
+    return !here || *ready;
 }
 
 void InteractiveRegionGrowingController::reset()
 {
-    // An animated run is stopped first: its hand-over would never come.
-    lockAlgorithm(true);
     {
         QMutexLocker lock(&resultMutex);
         parameters = IRGAH::GrowingParameters();
         displayedWave = 0;
         waveMask.reset();
+        waveLabels.clear();
         componentMask.reset();
         barrierMask.reset();
         maxWave = highestComponent = 0;
@@ -191,22 +244,26 @@ void InteractiveRegionGrowingController::reset()
         voxelsPerWave.clear();
         componentsPerWave.clear();
     }
-    algorithm->clear();
-    unlockAlgorithm();
+    // An animated run is stopped first: its hand-over would never come.
+    withAlgorithm(
+        [this] {
+            algorithm->clear();
+            algorithmWorker->forgetRun();
+        },
+        true);
 }
 
 void InteractiveRegionGrowingController::setStateByHistoryPoint(int timePos)
 {
-    lockAlgorithm(false);
-    algorithm->setStateByWave(std::uint16_t(int(algorithm->getMaxWave()) * timePos / 100));
-    unlockAlgorithm();
+    // Going back may take a while on a large region: always the worker's.
+    algorithmWorker->post(
+        [this, timePos] { algorithm->setStateByWave(std::uint16_t(int(algorithm->getMaxWave()) * timePos / 100)); },
+        true);
 }
 
 void InteractiveRegionGrowingController::setStateByWave(std::uint16_t wave)
 {
-    lockAlgorithm(false);
-    algorithm->setStateByWave(wave);
-    unlockAlgorithm();
+    algorithmWorker->post([this, wave] { algorithm->setStateByWave(wave); }, true);
 }
 
 void InteractiveRegionGrowingController::setAnimatedGrowing(bool state)
@@ -226,12 +283,15 @@ bool InteractiveRegionGrowingController::startFromWave(std::uint16_t wave)
 
 bool InteractiveRegionGrowingController::startRun(int backTo)
 {
-    lockAlgorithm(false);
-    algorithm->setParameters(parameters);
-    algorithmWorker->setBackBeforeRun(backTo);
-    algorithmWorker->clearStop();
-    unlockAlgorithm();
-    emit startAlgorithm();
+    // Handed to the worker as it is now; a start asked while an earlier one
+    // still waits replaces it.
+    const bool startLoop = algorithmWorker->requestRun([this, p = parameters, backTo] {
+        algorithm->setParameters(p);
+        if (backTo >= 0)
+            algorithm->setStateByWave(std::uint16_t(backTo));
+    });
+    if (startLoop)
+        emit startAlgorithm();
     emit startedComputation();
     return true;
 }
@@ -325,6 +385,10 @@ void InteractiveRegionGrowingController::processIntermediateStepFinished()
     // reset) finds no waiting worker: dropped.
     if (!algorithmWorker->awaitingHandOver() || !resultMutex.tryLock())
         return;
+    if (!algorithmWorker->beginHandOver()) {
+        resultMutex.unlock();
+        return;
+    }
     collectResults();
     emit newWaveMask(waveMask.get());
     resultMutex.unlock();
@@ -333,9 +397,14 @@ void InteractiveRegionGrowingController::processIntermediateStepFinished()
 
 void InteractiveRegionGrowingController::processFinishedAlgorithm()
 {
+    // While a later run (or work handed over) is on, its end reports again;
+    // a second report of an end taken already is dropped.
+    if (!algorithmWorker->takeFinishedRun())
+        return;
     algorithmWorker->stop();
     resultMutex.lock();
     collectResults();
+    algorithmWorker->freeStep();
     emit newWaveMask(waveMask.get());
     componentWorker->setWaveDataset(waveMask.get());
     componentWorker->setHighestWave(maxWave);
@@ -347,12 +416,12 @@ void InteractiveRegionGrowingController::processFinishedAlgorithm()
 void InteractiveRegionGrowingController::processFinishedComponentExtraction()
 {
     resultMutex.lock();
-    componentMask.reset();
-    {
-        QMutexLocker lock(&componentWorker->mutex);
-        componentMask = copyOf(componentHandler->getComponentDataset());
-        componentsPerWave = componentHandler->getComponentsPerWave();
-        highestComponent = componentHandler->getHighestComponent();
+    // A second report of one extraction finds its result taken already.
+    ComponentWorker::Result r = componentWorker->takeResult();
+    if (r.fresh) {
+        componentMask = std::move(r.mask);
+        componentsPerWave = std::move(r.perWave);
+        highestComponent = r.highest;
     }
     emit newComponentMask(componentMask.get());
     resultMutex.unlock();
@@ -360,15 +429,15 @@ void InteractiveRegionGrowingController::processFinishedComponentExtraction()
 }
 
 InteractiveRegionGrowingController::ClickAction InteractiveRegionGrowingController::interpret(
-    const vorl::DatasetCoordinates& voxel, int mode, int& value) const
+    const vorl::DatasetCoordinates& voxel, int mode, const WaveMask* components, int& value) const
 {
     const WaveMask* waves = algorithm->getWaveDataset();
     if (!inside(waves, voxel))
         return ClickAction::None;
     if (mode == 1) {
-        if (!componentMask || !inside(componentMask.get(), voxel))
+        if (!components || !inside(components, voxel))
             return ClickAction::None;
-        value = componentMask->blocks[0].voxels[indexOf(componentMask.get(), voxel)];
+        value = components->blocks[0].voxels[indexOf(components, voxel)];
         return ClickAction::ComponentBarrier;
     }
     if (mode != 0)
@@ -388,76 +457,86 @@ InteractiveRegionGrowingController::ClickAction InteractiveRegionGrowingControll
     return ClickAction::None;
 }
 
-void InteractiveRegionGrowingController::refreshBarrierMask()
-{
-    lockAlgorithm(false);
-    highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
-    auto copy = copyOf(algorithm->getBarrierDataset());
-    const std::uint64_t revision = algorithm->getBarrierRevision();
-    unlockAlgorithm();
-    {
-        QMutexLocker lock(&resultMutex);
-        barrierMask = std::move(copy);
-        barrierRevision = revision;
-    }
-    emit barrierChange(barrierMask.get());
-}
-
 void InteractiveRegionGrowingController::handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl,
                                                      int visualizationMode)
 {
-    // A growing run yields the step after its wave, a waiting wave is
-    // collected first: the click is read and applied against what was just
-    // shown, and the GUI thread waits for one wave at most. The step is kept
-    // from reading to applying, so no wave changes the voxel between.
-    lockAlgorithm(false);
-    ClickAction action = ClickAction::None;
-    int value = 0;
-    if (shift && !ctrl)
-        action = interpret(voxel, visualizationMode, value);
-    else if (shift && ctrl && inside(algorithm->getWaveDataset(), voxel) && algorithm->findBarrier(voxel))
-        action = ClickAction::RemoveBarrier;
+    // Read and applied under the step, against the wave shown now and the
+    // components shown now: at once when the run lets the step go at once
+    // (a waiting wave is collected first), else by the worker after the
+    // wave that grows; the outcome comes back here either way. The step is
+    // kept from reading to applying, so no wave changes the voxel between.
+    const std::uint16_t shown = displayedWave;
+    const auto components = componentMask;
+    withAlgorithm([this, voxel, shift, ctrl, visualizationMode, shown, components] {
+        ClickOutcome out;
+        if (shift && !ctrl)
+            out.action = interpret(voxel, visualizationMode, components.get(), out.value);
+        else if (shift && ctrl && inside(algorithm->getWaveDataset(), voxel) && algorithm->findBarrier(voxel))
+            out.action = ClickAction::RemoveBarrier;
+        bool barriersChanged = false;
+        switch (out.action) {
+        case ClickAction::None:
+        case ClickAction::JumpToWave:
+        case ClickAction::AddSeed:
+            break;
+        case ClickAction::PlaceBarrier:
+            if (out.value <= shown) {
+                algorithm->addBarrier(voxel);
+                barriersChanged = true;
+            }
+            break;
+        case ClickAction::RemoveBarrier:
+            if (IRGAH::Barrier* b = algorithm->findBarrier(voxel))
+                algorithm->removeBarrier(b);
+            break;
+        case ClickAction::ComponentBarrier:
+            if (out.value != 1) {
+                std::int64_t to[3] = {-1, -1, -1};
+                algorithm->traceComponentEntry(voxel[0], voxel[1], voxel[2], components.get(), to);
+                if (to[0] != -1 || to[1] != -1 || to[2] != -1)
+                    algorithm->addBarrier(vorl::DatasetCoordinates(to[0], to[1], to[2], 0, 0));
+                barriersChanged = true;
+            }
+            break;
+        }
+        out.highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
+        const bool here = QThread::currentThread() == thread();
+        // The barriers go out as a copy taken under the step, except a
+        // removal answered at once, which shows the algorithm's own.
+        if (barriersChanged || (out.action == ClickAction::RemoveBarrier && !here)) {
+            out.barriers = copyOf(algorithm->getBarrierDataset());
+            out.revision = algorithm->getBarrierRevision();
+        }
+        onGuiThread([this, voxel, out] { finishClick(voxel, out); });
+    });
+}
 
-    bool barrierPlaced = false;
-    switch (action) {
-    case ClickAction::None:
-    case ClickAction::JumpToWave:
-        break;
+void InteractiveRegionGrowingController::finishClick(const vorl::DatasetCoordinates& voxel, const ClickOutcome& out)
+{
+    switch (out.action) {
     case ClickAction::AddSeed:
         parameters.seeds.push_back(voxel);
-        break;
-    case ClickAction::PlaceBarrier:
-        if (value <= displayedWave) {
-            algorithm->addBarrier(voxel);
-            barrierPlaced = true;
-        }
-        break;
+        emit newSeedPoint(voxel);
+        return;
+    case ClickAction::JumpToWave:
+        emit jumpToWaveNumber(std::uint16_t(out.value));
+        return;
     case ClickAction::RemoveBarrier:
-        if (IRGAH::Barrier* b = algorithm->findBarrier(voxel))
-            algorithm->removeBarrier(b);
-        highestBarrierId = std::uint8_t(algorithm->getHighestBarrierId());
-        break;
-    case ClickAction::ComponentBarrier:
-        if (value != 1) {
-            std::int64_t out[3] = {-1, -1, -1};
-            algorithm->traceComponentEntry(voxel[0], voxel[1], voxel[2], componentMask.get(), out);
-            if (out[0] != -1 || out[1] != -1 || out[2] != -1)
-                algorithm->addBarrier(vorl::DatasetCoordinates(out[0], out[1], out[2], 0, 0));
-            barrierPlaced = true;
-        }
+        highestBarrierId = out.highestBarrierId;
+        emit barrierChange(out.barriers ? out.barriers.get() : algorithm->getBarrierDataset());
+        return;
+    default:
         break;
     }
-    unlockAlgorithm();
-
-    // With the step free again: the slots may take it.
-    if (action == ClickAction::AddSeed)
-        emit newSeedPoint(voxel);
-    else if (action == ClickAction::JumpToWave)
-        emit jumpToWaveNumber(std::uint16_t(value));
-    else if (action == ClickAction::RemoveBarrier)
-        emit barrierChange(algorithm->getBarrierDataset());
-    else if (barrierPlaced)
-        refreshBarrierMask();
+    if (!out.barriers)
+        return;
+    highestBarrierId = out.highestBarrierId;
+    {
+        QMutexLocker lock(&resultMutex);
+        barrierMask = out.barriers;
+        barrierRevision = out.revision;
+    }
+    emit barrierChange(barrierMask.get());
 }
 
 InteractiveRegionGrowingController::WaveMask* InteractiveRegionGrowingController::getWaveMask()

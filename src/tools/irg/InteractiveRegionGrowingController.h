@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,16 @@ class PieceWorkers;
 class ComponentWorker : public QObject {
     Q_OBJECT
 public:
+    struct Result {
+        bool fresh = false;  // not taken over yet
+        vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> mask;
+        std::vector<std::uint16_t> perWave;
+        std::uint16_t highest = 0;
+    };
+    // Guards the handler while it extracts.
     QMutex mutex;
+    // The last extraction's copies, once.
+    Result takeResult();
 
 signals:
     void finishedComputation();
@@ -35,15 +45,20 @@ public slots:
 
 private:
     IRGAH::ComponentHandler* componentHandler = nullptr;
+    // Guards what is handed in and out, never held across an extraction.
+    QMutex handOverMutex;
     vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;
     std::uint16_t highestWave = 0;
+    Result result;
 };
 
 // Runs the interactive region growing and the branch extraction on two
 // threads of their own and hands copies of their results to the GUI thread.
-// Lives on the GUI thread, which waits for the worker's step at most until
-// the wave growing ends (the run yields the step between waves); a wave
-// waiting for its hand-over is collected instead of waited for. Stop and
+// Lives on the GUI thread, which never waits for the worker: what needs the
+// algorithm is done at once when the run lets the step go at once (between
+// waves; a wave waiting for its hand-over is collected first), and handed
+// to the worker otherwise, its outcome posted back. Going back and starts
+// always go to the worker, the latest replacing those not begun. Stop and
 // animation only touch flags.
 class InteractiveRegionGrowingController : public QObject {
     Q_OBJECT
@@ -57,7 +72,8 @@ public:
 
     IRGAH::GrowingParameters& getParameters() { return parameters; }
     std::uint16_t& getDisplayedWave() { return displayedWave; }
-    // False when the input could not be taken (too large for the memory).
+    // False when the input could not be taken (too large for the memory);
+    // handed to a run that is on, true, and inputDatasetRefused tells.
     bool setInputDataset(const vorl::ImageDataset* input);
     void reset();
     void handleClick(const vorl::DatasetCoordinates& voxel, bool shift, bool ctrl, int visualizationMode);
@@ -83,6 +99,9 @@ signals:
     void startAlgorithm();
     void startComponentExtraction();
     void startPostProcessing();
+    // An input handed to a run that was on could not be taken (too large
+    // for the memory); setInputDataset answers for one taken at once.
+    void inputDatasetRefused();
 
 public slots:
     void setStateByHistoryPoint(int timePos);
@@ -100,6 +119,13 @@ public slots:
     void processFinishedComponentExtraction();
 
 private:
+    struct ClickOutcome {
+        ClickAction action = ClickAction::None;
+        int value = 0;
+        std::uint8_t highestBarrierId = 0;
+        vorl::DatasetPtr<BarrierMask> barriers;  // a copy when the barriers changed
+        std::uint64_t revision = 0;
+    };
     // Under the step lock: the results of the algorithm now, the wave labels
     // either copied whole or their log taken; the log is applied after the
     // hand-over.
@@ -107,15 +133,18 @@ private:
     void collectWaveMask();
     void applyWaveLabels();
     vorl::PieceWorkers& copyWorkers();
-    // Takes the step on the GUI thread without a deadlock or a poll: waits
-    // for the growing wave to end (with stopRun, the run is stopped there);
-    // a wave that waits for its hand-over is collected (with stopRun, let
-    // go) instead of waited for.
-    void lockAlgorithm(bool stopRun);
+    // Does `job` under the step on this thread when the run lets it go at
+    // once, else hands it to the worker; never waits. With stopRun the run
+    // is stopped first and a waiting wave let go uncollected. True when
+    // done here.
+    bool withAlgorithm(const std::function<void()>& job, bool stopRun = false);
+    // Runs f on the GUI thread: there once the step is free again, posted
+    // from the worker.
+    void onGuiThread(std::function<void()> f);
     bool startRun(int backTo);
-    void unlockAlgorithm();
-    ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, int& value) const;
-    void refreshBarrierMask();
+    ClickAction interpret(const vorl::DatasetCoordinates& voxel, int mode, const WaveMask* components,
+                          int& value) const;
+    void finishClick(const vorl::DatasetCoordinates& voxel, const ClickOutcome& out);
 
     WorkerThread algorithmThread;
     WorkerThread componentThread;
@@ -129,6 +158,7 @@ private:
     vorl::DatasetPtr<WaveMask> waveMask;  // the algorithm's labels at the last hand-over
     std::vector<IRGAH::WaveLabel> waveLabels;  // their log taken then, applied after it
     std::unique_ptr<vorl::PieceWorkers> waveCopyWorkers;
+    std::vector<std::function<void()>> afterStep;  // GUI-thread ends of work done here
     vorl::DatasetPtr<WaveMask> componentMask;
     vorl::DatasetPtr<BarrierMask> barrierMask;
     std::uint64_t barrierRevision = 0;  // the algorithm's barrier revision barrierMask was copied at

@@ -127,14 +127,16 @@ TEST(LateralCutThread, EverySliceMatchesBruteForce)
             EXPECT_NEAR(r->area, e.area, 1e-9) << axis << " " << s;
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(r->extent[i], e.extent[i]) << axis << " " << s;
-                if (e.any)
+                if (e.any) {
                     EXPECT_NEAR(r->centroid[std::size_t(i)], e.centroid[i], 1e-9) << axis << " " << s;
-                else
+                } else {
                     EXPECT_TRUE(std::isinf(r->centroid[std::size_t(i)]));
+                }
             }
             EXPECT_EQ(r->hasContent(), e.any);
-            if (e.any)
+            if (e.any) {
                 EXPECT_NEAR(r->diameter, e.diameter, 1e-9) << axis << " " << s;
+            }
             EXPECT_EQ(r->slice, axis == 2 ? int(s) + 3 : int(s));
         }
     }

@@ -120,8 +120,9 @@ TEST(IntraSliceDistance, ParallelCylindersGiveTheAnalyticGapInEverySliceOfEachOr
                 const bool both = axis == 2 || (std::fabs(s - p.c1[axis]) < p.r && std::fabs(s - p.c2[axis]) < p.r);
                 const SliceDistanceResult* found = r.find(axis, s);
                 if (!both) {
-                    if (axis != 2 && (std::fabs(s - p.c1[axis]) > p.r + 1 || std::fabs(s - p.c2[axis]) > p.r + 1))
+                    if (axis != 2 && (std::fabs(s - p.c1[axis]) > p.r + 1 || std::fabs(s - p.c2[axis]) > p.r + 1)) {
                         EXPECT_EQ(found, nullptr) << axis << " " << s;
+                    }
                     continue;
                 }
                 if (c.meshes && axis == 2 && s == 0)
@@ -157,8 +158,9 @@ TEST(IntraSliceDistance, ParallelCylindersGiveTheAnalyticGapInEverySliceOfEachOr
         }
         // A mesh's last slice (index 11, the nearest voxel of its top at 11.3)
         // is measured too.
-        if (c.meshes)
+        if (c.meshes) {
             EXPECT_NE(r.find(2, 11), nullptr);
+        }
     }
 }
 

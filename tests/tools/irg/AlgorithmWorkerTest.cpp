@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "dataset/ImageDatasetPtr.h"
@@ -343,6 +344,58 @@ TEST(AlgorithmWorker, AGuiWaitForTheStepEndsAtTheNextSafePointOfARun)
     EXPECT_EQ(run.finished, 1);
     EXPECT_TRUE(run.worker.isFinish());  // through the step, as above
     EXPECT_EQ(waves(a), waves(headless));
+}
+
+// Work handed over while a slow wave grows: every call returns at once; of
+// the moves handed over after the last other work only the latest is done,
+// the other work in its order; a growing move replaced by a later one
+// still grows the run to the end, and that run reports its end once.
+TEST(AlgorithmWorker, HandedOverWorkNeverWaitsAndTheLatestMoveWins)
+{
+    auto input = block(32);
+    IRGA a(input.get());
+    prepare(a, true);
+    WorkerRun run;
+    QObject::connect(&run.worker, &AlgorithmWorker::finishedComputation, app(), [&] { ++run.finished; },
+                     Qt::QueuedConnection);
+    run.worker.setIrga(&a);
+    run.worker.setAnimated(false);
+    std::atomic<int> grown{0};
+    // The first wave is slow: everything below is handed over during it.
+    run.worker.setAfterWave([&] {
+        if (grown++ == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    std::vector<std::string> done;  // written under the step only
+    const auto job = [&](const char* name) { return [&done, name] { done.push_back(name); }; };
+    ASSERT_TRUE(run.worker.requestRun(job("run")));
+    QMetaObject::invokeMethod(&run.worker, "doComputation", Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    while (grown < 1 && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    qint64 longest = 0;
+    const auto timed = [&](const std::function<void()>& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        longest = std::max(longest, t.elapsed());
+    };
+    timed([&] { EXPECT_FALSE(run.worker.tryTakeStepBetweenWaves([] {})); });
+    timed([&] { run.worker.post(job("move 1"), true); });
+    timed([&] { EXPECT_FALSE(run.worker.requestRun(job("start 2"))); });
+    timed([&] { run.worker.post(job("click"), false); });
+    timed([&] { run.worker.post(job("move 3"), true); });
+    timed([&] { run.worker.post(job("move 4"), true); });
+    EXPECT_LT(longest, 20) << "a hand-over waited for the wave";
+    clock.restart();
+    while (run.finished == 0 && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.finished, 1);
+    EXPECT_FALSE(run.worker.busy());
+    EXPECT_TRUE(a.isFinished());
+    EXPECT_EQ(done, (std::vector<std::string>{"run", "start 2", "click", "move 4"}));
 }
 
 }  // namespace

@@ -510,11 +510,10 @@ TEST(InteractiveRegionGrowingController, CallsWhileAWaveAwaitsItsHandOverReturnW
 }
 
 // A run whose every wave takes 100 ms, for well over a second; a Shift-click on a reached voxel
-// while it grows, animated or not, places its barrier before the call
-// returns, once, and the GUI thread waits for one wave at most (the run
-// yields the step after its wave; a wave waiting for its hand-over is
-// collected), not for the run.
-TEST(InteractiveRegionGrowingController, AClickDuringALongGrowthIsAppliedAfterOneWaveAtMost)
+// while it grows, animated or not, returns within a frame, far less than a
+// wave (the worker applies it after its wave, or it is applied at once
+// when a wave waits for its hand-over), and places its barrier once.
+TEST(InteractiveRegionGrowingController, AClickDuringALongGrowthNeverWaitsForAWaveAndIsAppliedOnce)
 {
     ensureApp();
     auto input = tubes();
@@ -546,9 +545,9 @@ TEST(InteractiveRegionGrowingController, AClickDuringALongGrowthIsAppliedAfterOn
         c.handleClick(clicked, true, false, 0);
         const qint64 blocked = inside.elapsed();
         RecordProperty(animated ? "blocked_ms_animated" : "blocked_ms", int(blocked));
-        EXPECT_EQ(*barriers, 1) << "the click was lost";
-        // One wave, with room for a loaded machine; far below the run.
-        EXPECT_LT(blocked, 5 * waveMs) << "the GUI thread was blocked " << blocked << " ms";
+        // A frame under a checked build on a loaded machine; below one wave.
+        EXPECT_LT(blocked, 40) << "the GUI thread was blocked " << blocked << " ms";
+        EXPECT_TRUE(waitFor([&] { return *barriers == 1; })) << "the click was lost";
         ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
         EXPECT_EQ(*barriers, 1) << "the click was applied again";
         ASSERT_NE(c.getBarrierMask(), nullptr);

@@ -248,4 +248,435 @@
         <translation>Am Datensatz zentrieren</translation>
     </message>
 </context>
+<context>
+    <name>ApplicationSettingsForm</name>
+    <message>
+        <source>###ApplicationSettingsPageTitle</source>
+        <translation>Anwendung</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Benutzeroberfläche</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+    <message>
+        <source>Stylesheet:</source>
+        <translation>Farbschema:</translation>
+    </message>
+    <message>
+        <source>Show Getting Started Dialog</source>
+        <translation>Startcenter anzeigen</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>Benutzerprofil:</translation>
+    </message>
+    <message>
+        <source>Maximum Visible Object Widgets</source>
+        <translation>Maximal sichtbare Objektfenster:</translation>
+    </message>
+    <message>
+        <source>Auto-Collection Updates:</source>
+        <translation>Automatische Sammlungsaktualisierung</translation>
+    </message>
+    <message>
+        <source>Show Dicom Preview:</source>
+        <translation>DICOM-Vorschau anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Presentation Mode Help:</source>
+        <translation>Hilfe im Präsentationsmodus anzeigen:</translation>
+    </message>
+    <message>
+        <source>Computation</source>
+        <translation>Berechnung</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>Anzahl Threads:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sicherung</translation>
+    </message>
+    <message>
+        <source>Backup Interval</source>
+        <translation>Sicherungsintervall (in Minuten):</translation>
+    </message>
+    <message>
+        <source>Light Style</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark Style</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medizinisch</translation>
+    </message>
+    <message>
+        <source>Scientific</source>
+        <translation>Technisch</translation>
+    </message>
+    <message>
+        <source>automatic</source>
+        <translation>automatisch</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>deaktiviert</translation>
+    </message>
+    <message>
+        <source>No language file found</source>
+        <translation>Sprachdatei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot load language file for &quot;%1&quot;</source>
+        <translation>Sprachdatei für &quot;%1&quot; kann nicht geladen werden</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySettingsForm</name>
+    <message>
+        <source>###DisplaySettingsPageTitle</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>2D Views</source>
+        <translation>2D-Ansichten (Datensatzansichten)</translation>
+    </message>
+    <message>
+        <source>Interpolation:</source>
+        <translation>Interpolation:</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Nearest</source>
+        <translation>Keine Interpolation</translation>
+    </message>
+    <message>
+        <source>Display World Coordinates</source>
+        <translation>Weltkoordinaten anzeigen</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D-Ansicht (Weltansicht)</translation>
+    </message>
+    <message>
+        <source>3D Background:</source>
+        <translation>Hintergrund:</translation>
+    </message>
+    <message>
+        <source>Parallel Projection</source>
+        <translation>Parallelprojektion</translation>
+    </message>
+    <message>
+        <source>Clip 3D Models</source>
+        <translation>Schnittbox schneidet 3D-Modelle</translation>
+    </message>
+    <message>
+        <source>Close Clipped Surfaces</source>
+        <translation>Geschnittene 3D-Modelle schließen</translation>
+    </message>
+    <message>
+        <source>Volume Renderer</source>
+        <translation>Volumenrendering-Technik:</translation>
+    </message>
+    <message>
+        <source>GPU RayCaster</source>
+        <translation>Ray Casting (GPU)</translation>
+    </message>
+    <message>
+        <source>CPU RayCaster</source>
+        <translation>Ray Casting (CPU)</translation>
+    </message>
+    <message>
+        <source>Mask Dataset Blending</source>
+        <translation>Segmentierungen im Volumenrendering einblenden</translation>
+    </message>
+    <message>
+        <source>High Quality Rendering</source>
+        <translation>Volumenrendering in hoher Qualität</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>Ansichten</translation>
+    </message>
+    <message>
+        <source>Line Width:</source>
+        <translation>Linienstärke:</translation>
+    </message>
+    <message>
+        <source>Tool Color:</source>
+        <translation>Werkzeugfarbe:</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>Logo anzeigen</translation>
+    </message>
+    <message>
+        <source>Stereo 3D</source>
+        <translation>Stereo 3D</translation>
+    </message>
+    <message>
+        <source>Stereo 3D type:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>Anaglyph Saturation:</source>
+        <translation>Farbsättigung:</translation>
+    </message>
+    <message>
+        <source>Best Stereo</source>
+        <translation>Bestes Stereo</translation>
+    </message>
+    <message>
+        <source>Keep Colors</source>
+        <translation>Farben erhalten</translation>
+    </message>
+    <message>
+        <source>Invert left/right picture</source>
+        <translation>Linkes und rechtes Bild tauschen</translation>
+    </message>
+</context>
+<context>
+    <name>krv::Background3D</name>
+    <message>
+        <source>Dark Gradient</source>
+        <translation>Dunkler Verlauf</translation>
+    </message>
+    <message>
+        <source>Grey Gradient</source>
+        <translation>Mittlerer Verlauf</translation>
+    </message>
+    <message>
+        <source>Bright Gradient</source>
+        <translation>Heller Verlauf</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Grey</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Beige</source>
+        <translation>Beige</translation>
+    </message>
+</context>
+<context>
+    <name>Stereo3DParameters</name>
+    <message>
+        <source>Interlaced</source>
+        <translation>Zeilenweise</translation>
+    </message>
+    <message>
+        <source>Red-Blue-Anaglyph</source>
+        <translation>Rot-Blau-Anaglyphe</translation>
+    </message>
+    <message>
+        <source>Red-Cyan-Anaglyph</source>
+        <translation>Rot-Cyan-Anaglyphe</translation>
+    </message>
+    <message>
+        <source>Green-Magenta-Anaglyph</source>
+        <translation>Grün-Magenta-Anaglyphe</translation>
+    </message>
+    <message>
+        <source>Crystal Eyes</source>
+        <translation>Unabhängige Bilder (Quad Buffer)</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ControlsSettingsForm</name>
+    <message>
+        <source>###ControlsSettingsPageTitle</source>
+        <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>#VIEWS</source>
+        <translation>Ansichten</translation>
+    </message>
+    <message>
+        <source>#WINDOWLEVEL_SENSITIVITY</source>
+        <translation>Mausempfindlichkeit der Kontrastanpassung:</translation>
+    </message>
+    <message>
+        <source>#2D_VIEWS</source>
+        <translation>2D-Ansichten (Datensatzansichten)</translation>
+    </message>
+    <message>
+        <source>#3D_VIEWS</source>
+        <translation>3D-Ansicht (Weltansicht)</translation>
+    </message>
+    <message>
+        <source>#CAMERA</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>#INVERT_MOUSEWHEEL</source>
+        <translation>Mausrad umkehren</translation>
+    </message>
+    <message>
+        <source>#INVERT_AXIS_X</source>
+        <translation>X-Achse umkehren</translation>
+    </message>
+    <message>
+        <source>#INVERT_AXIS_Y</source>
+        <translation>Y-Achse umkehren</translation>
+    </message>
+    <message>
+        <source>#KEY_LEFT</source>
+        <translation>Taste nach links rollen:</translation>
+    </message>
+    <message>
+        <source>#KEY_RIGHT</source>
+        <translation>Taste nach rechts rollen:</translation>
+    </message>
+    <message>
+        <source>#KEY_UP</source>
+        <translation>Taste vorwärts:</translation>
+    </message>
+    <message>
+        <source>#KEY_DOWN</source>
+        <translation>Taste rückwärts:</translation>
+    </message>
+    <message>
+        <source>#SPEED_MOVEMENT</source>
+        <translation>Bewegungsgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>#SPEED_ROLL</source>
+        <translation>Rollgeschwindigkeit:</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ControlsSettingsForm::KeyPickerWidget</name>
+    <message>
+        <source>No Key</source>
+        <translation>Keine Taste</translation>
+    </message>
+    <message>
+        <source>Press Key</source>
+        <translation>Beliebige Taste drücken</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ImportExportForm</name>
+    <message>
+        <source>###ImportExportPageTitle</source>
+        <translation>Import / Export</translation>
+    </message>
+    <message>
+        <source>#SNAPSHOTBEHAVIOUR</source>
+        <translation>Schnappschüsse</translation>
+    </message>
+    <message>
+        <source>#RESTOREFIRSTSNAPSHOT</source>
+        <translation>Ersten Schnappschuss nach dem Laden eines Projekts wiederherstellen</translation>
+    </message>
+    <message>
+        <source>DICOM Import</source>
+        <translation>DICOM-Import</translation>
+    </message>
+    <message>
+        <source>Convert Colors to Greyscale</source>
+        <translation>Farben in Graustufen umwandeln</translation>
+    </message>
+    <message>
+        <source>Convert 4D Datasets Into 3D Datasets (First Point In Time)</source>
+        <translation>4D-Datensätze in 3D-Datensätze umwandeln (erster Zeitpunkt)</translation>
+    </message>
+    <message>
+        <source>Stack slices without world embedding</source>
+        <translation>Schichten ohne Welteinbettung stapeln</translation>
+    </message>
+    <message>
+        <source>Structure Import</source>
+        <translation>Strukturimport</translation>
+    </message>
+    <message>
+        <source>Automatic Mask Loading</source>
+        <translation>Automatische Segmentierungserzeugung</translation>
+    </message>
+    <message>
+        <source>Automatic Mesh Loading</source>
+        <translation>Automatische 3D-Modell-Erzeugung</translation>
+    </message>
+    <message>
+        <source>Recognise Multi Segmentation Automatically</source>
+        <translation>Mehrfachsegmentierung automatisch erkennen</translation>
+    </message>
+    <message>
+        <source>Maximal Number of Multi Segmentations: </source>
+        <translation>Maximale Anzahl an Mehrfachsegmentierungen: </translation>
+    </message>
+    <message>
+        <source>Structure Export</source>
+        <translation>Strukturexport</translation>
+    </message>
+    <message>
+        <source>Export Segmentations in Full Dataset Size</source>
+        <translation>Segmentierungen in voller Datensatzgröße exportieren</translation>
+    </message>
+    <message>
+        <source>###Mesh Import</source>
+        <translation>3D-Modell-Import</translation>
+    </message>
+    <message>
+        <source>###Center Meshes</source>
+        <translation>Auf den Datensatz zentrieren</translation>
+    </message>
+    <message>
+        <source>###ScaleFactor</source>
+        <translation>Skalierungsfaktor:</translation>
+    </message>
+    <message>
+        <source>###Cubic Dataset</source>
+        <translation>Kubischer Datensatz</translation>
+    </message>
+    <message>
+        <source>###DefaultDatatype</source>
+        <translation>Standard-Datentyp</translation>
+    </message>
+    <message>
+        <source>###DefaultSizeType</source>
+        <translation>Standardgröße (Art)</translation>
+    </message>
+    <message>
+        <source>###DefaultSizeValue</source>
+        <translation>Standardgröße (mm oder Anzahl)</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::DefaultSizeType</name>
+    <message>
+        <source>###Count</source>
+        <translation>Voxelanzahl</translation>
+    </message>
+    <message>
+        <source>###Spacing</source>
+        <translation>Voxelabstand</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
 </TS>

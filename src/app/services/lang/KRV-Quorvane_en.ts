@@ -1371,4 +1371,435 @@ Scale</translation>
         <translation> mm³</translation>
     </message>
 </context>
+<context>
+    <name>ApplicationSettingsForm</name>
+    <message>
+        <source>###ApplicationSettingsPageTitle</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>User Interface</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Stylesheet:</source>
+        <translation>Color Theme:</translation>
+    </message>
+    <message>
+        <source>Show Getting Started Dialog</source>
+        <translation>Show Start Center</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>User Profile:</translation>
+    </message>
+    <message>
+        <source>Maximum Visible Object Widgets</source>
+        <translation>Maximum Visible Object Widgets:</translation>
+    </message>
+    <message>
+        <source>Auto-Collection Updates:</source>
+        <translation>Automatic Collection Updates</translation>
+    </message>
+    <message>
+        <source>Show Dicom Preview:</source>
+        <translation>Show DICOM Preview</translation>
+    </message>
+    <message>
+        <source>Show Presentation Mode Help:</source>
+        <translation>Show Presentation Mode Help:</translation>
+    </message>
+    <message>
+        <source>Computation</source>
+        <translation>Computation</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>No. of Threads:</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Backup Interval</source>
+        <translation>Backup Interval (in Minutes):</translation>
+    </message>
+    <message>
+        <source>Light Style</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark Style</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>Medical</source>
+        <translation>Medical</translation>
+    </message>
+    <message>
+        <source>Scientific</source>
+        <translation>Technical</translation>
+    </message>
+    <message>
+        <source>automatic</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disabled</translation>
+    </message>
+    <message>
+        <source>No language file found</source>
+        <translation>Language File Not Found</translation>
+    </message>
+    <message>
+        <source>Cannot load language file for &quot;%1&quot;</source>
+        <translation>Cannot load language file for &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>DisplaySettingsForm</name>
+    <message>
+        <source>###DisplaySettingsPageTitle</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>2D Views</source>
+        <translation>2D Views (Dataset Views)</translation>
+    </message>
+    <message>
+        <source>Interpolation:</source>
+        <translation>Interpolation:</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Nearest</source>
+        <translation>No Interpolation</translation>
+    </message>
+    <message>
+        <source>Display World Coordinates</source>
+        <translation>Display World Coordinates</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D View (World View)</translation>
+    </message>
+    <message>
+        <source>3D Background:</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>Parallel Projection</source>
+        <translation>Parallel Projection</translation>
+    </message>
+    <message>
+        <source>Clip 3D Models</source>
+        <translation>Clipping Box Clips 3D Models</translation>
+    </message>
+    <message>
+        <source>Close Clipped Surfaces</source>
+        <translation>Close Clipped 3D Models</translation>
+    </message>
+    <message>
+        <source>Volume Renderer</source>
+        <translation>Volume Renderer Technique:</translation>
+    </message>
+    <message>
+        <source>GPU RayCaster</source>
+        <translation>Ray Casting (GPU)</translation>
+    </message>
+    <message>
+        <source>CPU RayCaster</source>
+        <translation>Ray Casting (CPU)</translation>
+    </message>
+    <message>
+        <source>Mask Dataset Blending</source>
+        <translation>Segmentation Dataset Blending In Volume Renderer</translation>
+    </message>
+    <message>
+        <source>High Quality Rendering</source>
+        <translation>High Quality Volume Rendering</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>Line Width:</source>
+        <translation>Line Width:</translation>
+    </message>
+    <message>
+        <source>Tool Color:</source>
+        <translation>Tool Color:</translation>
+    </message>
+    <message>
+        <source>Show Logo</source>
+        <translation>Show Logo</translation>
+    </message>
+    <message>
+        <source>Stereo 3D</source>
+        <translation>Stereo 3D</translation>
+    </message>
+    <message>
+        <source>Stereo 3D type:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Anaglyph Saturation:</source>
+        <translation>Color Saturation:</translation>
+    </message>
+    <message>
+        <source>Best Stereo</source>
+        <translation>Best Stereo</translation>
+    </message>
+    <message>
+        <source>Keep Colors</source>
+        <translation>Keep Colors</translation>
+    </message>
+    <message>
+        <source>Invert left/right picture</source>
+        <translation>Invert Left and Right Picture</translation>
+    </message>
+</context>
+<context>
+    <name>krv::Background3D</name>
+    <message>
+        <source>Dark Gradient</source>
+        <translation>Dark Gradient</translation>
+    </message>
+    <message>
+        <source>Grey Gradient</source>
+        <translation>Medium Gradient</translation>
+    </message>
+    <message>
+        <source>Bright Gradient</source>
+        <translation>Light Gradient</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Grey</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Beige</source>
+        <translation>Beige</translation>
+    </message>
+</context>
+<context>
+    <name>Stereo3DParameters</name>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>Red-Blue-Anaglyph</source>
+        <translation>Red Blue Anaglyph</translation>
+    </message>
+    <message>
+        <source>Red-Cyan-Anaglyph</source>
+        <translation>Red Cyan Anaglyph</translation>
+    </message>
+    <message>
+        <source>Green-Magenta-Anaglyph</source>
+        <translation>Green Magenta Anaglyph</translation>
+    </message>
+    <message>
+        <source>Crystal Eyes</source>
+        <translation>Independent Pictures (Quad Buffer)</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ControlsSettingsForm</name>
+    <message>
+        <source>###ControlsSettingsPageTitle</source>
+        <translation>Controls</translation>
+    </message>
+    <message>
+        <source>#VIEWS</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>#WINDOWLEVEL_SENSITIVITY</source>
+        <translation>Mouse Sensitivity for Contrast Adjustment:</translation>
+    </message>
+    <message>
+        <source>#2D_VIEWS</source>
+        <translation>2D Views (Dataset Views)</translation>
+    </message>
+    <message>
+        <source>#3D_VIEWS</source>
+        <translation>3D View (World View)</translation>
+    </message>
+    <message>
+        <source>#CAMERA</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>#INVERT_MOUSEWHEEL</source>
+        <translation>Invert Mouse Wheel</translation>
+    </message>
+    <message>
+        <source>#INVERT_AXIS_X</source>
+        <translation>Invert X-Axis</translation>
+    </message>
+    <message>
+        <source>#INVERT_AXIS_Y</source>
+        <translation>Invert Y-Axis</translation>
+    </message>
+    <message>
+        <source>#KEY_LEFT</source>
+        <translation>Key Roll Left:</translation>
+    </message>
+    <message>
+        <source>#KEY_RIGHT</source>
+        <translation>Key Roll Right:</translation>
+    </message>
+    <message>
+        <source>#KEY_UP</source>
+        <translation>Key Forward:</translation>
+    </message>
+    <message>
+        <source>#KEY_DOWN</source>
+        <translation>Key Backwards:</translation>
+    </message>
+    <message>
+        <source>#SPEED_MOVEMENT</source>
+        <translation>Movement Speed:</translation>
+    </message>
+    <message>
+        <source>#SPEED_ROLL</source>
+        <translation>Roll Speed:</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ControlsSettingsForm::KeyPickerWidget</name>
+    <message>
+        <source>No Key</source>
+        <translation>No Key</translation>
+    </message>
+    <message>
+        <source>Press Key</source>
+        <translation>Press Any Key</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::ImportExportForm</name>
+    <message>
+        <source>###ImportExportPageTitle</source>
+        <translation>Import / Export</translation>
+    </message>
+    <message>
+        <source>#SNAPSHOTBEHAVIOUR</source>
+        <translation>Snapshots</translation>
+    </message>
+    <message>
+        <source>#RESTOREFIRSTSNAPSHOT</source>
+        <translation>Restore first snapshot after loading a project</translation>
+    </message>
+    <message>
+        <source>DICOM Import</source>
+        <translation>DICOM Import</translation>
+    </message>
+    <message>
+        <source>Convert Colors to Greyscale</source>
+        <translation>Convert Colors to Greyscale</translation>
+    </message>
+    <message>
+        <source>Convert 4D Datasets Into 3D Datasets (First Point In Time)</source>
+        <translation>Convert 4D Datasets into 3D Datasets (First Point in Time)</translation>
+    </message>
+    <message>
+        <source>Stack slices without world embedding</source>
+        <translation>Stack Slices without World Embedding</translation>
+    </message>
+    <message>
+        <source>Structure Import</source>
+        <translation>Structure Import</translation>
+    </message>
+    <message>
+        <source>Automatic Mask Loading</source>
+        <translation>Automatic Segmentation Generation</translation>
+    </message>
+    <message>
+        <source>Automatic Mesh Loading</source>
+        <translation>Automatic 3D Model Generation</translation>
+    </message>
+    <message>
+        <source>Recognise Multi Segmentation Automatically</source>
+        <translation>Recognise Multi-Segmentation Automatically</translation>
+    </message>
+    <message>
+        <source>Maximal Number of Multi Segmentations: </source>
+        <translation>Maximum Number of Multi-Segmentations: </translation>
+    </message>
+    <message>
+        <source>Structure Export</source>
+        <translation>Structure Export</translation>
+    </message>
+    <message>
+        <source>Export Segmentations in Full Dataset Size</source>
+        <translation>Export Segmentations in Full Dataset Size</translation>
+    </message>
+    <message>
+        <source>###Mesh Import</source>
+        <translation>3D Model Import</translation>
+    </message>
+    <message>
+        <source>###Center Meshes</source>
+        <translation>Center on dataset</translation>
+    </message>
+    <message>
+        <source>###ScaleFactor</source>
+        <translation>Scale factor:</translation>
+    </message>
+    <message>
+        <source>###Cubic Dataset</source>
+        <translation>Cubic Dataset</translation>
+    </message>
+    <message>
+        <source>###DefaultDatatype</source>
+        <translation>Default dataset type</translation>
+    </message>
+    <message>
+        <source>###DefaultSizeType</source>
+        <translation>Default size (type)</translation>
+    </message>
+    <message>
+        <source>###DefaultSizeValue</source>
+        <translation>Default size (mm or count)</translation>
+    </message>
+</context>
+<context>
+    <name>krv::settings::DefaultSizeType</name>
+    <message>
+        <source>###Count</source>
+        <translation>Voxel Count</translation>
+    </message>
+    <message>
+        <source>###Spacing</source>
+        <translation>Voxel Spacing</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
 </TS>

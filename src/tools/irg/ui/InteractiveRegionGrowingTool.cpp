@@ -70,6 +70,7 @@ InteractiveRegionGrowingTool::InteractiveRegionGrowingTool(QObject* parent)
     connect(controller.get(), &C::startPostProcessing, this, &T::processStartedPostProcessing);
     connect(controller.get(), &C::finishedComputation, this, &T::processFinishedComputation);
     connect(controller.get(), &C::jumpToWaveNumber, this, &T::setWaveNumber);
+    connect(controller.get(), &C::inputDatasetRefused, this, &T::refuseInput);
 }
 
 InteractiveRegionGrowingTool::~InteractiveRegionGrowingTool()
@@ -308,7 +309,7 @@ void InteractiveRegionGrowingTool::applyDisplayedWave(bool reportRelative)
     if (visualizationMode == 0) {
         updateWaveOverlay();
         renderBarrierOverlay2d(nullptr);
-        renderBarrierOverlay3d(controller->getBarrierMask());
+        renderShownBarriers3d();
         updateTransferfunction();
     } else {
         processNewComponentMask(controller->getComponentMask());
@@ -457,8 +458,24 @@ void InteractiveRegionGrowingTool::renderBarrierOverlay2d(vorl::TImageDataset<st
     barrierShown = true;
 }
 
+void InteractiveRegionGrowingTool::renderShownBarriers3d()
+{
+    // A history step passes the same barriers over the same preview again
+    // and again: that pass over every voxel would change nothing.
+    BarrierMask* mask = controller->getBarrierMask();
+    if (mask && mask == barriersIn3d.get() && previewVolume && previewVolume.get() == previewWithBarriers.get())
+        return;
+    renderBarrierOverlay3d(mask);
+    barriersIn3d = vorl::DatasetPtr<BarrierMask>::share(mask);
+    previewWithBarriers = previewVolume;
+}
+
 void InteractiveRegionGrowingTool::renderBarrierOverlay3d(vorl::TImageDataset<std::uint8_t, 3>* mask)
 {
+    // Any other pass may bring barriers changed in place, or follow a
+    // preview changed in place.
+    barriersIn3d.reset();
+    previewWithBarriers.reset();
     const WaveMask* source = visualizationMode == 1 ? overlay.get() : waveCopy.get();
     if (!hasVoxels(mask) || !hasVoxels(previewVolume.get()) || !hasVoxels(source))
         return;
@@ -596,12 +613,19 @@ void InteractiveRegionGrowingTool::reset()
     emit previewTransferFunctionChanged(nullptr);
     emit previewVolumeChanged(nullptr);
     previewVolume.reset();
+    previewWithBarriers.reset();
+    barriersIn3d.reset();
     overlay.reset();
     waveCopy.reset();
     barrierCopy.reset();
     if (parameterWidget)
         parameterWidget->disableButtonRun();
     controller->setInputDataset(inputDataset);
+}
+
+void InteractiveRegionGrowingTool::refuseInput()
+{
+    emit showErrorMessage(tr("The volume is too large for interactive region growing on this computer."));
 }
 
 void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
@@ -614,10 +638,11 @@ void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
     waveCopy.reset();
     overlay.reset();
     barrierCopy.reset();
+    barriersIn3d.reset();
     SegmentationTool::setInputDataset(ds);
     controller->reset();
     if (!controller->setInputDataset(inputDataset))
-        emit showErrorMessage(tr("The volume is too large for interactive region growing on this computer."));
+        refuseInput();
     emit finishedLoading();
     emit viewsUpdated();
 }

@@ -97,6 +97,8 @@ public slots:
     void updateTransferfunction() override;
 
 private:
+    void refuseInput();
+    void renderShownBarriers3d();
     void setDisplayedWave(int wave);
     void applyDisplayedWave(bool reportRelative);
     int percentOf(int wave);
@@ -115,6 +117,10 @@ private:
     int criterion = 0;
     int valueDistance = 1;
     vorl::DatasetPtr<WaveMask> previewVolume;
+    // The controller's barriers last passed into previewVolume, and that
+    // preview, held so that neither is a new one at an old address.
+    vorl::DatasetPtr<vorl::TImageDataset<std::uint8_t, 3>> barriersIn3d;
+    vorl::DatasetPtr<WaveMask> previewWithBarriers;
     vorl::DatasetPtr<WaveMask> overlay;
     vorl::DatasetPtr<WaveMask> waveCopy;
     vorl::DatasetPtr<BarrierMask> barrierCopy;

@@ -9,16 +9,21 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "tools/RegionGrowing.h"
 #include "tools/framework/ToolResult.h"
+#include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
@@ -112,6 +117,21 @@ struct Rig {
     bool runToEnd(int runs = 1)
     {
         return waitFor([&] { return finished >= runs; });
+    }
+    // A growth without animation from a seed at (0, 0, 0) to its end, with
+    // as many waves as the headless one, whose labels go to `want`.
+    testing::AssertionResult growFromCorner(const Volume* input, std::vector<std::uint16_t>& want)
+    {
+        std::uint16_t maxWave = 0;
+        want = headlessWaves(input, IRGAH::Threshold, 1, 1, &maxWave);
+        panel->animatedBox()->setChecked(false);
+        tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
+        tool.startComputation();
+        if (!runToEnd())
+            return testing::AssertionFailure() << "the growth did not end";
+        if (tool.getController()->getMaxWave() != maxWave)
+            return testing::AssertionFailure() << tool.getController()->getMaxWave() << " waves, not " << maxWave;
+        return testing::AssertionSuccess();
     }
     Tool tool;
     std::unique_ptr<InteractiveRegionGrowingParameterWidget> panel;
@@ -448,14 +468,9 @@ TEST(InteractiveRegionGrowingView, SeedCopiesAndPreviewOverlayWithoutAViewport)
 TEST(InteractiveRegionGrowingTool, GoingBackAndMovingTheSliderNeverHoldTheWindow)
 {
     auto input = walls(96);
-    std::uint16_t maxWave = 0;
-    const auto want = headlessWaves(input.get(), IRGAH::Threshold, 1, 1, &maxWave);
+    std::vector<std::uint16_t> want;
     Rig r(input.get());
-    r.panel->animatedBox()->setChecked(false);
-    r.tool.handleClick(vorl::WorldCoordinates(0, 0, 0, 0), true, false);
-    r.tool.startComputation();
-    ASSERT_TRUE(r.runToEnd());
-    ASSERT_EQ(r.tool.getController()->getMaxWave(), maxWave);
+    ASSERT_TRUE(r.growFromCorner(input.get(), want));
 
     // A frame at 20 Hz, generous for a checked build on a busy machine; a
     // way back to the first third of this region takes far longer there.
@@ -477,6 +492,151 @@ TEST(InteractiveRegionGrowingTool, GoingBackAndMovingTheSliderNeverHoldTheWindow
     ASSERT_TRUE(r.runToEnd(2));
     const auto& got = r.tool.waveLabels()->blocks[0].voxels;
     EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
+}
+
+// The longest turn of the GUI thread's event loop while it lives: a timer
+// that fires every 5 ms notes how late it comes, so a call that holds the
+// thread (a slot, a start, a click) shows as the gap it leaves.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = std::max(longest, clock.restart());
+        });
+        clock.start();
+        timer.start();
+    }
+    qint64 longestMs() const { return std::max(longest, clock.elapsed()); }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+// A user goes back through the history and starts again, again while that
+// runs, clicks into the growth, pauses and starts, grows animated, and
+// resets during a run. Each wave is made to take longer than a frame, so any wait for the
+// worker (for a wave, a way back, a stop) shows: the GUI thread's longest
+// turn stays within a frame, later starts replace those not begun, and the
+// regrown region is the one a growth without the window makes. The volume
+// is small enough for the window's own work to fit a frame on two busy
+// cores under the sanitizers.
+TEST(InteractiveRegionGrowingTool, NoTurnOfTheWindowWaitsForTheWorker)
+{
+    auto input = walls(48);
+    std::vector<std::uint16_t> want;
+    Rig r(input.get());
+    ASSERT_TRUE(r.growFromCorner(input.get(), want));
+    AlgorithmWorker* worker = r.tool.getController()->worker();
+    std::atomic<bool> slowWaves{false};
+    worker->setAfterWave([&] {
+        if (slowWaves)
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    });
+    // From the end of a run's computation on the worker to the views
+    // showing its last wave.
+    QElapsedTimer since;
+    since.start();
+    std::atomic<qint64> endedAt{-1};
+    QObject::connect(worker, &AlgorithmWorker::finishedComputation, worker, [&] { endedAt = since.elapsed(); },
+                     Qt::DirectConnection);
+    qint64 longestLag = 0;
+    int shownEnds = 0;
+    QObject::connect(&r.tool, &Tool::overlayAdded, [&](const vorl::ImageDataset*, QMap<int, QColor>, double) {
+        const qint64 e = endedAt.exchange(-1);
+        if (e >= 0) {
+            longestLag = std::max(longestLag, since.elapsed() - e);
+            ++shownEnds;
+        }
+    });
+    const auto idle = [&] { return waitFor([&] { return !worker->busy(); }); };
+    const auto turns = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    // A frame under a checked build on a busy machine (Xvfb, sanitizers,
+    // other builds beside); a wave here takes longer, a way back to the
+    // first third of this region far longer.
+    constexpr qint64 frameMs = 40;
+    StallProbe probe;
+    int started = 0;
+    QObject::connect(r.tool.getController(), &InteractiveRegionGrowingController::startedComputation,
+                     [&] { ++started; });
+    r.panel->slider()->setValue(33);
+    r.tool.startComputation();
+    // Slider moves while the run goes back and grows.
+    for (int i = 0; i < 20 && r.finished < 2; ++i) {
+        r.panel->slider()->setValue(10 + 4 * i);
+        turns(1);
+    }
+    ASSERT_TRUE(r.runToEnd(2));
+    const auto& got = r.tool.waveLabels()->blocks[0].voxels;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()));
+    EXPECT_LE(probe.longestMs(), frameMs) << "going back held the window";
+
+    // Slow waves: starts from further back while a run grows, a click on
+    // the growth (Shift and Ctrl: remove a barrier, none there), a pause.
+    slowWaves = true;
+    const int finishedBefore = r.finished;
+    for (int k = 0; k < 3; ++k) {
+        r.panel->slider()->setValue(60 - 20 * k);
+        r.tool.startComputation();
+        turns(4);
+    }
+    r.tool.handleClick(vorl::WorldCoordinates(1, 0, 0, 0), true, true);
+    turns(4);
+    r.tool.stopComputation();
+    r.tool.startComputation();
+    turns(4);
+    slowWaves = false;
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(waitFor([&] { return r.finished > finishedBefore && !worker->busy(); }));
+    turns(20);
+    EXPECT_EQ(started, 5);
+    // Starts that replaced each other end once, or once each when a run
+    // ended between them; never more often than they were asked for.
+    EXPECT_LE(r.finished - finishedBefore, 4);
+    const auto& regrown = r.tool.waveLabels()->blocks[0].voxels;
+    EXPECT_TRUE(std::equal(regrown.begin(), regrown.end(), want.begin(), want.end()));
+    EXPECT_EQ(r.tool.displayedWave(), r.tool.getController()->getMaxWave());
+
+    // Animated: every slow wave is handed over and shown, a click while one
+    // waits for that is taken at once.
+    r.panel->animatedBox()->setChecked(true);
+    slowWaves = true;
+    const int finishedAnimated = r.finished;
+    r.panel->slider()->setValue(70);
+    r.tool.startComputation();
+    turns(6);
+    r.tool.handleClick(vorl::WorldCoordinates(1, 0, 0, 0), true, true);
+    turns(6);
+    slowWaves = false;
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(waitFor([&] { return r.finished > finishedAnimated && !worker->busy(); }));
+    const auto& animated = r.tool.waveLabels()->blocks[0].voxels;
+    EXPECT_TRUE(std::equal(animated.begin(), animated.end(), want.begin(), want.end()));
+
+    // A reset during a slow run hands the stop and the clearing over.
+    slowWaves = true;
+    r.panel->slider()->setValue(50);
+    r.tool.startComputation();
+    turns(4);
+    r.tool.reset();
+    turns(4);
+    slowWaves = false;
+    ASSERT_TRUE(idle());
+    turns(20);
+    EXPECT_EQ(r.tool.getController()->getMaxWave(), 0);
+    EXPECT_TRUE(r.tool.results().isEmpty());
+    EXPECT_LE(probe.longestMs(), frameMs) << "the GUI thread waited for the worker";
+    EXPECT_GE(shownEnds, 2);
+    EXPECT_LE(longestLag, frameMs) << "a run's end reached the views late";
+    RecordProperty("longest_gui_turn_ms", int(probe.longestMs()));
+    RecordProperty("longest_end_to_view_ms", int(longestLag));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/RenderedFrame.h"
 #include "tools/RegionGrowing.h"
 #include "tools/framework/SceneEvents.h"
+#include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
@@ -67,11 +68,11 @@ vorl::TImageDataset<std::int16_t, 3>* diskImage()
     return d;
 }
 
-bool waitFor(const std::function<bool()>& done)
+bool waitFor(const std::function<bool()>& done, qint64 ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 60000)
+    while (!done() && clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
 }
@@ -187,10 +188,14 @@ TEST(InteractiveRegionGrowingToolView, ShiftClickInThe3DViewPicksAGrownVoxel)
                      [&](auto*) { ++reached; });
     QObject::connect(tool.getController(), &InteractiveRegionGrowingController::jumpToWaveNumber,
                      [&](std::uint16_t) { ++reached; });
-    // The seed starts the growth; a second start while it runs is harmless.
+    // The seed starts the growth; a second start while it runs is harmless:
+    // it joins the run (one end) or, when that ended first, runs on its own.
     tool.getController()->handleClick(vorl::DatasetCoordinates(32, 32, 4, 0, 0), true, false, 0);
     tool.startComputation();
-    ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+    ASSERT_TRUE(waitFor([&] { return finished >= 1 && !tool.getController()->worker()->busy(); }));
+    // The branch extraction of a second end may still be on its way.
+    waitFor([&] { return finished == 2; }, 200);
+    EXPECT_LE(finished, 2);
     EXPECT_EQ(view->seedCopyCount(), 0);  // the 3D view shows no seed copy
     // A surface on the slice z = 4 stands in for the rendered volume.
     vtkNew<vtkPlaneSource> plane;

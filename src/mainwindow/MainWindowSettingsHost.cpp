@@ -1,0 +1,143 @@
+#include "mainwindow/MainWindowSettingsHost.h"
+
+#include "app/program/Application.h"
+#include "app/ApplicationState.h"
+#include "app/HardwareInfo.h"
+#include "app/services/LocalizationControl.h"
+#include "mainwindow/LeftControlPanel.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "project/BackupModule.h"
+#include "settingsui/StandInSettingsWindow.h"
+#include "viewport/KRVViewport.h"
+#include "views/InteractorStyleCommon.h"  // completes a type View3D.h only names
+#include "views/View3D.h"
+
+namespace krv {
+
+namespace {
+
+Application* program()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+}  // namespace
+
+MainWindowSettingsHost::MainWindowSettingsHost(MainWindow& window) : m_window(window)
+{
+    Application* app = program();
+    if (!app || !app->applicationState())
+        m_ownState = std::make_unique<ApplicationState>();
+    if (!app || !app->localizationControl()) {
+        m_ownLocalization = std::make_unique<LocalizationControl>();
+        m_ownLocalization->loadLanguage();
+    }
+}
+
+MainWindowSettingsHost::~MainWindowSettingsHost() = default;
+
+void MainWindowSettingsHost::showSettingsWindow(MainWindow& window)
+{
+    MainWindowSettingsHost host(window);
+    settings::StandInSettingsWindow::run(host, &window);
+}
+
+ApplicationState& MainWindowSettingsHost::applicationState()
+{
+    return m_ownState ? *m_ownState : *program()->applicationState();
+}
+
+LocalizationControl& MainWindowSettingsHost::localizationControl()
+{
+    return m_ownLocalization ? *m_ownLocalization : *program()->localizationControl();
+}
+
+bool MainWindowSettingsHost::gpuHasStereoBuffers() const
+{
+    return HardwareInfo::isStereoSupported();
+}
+
+Background3D MainWindowSettingsHost::viewportBackground3D() const
+{
+    SliceViewContainer* views = m_window.viewContainer();
+    for (int i = 0; views && i <= SliceViewContainer::viewCount; ++i)
+        if (KRVViewport* v = views->viewport(i); v && v->viewType() == KRVViewport::View3DType)
+            return v->background3D();
+    return Background3D::DarkGradient;
+}
+
+void MainWindowSettingsHost::setViewportBackground3D(Background3D background)
+{
+    m_window.setViewportBackground3D(background);
+}
+
+void MainWindowSettingsHost::setParallelProjection(bool on)
+{
+    m_window.setParallelProjection(on);
+}
+
+void MainWindowSettingsHost::setHighQualityRendering(bool on)
+{
+    m_window.setHighQualityRendering(on);
+}
+
+void MainWindowSettingsHost::setMeshClippingActive(bool on)
+{
+    m_window.setMeshClippingActive(on);
+}
+
+void MainWindowSettingsHost::setClosedSurfaceClipping(bool on)
+{
+    m_window.setClosedSurfaceClipping(on);
+}
+
+bool MainWindowSettingsHost::maskDatasetBlendingEnabled() const
+{
+    return m_window.maskDatasetBlendingEnabled();
+}
+
+void MainWindowSettingsHost::setMaskDatasetBlendingEnabled(bool on)
+{
+    m_window.setMaskDatasetBlendingEnabled(on);
+}
+
+int MainWindowSettingsHost::viewportLineWidth() const
+{
+    return m_window.viewportLineWidth();
+}
+
+void MainWindowSettingsHost::setViewportLineWidth(int width)
+{
+    m_window.setViewportLineWidth(width);
+}
+
+void MainWindowSettingsHost::toggleShowLogo(bool show)
+{
+    m_window.toggleShowLogo(show);
+}
+
+int MainWindowSettingsHost::maximumVisibleObjectWidgets() const
+{
+    return m_window.leftControlPanel() ? m_window.leftControlPanel()->maximumExpanded() : 0;
+}
+
+void MainWindowSettingsHost::setMaximumVisibleObjectWidgets(int count)
+{
+    if (m_window.leftControlPanel())
+        m_window.leftControlPanel()->setMaximumExpanded(count);
+}
+
+void MainWindowSettingsHost::updateBackupInterval(int minutes)
+{
+    if (m_window.project())
+        m_window.project()->backups().updateBackupInterval(minutes);
+}
+
+void MainWindowSettingsHost::updateControlsFromSettings()
+{
+    m_window.updateControlsFromSettings();
+}
+
+}  // namespace krv

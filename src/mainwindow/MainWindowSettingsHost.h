@@ -1,0 +1,47 @@
+#pragma once
+
+// The main window as the settings pages see it.
+
+#include "settingsui/SettingsHost.h"
+
+#include <memory>
+
+class MainWindow;
+
+namespace krv {
+
+class MainWindowSettingsHost : public SettingsHost {
+public:
+    explicit MainWindowSettingsHost(MainWindow& window);
+    ~MainWindowSettingsHost() override;
+
+    // Runs the settings window over the main window, modally.
+    static void showSettingsWindow(MainWindow& window);
+
+    ApplicationState& applicationState() override;
+    LocalizationControl& localizationControl() override;
+    bool gpuHasStereoBuffers() const override;
+    Background3D viewportBackground3D() const override;
+    void setViewportBackground3D(Background3D background) override;
+    void setParallelProjection(bool on) override;
+    void setHighQualityRendering(bool on) override;
+    void setMeshClippingActive(bool on) override;
+    void setClosedSurfaceClipping(bool on) override;
+    bool maskDatasetBlendingEnabled() const override;
+    void setMaskDatasetBlendingEnabled(bool on) override;
+    int viewportLineWidth() const override;
+    void setViewportLineWidth(int width) override;
+    void toggleShowLogo(bool show) override;
+    int maximumVisibleObjectWidgets() const override;
+    void setMaximumVisibleObjectWidgets(int count) override;
+    void updateBackupInterval(int minutes) override;
+    void updateControlsFromSettings() override;
+
+private:
+    MainWindow& m_window;
+    // Stand-ins where the program object is not ours (a window in a test).
+    std::unique_ptr<ApplicationState> m_ownState;
+    std::unique_ptr<LocalizationControl> m_ownLocalization;
+};
+
+}  // namespace krv

@@ -1,0 +1,127 @@
+// Settings > Settings of the window under X: each of the four pages as the
+// user sees it (titles and rows drawn, the swatch in the tool colour), a new
+// 3D background, line width and logo reaching the views at Apply, and OK
+// handing the backup interval to the window's backups.
+#include "MainWindowTestApp.h"
+#include "ShownBlocks.h"
+
+#include "app/services/ColorManager.h"
+#include "mainwindow/MainMenuBar.h"
+#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/SettingsMenu.h"
+#include "project/BackupModule.h"
+#include "settingsui/StandInSettingsWindow.h"
+#include "support/DisplayRequirement.h"
+#include "viewport/KRVViewport.h"
+#include "widgets/ColorWidget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using krv::settings::StandInSettingsWindow;
+using view3dtest::ShownBlocks;
+using view3dtest::saveShot;
+
+// Pixels in the label's rectangle that stand out from its background: text drawn.
+int inkPixels(const QImage& shot, const QWidget* label, const QWidget* top)
+{
+    const QRect r(label->mapTo(top, QPoint(0, 0)), label->size());
+    const QRgb background = shot.pixel(r.topLeft());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 60)
+                ++ink;
+    return ink;
+}
+
+// The 3D frame's corner, away from the logo and the orientation marker.
+QRgb backgroundPixel(ShownBlocks& shown)
+{
+    const QImage frame = shown.frame();
+    return frame.pixel(frame.width() / 2, 3);
+}
+
+}  // namespace
+
+TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheViewsAtOnce)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    shown.view->setBackground3D(krv::Background3D::DarkGradient);
+    const QRgb before = backgroundPixel(shown);
+    saveShot(shown.frame(), "settings_view3d_before.png");
+    ColorManager::setAnnotationColor(QColor(20, 200, 60));
+    shown.window.project()->backups().projectModificationChanged(true);
+    ASSERT_TRUE(shown.window.project()->backups().timer().isActive());
+
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        StandInSettingsWindow* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = dynamic_cast<StandInSettingsWindow*>(top); w && w->isVisible())
+                window = w;
+        ASSERT_TRUE(window);
+        const char* shots[] = {"settings_application.png", "settings_view.png", "settings_controls.png",
+                               "settings_import_export.png"};
+        for (int row = 0; row < 4; ++row) {
+            window->pageList()->setCurrentRow(row);
+            QTest::qWait(50);
+            const QImage shot = window->grab().toImage();
+            saveShot(shot, shots[row]);
+            QWidget* page = window->pages().at(row);
+            int labels = 0;
+            for (QLabel* label : page->findChildren<QLabel*>())
+                if (label->isVisibleTo(window) && !label->text().isEmpty() && label->height() > 8) {
+                    ++labels;
+                    EXPECT_GT(inkPixels(shot, label, window), 10) << row << ": " << label->text().toStdString();
+                }
+            EXPECT_GE(labels, 5) << row;
+        }
+        // The swatch in the tool colour.
+        window->pageList()->setCurrentRow(1);
+        QWidget* view = window->pages().at(1);
+        auto* swatch = view->findChild<ColorWidget*>("toolColorWidget");
+        ASSERT_TRUE(swatch);
+        const QImage shot = window->grab().toImage();
+        const QPoint centre = swatch->mapTo(window, swatch->rect().center());
+        EXPECT_EQ(QColor(shot.pixel(centre)), QColor(20, 200, 60));
+
+        // A white background, the thickest line and no logo, at Apply.
+        view->findChild<QComboBox*>("backgroundComboBox")->setCurrentIndex(4);
+        view->findChild<QComboBox*>("lineComboBox")->setCurrentIndex(3);
+        view->findChild<QCheckBox*>("logoCheckBox")->setChecked(false);
+        window->buttons()->button(QDialogButtonBox::Apply)->click();
+        EXPECT_EQ(shown.window.viewportLineWidth(), 7);
+        EXPECT_EQ(shown.window.viewport(3)->background3D(), krv::Background3D::White);
+        const QRgb after = backgroundPixel(shown);
+        saveShot(shown.frame(), "settings_view3d_after.png");
+        EXPECT_EQ(QColor(after), QColor(Qt::white));
+        EXPECT_NE(before, after);
+
+        window->pages().at(0)->findChild<QSpinBox*>("backupIntervalSpinBox")->setValue(0);
+        looked = true;
+        window->buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+    shown.window.mainMenuBar()->settingsMenu()->settingsAction()->trigger();
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(shown.window.project()->backups().timer().isActive()) << "interval 0 stops the backups";
+    EXPECT_EQ(QSettings().value("ui/backgroundcolor").toString(), "White");
+    EXPECT_EQ(QSettings().value("ui/linewidth").toInt(), 7);
+    EXPECT_FALSE(QSettings().value("ui/logovisibility").toBool());
+    for (const char* key : {"ui/backgroundcolor", "ui/linewidth", "ui/logovisibility", "backup/interval"})
+        QSettings().remove(QLatin1String(key));
+}
