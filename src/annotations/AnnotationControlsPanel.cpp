@@ -8,7 +8,7 @@
 #include "annotations/KRVViewportAnnotationTarget.h"
 
 #include "actors/AnnotationActor.h"
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/services/Language.h"
 #include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -359,9 +359,8 @@ QString AnnotationControlsPanel::currentAnnotationDescription() const
         leaf ? dynamic_cast<kernel::CRDetailedDescription*>(leaf->findByPath("Description")) : nullptr;
     if (!description)
         return QString();
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    const krv::Language language = application && application->localizationControl()
-                                       ? application->localizationControl()->language()
+    const krv::LocalizationControl* localization = krv::program::localizationControl();
+    const krv::Language language = localization ? localization->language()
                                        : krv::English;
     return QString::fromStdString(description->getDescription(language == krv::German ? "de" : "en"));
 }

@@ -9,7 +9,11 @@
 
 #include "caselayer/ToolResult.h"
 #include "dataset/ImageDatasetPtr.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "resources/KRV_Resource.h"
 
+class KRV_Resource;
+class KRV_ResourceLoadTask;
 class KRV_ResourceManager;
 class KRV_ResourceMask;
 class KRV_ResourceMesh;
@@ -25,6 +29,7 @@ class ImageDataset;
 
 namespace krv {
 
+class CaseRecordStore;
 class CaseResultHost;
 
 // The one place that changes what the structures of the open case hold:
@@ -50,6 +55,49 @@ public:
     ~CaseLayer() override;
 
     KRV_ResourceManager* resources() const { return m_resources; }
+    // The owner of the open case's record (not owned); without one the
+    // operations on the whole case below refuse.
+    void setRecordStore(CaseRecordStore* store) { m_store = store; }
+
+    // --- The whole case: opening a volume, a new dataset, reloading, closing.
+    struct VolumeLoad {
+        // Not started yet: the caller adds its receivers, then hands it to
+        // the resource manager's trackTask. Null when text says why not.
+        KRV_ResourceLoadTask* task = nullptr;
+        QString text;
+    };
+    // A case of the volume file: the record starts afresh now, and once
+    // the load has read the volume the record's first dataset names it and
+    // the resource joins the manager (recordResource then gives the entry
+    // its id). A cancelled load leaves no resource behind. Refused (no task)
+    // for a file no volume resource reads, with the record as it was.
+    VolumeLoad openVolume(const QString& fileName, KrvResourceType hint, const QString& format);
+    // A case of a volume made in the program, its dataset named name.
+    QString newCase(vorl::ImageDatasetPtr dataset, const QString& name);
+    // A resource joined the manager: the record's entries naming its file
+    // take its id. False when no case is open or it holds no data.
+    bool recordResource(KRV_Resource* resource);
+    // The shown volume read again from its file into a fresh resource,
+    // which takes the old one's place (name, world embedding, record entry);
+    // reloadEnded tells the end. Refused while a reload runs or when no
+    // image resource holds current.
+    VolumeLoad reloadVolume(const vorl::ImageDataset* current);
+    bool reloading() const { return m_reloadFresh != nullptr; }
+    // The image resource that holds shown holds dataset instead (a tool's
+    // changed volume); its id and the record stay. Refused when no image
+    // resource of the case holds shown.
+    QString replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDataset* dataset);
+    // A changed copy of the record takes its place: a case-wide change is
+    // made on a copy while trees and panels go on reading the record.
+    // previous is the old record, for the caller to keep while readers may
+    // hold its nodes. Refused (the copy dropped) when no case is open.
+    struct RecordSwap {
+        std::unique_ptr<kernel::MedicalCaseRecord> previous;
+        QString text;
+    };
+    RecordSwap adoptChangedRecord(std::unique_ptr<kernel::MedicalCaseRecord> record);
+    // Every resource and the record go.
+    void closeCase();
 
     // A new mask structure's empty mask, in the given world embedding (null:
     // the default one).
@@ -116,8 +164,15 @@ signals:
     void meshAboutToBeReplaced(kernel::CRSegmentedStructure* structure, vtkPolyData* old);
     // After a structure's mesh changed.
     void meshChanged(kernel::CRSegmentedStructure* structure);
+    // A reload ended. dataset is the fresh volume, whose resource is in
+    // place already; the old resource is removed once the receivers have
+    // returned. Null when nothing was read (the old one stays).
+    void reloadEnded(const vorl::ImageDataset* dataset);
 
 private:
+    void reloadAdded(KRV_Resource* resource);
+    void endReload();
+
     // The structure a mask or mesh result goes to: the selected one when the
     // user lets it be overwritten (fresh false), else a new one; null when
     // the user cancels.
@@ -127,6 +182,11 @@ private:
     QString applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled);
 
     KRV_ResourceManager* m_resources;
+    CaseRecordStore* m_store = nullptr;
+    // The reload under way: the resource it reads and the one it replaces.
+    KRV_Resource* m_reloadFresh = nullptr;
+    int m_reloadOldId = -1;
+    QMetaObject::Connection m_reloadConnection;
 };
 
 }  // namespace krv

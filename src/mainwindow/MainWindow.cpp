@@ -2,7 +2,8 @@
 
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
-#include "app/Application.h"
+#include "caselayer/CaseRecordStore.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/BuildInfo.h"
 #include "app/services/MessageBoxPresenter.h"
@@ -592,32 +593,26 @@ void MainWindow::openVolume(const QString& filename, krv::FileKind kind, KrvReso
 
 void MainWindow::loadDataset(const QString& filename, KrvResourceType type_hint, const QString& filetype)
 {
-    KRV_Resource* resource = m_resourceManager.createResourceForFile(filename, type_hint, filetype);
-    if (!resource) {
-        reportFileError(tr("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(filename).fileName()));
+    const krv::CaseLayer::VolumeLoad load = m_caseLayer->openVolume(filename, type_hint, filetype);
+    if (!load.task) {
+        reportFileError(load.text);
         return;
     }
     setMainWindowControlsEnabled(false, false);
     m_loading = true;
-    auto* task = new KRV_ResourceLoadTask;
-    task->setName(tr("Opening Dataset..."));
-    task->addLoadNode(resource, filename, filetype);
-    m_caseRecordModule->resetCaseRecord();
-    connect(task, &KRV_ResourceLoadTask::resourceLoaded, this, &MainWindow::initFromImport);
+    KRV_ResourceLoadTask* task = load.task;
     // The resource manager has shown this load's errors as it met them; the
     // fill must not show them a second time.
     connect(task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
     connect(task, &KRV_Task::taskFinished, this, &MainWindow::fillQvnmUi);
     // The status bar offers to stop the opening. Stopped, the half-read
-    // volume goes and the window is left empty and unlocked, without a
-    // message for what the user chose.
-    task->setCancelable(true);
+    // volume goes (the case layer drops it) and the window is left empty
+    // and unlocked, without a message for what the user chose.
     StatusBarWidget* status = m_form->statusBarWidget;
     status->showCancelAllTasksButton();
     connect(task, &KRV_Task::taskFinished, status, &StatusBarWidget::hideCancelAllTasksButton);
-    connect(task, &KRV_Task::taskTerminated, this, [this, status, resource] {
+    connect(task, &KRV_Task::taskTerminated, this, [this, status] {
         status->hideCancelAllTasksButton();
-        m_resourceManager.discardUnheldResource(resource);
         takeUnshownErrorMessages();
         fillQvnmUi();
     });
@@ -637,18 +632,11 @@ void MainWindow::openDicomFiles(QStringList dicomFiles)
     openFileOfKind(joined, krv::isJoinedFileList(joined) ? krv::FileKind::DicomSeries : krv::FileKind::Dicom, false);
 }
 
-void MainWindow::initFromImport(KRV_Resource* res)
-{
-    if (!res || !res->hasData || !m_caseRecordModule->hasCaseRecord() || res->typeId() != KrvResourceType::Image)
-        return;
-    m_caseRecordModule->setNewDataset(res->fileName());
-}
-
 void MainWindow::addResource(KRV_Resource* res)
 {
-    if (!res || !res->hasData || !m_caseRecordModule->hasCaseRecord())
+    // The record names the resource first; then the first image is shown.
+    if (!m_caseLayer || !m_caseLayer->recordResource(res))
         return;
-    m_caseRecordModule->assignResourceIdToCaseRecord(res->id(), res->fileName());
     if (res->typeId() == KrvResourceType::Image && !m_currentDataset)
         if (auto* image = static_cast<KRV_ResourceImage*>(res); image->dataset())
             SetVoxelData(image->dataset(), false);
@@ -799,9 +787,8 @@ void MainWindow::resetAfterEmptyLoad()
 {
     detachPanelsFromCase();
     m_currentDatasetFileName.clear();
-    m_resourceManager.clear();
+    m_caseLayer->closeCase();
     m_projectFileName.clear();
-    m_caseRecordModule->deleteCaseRecord();
     SetVoxelData(nullptr, false);
     setViewContainerVisible(false);
     setMainWindowControlsEnabled(true, false);
@@ -809,65 +796,31 @@ void MainWindow::resetAfterEmptyLoad()
 
 void MainWindow::reloadDataset()
 {
-    const KRV_ResourceManager::ResourcePtr old =
-        m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image);
-    if (!old || m_loading)
+    if (m_loading)
         return;
-    KRV_Resource* fresh = m_resourceManager.createResourceForFile(old->fileName(), KrvResourceType::Image, QString());
-    if (!fresh)
+    const krv::CaseLayer::VolumeLoad load = m_caseLayer->reloadVolume(m_currentDataset);
+    if (!load.task)
         return;
-    m_reloadingResourceId = old->id();
-    m_reloadingResource = fresh;
     setMainWindowControlsEnabled(false, false);
     // A tool working on the old data must not outlive it.
     m_toolSideBar->panel()->closeAllTools();
     m_loading = true;
-    auto* task = new KRV_ResourceLoadTask;
-    task->setName(tr("Opening Dataset..."));
-    task->addLoadNode(fresh, old->fileName(), QString());
-    connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
-    // A reload that adds no resource must not lock the window for good.
-    connect(task, &KRV_Task::taskFinished, this, [this]() {
-        // Shown by the resource manager already, as for an open.
-        takeUnshownErrorMessages();
-        if (m_reloadingResourceId < 0)
-            return;
-        disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
-        m_reloadingResourceId = -1;
-        m_reloadingResource = nullptr;
-        m_loading = false;
-        setMainWindowControlsEnabled(true, false);
-    });
-    m_resourceManager.trackTask(task);
+    // Shown by the resource manager already, as for an open.
+    connect(load.task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
+    m_resourceManager.trackTask(load.task);
 }
 
-void MainWindow::reloadFinished(KRV_Resource* res)
+void MainWindow::reloadFinished(const vorl::ImageDataset* dataset)
 {
-    // Only the reloaded resource completes the reload, not another one added meanwhile.
-    if (!res || res != m_reloadingResource)
-        return;
-    m_reloadingResource = nullptr;
-    disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::reloadFinished);
-    const int oldId = m_reloadingResourceId;
-    m_reloadingResourceId = -1;
+    // A reload that read nothing must not lock the window for good.
     m_loading = false;
     setMainWindowControlsEnabled(true, false);
-    if (res->typeId() != KrvResourceType::Image)
+    if (!dataset)
         return;
-    auto* image = static_cast<KRV_ResourceImage*>(res);
-    if (const KRV_ResourceManager::ResourcePtr old = krv::CaseEntries::resourceOfId(&m_resourceManager, oldId)) {
-        if (image->dataset() && m_currentDataset)
-            image->dataset()->worldEmbedding = m_currentDataset->worldEmbedding;
-        res->setFileName(old->fileName());
-    }
-    SetVoxelData(image->dataset(), false);
-    if (const vorl::ImageDataset* dataset = image->dataset()) {
-        m_windowLevelWidget->setValueRange(dataset->getMinValue(), dataset->getMaxValue());
-        m_windowLevelWidget->setAutomaticWindowLevel();
-    }
+    SetVoxelData(dataset, false);
+    m_windowLevelWidget->setValueRange(dataset->getMinValue(), dataset->getMaxValue());
+    m_windowLevelWidget->setAutomaticWindowLevel();
     m_form->datasetsControlsPanel->updateDataset(m_currentDataset);
-    if (oldId >= 0)
-        m_resourceManager.removeResource(oldId);
 }
 
 void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)

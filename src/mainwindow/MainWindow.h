@@ -42,6 +42,7 @@ class ToolSet;
 class TreeWidgetWrapper;
 namespace krv {
 class CaseLayer;
+class CaseRecordStore;
 class KRVViewport;
 class ViewPlaneControl;
 enum class Background3D;
@@ -234,11 +235,9 @@ public slots:
     void openDataset(QString filename, KrvResourceType type_hint = KrvResourceType::Image,
                      QString filetype = QString());
     void openDicomFiles(QStringList dicomFiles);
-    void initFromImport(KRV_Resource* res);
     void addResource(KRV_Resource* res);
     void fillQvnmUi();
     void reloadDataset();
-    void reloadFinished(KRV_Resource* res);
     void SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnly);
     void setMainWindowControlsEnabled(bool enabled, bool forTool);
     void setVolumeRendererButtonsEnabled(bool enabled);
@@ -370,7 +369,6 @@ public slots:
     void OnCRDatasetRootChanged();
     void currentDatasetModified();
     void displayUnshownErrorMessages();
-    void setupNewDataset(vorl::ImageDataset* dataset, QString name, bool addDefaultMaterials);
     void reloadMaskOrder();
     void addDefaultData();
     void currentDescription(QString& description, QString& name);
@@ -437,6 +435,8 @@ private:
     bool saveBeforeClose(bool saveAs);
     void releaseModulesOnShutdown();
     void resetAfterEmptyLoad();
+    // A reload ended: the fresh volume shown, or null when nothing was read.
+    void reloadFinished(const vorl::ImageDataset* dataset);
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
     void reportFileError(const QString& message, const QString& details);
@@ -483,6 +483,8 @@ private:
     MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;
     KRV_ResourceManager m_resourceManager;
+    // The record's owner as the case layer reaches it; outlives the layer.
+    std::unique_ptr<krv::CaseRecordStore> m_recordStore;
     std::unique_ptr<krv::CaseLayer> m_caseLayer;
     kernel::MedicalCaseRecordModule* m_caseRecordModule = nullptr;
     std::unique_ptr<MainWindowForm> m_form;
@@ -490,8 +492,6 @@ private:
     ToolSet* m_toolSet = nullptr;
     krv::RightControlPanel* m_toolSideBar = nullptr;
     const vorl::ImageDataset* m_currentDataset = nullptr;
-    int m_reloadingResourceId = -1;
-    KRV_Resource* m_reloadingResource = nullptr;
     double m_window = 0.0;
     double m_level = 0.0;
     bool m_loading = false;

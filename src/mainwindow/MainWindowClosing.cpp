@@ -121,9 +121,8 @@ void MainWindow::finalizeCloseCase()
         if (krv::View2D* view = v ? v->view2D() : nullptr)
             view->annotations()->setDicomTexts({}, {}, {}, {}, {}, {}, {});
     detachPanelsFromCase();
-    m_resourceManager.clear();
+    m_caseLayer->closeCase();
     m_projectFileName.clear();
-    m_caseRecordModule->deleteCaseRecord();
     m_statusHelpControl->projectLoadedChanged();
     setMainWindowControlsEnabled(true, false);
     m_currentDatasetFileName.clear();

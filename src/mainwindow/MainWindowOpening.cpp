@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "io/ImporterFactory.h"
@@ -140,25 +141,17 @@ void MainWindow::newDataset()
 {
     if (!closeCase())
         return;
-    // The resource holds its own reference.
     const NewDatasetResult result = NewDatasetCreator(this).createNewDataset();
-    if (result.dataset && !result.name.isEmpty())
-        setupNewDataset(result.dataset.get(), result.name, true);
-}
-
-void MainWindow::setupNewDataset(vorl::ImageDataset* dataset, QString name, bool /*addDefaultMaterials*/)
-{
+    if (!result.dataset || result.name.isEmpty())
+        return;
     // Materials arrive with their module; until then the new project holds
     // the dataset alone.
-    if (!dataset)
+    const QString failed = m_caseLayer->newCase(result.dataset, result.name);
+    if (!failed.isEmpty()) {
+        reportFileError(failed);
         return;
-    KRV_ResourceImage* resource = m_resourceManager.createImageResource(dataset);
-    m_caseRecordModule->setNewDataset(resource->fileName());
-    if (kernel::CRDatasetLeaf* leaf = kernel::firstDatasetLeaf(m_caseRecordModule->caseRecord()))
-        if (kernel::InformationTreeAttribute* attribute = leaf->findByPath("Name"))
-            attribute->fromText(name.toStdString());
+    }
     m_projectFileName.clear();
-    m_resourceManager.addResource(resource);
     fillQvnmUi();
 }
 

@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "annotations/AnnotationControlsPanel.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/ColorManager.h"
 #include "app/services/SettingDescriptors.h"

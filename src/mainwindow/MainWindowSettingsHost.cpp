@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindowSettingsHost.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/HardwareInfo.h"
 #include "app/services/LocalizationControl.h"

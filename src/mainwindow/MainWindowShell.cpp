@@ -5,7 +5,7 @@
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWidget.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "kernel/CRSegmentedStructure.h"

@@ -5,7 +5,9 @@
 // while a case is loaded.
 #include "mainwindow/MainWindow.h"
 
-#include "app/Application.h"
+#include "mainwindow/CaseRecordModuleStore.h"
+
+#include "app/program/Application.h"
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "app/ApplicationState.h"
@@ -135,6 +137,9 @@ void MainWindow::createTreeModules()
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);
     m_caseLayer = std::make_unique<krv::CaseLayer>(&m_resourceManager);
+    m_recordStore = std::make_unique<CaseRecordModuleStore>(m_caseRecordModule);
+    m_caseLayer->setRecordStore(m_recordStore.get());
+    connect(m_caseLayer.get(), &krv::CaseLayer::reloadEnded, this, &MainWindow::reloadFinished);
     connect(m_caseLayer.get(), &krv::CaseLayer::structureAboutToBeReleased, this,
             [this](kernel::CRSegmentedStructure* structure) { m_structureCommands->dropStructureDisplay(structure); });
     m_treeWrapper->setCaseLayer(m_caseLayer.get());
@@ -356,6 +361,8 @@ void MainWindow::deleteOwnedModules()
     // they end, with the project object that holds them, before it goes.
     m_taskManager.cancelAllTasks();
     m_project.reset();
+    if (m_caseLayer)
+        m_caseLayer->setRecordStore(nullptr);
     drop(m_caseRecordModule);
     drop(m_windowLevelWidget);
     // Closing the window normally released it already.

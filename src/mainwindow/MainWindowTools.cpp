@@ -13,7 +13,7 @@
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "caselayer/CaseLayer.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/ColorManager.h"
 #include "app/services/MessageBoxPresenter.h"
@@ -30,7 +30,6 @@
 #include "materials/MaterialsController.h"
 #include "project/CaseRecordHelper.h"
 #include "project/MedicalCaseRecordModule.h"
-#include "resources/KRV_ResourceImage.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskSingle.h"
 #include "tools/bases/CaseModifier.h"
@@ -437,9 +436,20 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         m_window->setMainWindowControlsEnabled(true, false);
         m_window->setToolsEnabled(true);
     };
-    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, module, states] {
+    connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, states, unlock, title] {
+        krv::CaseLayer::RecordSwap swap = m_window->caseLayer()->adoptChangedRecord(std::move(*copy));
+        if (!swap.text.isEmpty()) {
+            unlock();
+            krv::MessageBoxRequest request;
+            request.iconType = QStringLiteral("Warning");
+            request.title = title;
+            request.text = swap.text;
+            request.parent = m_window;
+            krv::MessageBoxPresenter::show(request);
+            return;
+        }
         // The trees hold nodes of the old record until the window is filled anew.
-        const std::unique_ptr<kernel::MedicalCaseRecord> old = module->replaceCaseRecord(std::move(*copy));
+        const std::unique_ptr<kernel::MedicalCaseRecord> old = std::move(swap.previous);
         if (TreeWidgetWrapper* trees = m_window->treeWrapper())
             trees->clear();
         if (modifier->resultDataset)
@@ -459,14 +469,14 @@ void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)
     if (!dataset)
         return;
     const vorl::ImageDataset* shown = m_window->currentDataset();
-    KRV_ResourceImage* image = nullptr;
-    for (const KRV_ResourceManager::ResourcePtr& resource : m_window->resourceManager()->getResources(KrvResourceType::Image))
-        if (auto* candidate = static_cast<KRV_ResourceImage*>(resource.get()); candidate->dataset() == shown)
-            image = candidate;
+    // The views let go of the old volume before its resource does.
     m_window->SetVoxelData(nullptr, true);
-    if (image)
-        image->setDataset(dataset);
-    m_window->SetVoxelData(dataset, true);
+    const QString failed = m_window->caseLayer()->replaceDataset(shown, dataset);
+    // Not replaced, the views show what the case still holds: a volume no
+    // resource holds would go with the tool's result.
+    m_window->SetVoxelData(failed.isEmpty() ? dataset : shown, true);
+    if (!failed.isEmpty())
+        m_window->showToolErrorDialog(failed);
 }
 
 #include "moc_MainWindowTools.cpp"

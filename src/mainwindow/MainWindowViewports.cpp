@@ -5,7 +5,7 @@
 #include "mainwindow/ViewStateControl.h"
 
 #include "annotations/AnnotationControlsPanel.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/ColorManager.h"
 #include "app/services/VolumeRenderOptions.h"

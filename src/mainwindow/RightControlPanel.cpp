@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "tools/framework/ToolPanel.h"
 

@@ -2,7 +2,7 @@
 // presentation mode and its hint picture.
 #include "mainwindow/ViewStateControl.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/services/LocalizationControl.h"
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/SettingsMenu.h"

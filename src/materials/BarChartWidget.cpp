@@ -1,6 +1,6 @@
 #include "materials/BarChartWidget.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/ApplicationState.h"
 #include "materials/RangeEquality.h"
 
@@ -60,8 +60,8 @@ int BarChartWidget::effectiveStyleId() const
 {
     if (m_styleId >= 0)
         return m_styleId;
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    return application && application->applicationState() ? application->applicationState()->stylesheetId() : 0;
+    const ApplicationState* state = krv::program::applicationState();
+    return state ? state->stylesheetId() : 0;
 }
 
 void BarChartWidget::styleColors(int styleId, QColor& background, QColor& bar, QColor& selected)

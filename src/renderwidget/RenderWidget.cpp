@@ -1,6 +1,6 @@
 #include "renderwidget/RenderWidget.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/ApplicationState.h"
 #include "renderwidget/AppearanceTransitionControl.h"
 #include "renderwidget/InteractionEventFilterRoot.h"
@@ -43,8 +43,7 @@ namespace krv {
 namespace {
 ApplicationState* applicationState()
 {
-    auto* app = qobject_cast<Application*>(QCoreApplication::instance());
-    return app ? app->applicationState() : nullptr;
+    return program::applicationState();
 }
 
 // VTK 9.1's Qt window renders inside its paintGL whenever its buffers may be

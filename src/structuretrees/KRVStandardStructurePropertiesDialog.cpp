@@ -4,7 +4,7 @@
 #include "structuretrees/OpacityIndicator.h"
 #include "structuretrees/TransparencyLevelWidget.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/services/LocalizationControl.h"
 #include "widgets/ColorWidget.h"
 
@@ -224,9 +224,8 @@ void KRVStandardStructurePropertiesDialog::retranslate()
     setTitle(tr("Structure Properties"));
     m_cancelButton->setText(tr("Cancel"));
     m_okButton->setText(tr("OK"));
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    const int language = application && application->localizationControl()
-                             ? int(application->localizationControl()->language())
+    const krv::LocalizationControl* localization = krv::program::localizationControl();
+    const int language = localization ? int(localization->language())
                              : 0;
     const int index = m_language->findData(language, Qt::UserRole);
     const bool blocked = m_language->blockSignals(true);

@@ -4,7 +4,7 @@
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/services/LocalizationControl.h"
 #include "app/services/TreeItemAttributes.h"
 #include "caselayer/CaseLayer.h"
@@ -258,9 +258,8 @@ QString TreeWidgetWrapper::currentDescription() const
         m = selectedStructureMap(TreeWidgetItem::Mesh);
     if (m.isEmpty())
         return QString();
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    const bool german = application && application->localizationControl()
-                        && application->localizationControl()->language() == krv::German;
+    const krv::LocalizationControl* localization = krv::program::localizationControl();
+    const bool german = localization && localization->language() == krv::German;
     return QString::fromStdString(m.first()->getDescription(german ? "de" : "en"));
 }
 

@@ -1,6 +1,6 @@
 #include "widgets/GettingStartedDialog.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/BuildInfo.h"
 #include "widgets/ApplicationContext.h"
 #include "widgets/KRV_MessageBox.h"
@@ -100,8 +100,8 @@ void GettingStartedDialog::build(const QStringList& recentFiles)
     auto* iconLabel = new QLabel(contentWidget);
     iconLabel->setFixedSize(100, 100);
     iconLabel->setScaledContents(true);
-    if (auto* app = qobject_cast<krv::Application*>(QCoreApplication::instance()))
-        iconLabel->setPixmap(app->getApplicationIcon().pixmap(100, 100));
+    if (const QIcon icon = krv::program::applicationIcon(); !icon.isNull())
+        iconLabel->setPixmap(icon.pixmap(100, 100));
     header->addWidget(iconLabel);
     auto* titles = new QVBoxLayout;
     titles->addStretch();

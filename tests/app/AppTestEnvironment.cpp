@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
 #include "AppTestEnvironment.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
+#include "app/ProgramParts.h"
 
 #include <QApplication>
 #include <QNetworkProxy>
@@ -20,6 +21,10 @@ TEST(Application, IdentityIconAndDirectoryRecords)
     EXPECT_EQ(app->getApplicationIcon().availableSizes().size(), 7);
     EXPECT_TRUE(app->getApplicationIcon().availableSizes().contains(QSize(1024, 1024)));
     EXPECT_TRUE(app->getApplicationIcon().availableSizes().contains(QSize(16, 16)));
+    // The folders below the program read the same parts without it.
+    EXPECT_EQ(krv::program::applicationState(), app->applicationState());
+    EXPECT_EQ(krv::program::localizationControl(), app->localizationControl());
+    EXPECT_EQ(krv::program::applicationIcon().availableSizes(), app->getApplicationIcon().availableSizes());
     const std::size_t before = app->sandboxFileAccessCount();
     app->requestSandboxFileAccess("/data/a");
     app->requestSandboxFileAccess("/data/a");

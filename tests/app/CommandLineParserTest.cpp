@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "app/CommandLineParser.h"
+#include "app/program/CommandLineParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/CrashHandler.h"
-#include "app/CrashLogWriter.h"
+#include "app/program/CrashHandler.h"
+#include "app/program/CrashLogWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "AppTestEnvironment.h"
-#include "app/CrashLogNotice.h"
+#include "app/program/CrashLogNotice.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/MainMenuBar.h"

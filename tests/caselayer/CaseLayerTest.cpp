@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +28,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/Predicates.h"
+#include "kernel/CRDatasetLeaf.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -34,11 +36,19 @@
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
+#include "mainwindow/CaseRecordModuleStore.h"
+#include "project/CaseRecordHelper.h"
+#include "project/CaseRecordQueries.h"
+#include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceLoadTask.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "support/EventLoopWait.h"
+#include "support/TestSupport.h"
+#include "tasks/KRV_TaskManager.h"
 #include "tools/bases/CaseModifierToolOutput.h"
 #include "tools/components/ConnectedComponentsAnalysisTool.h"
 #include "tools/crop/CropModifiers.h"
@@ -630,4 +640,200 @@ TEST(CaseLayer, AdoptedMasksKeepTheirGridAndReleaseIsAnnouncedFirst)
     }
     EXPECT_TRUE(c.list().isEmpty());
     c.expectInStep("after the releases");
+}
+
+namespace {
+
+// A whole case as the window opens, reloads and closes it: the program's
+// record module behind the layer's store, loads run by a task manager, and
+// each resource that joins the manager recorded, as the window does.
+struct WholeCase {
+    WholeCase()
+    {
+        app();
+        layer.setRecordStore(&store);
+        QObject::connect(&resources, &KRV_ResourceManager::resourceAdded, &layer,
+                         [this](KRV_Resource* r) { layer.recordResource(r); });
+    }
+    ~WholeCase() { layer.closeCase(); }
+
+    // A volume of one value written where a user's file would be.
+    QString writeVolume(short value, const char* name = "volume.mhd")
+    {
+        auto grey = volume<Grey>();
+        std::fill(grey->blocks.front().voxels.begin(), grey->blocks.front().voxels.end(), value);
+        const QString path = QString::fromStdString(dir.file(name));
+        EXPECT_TRUE(KRV_ResourceImage(path, grey.get()).saveToOwnFile(nullptr, nullptr));
+        return path;
+    }
+
+    // Starts the load and waits until it has ended.
+    bool run(KRV_ResourceLoadTask* task)
+    {
+        if (!task)
+            return false;
+        bool ended = false;
+        QObject::connect(task, &KRV_Task::taskFinished, [&] { ended = true; });
+        QObject::connect(task, &KRV_Task::taskTerminated, [&] { ended = true; });
+        resources.trackTask(task);
+        return vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return ended; });
+    }
+
+    kernel::CRDatasetLeaf* dataset() const { return kernel::firstDatasetLeaf(module.caseRecord()); }
+    std::string attribute(const char* path) const
+    {
+        kernel::InformationTreeAttribute* a = dataset() ? dataset()->findByPath(path) : nullptr;
+        return a ? a->toString() : std::string("<none>");
+    }
+    KRV_ResourceImage* image() const
+    {
+        const QList<KRV_ResourceManager::ResourcePtr> images = resources.getResources(KrvResourceType::Image);
+        return images.size() == 1 ? static_cast<KRV_ResourceImage*>(images.front().get()) : nullptr;
+    }
+    // The record's dataset names the one image resource, by id and by file.
+    void expectRecordNamesImage(const char* when) const
+    {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(image()) << resources.getResources(KrvResourceType::Image).size() << " images";
+        ASSERT_TRUE(dataset());
+        EXPECT_EQ(idOf(dataset()), image()->id());
+        EXPECT_EQ(attribute("Filename"), image()->fileName().toStdString());
+    }
+
+    vorl::test::TempDir dir;
+    KRV_TaskManager tasks;
+    mutable KRV_ResourceManager resources{&tasks, nullptr};
+    kernel::MedicalCaseRecordModule module;
+    CaseRecordModuleStore store{&module};
+    krv::CaseLayer layer{&resources};
+};
+
+short firstVoxel(const vorl::ImageDataset* d)
+{
+    const auto* grey = dynamic_cast<const Grey*>(d);
+    return grey ? grey->blocks.front().voxels.front() : short(-1);
+}
+
+}  // namespace
+
+TEST(CaseLayerWholeCase, OpenReloadStopAndCloseKeepRecordAndResourcesInStep)
+{
+    WholeCase c;
+    const QString file = c.writeVolume(3);
+    const krv::CaseLayer::VolumeLoad opened = c.layer.openVolume(file, KrvResourceType::Image, QString());
+    ASSERT_TRUE(c.run(opened.task)) << opened.text.toStdString();
+    c.expectRecordNamesImage("opened");
+    const int openedId = c.image()->id();
+    vorl::ImageDataset* shown = c.image()->dataset();
+    EXPECT_EQ(firstVoxel(shown), 3);
+
+    // The file changed on disk; the reload takes its place, where the case put it.
+    shown->worldEmbedding =
+        vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(12.5, 0, 0, 0), vorl::WorldCoordinates(1, 1, 2, 1));
+    c.writeVolume(9);
+    int imagesWhenEnded = -1;
+    QObject::connect(&c.layer, &krv::CaseLayer::reloadEnded, [&](const vorl::ImageDataset*) {
+        imagesWhenEnded = c.resources.getResources(KrvResourceType::Image).size();
+    });
+    QSignalSpy ended(&c.layer, &krv::CaseLayer::reloadEnded);
+    const krv::CaseLayer::VolumeLoad reload = c.layer.reloadVolume(shown);
+    ASSERT_TRUE(reload.task) << reload.text.toStdString();
+    EXPECT_EQ(c.layer.reloadVolume(shown).text, "The dataset is being reloaded already.");
+    ASSERT_TRUE(c.run(reload.task));
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(20000));
+    const auto* fresh = ended.front().front().value<const vorl::ImageDataset*>();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(imagesWhenEnded, 2) << "receivers show the fresh volume while the old one still exists";
+    c.expectRecordNamesImage("reloaded");
+    EXPECT_NE(c.image()->id(), openedId);
+    EXPECT_EQ(c.image()->dataset(), fresh);
+    EXPECT_EQ(firstVoxel(fresh), 9);
+    EXPECT_DOUBLE_EQ(fresh->worldEmbedding.getDatasetOrigin()[0], 12.5);
+    EXPECT_DOUBLE_EQ(fresh->worldEmbedding.getVoxelSpacing()[2], 2.0);
+    EXPECT_EQ(c.image()->fileName(), file);
+    EXPECT_FALSE(c.layer.reloading());
+
+    // A stopped open leaves the fresh record without a volume and no
+    // half-read resource behind (a kept one is a leak the sanitizer reports).
+    c.layer.closeCase();
+    const krv::CaseLayer::VolumeLoad stopped = c.layer.openVolume(file, KrvResourceType::Image, QString());
+    ASSERT_TRUE(stopped.task);
+    const std::unique_ptr<KRV_ResourceLoadTask> task(stopped.task);
+    task->cancel();
+    EXPECT_TRUE(c.resources.getResources(KrvResourceType::Image).isEmpty());
+    ASSERT_TRUE(c.module.hasCaseRecord());
+    EXPECT_NE(c.attribute("Filename"), file.toStdString());
+
+    c.layer.closeCase();
+    EXPECT_FALSE(c.module.hasCaseRecord());
+    for (KrvResourceType type : {KrvResourceType::Image, KrvResourceType::Mask, KrvResourceType::Mesh})
+        EXPECT_TRUE(c.resources.getResources(type).isEmpty());
+}
+
+TEST(CaseLayerWholeCase, ANewCaseTakesAToolsVolumeAndAChangedRecordAndRefusalsChangeNothing)
+{
+    WholeCase c;
+    // Refused without a case: nothing is made.
+    EXPECT_EQ(c.layer.newCase(nullptr, "Empty"), "There is no dataset to open.");
+    EXPECT_EQ(c.layer.reloadVolume(nullptr).text, "There is no dataset to reload.");
+    EXPECT_FALSE(c.module.hasCaseRecord());
+
+    auto made = volume<Grey>();
+    ASSERT_EQ(c.layer.newCase(made, "Phantom"), "");
+    c.expectRecordNamesImage("new case");
+    EXPECT_EQ(c.attribute("Name"), "Phantom");
+    EXPECT_EQ(c.image()->dataset(), made.get());
+    kernel::MedicalCaseRecord* record = c.module.caseRecord();
+
+    // A file no volume resource reads, and a volume the case does not hold:
+    // refused with the reason, the open case as it was.
+    vorl::test::writeFile(c.dir.file("notes.xyz"), "not a volume");
+    const krv::CaseLayer::VolumeLoad refused =
+        c.layer.openVolume(QString::fromStdString(c.dir.file("notes.xyz")), KrvResourceType::None, QString());
+    EXPECT_FALSE(refused.task);
+    EXPECT_EQ(refused.text, "The file \"notes.xyz\" cannot be opened as an image volume.");
+    auto other = volume<Grey>();
+    EXPECT_EQ(c.layer.reloadVolume(other.get()).text, "There is no dataset to reload.");
+    EXPECT_EQ(c.module.caseRecord(), record);
+    c.expectRecordNamesImage("after the refusals");
+    EXPECT_EQ(c.attribute("Name"), "Phantom");
+
+    // A tool's changed volume takes the shown one's place in its resource;
+    // one the case does not show is refused.
+    auto changed = volume<Grey>();
+    const int id = c.image()->id();
+    EXPECT_EQ(c.layer.replaceDataset(other.get(), changed.get()),
+              "The dataset shown is not part of the project; the tool's result was not applied.");
+    EXPECT_EQ(c.image()->dataset(), made.get());
+    ASSERT_EQ(c.layer.replaceDataset(made.get(), changed.get()), "");
+    EXPECT_EQ(c.image()->dataset(), changed.get());
+    EXPECT_EQ(c.image()->id(), id);
+    c.expectRecordNamesImage("after the replacement");
+
+    // A case-wide change made on a copy: the copy becomes the record and the
+    // old one comes back to be kept while readers hold its nodes.
+    auto copy = [&] {
+        return std::unique_ptr<kernel::MedicalCaseRecord>(static_cast<kernel::MedicalCaseRecord*>(
+            kernel::CaseRecordHelper::createDeepCopy(c.module.caseRecord())));
+    };
+    std::unique_ptr<kernel::MedicalCaseRecord> changedCopy = copy();
+    kernel::MedicalCaseRecord* changedRecord = changedCopy.get();
+    krv::CaseLayer::RecordSwap swap = c.layer.adoptChangedRecord(std::move(changedCopy));
+    EXPECT_EQ(swap.text, "");
+    EXPECT_EQ(swap.previous.get(), record);
+    EXPECT_EQ(c.module.caseRecord(), changedRecord);
+    c.expectRecordNamesImage("after the record swap");
+    EXPECT_EQ(c.layer.adoptChangedRecord(nullptr).text, "The project could not be changed.");
+    EXPECT_EQ(c.module.caseRecord(), changedRecord);
+    std::unique_ptr<kernel::MedicalCaseRecord> late = copy();
+
+    // Closed meanwhile: a change finished late installs no record. A
+    // record-less resource is not recorded; the window shows nothing for it.
+    c.layer.closeCase();
+    EXPECT_EQ(c.layer.adoptChangedRecord(std::move(late)).text,
+              "The project was closed before the change was finished; nothing was changed.");
+    EXPECT_FALSE(c.module.hasCaseRecord());
+    auto* stray = new KRV_ResourceImage("/case/stray.mhd", volume<Grey>().get());
+    EXPECT_FALSE(c.layer.recordResource(stray));
+    delete stray;
 }

@@ -1,6 +1,6 @@
 #include "ProjectUiTestEnvironment.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/services/LocalizationControl.h"
 #include "support/ModalAnswer.h"
 

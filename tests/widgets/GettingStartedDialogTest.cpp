@@ -1,6 +1,6 @@
 #include "ScreenshotSaver.h"
 #include "WidgetTestEnvironment.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "support/ModalAnswer.h"
 #include "widgets/GettingStartedDialog.h"

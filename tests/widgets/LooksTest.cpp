@@ -1,7 +1,7 @@
 // Pictures of the dialogs in both styles. With VORL_SCREENSHOT_DIR set, the
 // grabs are also written there as PNG files to look at.
 #include "WidgetTestEnvironment.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "widgets/KRV_MessageBox.h"
 #include "widgets/ManualWindowLevelDialog.h"

@@ -1,7 +1,7 @@
 #include "../support/BrowserLinks.h"
 #include "ScreenshotSaver.h"
 #include "WidgetTestEnvironment.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/services/LocalizationControl.h"
 #include "widgets/AcknowledgementDialog.h"
 #include "widgets/LicenseAgreementDialog.h"

@@ -1,5 +1,5 @@
 #include "WidgetTestEnvironment.h"
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/services/LocalizationControl.h"
 #include "widgets/StatusBarHelp.h"
 #include "widgets/StatusBarWidget.h"

@@ -1,6 +1,6 @@
 #include "WidgetTestEnvironment.h"
 
-#include "app/Application.h"
+#include "app/program/Application.h"
 #include "app/services/LocalizationControl.h"
 #include "support/ModalAnswer.h"
 #include "widgets/KRV_MessageBox.h"

@@ -1,9 +1,9 @@
 // Program entry: brings the program to life in a fixed order, runs the event
 // loop and shuts down.
-#include "app/Application.h"
-#include "app/CommandLineParser.h"
-#include "app/CrashHandler.h"
-#include "app/CrashLogNotice.h"
+#include "app/program/Application.h"
+#include "app/program/CommandLineParser.h"
+#include "app/program/CrashHandler.h"
+#include "app/program/CrashLogNotice.h"
 #include "app/DebugLogAppender.h"
 #include "app/DebugLogFile.h"
 #include "app/HardwareCheck.h"

@@ -3,7 +3,7 @@
 #include "multimedia/FFmpegVideo.h"
 #include "multimedia/SnapshotRecorder.h"
 
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/ApplicationState.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskSingle.h"
@@ -35,8 +35,7 @@ MultimediaExportControl::MultimediaExportControl(SnapshotRecorder* snapshots, KR
     : QObject(parent), m_snapshots(snapshots), m_tasks(tasks), m_state(state)
 {
     if (!m_state)
-        if (auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance()))
-            m_state = application->applicationState();
+        m_state = krv::program::applicationState();
 }
 
 MultimediaExportControl::~MultimediaExportControl()

@@ -9,7 +9,7 @@
 #include "annotations/AnnotationStatisticsTable.h"
 #include "annotations/LeafAttributes.h"
 #include "annotations/AnnotationsTreeItem.h"
-#include "app/Application.h"
+#include "app/ProgramParts.h"
 #include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -25,9 +25,8 @@ QString tr(const char* text) { return QCoreApplication::translate("AnnotationSta
 
 std::string languageTag()
 {
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    const bool german = application && application->localizationControl() &&
-                        application->localizationControl()->language() == krv::German;
+    const krv::LocalizationControl* localization = krv::program::localizationControl();
+    const bool german = localization && localization->language() == krv::German;
     return german ? "de" : "en";
 }
 

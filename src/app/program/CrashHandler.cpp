@@ -1,6 +1,6 @@
-#include "app/CrashHandler.h"
+#include "app/program/CrashHandler.h"
 
-#include "app/CrashLogWriter.h"
+#include "app/program/CrashLogWriter.h"
 #include "app/PlatformServices.h"
 
 #include <QCoreApplication>

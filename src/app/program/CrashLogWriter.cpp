@@ -1,4 +1,4 @@
-#include "app/CrashLogWriter.h"
+#include "app/program/CrashLogWriter.h"
 
 #include "app/PlatformServices.h"
 

@@ -1,4 +1,4 @@
-#include "app/CommandLineParser.h"
+#include "app/program/CommandLineParser.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "app/CrashLogNotice.h"
+#include "app/program/CrashLogNotice.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
-#include "app/Application.h"
+#include "app/program/Application.h"
 
 #include "app/ApplicationState.h"
+#include "app/ProgramParts.h"
 #include "app/BuildInfo.h"
 #include "app/services/LocalizationControl.h"
 
@@ -51,10 +52,13 @@ Application::Application(int& argc, char** argv)
         m_applicationIcon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
     }
     setWindowIcon(m_applicationIcon);
+    // The folders below the program read these without the application object.
+    program::setParts(m_applicationState, m_localizationControl, m_applicationIcon);
 }
 
 Application::~Application()
 {
+    program::clearParts();
     delete m_localizationControl;
     m_localizationControl = nullptr;
     m_directoryAccess.clear();

@@ -1,6 +1,6 @@
 // The program's own command-line options, registered while the program loads so
 // that the table is complete before main parses it.
-#include "app/CommandLineParser.h"
+#include "app/program/CommandLineParser.h"
 
 namespace {
 
