@@ -5,6 +5,7 @@
 #include "FirstUseFrames.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "mainwindow/ProjectMenu.h"
 
 #include <QPlainTextEdit>
 
@@ -70,4 +71,53 @@ TEST(AnnotationsWithACase, APointKeptByApplyStaysAfterCancelAndThePanelIsShown)
     ASSERT_TRUE(annotationsPanel);
     EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return annotationsPanel->isVisible(); }))
         << "the annotations panel is hidden while a case is open";
+}
+
+// The menus of the menu bar open on a click on their titles, before the
+// picture annotation tool is started and while it is active; only the
+// project's own menu waits for the tool to end.
+TEST(AnnotationsWithACase, MenusOpenWhileThePictureToolIsActive)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    ASSERT_TRUE(r.open(writeVolume(r.dir)));
+    MainWindow& w = *r.window;
+    krv::MainMenuBar* bar = w.mainMenuBar();
+    ASSERT_TRUE(bar);
+    QAction* project = bar->projectMenu()->menuAction();
+    const auto menusOpen = [&](const char* step, const char* shot, bool withProject) {
+        int titles = 0;
+        for (QAction* title : bar->actions()) {
+            if (!title->isVisible() || !title->menu() || (title == project && !withProject))
+                continue;
+            ++titles;
+            const QPoint at = bar->actionGeometry(title).center();
+            bool opened = false;
+            // A bare X server now and then closes a fresh menu on a focus
+            // change: a person clicks the title again, and so does this.
+            for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+                QTest::mouseMove(bar, at);
+                clickWidget(bar, at);
+                opened = vorl::test::becomesTrue(std::chrono::seconds(2), [&] {
+                    return QApplication::activePopupWidget() == title->menu() && title->menu()->isVisible();
+                });
+                if (opened && titles == 1)
+                    keep(screenOf(w), shot);
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+                QTest::qWait(100);
+            }
+            EXPECT_TRUE(opened) << step << ": the menu "
+                                << QString(title->text()).remove(QLatin1Char('&')).toStdString() << " did not open";
+        }
+        EXPECT_GE(titles, 4) << step;
+    };
+    menusOpen("no tool", "firstuse-menu-without-tool", true);
+    ASSERT_TRUE(r.startTool(25));
+    r.settle();
+    menusOpen("picture tool", "firstuse-menu-with-picture-tool", false);
+    EXPECT_FALSE(project->isEnabled()) << "the project's menu is open to edits while a tool works";
+    EXPECT_TRUE(w.tools()->activeTool()) << "the picture tool stays active";
+    r.closeTool();
+    EXPECT_TRUE(project->isEnabled()) << "the project's menu comes back with the tool closed";
 }
