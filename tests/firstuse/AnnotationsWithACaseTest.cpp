@@ -5,6 +5,7 @@
 #include "FirstUseFrames.h"
 
 #include "annotations/AnnotationControlsPanel.h"
+#include "annotations/AnnotationsTreeWidget.h"
 #include "mainwindow/ProjectMenu.h"
 
 #include <QPlainTextEdit>
@@ -71,6 +72,18 @@ TEST(AnnotationsWithACase, APointKeptByApplyStaysAfterCancelAndThePanelIsShown)
     ASSERT_TRUE(annotationsPanel);
     EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return annotationsPanel->isVisible(); }))
         << "the annotations panel is hidden while a case is open";
+    // Opened by its header's button, it lists the point and offers the
+    // annotation file's import and export.
+    QWidget* list = annotationsPanel->treeWidget();
+    if (!list->isVisible())
+        click(annotationsPanel->openCloseButton());
+    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return list->isVisible(); }));
+    EXPECT_EQ(annotationsPanel->treeWidget()->topLevelItemCount(), 1);
+    for (const char* name : {"toolButtonImport", "toolButtonExport"}) {
+        auto* b = annotationsPanel->findChild<QToolButton*>(QLatin1String(name));
+        EXPECT_TRUE(b && b->isVisible()) << name;
+    }
+    keep(screenOf(w), "firstuse-annotations-panel");
 }
 
 // The menus of the menu bar open on a click on their titles, before the
@@ -101,8 +114,10 @@ TEST(AnnotationsWithACase, MenusOpenWhileThePictureToolIsActive)
                 opened = vorl::test::becomesTrue(std::chrono::seconds(2), [&] {
                     return QApplication::activePopupWidget() == title->menu() && title->menu()->isVisible();
                 });
-                if (opened && titles == 1)
-                    keep(screenOf(w), shot);
+                if (opened && titles == 1) {  // the whole screen: the menu is a window of its own
+                    QTest::qWait(300);
+                    keep(w.screen()->grabWindow(0).toImage(), shot);
+                }
                 if (QWidget* popup = QApplication::activePopupWidget())
                     popup->close();
                 QTest::qWait(100);
