@@ -830,7 +830,13 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)
                           element, !enabled);
     const bool usable = !m_blocking.isBlocked(element);
     m_form->leftControlsPanel->setEnabled(usable);
-    menuBar()->setEnabled(usable);
+    // A working tool holds only the project's own menu: the others (views,
+    // navigation, settings, help) stay open to the user beside it. A load
+    // or save holds the whole bar.
+    const bool held = m_blocking.blockedFor(WindowBlockingRegistry::MainWindowControls).contains(element);
+    menuBar()->setEnabled(!held);
+    if (m_mainMenuBar && m_mainMenuBar->projectMenu())
+        m_mainMenuBar->projectMenu()->menuAction()->setEnabled(usable);
     if (m_toolSideBar) {
         if (usable)
             m_toolSideBar->validator()->checkToolInput();

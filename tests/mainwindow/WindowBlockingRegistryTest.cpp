@@ -1,7 +1,9 @@
 #include "MainWindowTestApp.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/ProjectMenu.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 
@@ -54,10 +56,19 @@ TEST(WindowBlockingRegistry, WindowControlsComeBackOnlyWhenLoadAndToolBothLetGo)
     window.setMainWindowControlsEnabled(true, false);  // the load ends
     EXPECT_FALSE(window.mainWindowControlsEnabled());
     EXPECT_FALSE(f.leftControlsPanel->isEnabled());
-    EXPECT_FALSE(window.menuBar()->isEnabled());
+    // A tool holds the project's menu; the other menus stay open beside it.
+    QAction* project = window.mainMenuBar()->projectMenu()->menuAction();
+    EXPECT_FALSE(project->isEnabled());
+    EXPECT_TRUE(window.menuBar()->isEnabled());
     window.setMainWindowControlsEnabled(true, true);
     EXPECT_TRUE(window.mainWindowControlsEnabled());
     EXPECT_TRUE(f.leftControlsPanel->isEnabled());
+    EXPECT_TRUE(window.menuBar()->isEnabled());
+    EXPECT_TRUE(project->isEnabled());
+    // A load holds the whole bar.
+    window.setMainWindowControlsEnabled(false, false);
+    EXPECT_FALSE(window.menuBar()->isEnabled());
+    window.setMainWindowControlsEnabled(true, false);
     EXPECT_TRUE(window.menuBar()->isEnabled());
 
     window.setViewContainerVisible(true);

@@ -70,7 +70,16 @@ ManualAreaMeasurementToolViewBase::ManualAreaMeasurementToolViewBase(ManualAreaM
         viewListener()->listener()->SetPriority(0.91f);
 }
 
-ManualAreaMeasurementToolViewBase::~ManualAreaMeasurementToolViewBase() = default;
+ManualAreaMeasurementToolViewBase::~ManualAreaMeasurementToolViewBase()
+{
+    // The figures leave the viewport while this view still holds them: the
+    // base class's own removal comes after they are released and would
+    // hand the viewport actors that are gone.
+    if (currentFigure)
+        removeActor(currentFigure);
+    for (const auto& figure : finishedFigures)
+        removeActor(figure);
+}
 
 bool ManualAreaMeasurementToolViewBase::figureComplete() const
 {
