@@ -8,10 +8,12 @@
 
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/crop/CropTool.h"
 
 #include <QHeaderView>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTreeWidget>
 
@@ -94,7 +96,7 @@ TEST(RoadNewUserTexts, NamesSizesAndLabelsShowWhole)
     Road r;
     MainWindow& w = *r.window;
     MainWindowForm& f = *w.form();
-    ToolRegistry::instance().registerTools({&registerConnectedComponentsTool});
+    ToolRegistry::instance().registerTools({&registerConnectedComponentsTool, &registerCropTool});
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
 
     // The dataset's size in the Datasets list.
@@ -135,12 +137,31 @@ TEST(RoadNewUserTexts, NamesSizesAndLabelsShowWhole)
 
     // The panels of the tools on the road, the mask chosen where they take one.
     r.select(1, structures(w, 1).first());
-    for (int id : {27, 29, 31, 34}) {
+    // Crop and the arrow annotation: labels once cut, and a key
+    // shown in place of its English.
+    const QRegularExpression key(QStringLiteral("^\\w*[a-z][A-Z]\\w*$|XXX"));
+    for (int id : {27, 29, 31, 34, 0, 23}) {
         SCOPED_TRACE(id);
         ToolWidget* panel = r.startTool(id);
         ASSERT_TRUE(panel);
         r.settle(200);
+        if (id == 23) {
+            // The arrow's two ends set with Shift and a click in the axial view: their
+            // coordinates fill the rows beside the captions.
+            r.axialDrag({{40, 60}}, 80, Qt::ShiftModifier);
+            r.axialDrag({{120, 100}}, 80, Qt::ShiftModifier);
+            r.settle(200);
+            for (const char* row : {"labelPosition", "labelPosition2"}) {
+                auto* shown = panel->findChild<QLabel*>(QLatin1String(row));
+                ASSERT_TRUE(shown);
+                EXPECT_TRUE(shown->text().contains(QLatin1Char(','))) << row << ": " << shown->text().toStdString();
+            }
+        }
         EXPECT_EQ(cutTexts(panel).join("; ").toStdString(), "");
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(b->isVisible() && key.match(b->text()).hasMatch()) << "a key for a text: " << b->text().toStdString();
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            EXPECT_FALSE(l->isVisible() && key.match(l->text()).hasMatch()) << "a key for a text: " << l->text().toStdString();
         keepScreen(&w, QString("n6-tool-%1").arg(id).toLatin1().constData());
         if (panel->cancelButton() && panel->cancelButton()->isEnabled())
             click(panel->cancelButton());

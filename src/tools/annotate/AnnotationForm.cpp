@@ -59,6 +59,9 @@ void addPositionRow(Column& column, const char* context, const char* captionName
     caption = measuringform::label(captionName, column.frame);
     value = positionValue(valueName, column.frame);
     value->setText(notPlaced(context));
+    // A placed point's coordinates are long: they wrap, the caption stays whole.
+    caption->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    value->setWordWrap(true);
     line->addWidget(caption);
     line->addWidget(value, 1);
     column.layout->addLayout(line);

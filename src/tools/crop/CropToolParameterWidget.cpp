@@ -31,6 +31,10 @@ CropToolParameterWidget::CropToolParameterWidget(CropTool* tool, QWidget* parent
             QSpinBox* s = new QSpinBox(this);
             s->setRange(-100000, 100000);
             s->setSingleStep(1);
+            // A typed number reaches the tool when it is complete (Enter or
+            // leaving the field); digit by digit each prefix would be a box
+            // of its own, clamped, and written back under the typing.
+            s->setKeyboardTracking(false);
             s->setValue(0);
             s->setEnabled(false);
             spins[row * 2 + k] = s;

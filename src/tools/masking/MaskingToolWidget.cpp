@@ -55,7 +55,8 @@ MaskingToolWidget::MaskingToolWidget(MaskingTool* tool, QWidget* parent) : ToolW
         b->setProperty("LayoutType", "Control Button");
         b->setMinimumSize(40, 18);
     }
-    auto* radios = new QHBoxLayout;
+    // One above the other: side by side the panel's width cuts both names.
+    auto* radios = new QVBoxLayout;
     radios->addWidget(replaceRadio);
     radios->addWidget(addRadio);
     auto* valueRow = new QHBoxLayout;

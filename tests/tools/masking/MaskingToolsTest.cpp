@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -307,6 +308,21 @@ TEST(MaskingTool, MinimumMaximumAndSpinRange)
     EXPECT_EQ(tool.replacingValue(), 345);
     EXPECT_EQ(w->valueBox()->maximum(), 2147483647.0);
     EXPECT_EQ(w->valueBox()->decimals(), 0);
+}
+
+// At the narrowest the panel lays itself out, the two modes keep their
+// whole names.
+TEST(MaskingTool, ModeNamesShowWholeInANarrowPanel)
+{
+    MaskingTool tool;
+    std::unique_ptr<ToolWidget> widget(tool.createWidget(nullptr));
+    widget->resize(widget->minimumSizeHint().width(), 500);
+    widget->show();
+    QTest::qWait(50);
+    const QList<QRadioButton*> modes = widget->findChildren<QRadioButton*>();
+    ASSERT_EQ(modes.size(), 2);
+    for (QRadioButton* mode : modes)
+        EXPECT_GE(mode->width(), mode->sizeHint().width()) << mode->text().toStdString();
 }
 
 TEST(MaskingTools, RegistrationReplacesThePlaceholders)

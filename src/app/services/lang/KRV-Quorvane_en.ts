@@ -248,6 +248,17 @@ Scale</translation>
     </message>
 </context>
 <context>
+    <name>CropToolParameterWidget</name>
+    <message>
+        <source>Subarea Dimensions</source>
+        <translation>Boundary</translation>
+    </message>
+    <message>
+        <source>FitToClippingBoxText</source>
+        <translation>Fit to Clipping Box</translation>
+    </message>
+</context>
+<context>
     <name>UnavailableToolWidget</name>
     <message>
         <source>This tool is not available in this version.</source>
