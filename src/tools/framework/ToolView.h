@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QPoint>
 
+#include <vtkProp.h>
+#include <vtkSmartPointer.h>
+
 #include "tools/framework/ToolMarkers.h"
 #include "tools/framework/ToolResult.h"
 
@@ -50,7 +53,7 @@ public:
     Tool* tool() const { return toolObject; }
     InteractionFilters* filters() const { return filterSet; }
     ToolMarkerActorCollection* markerActors() const { return markerActorCollection; }
-    const QList<vtkProp*>& actors() const { return actorList; }
+    const QList<vtkSmartPointer<vtkProp>>& actors() const { return actorList; }
     const QList<const vorl::ImageDataset*>& overlays() const { return overlayList; }
     // Whether the tool takes input in the viewport's perspective now.
     bool gateOpen() const;
@@ -71,7 +74,7 @@ signals:
 
 public slots:
     void addActor(vtkProp* actor, int layer);
-    bool hasActor(vtkProp* actor) const { return actorList.contains(actor); }
+    bool hasActor(vtkProp* actor) const { return actorList.contains(vtkSmartPointer<vtkProp>(actor)); }
     void removeActor(vtkProp* actor);
     void addOverlay(vorl::ImageDataset* overlay, double colR, double colG, double colB, double a = 0.6);
     void addOverlay(const vorl::ImageDataset* overlay, QMap<int, QColor> colors, double a = 0.6);
@@ -106,7 +109,10 @@ protected:
     krv::ToolViewListener* viewListener() const { return listener.get(); }
 
 private:
-    QList<vtkProp*> actorList;
+    // The view holds its own reference to each actor it shows: a view that
+    // removes one (at its end, on reset) hands the viewport a live actor,
+    // whatever its creator has let go of by then.
+    QList<vtkSmartPointer<vtkProp>> actorList;
     QList<const vorl::ImageDataset*> overlayList;
     krv::ToolViewport* port = nullptr;
     Tool* toolObject;

@@ -249,8 +249,8 @@ TEST(ToolView, ActorsAndOverlays)
     QSignalSpy removed(&view, &ToolView::actorRemoved);
     QSignalSpy overlaysGone(&view, &ToolView::overlayRemoved);
     QSignalSpy overlays(&view, &ToolView::overlayAdded);
+    // The caller keeps its own reference; the view takes one of its own.
     vtkActor* a = vtkActor::New();
-    a->Register(nullptr);  // the test keeps one reference to check the delete
     view.addActor(a, 0);
     view.addActor(a, 0);
     vorl::TImageDataset<short> d;
@@ -261,7 +261,7 @@ TEST(ToolView, ActorsAndOverlays)
     EXPECT_EQ(overlaysGone.count(), 1);
     tool.reset();
     EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(a->GetReferenceCount(), 1);  // deleted once, not twice
+    EXPECT_EQ(a->GetReferenceCount(), 1);  // the view's references let go, the caller's kept
     EXPECT_EQ(overlaysGone.count(), 2);
     EXPECT_TRUE(view.actors().isEmpty());
     a->Delete();
