@@ -10,6 +10,8 @@
 
 #include <QRadioButton>
 
+#include <vtkPropCollection.h>
+
 #include <gtest/gtest.h>
 
 using namespace firstuse;
@@ -158,6 +160,16 @@ void placePoints(Road& r)
                 centre, Qt::NoModifier);
 }
 
+// The props the slice and 3D views draw: a tool's figures, handles and
+// previews that stay after it is gone show as more.
+int shownProps(Road& r)
+{
+    int n = 0;
+    for (vtkRenderer* renderer : {r.axial()->renderer(), r.axial()->overlayRenderer(), r.renderer3D()})
+        n += renderer ? renderer->GetViewProps()->GetNumberOfItems() : 0;
+    return n;
+}
+
 }  // namespace
 
 TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
@@ -182,6 +194,7 @@ TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
             MainWindow* w = r.window.get();
             if (!w->currentDataset())
                 ASSERT_TRUE(r.open(volume));
+            const int propsBefore = shownProps(r);
             bool started = false;
             start(r, tool.id, started);
             if (!started)
@@ -204,8 +217,6 @@ TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
                 click(other->expandButton());
                 EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->tools()->activeTool(); }, 20000))
                     << "the tool closed with its section";
-                if (area)
-                    keep(screenOf(*w), "leaving-area-other-section");
                 // Back to all sections closed for the next tool's start.
                 click(other->expandButton());
                 break;
@@ -219,7 +230,14 @@ TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
                 break;
             }
             case Leave::CloseCase:
-                ASSERT_TRUE(chooseFromMenuBar(*w, QStringLiteral("Project"), QStringLiteral("Close Project")));
+                // The project panel's close button (the menu's entry does the
+                // same). Where the window keeps it disabled while the tool
+                // runs, the tool stays as it was until its button closes it.
+                if (!w->form()->closeProjectButton->isEnabled()) {
+                    EXPECT_TRUE(w->tools()->activeTool() && w->currentDataset());
+                    r.closeTool();
+                }
+                click(w->form()->closeProjectButton);
                 EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->currentDataset(); }, 60000))
                     << "the case closed";
                 r.idle();
@@ -234,8 +252,10 @@ TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
             }
             r.settle(200, 5000);
             if (way.leave == Leave::OtherSection || way.leave == Leave::OtherTool) {
-                // The slice still shows the tissue, drawn afresh.
+                // The slice still shows the tissue, drawn afresh, and nothing
+                // of the tool is left in the views.
                 EXPECT_GT(greyShare(r.axialFrame()), 0.2) << "the axial slice after leaving";
+                EXPECT_EQ(shownProps(r), propsBefore) << "the tool's figures left behind";
             }
         }
     }
