@@ -828,6 +828,8 @@ void View3D::addMesh(vtkSmartPointer<vtkActor> actor, vtkSmartPointer<vtkClipClo
 
 void View3D::removeActor(vtkProp* prop)
 {
+    // The renderer's reference may be the last: the prop is still read below.
+    const vtkSmartPointer<vtkProp> held(prop);
     renderer()->RemoveViewProp(prop);
     if (auto* actor = vtkActor::SafeDownCast(prop)) {
         meshes.erase(vtkSmartPointer<vtkActor>(actor));

@@ -92,7 +92,7 @@ ToolView::~ToolView()
     listener.reset();
     for (const vorl::ImageDataset* o : overlayList)
         emit overlayRemoved(o);
-    for (vtkProp* a : actorList)
+    for (const vtkSmartPointer<vtkProp>& a : actorList)
         emit actorRemoved(a);
     overlayList.clear();
     actorList.clear();
@@ -186,7 +186,7 @@ bool ToolView::eventThroughFilters(QEvent* e)
 
 void ToolView::addActor(vtkProp* actor, int layer)
 {
-    actorList.append(actor);
+    actorList.append(vtkSmartPointer<vtkProp>(actor));
     emit actorAdded(actor, layer);
 }
 
@@ -194,8 +194,10 @@ void ToolView::removeActor(vtkProp* actor)
 {
     if (!actor)
         return;
+    // Held until the viewport has let go of it too.
+    const vtkSmartPointer<vtkProp> held(actor);
     emit actorRemoved(actor);
-    actorList.removeAll(actor);
+    actorList.removeAll(held);
 }
 
 void ToolView::addOverlay(vorl::ImageDataset* overlay, double r, double g, double b, double a)
