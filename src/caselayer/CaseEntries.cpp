@@ -62,4 +62,13 @@ void CaseEntries::releaseResource(KRV_ResourceManager* resources, kernel::Inform
     setResourceId(entry, -1);
 }
 
+MeshWorldMatrix CaseEntries::worldMatrix(kernel::InformationTreeNode* meshEntry)
+{
+    MeshWorldMatrix matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (kernel::ITVec16dAttribute* world = meshEntry ? kernel::getWorldMatrix(meshEntry) : nullptr)
+        for (std::size_t k = 0; k < matrix.size(); ++k)
+            matrix[k] = world->getValue()[k];
+    return matrix;
+}
+
 }  // namespace krv

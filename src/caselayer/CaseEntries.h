@@ -4,6 +4,7 @@
 
 #include "caselayer/CaseEntryIds.h"
 #include "resources/KRV_ResourceManager.h"
+#include "resources/MeshPlacement.h"
 
 class KRV_ResourceMask;
 class KRV_ResourceMesh;
@@ -37,6 +38,10 @@ public:
                                                            kernel::CRSegmentedStructure* structure);
     static std::shared_ptr<KRV_ResourceMesh> structureMesh(KRV_ResourceManager* resources,
                                                            kernel::CRSegmentedStructure* structure, int index = 0);
+
+    // A mesh entry's world matrix (its "WorldMatrix", row by row); the
+    // identity when it has none.
+    static MeshWorldMatrix worldMatrix(kernel::InformationTreeNode* meshEntry);
 
     // Points the entry at the resource and names its file as the resource
     // does, so that the record saves and finds it again; false when the

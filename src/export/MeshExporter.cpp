@@ -15,6 +15,7 @@
 #include "kernel/InformationTreeNode.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshPlacement.h"
 
 namespace {
 
@@ -156,7 +157,13 @@ QList<StructureExporter::SaveItem> MeshExporter::buildExportTasks(
             const QString path = krv::exportnames::targetInFolder(folder, stem, QLatin1Char('.') + format);
             if (path.isEmpty())
                 continue;
-            items.append({resource.get(), path, format, options});
+            // Written where the model stands: a moved, turned or scaled mesh
+            // keeps its points and carries the placement in its world matrix.
+            KRV_SaveOptions placed = options;
+            const krv::MeshWorldMatrix matrix = krv::CaseEntries::worldMatrix(mesh);
+            if (!krv::isIdentity(matrix))
+                placed.insert(krv::worldMatrixOption(), krv::worldMatrixText(matrix));
+            items.append({resource.get(), path, format, placed});
         }
     }
     return items;

@@ -1,6 +1,7 @@
 #include "resources/KRV_ResourceMesh.h"
 
 #include "resources/MeshCopy.h"
+#include "resources/MeshPlacement.h"
 
 #include "resources/BinaryStlWriter.h"
 
@@ -167,6 +168,26 @@ bool KRV_ResourceMesh::save(const QString& fileName, const QString& format, cons
                             ThreadProgress* progress, QStringList* messageList)
 {
     const QString fmt = format.isEmpty() ? meshFormatForFile(fileName) : format.toLower();
+    // An export writes the mesh where its world matrix puts it; the mesh
+    // itself keeps its own coordinates.
+    if (options.contains(krv::worldMatrixOption())) {
+        const auto matrix = krv::worldMatrixFromText(options.value(krv::worldMatrixOption()));
+        if (!matrix || !krv::placesMesh(*matrix)) {
+            if (messageList)
+                *messageList << tr("The 3D model's world matrix cannot place it; %1 was not written.").arg(fileName);
+            return false;
+        }
+        if (!krv::isIdentity(*matrix) && m_polyData) {
+            // The placed copy is written in the mesh's stead, for this save only.
+            vtkSmartPointer<vtkPolyData> own = m_polyData;
+            m_polyData = krv::placedInWorld(own, *matrix);
+            KRV_SaveOptions rest = options;
+            rest.remove(krv::worldMatrixOption());
+            const bool saved = save(fileName, format, rest, progress, messageList);
+            m_polyData = own;
+            return saved;
+        }
+    }
     if (fmt == "vtp")
         return writeVtp(fileName, progress, messageList);
     if (fmt == "stl")

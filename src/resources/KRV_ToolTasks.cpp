@@ -68,7 +68,10 @@ void KRV_TaskNodeThreadCreateMask::run()
     outOfMemory = false;
     if (!mask || !mesh || !referenceDataset)
         return;
-    const vorl::ImageDatasetPtr dataset(krv::resourceServices().meshToMask(referenceDataset, mesh->polyData(),
+    vtkSmartPointer<vtkPolyData> placed = mesh->polyData();
+    if (!krv::isIdentity(worldMatrix) && krv::placesMesh(worldMatrix))
+        placed = krv::placedInWorld(placed, worldMatrix);
+    const vorl::ImageDatasetPtr dataset(krv::resourceServices().meshToMask(referenceDataset, placed,
                                                                            static_cast<int>(integerOption),
                                                                            flagOption > 0.0, getThreadProgress(),
                                                                            &outOfMemory));

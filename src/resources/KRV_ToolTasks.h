@@ -3,6 +3,7 @@
 #include <vtkSmartPointer.h>
 
 #include "resources/MeshCreatorParameters.h"
+#include "resources/MeshPlacement.h"
 #include "tasks/KRV_Task.h"
 #include "tasks/KRV_TaskNode.h"
 #include "tasks/KRV_TaskNodeThread.h"
@@ -69,6 +70,8 @@ public:
     KRV_Resource* maskResource = nullptr;
     KRV_Resource* meshResource = nullptr;
     vorl::ImageDataset* referenceDataset = nullptr;
+    // Where the mesh stands: the mask is filled where the placed mesh lies.
+    krv::MeshWorldMatrix worldMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Set by the run when it gave no mask because memory ran out.
     bool outOfMemory = false;
 
@@ -94,6 +97,7 @@ public:
     void setMaskResource(KRV_Resource* r);
     KRV_Resource* getMaskResource() const { return maskResource; }
     void setReferenceDataset(vorl::ImageDataset* d);
+    void setWorldMatrix(const krv::MeshWorldMatrix& m) { node->thread->worldMatrix = m; }
     // After the task: no mask because memory ran out.
     bool ranOutOfMemory() const;
     void setMaskNode(kernel::InformationTreeNode* n) { maskNode = n; }

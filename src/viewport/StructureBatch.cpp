@@ -434,6 +434,9 @@ bool samePlanes(vtkPlaneCollection* a, vtkPlaneCollection* b)
     const int n = planeCount(a);
     if (n != planeCount(b))
         return false;
+    // No planes on either side, one of them perhaps no list at all.
+    if (n == 0)
+        return true;
     // Side by side through both lists (GetItem walks the list from its start).
     vtkCollectionSimpleIterator at, bt;
     a->InitTraversal(at);

@@ -19,6 +19,7 @@
 #include "export/MaskExporter.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "mainwindow/MainMenuBar.h"
@@ -360,6 +361,12 @@ template <class R>
 inline R* resourceOf(MainWindow& window, kernel::InformationTreeNode* entry)
 {
     return dynamic_cast<R*>(window.resourceManager()->getResource(int(kernel::getDbId(entry)->getValue())).get());
+}
+
+// A model's first mesh entry, where its resource and world matrix are kept.
+inline kernel::InformationTreeNode* meshEntryOf(kernel::CRSegmentedStructure* s)
+{
+    return s ? s->getMesh(0) : nullptr;
 }
 
 inline const vorl::ImageDataset* maskOf(MainWindow& window, kernel::CRSegmentedStructure* s)

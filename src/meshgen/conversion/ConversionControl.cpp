@@ -176,6 +176,7 @@ void ConversionControl::createMasks(vorl::ImageDataset* reference, const QModelI
     auto* task = new KRV_TaskCreateMask;
     task->setMeshResource(meshResource.get());
     task->setReferenceDataset(reference);
+    task->setWorldMatrix(CaseEntries::worldMatrix(sourceMesh));
     task->setMaskNode(maskEntry);
     task->setMaskResource(maskResource);
     task->setName(tr("Create Segmentation ..."));

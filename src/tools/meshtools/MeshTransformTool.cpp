@@ -9,6 +9,7 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshPlacement.h"
 #include "tools/meshtools/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"
 #include "tools/meshtools/MeshTransformToolView.h"
@@ -52,23 +53,10 @@ bool MeshTransformTool::usable(const vtkMatrix4x4* m)
 {
     if (!m)
         return false;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (!std::isfinite(m->GetElement(i, j)))
-                return false;
-    if (m->GetElement(3, 0) != 0 || m->GetElement(3, 1) != 0 || m->GetElement(3, 2) != 0 || m->GetElement(3, 3) != 1)
-        return false;
-    double a[3][3];
-    double scale = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            a[i][j] = m->GetElement(i, j);
-            scale = std::max(scale, std::abs(a[i][j]));
-        }
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    return scale > 0 && std::isfinite(det) && std::abs(det) > 1e-9 * scale * scale * scale;
+    MeshWorldMatrix values{};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = m->GetElement(int(k / 4), int(k % 4));
+    return placesMesh(values);
 }
 
 void MeshTransformTool::setInputStructure(kernel::CRSegmentedStructure* structure)
