@@ -24,8 +24,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVORL_SANITIZE=ON \
   -DVORL_BUILD_TESTS=ON \
-  -DVORL_BUILD_BENCHMARKS=ON \
-  -DVORL_BENCHMARKS_IN_ALL=OFF
+  -DVORL_BUILD_BENCHMARKS=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # A fault found by a sanitizer stops that test with a non-zero exit.
@@ -70,33 +69,6 @@ on_display() {
   fi
 }
 
-# Built beside the sanitizer tests, which spend about half their time
-# waiting on timers and the display: the benchmark programs (this build only
-# checks that they compile and link) and the ThreadSanitizer build, a second,
-# small build of only the tests that start threads (each test folder lists
-# those sources as THREADED; a test that starts a thread outside that list
-# fails in the run below) and what they link. At the lowest priority they
-# take what the tests leave idle, and the tests keep the cores when they
-# want them. VORL_SKIP_TSAN=1 leaves the ThreadSanitizer stage out.
-TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
-if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
-  cmake -S . -B "$TSAN_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug \
-    -DVORL_SANITIZE=thread \
-    -DVORL_BUILD_TESTS=ON \
-    -DVORL_BUILD_BENCHMARKS=OFF
-fi
-beside_log="$BUILD_DIR/built-beside-tests.log"
-# Its own session, so that a failed run stops the whole build with it.
-setsid nice -n 19 bash -c '
-  set -e
-  cmake --build "$1" -j "$3" --target vorl_benchmarks
-  if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
-    cmake --build "$2" -j "$3" --target vorl_threaded_tests
-  fi' beside "$BUILD_DIR" "$TSAN_DIR" "$JOBS" >"$beside_log" 2>&1 &
-beside_pid=$!
-trap '[ -n "$beside_pid" ] && kill -- -"$beside_pid" 2>/dev/null || true' EXIT
-
 rc=0
 on_display scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || rc=$?
 if [ "$rc" -ne 0 ]; then
@@ -104,20 +76,20 @@ if [ "$rc" -ne 0 ]; then
   exit "$rc"
 fi
 
-# The builds started above: their output, then the ThreadSanitizer tests.
-# The task nodes' threads are std::threads whose results are handed over by
-# a join; scripts/tsan.supp leaves out what Qt 5's own, uninstrumented code
-# does.
-beside_rc=0
-wait "$beside_pid" || beside_rc=$?
-beside_pid=""
-cat "$beside_log"
-if [ "$beside_rc" -ne 0 ]; then
-  echo "test.sh: building the benchmarks or the ThreadSanitizer tests failed" >&2
-  report_skipped "$BUILD_DIR"
-  exit "$beside_rc"
-fi
+# ThreadSanitizer: a second, small build of only the tests that start
+# threads (each test folder lists those sources as THREADED; a test that
+# starts a thread outside that list fails in the run above) and what they
+# link. The task nodes' threads are std::threads whose results are handed
+# over by a join; scripts/tsan.supp leaves out what Qt 5's own,
+# uninstrumented code does. VORL_SKIP_TSAN=1 leaves the whole stage out.
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
+  TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
+  cmake -S . -B "$TSAN_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DVORL_SANITIZE=thread \
+    -DVORL_BUILD_TESTS=ON \
+    -DVORL_BUILD_BENCHMARKS=OFF
+  cmake --build "$TSAN_DIR" -j "$JOBS" --target vorl_threaded_tests
   # Any report fails its test. VTK's own threads (its TBB backend is not
   # instrumented, so its synchronisation is invisible) are turned off: the
   # threads checked are ours.
