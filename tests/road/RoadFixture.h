@@ -855,6 +855,17 @@ struct Road : mainwindowtest::AppFirst {
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == (asksForAName ? 1 : 0); }));
         EXPECT_TRUE(idle());
     }
+    // A threshold mask of the voxels in [lower, upper], made with the
+    // threshold tool's panel and applied under its offered name.
+    void thresholdMask(double lower, double upper)
+    {
+        ToolWidget* panel = startTool(29);
+        auto* threshold = activeTool<ThresholdTool>();
+        ASSERT_TRUE(threshold && panel);
+        threshold->setThreshold(lower, upper);
+        apply(panel, true);
+        closeTool();
+    }
     // Opens the Segmentations (1) or 3D Models (2) panel, shown once the
     // case holds such a structure, by a click on its header when its list
     // and buttons are closed.

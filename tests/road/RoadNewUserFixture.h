@@ -41,11 +41,7 @@ struct AsTheProgramStarts : mainwindowtest::AppFirst {
 // opened Segmentations panel: the case then holds a mask.
 inline void maskTheBone(Road& r)
 {
-    ToolWidget* panel = r.startTool(29);
-    ASSERT_TRUE(panel);
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
+    r.thresholdMask(boneLower, boneUpper);
     r.openStructurePanel(1);
 }
 

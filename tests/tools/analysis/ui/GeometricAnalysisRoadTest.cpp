@@ -83,13 +83,8 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     r.axial()->getCrosshair()->setPosition(2, slice);
     r.settle();
 
-    ToolWidget* panel = r.startTool(29);
-    auto* threshold = r.activeTool<ThresholdTool>();
-    ASSERT_TRUE(threshold && panel);
     // Above the single bright voxels of the tissue: the blobs alone.
-    threshold->setThreshold(600, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
+    r.thresholdMask(600, boneUpper);
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* bone = structures(w, 1).first();
     const QString boneName = QString::fromStdString(kernel::getName(bone)->getValue());
@@ -99,7 +94,7 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
 
     // Distance: the input converted, then a Shift+click in the tissue 12
     // voxels off the first blob.
-    panel = r.startTool(14);
+    ToolWidget* panel = r.startTool(14);
     auto* distance = r.activeTool<DistanceAnalysisTool>();
     ASSERT_TRUE(distance && panel);
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return !distance->isRunning() && distance->isInputValid(); }, 60000));

@@ -106,12 +106,7 @@ TEST(StructureAnalysisRoad, MaskThenMeshFromTheToolPanel)
     r.axial()->getCrosshair()->setPosition(2, slice);
     r.settle();
 
-    ToolWidget* panel = r.startTool(29);
-    auto* threshold = r.activeTool<ThresholdTool>();
-    ASSERT_TRUE(threshold && panel);
-    threshold->setThreshold(600, boneUpper);
-    r.apply(panel, true);
-    r.closeTool();
+    r.thresholdMask(600, boneUpper);
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* bone = structures(w, 1).first();
     const QString name = QString::fromStdString(kernel::getName(bone)->getValue());
@@ -128,7 +123,7 @@ TEST(StructureAnalysisRoad, MaskThenMeshFromTheToolPanel)
     const QImage axialBefore = r.axialFrame();
 
     // The mask: values as the voxels say, the diameter along the long axis.
-    panel = r.startTool(12);
+    ToolWidget* panel = r.startTool(12);
     auto* tool = r.activeTool<StructureAnalysisTool>();
     ASSERT_TRUE(tool && panel);
     ASSERT_TRUE(measured(tool, panel)) << "the mask measured";

@@ -31,14 +31,7 @@ TEST(SeparationRoad, ShiftClickedSeedsSplitTheBallFromItsKnobAndApplyKeepsMasksA
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
 
     // The blobs alone, without the stray bright voxels of the tissue.
-    {
-        ToolWidget* panel = r.startTool(29);
-        auto* threshold = r.activeTool<ThresholdTool>();
-        ASSERT_TRUE(threshold && panel);
-        threshold->setThreshold(600, boneUpper);
-        r.apply(panel, true);
-        r.closeTool();
-    }
+    r.thresholdMask(600, boneUpper);
     ASSERT_EQ(structures(w, 1).size(), 1);
     r.select(1, structures(w, 1).first());
 
