@@ -4,7 +4,14 @@
 #include <limits>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <vtkAlgorithm.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkCommand.h>
 #include <vtkCurvatures.h>
 #include <vtkDataArray.h>
 #include <vtkExtractEdges.h>
@@ -29,7 +36,31 @@ bool cancelled(const MeshRun& run)
     return run.cancelFlag && run.cancelFlag->load(std::memory_order_relaxed);
 }
 
-// Holds the run's gate while a measure's working data lives.
+// Runs the filter; a cancel flag set meanwhile stops it at its next
+// progress report (the edge extraction, the largest cost of all, reports
+// every tenth of its cells; the triangulation too). False when cancelled:
+// the output is then partial and void.
+bool update(vtkAlgorithm* filter, const MeshRun& run)
+{
+    if (run.cancelFlag) {
+        vtkNew<vtkCallbackCommand> watch;
+        watch->SetClientData(const_cast<std::atomic<bool>*>(run.cancelFlag));
+        watch->SetCallback([](vtkObject* caller, unsigned long, void* flag, void*) {
+            if (static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed))
+                static_cast<vtkAlgorithm*>(caller)->SetAbortExecute(1);
+        });
+        filter->AddObserver(vtkCommand::ProgressEvent, watch);
+    }
+    filter->Update();
+    return !cancelled(run);
+}
+
+// Holds the run's gate while a measure's working data lives. Declared before
+// that data, it outlives it: on leaving, the pages the data freed go back to
+// the system before the next measure builds its own set. glibc keeps freed
+// memory in the arena of the thread that freed it, and every measure runs
+// on a thread of its own, so without this the sets that one after the other
+// passed the gate would all stay resident at once.
 class CopyHold {
 public:
     explicit CopyHold(const MeshRun& run, bool needed = true)
@@ -37,6 +68,15 @@ public:
         if (run.copyGate && needed)
             lock = std::unique_lock<std::mutex>(*run.copyGate);
     }
+    ~CopyHold()
+    {
+#if defined(__GLIBC__)
+        if (lock.owns_lock())
+            malloc_trim(0);
+#endif
+    }
+    CopyHold(const CopyHold&) = delete;
+    CopyHold& operator=(const CopyHold&) = delete;
 
 private:
     std::unique_lock<std::mutex> lock;
@@ -64,7 +104,8 @@ bool onlyTriangles(vtkPolyData* mesh)
 
 // The copy the mass properties and the curvature read: a working copy, or
 // the triangles of one when the mesh has other faces.
-vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
+// Null when cancelled meanwhile.
+vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh, const MeshRun& run)
 {
     vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
     if (onlyTriangles(copy))
@@ -73,7 +114,8 @@ vtkSmartPointer<vtkPolyData> triangleCopy(vtkPolyData* mesh)
     triangles->PassVertsOff();
     triangles->PassLinesOff();
     triangles->SetInputData(copy);
-    triangles->Update();
+    if (!update(triangles, run))
+        return nullptr;
     return vtkSmartPointer<vtkPolyData>(triangles->GetOutput());
 }
 
@@ -102,8 +144,8 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
     const CopyHold hold(run, !onlyTriangles(workingCopy(mesh)));
     if (cancelled(run))
         return;
-    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);
-    if (copy->GetNumberOfPolys() == 0)
+    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh, run);
+    if (!copy || copy->GetNumberOfPolys() == 0)
         return;
     // A point that is no number leaves nothing to measure (and VTK only
     // complains about it).
@@ -113,7 +155,8 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
     }
     vtkNew<vtkMassProperties> mass;
     mass->SetInputData(copy);
-    mass->Update();
+    if (!update(mass, run))
+        return;
     volume = mass->GetVolume();
     area = mass->GetSurfaceArea();
 }
@@ -132,7 +175,8 @@ int countMeshEdges(vtkPolyData* mesh, const MeshRun& run)
         return 0;
     vtkNew<vtkExtractEdges> edges;
     edges->SetInputData(copy);
-    edges->Update();
+    if (!update(edges, run))
+        return 0;
     const vtkIdType n = edges->GetOutput()->GetLines()->GetNumberOfCells();
     return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
 }
@@ -203,13 +247,14 @@ std::vector<double> meshMeanCurvature(vtkPolyData* mesh, const MeshRun& run)
     const CopyHold hold(run);
     if (cancelled(run))
         return {0.0};
-    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh);
-    if (copy->GetNumberOfPolys() == 0)
+    vtkSmartPointer<vtkPolyData> copy = triangleCopy(mesh, run);
+    if (!copy || copy->GetNumberOfPolys() == 0)
         return {0.0};
     vtkNew<vtkCurvatures> curvatures;
     curvatures->SetCurvatureTypeToMean();
     curvatures->SetInputData(copy);
-    curvatures->Update();
+    if (!update(curvatures, run))
+        return {0.0};
     vtkDataArray* values = curvatures->GetOutput()->GetPointData()->GetScalars();
     if (!values)
         return {0.0};

@@ -17,8 +17,13 @@ class vtkPolyData;
 // Gate: measures given the same gate hold it while a mesh-sized working set
 // of theirs lives (the edges' and the curvature's filter outputs, a
 // triangulated copy, the diameters' octree), so that of all the measures
-// running together only one holds such a set at a time. A set cancel flag makes a measure that has not started its work yet
-// (or the diameter search) return at once; its values are then void.
+// running together only one holds such a set at a time.
+//
+// Cancel: a set flag makes a measure that has not started its work yet
+// return at once, and stops the edge extraction, a triangulation and the
+// diameter search where they are (within a tenth of their work); the mass
+// properties and the curvature, which never look, are over in under a
+// second at two million triangles. The values are then void.
 namespace StructureAnalysisKernels {
 
 struct MeshRun {

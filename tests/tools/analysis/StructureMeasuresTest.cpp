@@ -4,7 +4,11 @@
 // shapes VTK measures wrongly or not at all, and all measures of one mesh
 // at once (ThreadSanitizer).
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -320,6 +324,46 @@ TEST(MeshMeasures, AllAtOnceOnOneMeshAsOneAfterAnother)
     // A set cancel flag ends the measures that copy before they copy.
     const std::atomic<bool> stop{true};
     EXPECT_EQ(K::meshVolume(e, {&gate, &stop}), std::vector<double>{0.0});
+}
+
+TEST(MeshMeasures, CancelStopsTheLongMeasuresMidWay)
+{
+    // A million triangles: the edge extraction alone takes seconds, the
+    // diameters' search longer; cancelled a little after they started, each
+    // is back well within a second, its values void.
+    vtkNew<vtkSphereSource> s;
+    s->SetThetaResolution(710);
+    s->SetPhiResolution(710);
+    s->Update();
+    vtkPolyData* big = s->GetOutput();
+    ASSERT_GT(big->GetNumberOfPolys(), 990000);
+    struct Case {
+        const char* name;
+        std::function<std::vector<double>(const K::MeshRun&)> measure;
+    };
+    const Case cases[] = {
+        {"edges", [&](const K::MeshRun& r) { return std::vector<double>{double(K::countMeshEdges(big, r))}; }},
+        {"diameters", [&](const K::MeshRun& r) { return K::meshDiameters(big, r); }},
+    };
+    for (const Case& c : cases) {
+        std::mutex gate;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> started{false};
+        std::vector<double> values;
+        std::thread worker([&] {
+            started = true;
+            values = c.measure({&gate, &stop});
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto cancelledAt = std::chrono::steady_clock::now();
+        stop = true;
+        worker.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::milliseconds(700)) << c.name;
+        if (c.name == std::string("edges"))
+            EXPECT_EQ(values, std::vector<double>{0.0});
+    }
 }
 
 }  // namespace

@@ -24,7 +24,9 @@
 #include <vtkFloatArray.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkNew.h>
 #include <vtkPolyData.h>
+#include <vtkSphereSource.h>
 
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
@@ -465,6 +467,22 @@ TEST_F(StructureAnalysis, NewInputDuringARunAndClosingMidRun)
         closing.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << phase;
     }
+
+    // Closed while a mesh of a million triangles is measured (its edge
+    // extraction alone takes seconds): back within a second too.
+    vtkNew<vtkSphereSource> sphere;
+    sphere->SetThetaResolution(710);
+    sphere->SetPhiResolution(710);
+    sphere->Update();
+    auto closing = tool();
+    closing->setInputStructure(mesh(sphere->GetOutput()));
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(closing->isRunning());
+    const auto start = std::chrono::steady_clock::now();
+    closing.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace structureanalysis
