@@ -1,7 +1,7 @@
 // Scan cache files as a folder someone else prepared may hold them: read
 // into a recorder of what the reader puts. Besides the sanitizers: every
 // series file lies inside the folder, by path component; every preview
-// keeps within the cap.
+// keeps within the cap; the entries are those Qt's XML reader alone gives.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -94,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(krv::DcmScanCache::filePath(folder).toStdString(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    krv::ScanCacheRecorder scanner(folder);
+    krv::ScanCacheRecorder scanner(folder), qtOnly(folder);
     krv::DcmScanCache::read(scanner);
+    // The plain reader, where it reads a document, reads what Qt's reads.
+    krv::DcmScanCache::read(qtOnly, krv::DcmScanCache::Reading::QtReaderOnly);
+    if (scanner.entries() != qtOnly.entries())
+        std::abort();
     const QString root = folder.absolutePath() + '/';
     for (const auto& entry : scanner.series) {
         for (const auto& file : entry.files)

@@ -1,5 +1,8 @@
 #include "dicom/DcmScanCache.h"
 
+#include <cstring>
+#include <vector>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,9 +26,358 @@ bool inFolder(const QString& folder, const QString& path)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// QXmlStreamReader behind the cursor interface CacheReader reads through.
+class QtCursor {
+public:
+    explicit QtCursor(QXmlStreamReader& xml) : m_xml(xml) {}
+    bool readNextStartElement() { return m_xml.readNextStartElement(); }
+    void skipCurrentElement() { m_xml.skipCurrentElement(); }
+    QStringRef name() const { return m_xml.name(); }
+    bool hasError() const { return m_xml.hasError(); }
+    bool has(const char* attribute) const { return m_xml.attributes().hasAttribute(QLatin1String(attribute)); }
+    QString text(const char* attribute) const
+    {
+        return m_xml.attributes().value(QLatin1String(attribute)).toString();
+    }
+
+private:
+    QXmlStreamReader& m_xml;
+};
+
+// Reads the XML this writer writes straight from the file's bytes, about
+// ten times faster than QXmlStreamReader: elements with attributes,
+// whitespace between them, the XML declaration, the five named entities,
+// character references and UTF-8, names without namespaces. On anything else (a comment, CDATA, a
+// DTD, text, a cut, a syntax or encoding error) it gives up, declined()
+// holds, and the file is read again by QXmlStreamReader, whose answer on
+// such a document stands. Every attribute value is checked as the tags are
+// tokenised, read or not, so a document read here to its end is one that
+// QXmlStreamReader reads to its end too, with the same values.
+class ByteCursor {
+public:
+    explicit ByteCursor(const QByteArray& bytes) : m_p(bytes.constData()), m_end(m_p + bytes.size()) {}
+
+    bool declined() const { return m_failed; }
+    bool hasError() const { return m_failed; }
+    // Reads the declaration, if any, and the root's start tag.
+    bool readRoot()
+    {
+        static const char full[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        static const char bare[] = "<?xml version=\"1.0\"?>";
+        if (startsWith(full))
+            m_p += sizeof full - 1;
+        else if (startsWith(bare))
+            m_p += sizeof bare - 1;
+        else if (startsWith("<?"))
+            return fail();
+        return next() == Token::Start;
+    }
+    bool readNextStartElement() { return next() == Token::Start; }
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0;) {
+            const Token t = next();
+            if (t == Token::Fail)
+                return;
+            depth += t == Token::Start ? 1 : -1;
+        }
+    }
+    // After the root's end: nothing but white space follows.
+    bool readToTheEnd()
+    {
+        skipSpace();
+        return !m_failed && m_open.empty() && !m_pendingEnd && m_p == m_end;
+    }
+    QLatin1String name() const { return m_name; }
+    bool has(const char* attribute) const { return find(attribute) != nullptr; }
+    QString text(const char* attribute) const
+    {
+        const Attribute* a = find(attribute);
+        if (!a)
+            return QString();
+        if (a->plain)
+            return QString::fromLatin1(a->value, a->valueLength);
+        QByteArray utf8;
+        utf8.reserve(a->valueLength);
+        for (const char *c = a->value, *e = a->value + a->valueLength; c < e;) {
+            if (*c != '&') {
+                utf8.append(*c++);
+                continue;
+            }
+            const char* semicolon = static_cast<const char*>(std::memchr(c, ';', std::size_t(e - c)));
+            appendUtf8(utf8, entity(c + 1, semicolon));  // checked when tokenised
+            c = semicolon + 1;
+        }
+        return QString::fromUtf8(utf8);
+    }
+
+private:
+    enum class Token { Start, End, Fail };
+    struct Attribute {
+        const char* name;
+        int nameLength;
+        const char* value;
+        int valueLength;
+        bool plain;  // ASCII without references: the bytes are the text
+    };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+    // No ':': a name with a namespace prefix, like a namespace declaration,
+    // is left to QXmlStreamReader.
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    // A character XML allows in a document.
+    static bool isXmlChar(uint32_t u)
+    {
+        return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD) ||
+               (u >= 0x10000 && u <= 0x10FFFF);
+    }
+    // The character a reference between '&' and ';' names; 0 for none.
+    static uint32_t entity(const char* from, const char* to)
+    {
+        const auto is = [&](const char* word) {
+            const std::size_t n = std::strlen(word);
+            return std::size_t(to - from) == n && std::memcmp(from, word, n) == 0;
+        };
+        if (is("lt"))
+            return '<';
+        if (is("gt"))
+            return '>';
+        if (is("amp"))
+            return '&';
+        if (is("quot"))
+            return '"';
+        if (is("apos"))
+            return '\'';
+        if (to - from < 2 || *from != '#')
+            return 0;
+        const bool hex = from[1] == 'x';
+        const char* digit = from + (hex ? 2 : 1);
+        if (digit == to || to - digit > 8)
+            return 0;
+        uint32_t u = 0;
+        for (; digit < to; ++digit) {
+            const char c = *digit;
+            int v;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                v = c - 'A' + 10;
+            else
+                return 0;
+            u = u * (hex ? 16 : 10) + uint32_t(v);
+        }
+        return isXmlChar(u) ? u : 0;
+    }
+    static void appendUtf8(QByteArray& out, uint32_t u)
+    {
+        if (u < 0x80) {
+            out.append(char(u));
+        } else if (u < 0x800) {
+            out.append(char(0xC0 | (u >> 6)));
+            out.append(char(0x80 | (u & 0x3F)));
+        } else if (u < 0x10000) {
+            out.append(char(0xE0 | (u >> 12)));
+            out.append(char(0x80 | ((u >> 6) & 0x3F)));
+            out.append(char(0x80 | (u & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (u >> 18)));
+            out.append(char(0x80 | ((u >> 12) & 0x3F)));
+            out.append(char(0x80 | ((u >> 6) & 0x3F)));
+            out.append(char(0x80 | (u & 0x3F)));
+        }
+    }
+    // Length of the well-formed UTF-8 sequence of an XML character at p; 0
+    // for none.
+    int utf8Length(const char* p) const
+    {
+        const auto byte = [&](int i) { return p + i < m_end ? uint32_t(uchar(p[i])) : 0u; };
+        const uint32_t b0 = byte(0);
+        int n;
+        uint32_t u;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            n = 2;
+            u = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            n = 3;
+            u = b0 & 0x0F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            n = 4;
+            u = b0 & 0x07;
+        } else {
+            return 0;
+        }
+        for (int i = 1; i < n; ++i) {
+            const uint32_t b = byte(i);
+            if ((b & 0xC0) != 0x80)
+                return 0;
+            u = (u << 6) | (b & 0x3F);
+        }
+        const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+        return u >= least && isXmlChar(u) ? n : 0;
+    }
+
+    bool startsWith(const char* text) const
+    {
+        const std::size_t n = std::strlen(text);
+        return std::size_t(m_end - m_p) >= n && std::memcmp(m_p, text, n) == 0;
+    }
+    bool fail()
+    {
+        m_failed = true;
+        return false;
+    }
+    Token failToken()
+    {
+        m_failed = true;
+        return Token::Fail;
+    }
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+    // A name at m_p, moved past; empty when there is none.
+    QLatin1String readName()
+    {
+        const char* from = m_p;
+        if (m_p < m_end && isNameStart(*m_p))
+            for (++m_p; m_p < m_end && isNameChar(*m_p);)
+                ++m_p;
+        return QLatin1String(from, int(m_p - from));
+    }
+    const Attribute* find(const char* attribute) const
+    {
+        const std::size_t n = std::strlen(attribute);
+        for (const Attribute& a : m_attributes)
+            if (std::size_t(a.nameLength) == n && std::memcmp(a.name, attribute, n) == 0)
+                return &a;
+        return nullptr;
+    }
+    // A quoted value at m_p, checked, moved past.
+    bool readValue(Attribute& a)
+    {
+        if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
+            return false;
+        const char quote = *m_p++;
+        a.value = m_p;
+        a.plain = true;
+        while (true) {
+            if (m_p == m_end)
+                return false;
+            const char c = *m_p;
+            if (c == quote)
+                break;
+            // Raw line ends and tabs are normalised by XML readers; this
+            // writer writes them as references.
+            if (uchar(c) < 0x20 || c == '<')
+                return false;
+            if (c == '&') {
+                const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', std::size_t(m_end - m_p)));
+                if (!semicolon || entity(m_p + 1, semicolon) == 0)
+                    return false;
+                a.plain = false;
+                m_p = semicolon + 1;
+            } else if (uchar(c) >= 0x80) {
+                const int n = utf8Length(m_p);
+                if (n == 0)
+                    return false;
+                a.plain = false;
+                m_p += n;
+            } else {
+                ++m_p;
+            }
+        }
+        a.valueLength = int(m_p - a.value);
+        ++m_p;
+        return true;
+    }
+    Token next()
+    {
+        if (m_failed)
+            return Token::Fail;
+        if (m_pendingEnd) {
+            m_pendingEnd = false;
+            m_open.pop_back();
+            return Token::End;
+        }
+        skipSpace();
+        if (m_p == m_end || *m_p != '<' || m_p + 1 == m_end)
+            return failToken();
+        ++m_p;
+        if (*m_p == '/') {
+            ++m_p;
+            const QLatin1String name = readName();
+            skipSpace();
+            if (m_open.empty() || name.isEmpty() || name != m_open.back() || m_p == m_end || *m_p != '>')
+                return failToken();
+            ++m_p;
+            m_open.pop_back();
+            return Token::End;
+        }
+        if (m_open.empty() && m_rootSeen)
+            return failToken();  // a second root
+        m_name = readName();
+        if (m_name.isEmpty())
+            return failToken();  // a comment, CDATA, a DTD or an instruction
+        m_rootSeen = true;
+        m_attributes.clear();
+        while (true) {
+            const char* before = m_p;
+            skipSpace();
+            const bool spaced = m_p != before;
+            if (m_p == m_end)
+                return failToken();
+            if (*m_p == '/') {
+                if (m_p + 1 == m_end || m_p[1] != '>')
+                    return failToken();
+                m_p += 2;
+                m_open.push_back(m_name);
+                m_pendingEnd = true;
+                return Token::Start;
+            }
+            if (*m_p == '>') {
+                ++m_p;
+                m_open.push_back(m_name);
+                return Token::Start;
+            }
+            Attribute a;
+            const QLatin1String name = readName();
+            // XML wants white space before each attribute.
+            if (!spaced || name.isEmpty() || name.startsWith(QLatin1String("xmlns")))
+                return failToken();
+            a.name = name.data();
+            a.nameLength = name.size();
+            skipSpace();
+            if (m_p == m_end || *m_p != '=')
+                return failToken();
+            ++m_p;
+            skipSpace();
+            if (!readValue(a))
+                return failToken();
+            for (const Attribute& o : m_attributes)
+                if (o.nameLength == a.nameLength && std::memcmp(o.name, a.name, std::size_t(a.nameLength)) == 0)
+                    return failToken();
+            m_attributes.push_back(a);
+        }
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    std::vector<QLatin1String> m_open;
+    std::vector<Attribute> m_attributes;
+    QLatin1String m_name;
+    bool m_pendingEnd = false;
+    bool m_rootSeen = false;
+    bool m_failed = false;
+};
+
+template <typename Cursor>
 class CacheReader {
 public:
-    CacheReader(QXmlStreamReader& xml, ScanCacheTarget& scanner)
+    CacheReader(Cursor& xml, ScanCacheTarget& scanner)
         : m_xml(xml), m_scanner(scanner), m_folder(QDir::cleanPath(scanner.folder().absolutePath()))
     {
     }
@@ -34,23 +386,23 @@ public:
     void readRoot()
     {
         while (m_xml.readNextStartElement()) {
-            const QStringRef name = m_xml.name();
+            const auto name = m_xml.name();
             if (name == QLatin1String("ScannedFiles"))
-                readList(QStringLiteral("File"), [this] { readScannedFile(); });
+                readList(QLatin1String("File"), [this] { readScannedFile(); });
             else if (name == QLatin1String("Patients"))
-                readList(QStringLiteral("Patient"), [this] { readPatient(); });
+                readList(QLatin1String("Patient"), [this] { readPatient(); });
             else if (name == QLatin1String("Studies"))
-                readList(QStringLiteral("Study"), [this] { readStudy(); });
+                readList(QLatin1String("Study"), [this] { readStudy(); });
             else if (name == QLatin1String("Series"))
-                readList(QStringLiteral("Serie"), [this] { readSerie(); });
+                readList(QLatin1String("Serie"), [this] { readSerie(); });
             else
                 m_xml.skipCurrentElement();
         }
     }
 
 private:
-    QString text(const char* attribute) const { return m_xml.attributes().value(QLatin1String(attribute)).toString(); }
-    bool has(const char* attribute) const { return m_xml.attributes().hasAttribute(QLatin1String(attribute)); }
+    QString text(const char* attribute) const { return m_xml.text(attribute); }
+    bool has(const char* attribute) const { return m_xml.has(attribute); }
     int integer(const char* attribute, int absent) const { return has(attribute) ? text(attribute).toInt() : absent; }
     double real(const char* attribute, double absent) const
     {
@@ -73,9 +425,9 @@ private:
     }
 
     template <typename Each>
-    void readList(const QString& childName, Each each)
+    void readList(QLatin1String childName, Each each)
     {
-        forEachChild([&](const QStringRef& name) {
+        forEachChild([&](const auto& name) {
             if (name != childName)
                 return false;
             each();
@@ -84,7 +436,7 @@ private:
     }
 
     // The "Name" values of the children called `childName`.
-    void collectNames(const QString& childName, std::set<QString>& names)
+    void collectNames(QLatin1String childName, std::set<QString>& names)
     {
         readList(childName, [&] {
             if (has("Name"))
@@ -114,7 +466,7 @@ private:
         p.birthDate = date("birthDate");
         const bool stored = has("PatientName");
         const QString storeKey = text("PatientName");
-        readList(QStringLiteral("Studies"), [&] { collectNames(QStringLiteral("Study"), p.studies); });
+        readList(QLatin1String("Studies"), [&] { collectNames(QLatin1String("Study"), p.studies); });
         if (stored && complete())
             m_scanner.putPatient(storeKey, p);
     }
@@ -130,11 +482,11 @@ private:
         s.descr = text("descr");
         const QString storeKey = text("Name");
         bool first = true;
-        forEachChild([&](const QStringRef& name) {
+        forEachChild([&](const auto& name) {
             const bool series = first && name == QLatin1String("Series");
             first = false;
             if (series)
-                collectNames(QStringLiteral("Serie"), s.series);
+                collectNames(QLatin1String("Serie"), s.series);
             return series;
         });
         if (complete())
@@ -171,19 +523,19 @@ private:
         s.anatomicalRegion = text("anatomicalRegion");
         s.laterality = text("laterality");
         if (has("previewData"))
-            s.previewData = preview(m_xml.attributes().value(QLatin1String("previewData")));
+            s.previewData = preview(text("previewData"));
         s.isQvnDcm = flag("isQvnDcm");
         const QString storeKey = text("Name");
         SeriesFileSet files;
-        forEachChild([&](const QStringRef& name) {
+        forEachChild([&](const auto& name) {
             if (name == QLatin1String("ValiSums"))
-                readList(QStringLiteral("ValiSum"), [&] {
+                readList(QLatin1String("ValiSum"), [&] {
                     if (has("Name"))
                         s.ValiSums.insert(text("Name"), integer("sum", 0));
                     m_xml.skipCurrentElement();
                 });
             else if (name == QLatin1String("Files"))
-                readList(QStringLiteral("File"), [&] {
+                readList(QLatin1String("File"), [&] {
                     const QString path = has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
                     if (!path.isEmpty())
                         files.emplace(SeriesFile{path, 0.0}, 1);
@@ -197,7 +549,7 @@ private:
             m_scanner.putSeries(storeKey, s, files);
     }
 
-    static QImage preview(const QStringRef& base64)
+    static QImage preview(const QString& base64)
     {
         if (base64.size() > DcmScanCache::maxPreviewTextBytes)
             return QImage();
@@ -216,7 +568,7 @@ private:
         return image;
     }
 
-    QXmlStreamReader& m_xml;
+    Cursor& m_xml;
     ScanCacheTarget& m_scanner;
     const QString m_folder;
 };
@@ -240,23 +592,48 @@ void DcmScanCache::load(ScanCacheTarget& scanner)
 
 void DcmScanCache::read(ScanCacheTarget& scanner)
 {
+    read(scanner, Reading::Fastest);
+}
+
+bool DcmScanCache::read(ScanCacheTarget& scanner, Reading reading)
+{
     scanner.clear();
     QFile file(filePath(scanner.folder()));
     if (!file.open(QIODevice::ReadOnly))
-        return;
-    QXmlStreamReader xml(&file);
+        return true;
+    // One read: the cache is read whole in any case.
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto version2 = [](const auto& root) {
+        bool ok = false;
+        return root.text("Version").toInt(&ok) == 2 && ok;
+    };
+    if (reading != Reading::QtReaderOnly) {
+        ByteCursor fast(bytes);
+        if (fast.readRoot()) {
+            if (!version2(fast))
+                return true;
+            CacheReader<ByteCursor>(fast, scanner).readRoot();
+            if (fast.readToTheEnd())
+                return true;
+        }
+        scanner.clear();
+        if (reading == Reading::PlainReaderOnly)
+            return false;
+    }
+    QXmlStreamReader xml(bytes);
     // A cache never has a DTD; one would bring entity definitions with it.
     while (!xml.atEnd() && !xml.isStartElement()) {
         xml.readNext();
         if (xml.isDTD() || xml.isEntityReference())
-            return;
+            return true;
     }
     if (!xml.isStartElement())
-        return;
-    bool ok = false;
-    if (xml.attributes().value(QLatin1String("Version")).toInt(&ok) != 2 || !ok)
-        return;
-    CacheReader(xml, scanner).readRoot();
+        return true;
+    QtCursor root(xml);
+    if (version2(root))
+        CacheReader<QtCursor>(root, scanner).readRoot();
+    return true;
 }
 
 QString DcmScanCache::cacheNameOf(const QString& folder, const QString& filePath)

@@ -35,6 +35,14 @@ public:
     // Both clear the scanner first, then read the cache of its folder.
     static void load(ScanCacheTarget& scanner);
     static void read(ScanCacheTarget& scanner);
+    // Fastest: the plain XML this writer writes is read straight from the
+    // bytes; any other document (cut, with comments, ill-formed ...) is read
+    // again by QXmlStreamReader. Both give the same entries for every
+    // document. QtReaderOnly and PlainReaderOnly use one of them; the latter
+    // returns false, the scanner empty, for a document it leaves to the
+    // former (true otherwise).
+    enum class Reading { Fastest, QtReaderOnly, PlainReaderOnly };
+    static bool read(ScanCacheTarget& scanner, Reading reading);
     // Writes the scanner's scanned files and store beside the cache and
     // renames the result into place, so a crash leaves the old cache whole.
     // False (and nothing changed) when the scanner has no folder or the

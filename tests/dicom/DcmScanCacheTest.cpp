@@ -151,48 +151,9 @@ QByteArray sampleCache(const QString& folder)
     return w.finish();
 }
 
-// One line per stored entry, every field in it, so that two reads compare.
 std::vector<std::string> entries(const ScanCacheRecorder& s)
 {
-    std::vector<std::string> out;
-    for (auto it = s.scannedFiles.begin(); it != s.scannedFiles.end(); ++it)
-        out.push_back(QStringList{"file", it.key(), it->lastModified, it->fileSize, it->patientKey, it->studyKey,
-                                  it->seriesKey}
-                          .join('|')
-                          .toStdString());
-    for (auto it = s.patients.begin(); it != s.patients.end(); ++it) {
-        QStringList l{"patient", it.key(), it->key, it->id, it->name.toJson(), it->birthDate.toString(Qt::ISODate)};
-        for (const QString& st : it->studies)
-            l << st;
-        out.push_back(l.join('|').toStdString());
-    }
-    for (auto it = s.studies.begin(); it != s.studies.end(); ++it) {
-        QStringList l{"study", it.key(), it->key, it->uid, it->id, it->date.toString(Qt::ISODate),
-                      it->time.toString(Qt::ISODate), it->descr};
-        for (const QString& se : it->series)
-            l << se;
-        out.push_back(l.join('|').toStdString());
-    }
-    for (auto it = s.series.begin(); it != s.series.end(); ++it) {
-        const dcm::SeriesRecord& r = it->record;
-        QStringList l{"series", it.key(), r.key, r.uid, QString::number(r.elements), r.descr, QString::number(r.number),
-                      r.modality, r.date.toString(Qt::ISODate), r.time.toString(Qt::ISODate),
-                      r.photometricInterpretation, r.sopClassUID, r.transferSyntax, QString::number(r.rows),
-                      QString::number(r.columns), QString::number(r.planes), QString::number(r.xSpacing),
-                      QString::number(r.ySpacing), QString::number(r.zSpacing),
-                      QString::number(r.temporal) + QString::number(r.retired) + QString::number(r.enhanced) +
-                          QString::number(r.colored) + QString::number(r.ofSupportedModality) +
-                          QString::number(r.isQvnDcm) + QString::number(r.isQueryResult) +
-                          QString::number(r.hasCompleteGeometry),
-                      r.imageType2, r.bodyPartExamined, r.anatomicalRegion, r.laterality,
-                      QString::number(r.previewData.width()) + "x" + QString::number(r.previewData.height())};
-        for (auto v = r.ValiSums.begin(); v != r.ValiSums.end(); ++v)
-            l << v.key() + "=" + QString::number(v.value());
-        for (const auto& f : it->files)
-            l << f.first.path + "@" + QString::number(f.first.position) + "=" + QString::number(f.second);
-        out.push_back(l.join('|').toStdString());
-    }
-    return out;
+    return s.entries();
 }
 
 TEST(DcmScanCache, ReadsEveryAttribute)
@@ -456,6 +417,73 @@ TEST(DcmScanCache, PreviewsAreSizeCapped)
         else
             EXPECT_TRUE(preview.isNull()) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DcmScanCache, ThePlainReaderAgreesWithQtsReader)
+{
+    vorl::test::TempDir dir;
+    const QDir folder(QString::fromStdString(dir.path()));
+    const QByteArray good = sampleCache(folder.absolutePath());
+    CacheWriter w;
+    w.element("ScannedFiles", {}, [&] {
+        w.element("File", {{"fileName", "/x/Ä ö <&> \"'\t\n\r end"}, {"lastModified", QString::fromUtf8("😀€")},
+                           {"fileSize", QStringLiteral("\u00e4\u00df")}});
+    });
+    const QByteArray escaped = w.finish();
+    const auto replaced = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool plain;  // read by the plain reader
+    } cases[] = {
+        {"as written", good, true},
+        {"escapes, references and UTF-8", escaped, true},
+        {"quotes and spaces", replaced("<File fileName=", "<File  fileName = '/q.dcm' sum\n=\"1\" x=")
+                                   .replace("\"MR\"/>", "\"MR\" \t/>") + "\n\n",
+         true},
+        {"no declaration", good.mid(good.indexOf('<', 1)), true},
+        {"a comment", replaced("<Patients>", "<Patients><!-- note -->"), false},
+        {"text between elements", replaced("<Patients>", "<Patients>words"), false},
+        {"CDATA", replaced("<Patients>", "<Patients><![CDATA[x]]>"), false},
+        {"a raw line end in a value", replaced("P1", "P\n1"), false},
+        {"attributes without space between", replaced("fileSize=\"9\"", "fileSize=\"9\"x=\"1\""), false},
+        {"a repeated attribute", replaced("fileSize=\"9\"", "fileSize=\"9\" fileSize=\"8\""), false},
+        {"a namespace prefix", replaced("<Study ", "<x:Study "), false},
+        {"a namespace declaration", replaced("<Study ", "<Study xmlns=\"urn:a\" "), false},
+        {"an unknown entity", replaced("Thorax", "Tho&rax;"), false},
+        {"a reference to no character", replaced("Thorax", "Tho&#0;rax"), false},
+        {"bad UTF-8 in a value never read", replaced("time=\"235959\"", "unread=\"\xC3\x28\" time=\"235959\""), false},
+        {"a Latin-1 declaration", replaced("UTF-8", "ISO-8859-1").replace("Thorax", "Th\xE4rax"), false},
+        {"a wrong end tag", replaced("</Studies>", "</Studie>"), false},
+        {"a second root", good + "<Cache Version=\"2\"/>", false},
+        {"content after the root", good + "tail", false},
+        {"a byte order mark", "\xEF\xBB\xBF" + good, false},
+        {"version 1", replaced("Version=\"2\"", "Version=\"1\""), true},
+    };
+    for (const auto& c : cases) {
+        writeBytes(DcmScanCache::filePath(folder), c.bytes);
+        ScanCacheRecorder qt(folder), plain(folder), fastest(folder);
+        DcmScanCache::read(qt, DcmScanCache::Reading::QtReaderOnly);
+        EXPECT_EQ(DcmScanCache::read(plain, DcmScanCache::Reading::PlainReaderOnly), c.plain) << c.name;
+        DcmScanCache::read(fastest);
+        EXPECT_EQ(entries(fastest), entries(qt)) << c.name;
+        if (c.plain)
+            EXPECT_EQ(entries(plain), entries(qt)) << c.name;
+        else
+            EXPECT_TRUE(entries(plain).empty()) << c.name;
+    }
+    // The escaped values as they were written.
+    writeBytes(DcmScanCache::filePath(folder), escaped);
+    ScanCacheRecorder scanner(folder);
+    DcmScanCache::read(scanner, DcmScanCache::Reading::PlainReaderOnly);
+    ASSERT_EQ(scanner.scannedFiles.size(), 1);
+    EXPECT_EQ(scanner.scannedFiles.firstKey(), QString::fromUtf8("/x/Ä ö <&> \"'\t\n\r end"));
+    EXPECT_EQ(scanner.scannedFiles.first().lastModified, QString::fromUtf8("😀€"));
+    EXPECT_EQ(scanner.scannedFiles.first().fileSize, QStringLiteral("\u00e4\u00df"));
 }
 
 }  // namespace
