@@ -6,6 +6,7 @@
 // and file count are written there after the runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,12 +103,21 @@ void BM_DirectoryRescanFromCache(benchmark::State& state)
         krv::DcmScanCache::write(first);
     }
     krv::DcmDirectoryScanner scanner;
+    // Where the time goes: the cache's reading, then the listing and the
+    // filtered view.
+    double loadSeconds = 0.0, scanSeconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         scanner.setDirectory(dir);
         krv::DcmScanCache::load(scanner);
+        const auto loaded = std::chrono::steady_clock::now();
         scanner.scan(false, false);
+        loadSeconds += std::chrono::duration<double>(loaded - start).count();
+        scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
     }
     state.counters["series"] = double(scanner.series().size());
+    state.counters["load_ms"] = 1e3 * loadSeconds / double(state.iterations());
+    state.counters["list_ms"] = 1e3 * scanSeconds / double(state.iterations());
     QFile::remove(krv::DcmScanCache::filePath(dir));
 }
 BENCHMARK(BM_DirectoryRescanFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();

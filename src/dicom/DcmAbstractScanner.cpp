@@ -220,6 +220,12 @@ void DcmAbstractScanner::putSeriesEntry(const QString& key, const SeriesEntry& s
     m_series[key] = series;
 }
 
+void DcmAbstractScanner::putSeriesEntry(const QString& key, SeriesEntry&& series)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_series[key] = std::move(series);
+}
+
 // ---- reading ------------------------------------------------------------------
 
 QList<dcm::PatientRecord> DcmAbstractScanner::patients() const

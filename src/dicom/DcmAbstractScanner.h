@@ -127,6 +127,7 @@ protected:
     void putPatientEntry(const QString& key, const dcm::PatientRecord& patient);
     void putStudyEntry(const QString& key, const dcm::StudyRecord& study);
     void putSeriesEntry(const QString& key, const SeriesEntry& series);
+    void putSeriesEntry(const QString& key, SeriesEntry&& series);
 
     // A standard mutex, which the thread checker sees (Qt 5 is not
     // instrumented).

@@ -89,7 +89,7 @@ FileStamp stampOf(const QString& path)
 using ScannedIndex = QHash<QString, const DcmDirectoryScanner::ScannedFile*>;
 
 // The program's own caches change with every scan and are never DICOM.
-bool isCacheName(const QString& name)
+bool isCacheName(QStringView name)
 {
     return name == DcmScanCache::fileName() || name == projectIndexCache;
 }
@@ -135,13 +135,25 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList subfolders;
     bool interrupted = false;
+    // One path text for all entries, its name part rewritten in place: no
+    // allocation for a file found unchanged.
+    QString path = prefix;
+    path.reserve(prefix.size() + 256);
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
         struct stat st;
         if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
             continue;  // gone meanwhile, or a broken link
-        const QString name = QFile::decodeName(entry->d_name);
+        path.truncate(prefix.size());
+        const char* c = entry->d_name;
+        while (*c && uchar(*c) < 0x80)
+            ++c;
+        if (*c)
+            path += QFile::decodeName(entry->d_name);
+        else
+            path += QLatin1String(entry->d_name, int(c - entry->d_name));
+        const QStringView name = QStringView(path).mid(prefix.size());
         if (S_ISDIR(st.st_mode)) {
             struct stat own;
             const bool link = entry->d_type == DT_LNK ||
@@ -149,7 +161,7 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
                                (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
                                 S_ISLNK(own.st_mode)));
             if (!link)
-                subfolders << name;
+                subfolders << name.toString();
             continue;
         }
         if (!S_ISREG(st.st_mode) || isCacheName(name))
@@ -158,7 +170,6 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
             interrupted = true;
             break;
         }
-        const QString path = prefix + name;
         const DcmDirectoryScanner::ScannedFile* known = includeAll ? nullptr : scanned.value(path);
         if (includeAll || !known || !StampText(st).matches(*known))
             out << path;
@@ -465,7 +476,11 @@ bool DcmDirectoryScanner::isProjectDataFolder(const QString& path)
 
 void DcmDirectoryScanner::putScannedFile(const QString& fileName, const ScannedFileEntry& entry)
 {
-    m_scannedFiles.insert(fileName, entry);
+    // The cache lists the files in the table's order: each goes at the end.
+    if (m_scannedFiles.isEmpty() || m_scannedFiles.lastKey() < fileName)
+        m_scannedFiles.insert(m_scannedFiles.cend(), fileName, entry);
+    else
+        m_scannedFiles.insert(fileName, entry);
 }
 
 void DcmDirectoryScanner::putPatient(const QString& key, const dcm::PatientRecord& patient)
@@ -481,9 +496,10 @@ void DcmDirectoryScanner::putStudy(const QString& key, const dcm::StudyRecord& s
 void DcmDirectoryScanner::putSeries(const QString& key, const dcm::SeriesRecord& series, const SeriesFileSet& files)
 {
     SeriesEntry entry{series, {}};
+    // In path order when all positions are equal, as the cache's are.
     for (const auto& file : files)
-        entry.files.insert(file.first.path);
-    putSeriesEntry(key, entry);
+        entry.files.insert(entry.files.end(), file.first.path);
+    putSeriesEntry(key, std::move(entry));
 }
 
 // ---- lister -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -39,6 +40,7 @@ public:
     {
         return m_xml.attributes().value(QLatin1String(attribute)).toString();
     }
+    QString sharedText(const char* attribute) { return text(attribute); }
 
 private:
     QXmlStreamReader& m_xml;
@@ -55,7 +57,10 @@ private:
 // QXmlStreamReader reads to its end too, with the same values.
 class ByteCursor {
 public:
-    explicit ByteCursor(const QByteArray& bytes) : m_p(bytes.constData()), m_end(m_p + bytes.size()) {}
+    explicit ByteCursor(const QByteArray& bytes) : m_p(bytes.constData()), m_end(m_p + bytes.size())
+    {
+        m_shared.reserve(256);
+    }
 
     bool declined() const { return m_failed; }
     bool hasError() const { return m_failed; }
@@ -109,6 +114,20 @@ public:
             c = semicolon + 1;
         }
         return QString::fromUtf8(utf8);
+    }
+
+    // The same as text(), one QString shared by all equal plain values read
+    // this way.
+    QString sharedText(const char* attribute)
+    {
+        const Attribute* a = find(attribute);
+        if (!a || !a->plain)
+            return text(attribute);
+        const QLatin1String bytes(a->value, a->valueLength);
+        auto it = m_shared.constFind(bytes);
+        if (it == m_shared.cend())
+            it = m_shared.insert(bytes, QString(bytes));
+        return *it;
     }
 
 private:
@@ -369,6 +388,7 @@ private:
     std::vector<QLatin1String> m_open;
     std::vector<Attribute> m_attributes;
     QLatin1String m_name;
+    QHash<QLatin1String, QString> m_shared;  // keys point into the bytes
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_failed = false;
@@ -449,8 +469,9 @@ private:
     {
         const bool named = has("fileName");
         const QString fileName = text("fileName");
-        const ScannedFileEntry entry{text("lastModified"), text("fileSize"), text("patientKey"), text("studyKey"),
-                                     text("seriesKey")};
+        // Sizes and keys repeat from file to file: one text each.
+        const ScannedFileEntry entry{text("lastModified"), m_xml.sharedText("fileSize"), m_xml.sharedText("patientKey"),
+                                     m_xml.sharedText("studyKey"), m_xml.sharedText("seriesKey")};
         m_xml.skipCurrentElement();
         if (named && complete())
             m_scanner.putScannedFile(fileName, entry);
@@ -538,7 +559,7 @@ private:
                 readList(QLatin1String("File"), [&] {
                     const QString path = has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
                     if (!path.isEmpty())
-                        files.emplace(SeriesFile{path, 0.0}, 1);
+                        files.emplace_hint(files.end(), SeriesFile{path, 0.0}, 1);  // written in order
                     m_xml.skipCurrentElement();
                 });
             else
@@ -597,19 +618,21 @@ void DcmScanCache::read(ScanCacheTarget& scanner)
 
 bool DcmScanCache::read(ScanCacheTarget& scanner, Reading reading)
 {
-    scanner.clear();
+    // One read, the cache being read whole in any case; before the scanner's
+    // tables are freed, whose small blocks the reader then takes again.
     QFile file(filePath(scanner.folder()));
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    // One read: the cache is read whole in any case.
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const bool opened = file.isOpen();
     file.close();
+    ByteCursor fast(bytes);
+    scanner.clear();
+    if (!opened)
+        return true;
     const auto version2 = [](const auto& root) {
         bool ok = false;
         return root.text("Version").toInt(&ok) == 2 && ok;
     };
     if (reading != Reading::QtReaderOnly) {
-        ByteCursor fast(bytes);
         if (fast.readRoot()) {
             if (!version2(fast))
                 return true;

@@ -200,6 +200,12 @@ TEST_F(DirectoryTree, RescanExaminesOnlyNewOrChangedFiles)
     again.scan(true, false);
     EXPECT_EQ(storeSeries(again), expectedSeries());
     EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, again.scannedFiles()), QStringList());
+    // A name beyond ASCII: listed by its full path, then known by it.
+    const QString beyondAscii = at(QString::fromUtf8("p1/Röntgen ä.txt"));
+    vorl::test::writeFile(QFile::encodeName(beyondAscii).toStdString(), "not DICOM either");
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, again.scannedFiles()), QStringList{beyondAscii});
+    again.scan(true, false);
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, again.scannedFiles()), QStringList());
 
     // A file deleted outside the program leaves its series; an emptied
     // series, study and patient go.
