@@ -3,7 +3,8 @@
 // one working set at a time), against the same VTK filters and the same
 // principal diameters run once each on the mesh itself, one after the
 // other. Both sides' outputs are checked equal before the ratio prints; the
-// peak memory above the mesh is given in meshes.
+// peak memory above the mesh, and what stays resident after, are given in
+// meshes.
 // bench/structure_analysis_vs_vtk.py runs the same filters from Python.
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QCoreApplication>
 
@@ -69,13 +74,23 @@ long statusKiB(const char* key)
     return 0;
 }
 
-// Peak resident memory above the start of `work`, in KiB.
-long peakAboveKiB(const std::function<void()>& work)
+// Peak resident memory above the start of `work`, and what stays resident
+// once it returned, in KiB. Memory the allocator kept from earlier runs goes
+// back to the system first: left resident, it would serve whichever side
+// runs next and hide its working set.
+struct Resident {
+    long peak = 0;
+    long kept = 0;
+};
+Resident residentAboveKiB(const std::function<void()>& work)
 {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
     const long before = statusKiB("VmRSS:");
     work();
-    return statusKiB("VmHWM:") - before;
+    return {statusKiB("VmHWM:") - before, statusKiB("VmRSS:") - before};
 }
 
 // As the tool: the cell bounds taken first, then one run per measure, all
@@ -175,8 +190,8 @@ void BM_MeshMeasuresAsTheTool(benchmark::State& state)
     const double toolSeconds = benchtiming::bestSeconds([&] { ours = asTheTool(mesh); }, 3);
     const double peerSeconds = benchtiming::bestSeconds([&] { theirs = peer(mesh); }, 3);
     const double meshKiB = double(mesh->GetActualMemorySize());
-    const long toolPeak = peakAboveKiB([&] { ours = asTheTool(mesh); });
-    const long peerPeak = peakAboveKiB([&] { theirs = peer(mesh); });
+    const Resident tool = residentAboveKiB([&] { ours = asTheTool(mesh); });
+    const Resident peerSide = residentAboveKiB([&] { theirs = peer(mesh); });
     state.counters["triangles"] = double(mesh->GetNumberOfPolys());
     // The values, for bench/structure_analysis_vs_vtk.py to check.
     state.counters["edges"] = ours[0][0];
@@ -189,8 +204,11 @@ void BM_MeshMeasuresAsTheTool(benchmark::State& state)
     state.counters["peer_s"] = peerSeconds;
     state.counters["ratio"] = toolSeconds / peerSeconds;
     state.counters["mesh_MiB"] = meshKiB / 1024.0;
-    state.counters["tool_peak_meshes"] = double(toolPeak) / meshKiB;
-    state.counters["peer_peak_meshes"] = double(peerPeak) / meshKiB;
+    state.counters["tool_peak_meshes"] = double(tool.peak) / meshKiB;
+    state.counters["peer_peak_meshes"] = double(peerSide.peak) / meshKiB;
+    // Freed by the measures, yet held by the allocator after the runs ended.
+    state.counters["tool_kept_meshes"] = double(tool.kept) / meshKiB;
+    state.counters["peer_kept_meshes"] = double(peerSide.kept) / meshKiB;
 }
 BENCHMARK(BM_MeshMeasuresAsTheTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -4,10 +4,6 @@
 #include <limits>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <vtkAlgorithm.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
@@ -38,8 +34,8 @@ bool cancelled(const MeshRun& run)
 
 // Runs the filter; a cancel flag set meanwhile stops it at its next
 // progress report (the edge extraction, the largest cost of all, reports
-// every tenth of its cells; the triangulation too). False when cancelled:
-// the output is then partial and void.
+// about ten times over its cells; the triangulation too). False when
+// cancelled: the output is then partial and void.
 bool update(vtkAlgorithm* filter, const MeshRun& run)
 {
     if (run.cancelFlag) {
@@ -55,12 +51,7 @@ bool update(vtkAlgorithm* filter, const MeshRun& run)
     return !cancelled(run);
 }
 
-// Holds the run's gate while a measure's working data lives. Declared before
-// that data, it outlives it: on leaving, the pages the data freed go back to
-// the system before the next measure builds its own set. glibc keeps freed
-// memory in the arena of the thread that freed it, and every measure runs
-// on a thread of its own, so without this the sets that one after the other
-// passed the gate would all stay resident at once.
+// Holds the run's gate while a measure's working data lives.
 class CopyHold {
 public:
     explicit CopyHold(const MeshRun& run, bool needed = true)
@@ -68,15 +59,6 @@ public:
         if (run.copyGate && needed)
             lock = std::unique_lock<std::mutex>(*run.copyGate);
     }
-    ~CopyHold()
-    {
-#if defined(__GLIBC__)
-        if (lock.owns_lock())
-            malloc_trim(0);
-#endif
-    }
-    CopyHold(const CopyHold&) = delete;
-    CopyHold& operator=(const CopyHold&) = delete;
 
 private:
     std::unique_lock<std::mutex> lock;
