@@ -65,8 +65,8 @@ public:
         }
         for (auto it = series.begin(); it != series.end(); ++it) {
             const dcm::SeriesRecord& r = it->record;
-            QStringList l{"series", it.key(), r.key, r.uid, QString::number(r.elements), r.descr, QString::number(r.number),
-                          r.modality, r.date.toString(Qt::ISODate), r.time.toString(Qt::ISODate),
+            QStringList l{"series", it.key(), r.key, r.uid, QString::number(r.elements), r.descr,
+                          QString::number(r.number), r.modality, r.date.toString(Qt::ISODate), r.time.toString(Qt::ISODate),
                           r.photometricInterpretation, r.sopClassUID, r.transferSyntax, QString::number(r.rows),
                           QString::number(r.columns), QString::number(r.planes), QString::number(r.xSpacing),
                           QString::number(r.ySpacing), QString::number(r.zSpacing),
