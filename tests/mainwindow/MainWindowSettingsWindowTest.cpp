@@ -10,7 +10,7 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/SettingsMenu.h"
 #include "project/BackupModule.h"
-#include "settingsui/StandInSettingsWindow.h"
+#include "settingsui/SettingsWindow.h"
 #include "support/DisplayRequirement.h"
 #include "viewport/KRVViewport.h"
 #include "widgets/ColorWidget.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using krv::settings::StandInSettingsWindow;
+using krv::settings::SettingsWindow;
 using view3dtest::ShownBlocks;
 using view3dtest::saveShot;
 
@@ -70,15 +70,15 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
 
     bool looked = false;
     QTimer::singleShot(0, [&] {
-        StandInSettingsWindow* window = nullptr;
+        SettingsWindow* window = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = dynamic_cast<StandInSettingsWindow*>(top); w && w->isVisible())
+            if (auto* w = dynamic_cast<SettingsWindow*>(top); w && w->isVisible())
                 window = w;
         ASSERT_TRUE(window);
         const char* shots[] = {"settings_application.png", "settings_view.png", "settings_controls.png",
                                "settings_import_export.png"};
         for (int row = 0; row < 4; ++row) {
-            window->pageList()->setCurrentRow(row);
+            window->setCurrentRow(row);
             QTest::qWait(50);
             const QImage shot = window->grab().toImage();
             saveShot(shot, shots[row]);
@@ -92,7 +92,7 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
             EXPECT_GE(labels, 5) << row;
         }
         // The swatch in the tool colour.
-        window->pageList()->setCurrentRow(1);
+        window->setCurrentRow(1);
         QWidget* view = window->pages().at(1);
         auto* swatch = view->findChild<ColorWidget*>("toolColorWidget");
         ASSERT_TRUE(swatch);
