@@ -149,6 +149,9 @@ void PACSSettingsForm::buildForm()
     auto* tests = new QHBoxLayout;
     m_ping = button("pushButtonPing");
     m_echo = button("pushButtonEcho");
+    // Long texts under a wide style may be cut rather than widen the page.
+    m_ping->setMinimumWidth(100);
+    m_echo->setMinimumWidth(100);
     tests->addWidget(m_ping);
     tests->addWidget(m_echo);
     grid->addLayout(tests, 1, 0, 1, 3);

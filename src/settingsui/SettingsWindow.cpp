@@ -141,14 +141,25 @@ void SettingsWindow::createPages(SettingsHost& host)
     connect(m_pageList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    m_stack->setCurrentIndex(current.row());
+                    showPage(current.row());
             });
 }
 
 void SettingsWindow::setCurrentRow(int row)
 {
     m_pageList->setCurrentIndex(m_model->index(row, 0));
+    showPage(row);
+}
+
+void SettingsWindow::showPage(int row)
+{
+    // Only the page shown counts for the scroll area's size, so a short
+    // page gets no scroll bar from a tall one.
+    for (int i = 0; i < int(m_pages.size()); ++i)
+        m_pages[std::size_t(i)]->setSizePolicy(i == row ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred)
+                                                        : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
     m_stack->setCurrentIndex(row);
+    m_stack->parentWidget()->adjustSize();
 }
 
 void SettingsWindow::connectPages()

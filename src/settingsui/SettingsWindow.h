@@ -86,6 +86,7 @@ private:
     void setupUi();
     void createPages(SettingsHost& host);
     void connectPages();
+    void showPage(int row);
 
     QListView* m_pageList = nullptr;
     PageListModel* m_model = nullptr;
