@@ -299,6 +299,9 @@ TEST_F(NetworkPages, TheNetworkPageFollowsTheTypeSavesOnlyChangesAndAppliesThem)
                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(settingsFile()).permissions() & others, QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo(settingsFile()).permissions() & QFileDevice::ReadOwner);
+    QSettings().setValue("ui/other", 1);
+    QSettings().sync();
+    EXPECT_EQ(QFileInfo(settingsFile()).permissions() & others, QFileDevice::Permissions()) << "a rewrite keeps it so";
 
     // A stored type that is no proxy kind shows as "No Proxy".
     s::writeEncryptedSetting("proxy/type", 7);
