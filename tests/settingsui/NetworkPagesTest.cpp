@@ -29,6 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace networkpages {
 
 using krv::encryption::SettingsCipher;
@@ -542,20 +547,57 @@ TEST_F(NetworkPages, TheTcpTestConnectsDirectlyAndReportsEachEnding)
 
 TEST_F(NetworkPages, TheServerTestTimeLimitAbortsAHangingAttempt)
 {
-    // The limit strikes while the name is still being looked up.
-    Boxes boxes;
-    PACSSettingsForm page;
-    page.setupConnections();
-    page.setInterfaceCheck([] { return true; });
-    page.setServerTestTimeLimit(1);
-    field<QLineEdit>(&page, "lineEditPacsHost")->setText(QString(250, 'y') + ".invalid");
-    field<QSpinBox>(&page, "spinBoxPacsPort")->setValue(104);
-    field<QPushButton>(&page, "pushButtonPing")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 10000));
-    QTest::qWait(100);
-    EXPECT_EQ(boxes.shown.size(), 1u) << "one ending per test, however it ends";
-    EXPECT_EQ(boxes.shown[0].title, "Server Connection Test Failed");
-    EXPECT_TRUE(field<QPushButton>(&page, "pushButtonPing")->isEnabled());
+    // A listener whose queue is full and never accepted: the kernel drops
+    // further connection requests, so an attempt hangs while connecting.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->setProxy(QNetworkProxy::NoProxy);
+        fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+        fillers.back()->waitForConnected(300);
+    }
+
+    struct Case {
+        const char* name;
+        QString host;
+        quint16 port;
+    };
+    const Case cases[] = {{"connecting", "127.0.0.1", port}, {"looking up", QString(250, 'y') + ".invalid", 104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes boxes;
+        PACSSettingsForm page;
+        page.setupConnections();
+        page.setInterfaceCheck([] { return true; });
+        page.setServerTestTimeLimit(c.port == port ? 400 : 1);
+        field<QLineEdit>(&page, "lineEditPacsHost")->setText(c.host);
+        field<QSpinBox>(&page, "spinBoxPacsPort")->setValue(c.port);
+        QElapsedTimer clock;
+        clock.start();
+        field<QPushButton>(&page, "pushButtonPing")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, 10000));
+        QTest::qWait(300);
+        EXPECT_EQ(boxes.shown.size(), 1u) << "one ending per test, however it ends";
+        EXPECT_EQ(boxes.shown[0].title, "Server Connection Test Failed");
+        if (c.port == port) {
+            EXPECT_EQ(boxes.shown[0].details,
+                      "The time limit for establishing the network connection has been exceeded.");
+            EXPECT_GE(clock.elapsed(), 350);
+        }
+        EXPECT_TRUE(field<QPushButton>(&page, "pushButtonPing")->isEnabled());
+    }
+    fillers.clear();
+    ::close(listener);
 }
 
 TEST_F(NetworkPages, CEchoGoesFromThePageThroughTheWindowWithTheShownValuesAndStoresNothing)
