@@ -645,4 +645,29 @@ TEST_F(NetworkPages, CEchoGoesFromThePageThroughTheWindowWithTheShownValuesAndSt
     EXPECT_EQ(host->controlsUpdates, 1);
 }
 
+TEST_F(NetworkPages, AFailedTcpAttemptOfACEchoTestIsShownAndTheRequestStillFollows)
+{
+    Boxes boxes;
+    PACSSettingsForm page;
+    page.setupConnections();
+    page.setInterfaceCheck([] { return true; });
+    field<QLineEdit>(&page, "lineEditPacsHost")->setText("127.0.0.1");
+    field<QSpinBox>(&page, "spinBoxPacsPort")->setValue(settingstest::freePort());
+    int requests = 0;
+    QObject::connect(&page, &PACSSettingsForm::cEchoRequested, [&] {
+        ++requests;
+        page.closePleaseBePatient(false);
+        page.finalizeTest(false);
+    });
+    auto* echo = field<QPushButton>(&page, "pushButtonEcho");
+    echo->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests == 1; }, 5000));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Server Connection Test Failed");
+    EXPECT_TRUE(echo->isEnabled());
+    EXPECT_FALSE(page.waitBox()->isVisible());
+    QTest::qWait(200);
+    EXPECT_EQ(requests, 1);
+}
+
 }  // namespace networkpages
