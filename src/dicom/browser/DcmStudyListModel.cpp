@@ -1,6 +1,7 @@
 #include "dicom/browser/DcmStudyListModel.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 #include <QSettings>
 #include <QSize>
@@ -104,29 +105,30 @@ void DcmStudyListModel::updateFromScanner(krv::DcmAbstractScanner* scanner, cons
     QSettings settings;
     const bool allowColour = settings.value(QStringLiteral("import/color"), true).toBool();
     const bool allowTemporal = settings.value(QStringLiteral("import/4d"), true).toBool();
+    // Rows by (study key, series key): a scan refreshes thousands of rows.
+    const auto keyOf = [](const QString& study, const QString& series) { return study + QLatin1Char('\n') + series; };
+    QHash<QString, int> rowOf;
+    for (int i = rows.size() - 1; i >= 0; --i)
+        rowOf.insert(keyOf(rows[i]->study.key, rows[i]->series.key), i);
     for (const dcm::StudyRecord& study : scanner->filteredStudiesOfPatient(patientKey)) {
         for (const dcm::SeriesRecord& series : scanner->filteredSeriesOfStudy(study.key)) {
             SeriesRow fresh = makeSeriesRow(study, series, allowColour, allowTemporal);
-            int found = -1;
-            for (int i = 0; i < rows.size() && found < 0; ++i)
-                if (rows[i]->series.key == series.key && rows[i]->study.key == study.key)
-                    found = i;
-            if (found < 0 && (study.uid != study.key || series.uid != series.key)) {
-                for (int i = 0; i < rows.size() && found < 0; ++i)
-                    if (rows[i]->series.key == series.uid && rows[i]->study.key == study.uid)
-                        found = i;
-            }
+            int found = rowOf.value(keyOf(study.key, series.key), -1);
+            if (found < 0 && (study.uid != study.key || series.uid != series.key))
+                found = rowOf.value(keyOf(study.uid, series.uid), -1);
             if (found >= 0) {
                 // An update that brings no picture keeps the one shown.
                 if (fresh.preview.isNull())
                     fresh.preview = rows[found]->preview;
-                *rows[found] = fresh;
+                *rows[found] = std::move(fresh);
+                rowOf.insert(keyOf(study.key, series.key), found);
                 emit dataChanged(index(found, 0), index(found, ColumnCount - 1));
             } else {
                 const int n = rows.size();
                 beginInsertRows(QModelIndex(), n, n);
                 rows.append(new SeriesRow(std::move(fresh)));
                 endInsertRows();
+                rowOf.insert(keyOf(study.key, series.key), n);
             }
         }
     }
