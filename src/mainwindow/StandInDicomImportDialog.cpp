@@ -1,5 +1,6 @@
 // The window's DICOM Collection until the DICOM import dialog arrives: the
 // local folder browser alone, with a folder field, Scan, Open and Cancel.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>

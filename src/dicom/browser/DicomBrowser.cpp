@@ -70,7 +70,6 @@ DicomBrowser::DicomBrowser(QWidget* parent, Qt::WindowFlags flags)
     connect(pushButtonExportPatient, &QPushButton::clicked, this, &DicomBrowser::patientExportRequested);
     connect(pushButtonExportSeries, &QPushButton::clicked, this, &DicomBrowser::seriesExportRequested);
     connect(&listingRun, &BackgroundRun::finished, this, [this]() {
-        listing = false;
         lister.reset();
         continueScan(listedFiles);
     });

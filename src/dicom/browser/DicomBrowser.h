@@ -65,7 +65,9 @@ public:
     // task manager, or a scan or import is under way).
     bool scanDirectory(int recursive, bool onlyChangedFiles);
     bool startImport(const QDir& sourceDir);
-    bool isBusy() const { return scanRunning || importRunning || listing; }
+    // From the start of a scan or import until its last stage has run
+    // (also after a halt, until the chain has wound down).
+    bool isBusy() const { return chainActive; }
 
     krv::DcmDirectoryScanner* directoryStore() const { return directoryScanner.get(); }
     // Tests answer the delete question through the modal box.
@@ -162,7 +164,7 @@ private:
     BackgroundRun previewPass;
     QStringList listedFiles;
     QStringList importResult;
-    bool listing = false;
+    bool chainActive = false;
     QStringList prescanFiles;
     // The one task this browser added: halting cancels it and nothing else
     // of the manager.

@@ -32,6 +32,7 @@ bool DicomBrowser::scanDirectory(int recursive, bool onlyChangedFiles)
     if (!taskManager || isBusy())
         return false;
     scanRunning = true;
+    chainActive = true;
     if (onlyChangedFiles)
         directoryScanner->removeMissingFiles();
     else
@@ -45,7 +46,6 @@ bool DicomBrowser::scanDirectory(int recursive, bool onlyChangedFiles)
     connect(own, &krv::DcmDirectoryLister::resultAvailable, own,
             [this](const QStringList& files) { listedFiles = files; }, Qt::DirectConnection);
     connect(this, &DicomBrowser::cancelRequested, own, [own]() { own->requestInterruption(); });
-    listing = true;
     listingRun.start([own]() { own->startScan(); });
     return true;
 }
@@ -162,14 +162,16 @@ void DicomBrowser::finalUpdateModel()
     importRunning = false;
     krv::DcmScanCache::write(*directoryScanner);
     updatePatients();
+    chainActive = false;
 }
 
 void DicomBrowser::haltScan()
 {
-    if (taskManager && prescanTask)
-        prescanTask->cancel();
+    // Flags first: the cancelled task's end goes straight to the last stage.
     scanRunning = false;
     importRunning = false;
+    if (taskManager && prescanTask)
+        prescanTask->cancel();
     emit endOfTask();
 }
 
@@ -183,6 +185,7 @@ bool DicomBrowser::startImport(const QDir& sourceDir)
     if (!taskManager || isBusy())
         return false;
     importRunning = true;
+    chainActive = true;
     const QDir target = directoryScanner->directory();
     importResult.clear();
     importRun.start([this, sourceDir, target]() {

@@ -174,6 +174,8 @@ void DicomPreviewBrowser::requestPreview(const QString& file, double position)
         return;
     shownFile = requestedFile = file;
     shownPosition = requestedPosition = position;
+    // A new wish to see something: only results of older ones are dropped.
+    previewCleared = false;
     if (previewText)
         previewText->hide();
     if (previewView)
