@@ -92,6 +92,8 @@ public:
 
     ~StandInDicomImportDialog() override
     {
+        // The browser, going with the dialog, halts and reports its end.
+        disconnect(browser, nullptr, this, nullptr);
         QSettings settings;
         settings.setValue(QStringLiteral("patientmanagement/path"), folderEdit->text());
         settings.setValue(QStringLiteral("patientmanagement/width"), width());

@@ -149,6 +149,8 @@ TEST(DicomCollectionWindow, ScanListsHoverPreviewsAndOpenLoadsTheSeries)
         auto* view = modal->findChild<QGraphicsView*>("gvPreview");
         ASSERT_NE(view, nullptr);
         previewShot = view->viewport()->grab().toImage();
+        // For a look by eye: the whole dialog while the mouse hovers.
+        modal->grab().save(QDir::currentPath() + "/dicom-collection-hover.png");
         // The same frame as DCMTK's own renderer gives it, min-max window.
         const QString png = dir.path() + "/middle.png";
         ASSERT_EQ(QProcess::execute("dcm2pnm", {"+Wm", "+on", middle, png}), 0);
@@ -172,12 +174,18 @@ TEST(DicomCollectionWindow, ScanListsHoverPreviewsAndOpenLoadsTheSeries)
     const DcmStudyListModel icons;
     int iconPixels = 0;
     for (int status : {1, 3, 4, 6}) {
-        const QImage icon = icons.statusIcon(status).toImage();
-        iconPixels += countColour(listShot, listShot.rect(), icon.pixel(icon.width() / 2, icon.height() / 2 + 4));
+        // The icon's fully opaque colour, which blending leaves as it is.
+        const QImage icon = icons.statusIcon(status).toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb solid = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255)
+                    solid = icon.pixel(x, y);
+        ASSERT_NE(solid, 0u) << status;
+        iconPixels += countColour(listShot, listShot.rect(), solid);
     }
     EXPECT_GT(iconPixels, 10) << "status icons in the list";
     EXPECT_GT(distinctGreys(listShot, QRect(0, 0, 100, listShot.height())), 30) << "thumbnails in the Preview column";
-    listShot.save(dir.path() + "/../dicom-collection-list.png");
 
     // The hover preview: the middle file's picture, as dcm2pnm renders it.
     ASSERT_FALSE(hovered.isNull());
