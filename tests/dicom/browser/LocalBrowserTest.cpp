@@ -315,6 +315,54 @@ TEST_F(LocalBrowser, PreviewFollowsTheNewestRequestAndShowsTheFileAtThePosition)
     PreviewImageGenerator::render(root + "/" + QString::fromStdString(plan.at(7).files.front()), 0.5);
 }
 
+TEST_F(LocalBrowser, SelectionsSearchAndSeriesThatCannotBeChosen)
+{
+    QSettings().setValue("import/color", false);
+    scan();
+    int doe = -1;
+    for (int r = 0; r < 3; ++r)
+        if (browser.patientTreeView()->model()->index(r, 2).data().toString() == "P1")
+            doe = r;
+    ASSERT_GE(doe, 0);
+    selectPatient(doe);
+    QTreeView* series = browser.seriesTreeView();
+    QAbstractItemModel* model = series->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    // The two series of one study, both selected: two entries, all files.
+    QItemSelection both;
+    QModelIndex colour;
+    for (int r = 0; r < 3; ++r) {
+        const QModelIndex index = model->index(r, 4);
+        if (index.data().toString() == "p1/colour")
+            colour = index;
+        else
+            both.select(index, index);
+    }
+    series->selectionModel()->select(both, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto chosen = browser.selectedSeries(false);
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen.uniqueKeys().size(), 1);
+    EXPECT_EQ(browser.filesOfSelectedSeries(false).size(), 5);
+    EXPECT_EQ(browser.seriesCountLabel()->text(), "2 of 3 serie(s) selected");
+    series->selectionModel()->clearSelection();
+    EXPECT_TRUE(browser.selectedSeries(false).isEmpty());
+    EXPECT_EQ(browser.selectedSeries(true).size(), 2) << "the selection before the last change";
+
+    // Colour switched off: the row can be neither selected nor confirmed.
+    ASSERT_TRUE(colour.isValid());
+    EXPECT_EQ(model->flags(colour), Qt::NoItemFlags);
+    QSignalSpy confirmed(&browser, &DicomBrowserBase::selectionConfirmed);
+    browser.seriesViewDoubleClicked(colour);
+    EXPECT_EQ(confirmed.count(), 0);
+    browser.seriesViewDoubleClicked(both.indexes().first());
+    EXPECT_EQ(confirmed.count(), 1);
+
+    browser.setSearchText("Roe");
+    EXPECT_EQ(browser.patientListModel()->rowCount(), 1);
+    browser.setSearchText(QString());
+    EXPECT_EQ(browser.patientListModel()->rowCount(), 3);
+}
+
 TEST(BrowserBase, MakeSubDirectoryDropsColonsAndSlashes)
 {
     vorl::test::TempDir dir;
