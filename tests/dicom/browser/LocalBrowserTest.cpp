@@ -18,6 +18,7 @@
 
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmScanCache.h"
+#include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DcmStudyListModel.h"
 #include "dicom/browser/DicomBrowser.h"
@@ -26,6 +27,7 @@
 #include "support/EventLoopWait.h"
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"
+#include "widgets/QGraphicsSceneWithMouseSignals.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskSingle.h"
 #include "tasks/ThreadProgress.h"
@@ -361,6 +363,36 @@ TEST_F(LocalBrowser, SelectionsSearchAndSeriesThatCannotBeChosen)
     EXPECT_EQ(browser.patientListModel()->rowCount(), 1);
     browser.setSearchText(QString());
     EXPECT_EQ(browser.patientListModel()->rowCount(), 3);
+}
+
+TEST_F(LocalBrowser, ScrubbingASeriesThatGrewDuringAScanStaysInsideItsFiles)
+{
+    scan();
+    int roe = -1;
+    for (int r = 0; r < 3; ++r)
+        if (browser.patientTreeView()->model()->index(r, 2).data().toString() == "P2")
+            roe = r;
+    selectPatient(roe);
+    QTreeView* series = browser.seriesTreeView();
+    QModelIndex ct;
+    for (int r = 0; r < series->model()->rowCount(); ++r)
+        if (series->model()->index(r, 4).data().toString() == "p2/ct")
+            ct = series->model()->index(r, 4);
+    ASSERT_TRUE(ct.isValid());
+    series->selectionModel()->select(ct, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.previewSeriesAt(ct, 0.9);
+    // The scan adds a fifth file behind the four the pane knows.
+    const QString added = root + "/p2/ct/im5.dcm";
+    ASSERT_TRUE(QFile::copy(root + "/p2/ct/im4.dcm", added));
+    krv::DcmDirectoryScanner* store = browser.directoryStore();
+    store->addPrescanDigest(added, dcm::Prescanner().prescan(added));
+    ASSERT_EQ(store->filesOfSeries(store->seriesKeyForFile(added)).size(), 5);
+    browser.previewSeriesAt(ct, 0.99);
+    for (int k = 0; k < 8; ++k)
+        emit browser.scene()->wheelDeltaChanged(k < 4 ? 120 : -120);
+    ASSERT_TRUE(becomesTrue(20s, [this]() { return !browser.isGenerating(); }));
+    EXPECT_TRUE(store->filesOfSeries(store->seriesKeyForFile(added)).contains(browser.shownPreviewFile()));
+    EXPECT_EQ(browser.previewFileCount(), 5);
 }
 
 TEST(BrowserBase, MakeSubDirectoryDropsColonsAndSlashes)
