@@ -74,6 +74,33 @@ TEST(TaskMultiMappedReduce, MapsOnWorkersAtMostNAtOnceAndReducesEachResultOnTheO
     EXPECT_EQ(progress.last().at(0).toInt(), 100);
 }
 
+TEST(TaskMultiMappedReduce, RunsOfItemsPerNodeReduceEveryItemOnce)
+{
+    QList<int> items;
+    for (int i = 1; i <= 40; ++i)
+        items << i;
+    for (int run : {1, 3, 40, 100}) {
+        SCOPED_TRACE(run);
+        QList<int> seen;
+        Task task(
+            &items, [](const int& i, ThreadProgress*) { return 2 * i; },
+            [&seen](const int& i, const int& r) {
+                EXPECT_EQ(r, 2 * i);
+                seen << i;
+            },
+            run);
+        task.setMaxParallelNodes(4);
+        EXPECT_EQ(task.getNodes().size(), (40 + run - 1) / run);
+        QSignalSpy finished(&task, &KRV_Task::taskFinished);
+        QSignalSpy percent(&task, qOverload<int>(&KRV_Task::taskProgressUpdated));
+        task.start(true);
+        ASSERT_TRUE(runUntil([&]() { return finished.count() == 1; }));
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, items);
+        EXPECT_EQ(percent.last().at(0).toInt(), 100);
+    }
+}
+
 TEST(TaskMultiMappedReduce, EmptyListFinishesAtOnceAndACancelReducesNoMore)
 {
     QList<int> none;

@@ -171,4 +171,5 @@ private:
     QPointer<KRV_Task> prescanTask;
     std::unique_ptr<krv::DcmDirectoryLister> lister;
     qint64 lastListRefresh = 0;
+    bool lastTextImporting = false;
 };

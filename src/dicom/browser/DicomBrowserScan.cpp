@@ -25,6 +25,13 @@ using PrescanTask = KRV_TaskMultiMappedReduce<QString, dcm::PrescanDigest>;
 // the scan refreshes them once more.
 constexpr qint64 listRefreshMs = 100;
 
+// A thread per file costs more than a small file's prescan: beyond a few
+// hundred files a node takes a run of them (about 256 nodes in all).
+int itemsPerPrescanNode(int files)
+{
+    return std::max(1, files / 256);
+}
+
 }  // namespace
 
 bool DicomBrowser::scanDirectory(int recursive, bool onlyChangedFiles)
@@ -69,7 +76,8 @@ void DicomBrowser::startPrescanTask(const QStringList& files)
         [prescanner](const QString& file, ThreadProgress*) { return prescanner->prescan(file); },
         [this](const QString& file, const dcm::PrescanDigest& digest) {
             directoryScanner->addPrescanDigest(file, digest);
-        });
+        },
+        itemsPerPrescanNode(files.size()));
     task->setName(tr("Searching for DICOMs ..."));
     task->setMaxParallelNodes(4);
     prescanTask = task;
@@ -96,7 +104,12 @@ void DicomBrowser::processProgressUpdate(double newProgress)
             studyModel->updateFromScanner(scanner, key);
     }
     emit progressChanged(newProgress);
-    emit progressTextChanged(importRunning ? tr("Processing new DICOMs ...") : tr("Searching for DICOMs ..."));
+    // Once per stage, not once per file.
+    const bool importing = importRunning;
+    if (newProgress <= 0.0 || importing != lastTextImporting) {
+        lastTextImporting = importing;
+        emit progressTextChanged(importing ? tr("Processing new DICOMs ...") : tr("Searching for DICOMs ..."));
+    }
 }
 
 void DicomBrowser::startPreviewImageUpdate()
