@@ -3,7 +3,9 @@
 // GUI thread and the cache written (thumbnails off). Beside it, in the same
 // run and over the same warm files, four parallel dcmdump processes read
 // each file's Series Instance UID (xargs -P 4). The series grouping of both
-// is checked equal before the ratio prints.
+// is checked equal before the ratio prints. The browser's side includes what
+// dcmdump does not do: validating each file, filling the store and writing
+// the scan cache.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
