@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -265,6 +266,39 @@ TEST_F(LocalBrowser, DeletionAsksFirstAndRemovesTheChosenSeries)
         EXPECT_FALSE(QFile::exists(f));
     EXPECT_EQ(browser.directoryStore()->series().size(), 7);
     (void)patient;
+}
+
+TEST_F(LocalBrowser, AFileThatStaysIsReportedAfterTheDeletion)
+{
+    scan();
+    int roe = -1;
+    for (int r = 0; r < 3; ++r)
+        if (browser.patientTreeView()->model()->index(r, 2).data().toString() == "P2")
+            roe = r;
+    selectPatient(roe);
+    // A file that cannot be removed (even by root): it became a folder.
+    const QString stays = root + "/p2/ct/im2.dcm";
+    ASSERT_TRUE(QFile::remove(stays));
+    ASSERT_TRUE(QDir().mkpath(stays + "/inside"));
+    QString warned;
+    {
+        vorl::test::ModalAnswer answers;
+        answers.click(QDialogButtonBox::Yes).then([&warned](QWidget* box) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().startsWith("Not all files"))
+                    warned = label->text();
+            for (QDialogButtonBox* buttons : box->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok))
+                    ok->click();
+        });
+        browser.deletePatientButton()->click();
+    }
+    EXPECT_EQ(warned, "Not all files related to the selected patient could be deleted.");
+    EXPECT_TRUE(QFileInfo(stays).isDir());
+    EXPECT_FALSE(QFile::exists(root + "/p2/ct/im1.dcm"));
+    // The lists come from the cache again: the patient of the file that
+    // stayed is still there.
+    EXPECT_EQ(browser.patientListModel()->rowCount(), 3);
 }
 
 TEST_F(LocalBrowser, NegativeOrHugeSplitterSettingsFallBackToTheDefaults)
