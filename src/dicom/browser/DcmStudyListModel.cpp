@@ -79,7 +79,14 @@ DcmStudyListModel::SeriesRow DcmStudyListModel::makeSeriesRow(const dcm::StudyRe
                                                               bool allowTemporal)
 {
     SeriesRow row;
-    row.study = study;
+    // Without the study's key set of all its series: a study of thousands
+    // of series would otherwise be copied into each of its rows.
+    row.study.key = study.key;
+    row.study.uid = study.uid;
+    row.study.id = study.id;
+    row.study.date = study.date;
+    row.study.descr = study.descr;
+    row.study.time = study.time;
     row.series = series;
     krv::DcmReadImage::Options options;
     options.allowColor = allowColour;
