@@ -158,7 +158,7 @@ private:
     QTextBrowser* textBrowserInfo = nullptr;
 
     KRV_TaskManager* taskManager = nullptr;
-    // Each piece's result is read on this thread once its finished() came.
+    // Each run's result is read on this thread once its finished() came.
     BackgroundRun listingRun;
     BackgroundRun importRun;
     BackgroundRun previewPass;
