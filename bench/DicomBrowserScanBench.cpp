@@ -1,0 +1,157 @@
+// The local DICOM browser's scan of a folder of 10,000 small DICOM files:
+// listing, the prescan task with its four nodes, the store filled on the
+// GUI thread and the cache written (thumbnails off). Beside it, in the same
+// run and over the same warm files, four parallel dcmdump processes read
+// each file's Series Instance UID (xargs -P 4). The series grouping of both
+// is checked equal before the ratio prints. The browser's side includes what
+// dcmdump does not do: validating each file, filling the store and writing
+// the scan cache.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+#include "dicom/DcmDirectoryScanner.h"
+#include "dicom/DcmScanCache.h"
+#include "dicom/browser/DicomBrowser.h"
+#include "tasks/KRV_TaskManager.h"
+
+namespace {
+
+constexpr int fileCount = 10000, seriesCount = 50, side = 16;
+
+QApplication* application()
+{
+    static int argc = 1;
+    static char name[] = "bench_dicom_browser_scan";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+std::filesystem::path folder()
+{
+    const std::filesystem::path made = std::filesystem::temp_directory_path() / "qv_bench_browser_scan";
+    if (std::filesystem::exists(made / ("im" + std::to_string(fileCount - 1) + ".dcm")))
+        return made;
+    std::filesystem::create_directories(made);
+    std::vector<Uint16> pixels(std::size_t(side) * side, 100);
+    for (int i = 0; i < fileCount; ++i) {
+        const int series = i % seriesCount;
+        DcmFileFormat file;
+        DcmDataset* d = file.getDataset();
+        char uid[100];
+        d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+        d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
+        d->putAndInsertString(DCM_PatientID, ("P" + std::to_string(series / 5)).c_str());
+        d->putAndInsertString(DCM_StudyInstanceUID, ("1.2.826.0.1.3680043.99.40." + std::to_string(series / 2)).c_str());
+        d->putAndInsertString(DCM_SeriesInstanceUID, ("1.2.826.0.1.3680043.99.41." + std::to_string(series)).c_str());
+        d->putAndInsertString(DCM_Modality, "CT");
+        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
+        d->putAndInsertString(DCM_InstanceNumber, std::to_string(i / seriesCount + 1).c_str());
+        d->putAndInsertUint16(DCM_Rows, side);
+        d->putAndInsertUint16(DCM_Columns, side);
+        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+        d->putAndInsertUint16(DCM_BitsAllocated, 16);
+        d->putAndInsertUint16(DCM_BitsStored, 16);
+        d->putAndInsertUint16(DCM_HighBit, 15);
+        d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        file.saveFile((made / ("im" + std::to_string(i) + ".dcm")).c_str(), EXS_LittleEndianExplicit);
+    }
+    return made;
+}
+
+using Grouping = std::map<std::string, int>;
+
+// One browser scan; the series UIDs with their file counts.
+double browserScan(const QDir& dir, Grouping& grouping)
+{
+    KRV_TaskManager tasks;
+    DicomBrowser browser;
+    browser.setTaskManager(&tasks);
+    browser.setPreviewsShown(false);
+    browser.setDirectory(dir);
+    QFile::remove(krv::DcmScanCache::filePath(dir));
+    QElapsedTimer clock;
+    clock.start();
+    if (!browser.scanDirectory(1, false))
+        return -1.0;
+    while (browser.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double seconds = clock.nsecsElapsed() * 1e-9;
+    grouping.clear();
+    for (const auto& s : browser.directoryStore()->series())
+        grouping[s.uid.toStdString()] = browser.directoryStore()->filesOfSeries(s.key).size();
+    return seconds;
+}
+
+// Four dcmdump processes over the same files.
+double dcmdumpScan(const std::string& dir, Grouping& grouping)
+{
+    QProcess shell;
+    const QString command = QStringLiteral("find '%1' -name '*.dcm' -print0 | xargs -0 -P 4 -n 250 "
+                                           "dcmdump -q -M +sb 7fe0,0010 +P 0020,000e")
+                                .arg(QString::fromStdString(dir));
+    QElapsedTimer clock;
+    clock.start();
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!shell.waitForFinished(600000))
+        return -1.0;
+    const QByteArray out = shell.readAllStandardOutput();
+    const double seconds = clock.nsecsElapsed() * 1e-9;
+    grouping.clear();
+    static const QRegularExpression line(QStringLiteral("\\(0020,000e\\) UI \\[([0-9.]+)\\]"));
+    auto it = line.globalMatch(QString::fromLatin1(out));
+    while (it.hasNext())
+        ++grouping[it.next().captured(1).toStdString()];
+    return seconds;
+}
+
+void BM_BrowserScanAgainstDcmdump(benchmark::State& state)
+{
+    application();
+    const std::filesystem::path dir = folder();
+    const QDir qdir(QString::fromStdString(dir.string()));
+    double ours = 0.0, peer = 0.0;
+    Grouping mine, theirs;
+    for (auto _ : state) {
+        const double a = browserScan(qdir, mine);
+        const double b = dcmdumpScan(dir.string(), theirs);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a scan did not run");
+            return;
+        }
+        ours += a;
+        peer += b;
+        state.SetIterationTime(a);
+    }
+    if (mine != theirs || mine.size() != std::size_t(seriesCount)) {
+        state.SkipWithError("series grouping differs from dcmdump's");
+        return;
+    }
+    state.counters["series"] = double(mine.size());
+    state.counters["browser_s"] = ours / state.iterations();
+    state.counters["dcmdump_s"] = peer / state.iterations();
+    state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_BrowserScanAgainstDcmdump)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
