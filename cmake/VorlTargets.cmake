@@ -72,7 +72,8 @@ set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seco
 # The program's GoogleTest suites become CTest tests of a few suites each,
 # listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
 # label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
-# and they and those of VORL_ALONE_TESTS a process of their own; SERIAL runs
+# and they and those of VORL_ALONE_TESTS a process of their own, those of
+# VORL_QUIET_TESTS also with no other test beside them; SERIAL runs
 # each with no other test at the same time; OWN_DISPLAY gives each an X
 # display of its own (scripts/own-display.sh).
 function(vorl_register_test_suites name)
@@ -93,7 +94,7 @@ function(vorl_register_test_suites name)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
   WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
-  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS}${serial})
+  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS} QUIET ${VORL_QUIET_TESTS}${serial})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -18,7 +18,9 @@
 # vorl_add_test_suites(EXECUTABLE <path> LABEL <program> TIMEOUT <s>
 #   SLOW_TIMEOUT <s> WORKING_DIRECTORY <dir> LIST_FILE <file>
 #   [EXTRA_LABELS <label>...] [ENVIRONMENT <VAR=value>...] [SLOW <entries>...]
-#   [ALONE <entries>...] [SERIAL] [OWN_DISPLAY <launcher>])
+#   [ALONE <entries>...] [QUIET <entries>...] [SERIAL] [OWN_DISPLAY <launcher>])
+# A suite named in QUIET ("<program>:<Suite>") runs alone and with no other
+# test beside it: its waits are timed for a machine that does nothing else.
 # SERIAL: every test of the program runs with no other test beside it.
 # OWN_DISPLAY: each test runs through <launcher> (scripts/own-display.sh) on
 # an X display of its own, beside the others; where there is no Xvfb, or
@@ -26,7 +28,7 @@
 # display they are given and run SERIAL instead.
 function(vorl_add_test_suites)
   cmake_parse_arguments(ARG "SERIAL" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE;OWN_DISPLAY"
-    "ENVIRONMENT;SLOW;ALONE;EXTRA_LABELS" ${ARGN})
+    "ENVIRONMENT;SLOW;ALONE;QUIET;EXTRA_LABELS" ${ARGN})
   set(program ${ARG_LABEL})
 
   # A program that failed to build fails its one test, so the run says so.
@@ -97,6 +99,13 @@ function(vorl_add_test_suites)
   foreach(entry IN LISTS ARG_ALONE)
     if(entry MATCHES "^${program}:(.+)$")
       list(APPEND alone_groups "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(quiet_groups "")
+  foreach(entry IN LISTS ARG_QUIET)
+    if(entry MATCHES "^${program}:(.+)$")
+      list(APPEND alone_groups "${CMAKE_MATCH_1}")
+      list(APPEND quiet_groups "${CMAKE_MATCH_1}")
     endif()
   endforeach()
 
@@ -170,7 +179,8 @@ function(vorl_add_test_suites)
     if(ARG_ENVIRONMENT)
       set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
-    if(ARG_SERIAL)
+    list(FIND quiet_groups "${batch}" quiet)
+    if(ARG_SERIAL OR NOT quiet EQUAL -1)
       set_tests_properties("${test}" PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()
