@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "caselayer/CaseLayer.h"
 #include "importui/StructureImporter.h"
 #include "io/ImporterFactory.h"
 
@@ -22,6 +24,7 @@ class MeshImportControl : public StructureImporter {
     Q_OBJECT
 public:
     using StructureImporter::StructureImporter;
+    ~MeshImportControl() override;
 
     // Fills the point meshes are centred on (x, y, z); without one: the origin.
     void setCenterProvider(std::function<void(double*)> provider) { centerProvider = std::move(provider); }
@@ -54,6 +57,7 @@ private:
     static void transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform);
 
     std::function<void(double*)> centerProvider;
+    std::unique_ptr<CaseLayer> ownLayer;
     // Filled by readInBackground in file order, taken by readFile.
     std::vector<FileRead> reads;
     std::size_t nextRead = 0;
