@@ -16,7 +16,8 @@ namespace krv {
 // Mesh files into the open case as mesh structures: each mesh of a file
 // (one per OBJ material) becomes a resource, is named and coloured through
 // the item dialog, scaled about the origin and centred as the dialog says,
-// and gets its tree row with the case-record mesh entry and its texture.
+// and gets its tree row; the case layer gives the row's structure its
+// mesh and texture (CaseLayer::addImportedMesh, setMeshTexture).
 // The settings "import/meshes", "import/mesh_scale_factor" and
 // "import/mesh_centered" give the proposals; a scale factor that is not a
 // number falls back to 1.
