@@ -214,6 +214,10 @@ OFCondition KRV_TLSParameters::buildTransportLayer()
     }
     if (cond.good()) {
         layer.setCertificateVerification(m_verification);
+        // Security level 2: no SHA-1 signatures and no keys under 2048 bits,
+        // in the handshake and in the peer's chain.
+        if (SSL_CTX* ctx = layer.getNativeHandle())
+            SSL_CTX_set_security_level(ctx, 2);
         // DCMTK checks the chain but not whose certificate it is: the
         // archive's must name the host we dialled.
         if (!server && !m_expectedPeerName.empty()) {

@@ -154,6 +154,45 @@ inline SeriesFiles writeCtSeries(const std::string& folder, int count, const std
     return s;
 }
 
+// dcmqrscp as archive "QRSCP" on `port`, holding `series` (indexed by
+// dcmqridx in `folder`/db), that knows "QVNSCP" at 127.0.0.1:`destinationPort`
+// as move destination. Null when it did not start.
+inline std::unique_ptr<Peer> startQueryArchive(const std::string& folder, int port, int destinationPort,
+                                               const SeriesFiles& series)
+{
+    const QString db = QString::fromStdString(folder + "/db");
+    QDir().mkpath(db);
+    QStringList index{db};
+    for (const std::string& f : series.files)
+        index << QString::fromStdString(f);
+    QString out;
+    if (runTool("dcmqridx", index, &out) != 0) {
+        ADD_FAILURE() << out.toStdString();
+        return nullptr;
+    }
+    const QString config = QString::fromStdString(folder + "/dcmqrscp.cfg");
+    QFile cfg(config);
+    if (!cfg.open(QIODevice::WriteOnly))
+        return nullptr;
+    cfg.write(QString("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
+                      "HostTable BEGIN\nqvnscp = (QVNSCP, 127.0.0.1, %2)\nHostTable END\n"
+                      "VendorTable BEGIN\nVendorTable END\n"
+                      "AETable BEGIN\nQRSCP %3 RW (200, 1024mb) ANY\nAETable END\n")
+                  .arg(port)
+                  .arg(destinationPort)
+                  .arg(db)
+                  .toUtf8());
+    cfg.close();
+    // Not "-s": Debian's 3.6.7 build crashes on the second association in
+    // single-process mode. Each association's child ends with it.
+    auto archive = std::make_unique<Peer>("dcmqrscp", QStringList{"-c", config}, port);
+    if (!archive->started()) {
+        ADD_FAILURE() << archive->output().toStdString();
+        return nullptr;
+    }
+    return archive;
+}
+
 // The "pacs/" keys of a test, on top of fresh ones.
 inline void setPacsSettings(const std::map<QString, QVariant>& values)
 {
@@ -168,8 +207,9 @@ inline void setPacsSettings(const std::map<QString, QVariant>& values)
 }
 
 // A CA with a server and a client certificate (RSA 2048, SHA-256, naming
-// localhost and 127.0.0.1), a second CA nobody trusts, and a client
-// certificate signed with SHA-1. Made once per test program.
+// localhost and 127.0.0.1), a second CA nobody trusts with a certificate of
+// its own ("stranger"), a client certificate signed with SHA-1 and a server
+// certificate naming another host ("wrongname"). Made once per program.
 struct Certificates {
     QString dir;
     QString caDir;     // holds ca.crt only: the folder "pacs/certDir" names
@@ -203,11 +243,12 @@ private:
         return run(dir, {"req", "-x509", "-newkey", "rsa:2048", "-sha256", "-days", "3", "-nodes", "-keyout",
                          name + ".key", "-out", name + ".crt", "-subj", "/CN=" + name});
     }
-    static bool makeCert(const QString& dir, const QString& name, const QString& ca, const QString& digest)
+    static bool makeCert(const QString& dir, const QString& name, const QString& ca, const QString& digest,
+                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1")
     {
         QFile ext(dir + "/san.ext");
         ext.open(QIODevice::WriteOnly);
-        ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+        ext.write("subjectAltName=" + names + "\n");
         ext.close();
         return run(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
                          "-subj", "/CN=localhost"}) &&
@@ -221,7 +262,8 @@ private:
         c.dir = holder.path();
         c.ok = makeCa(c.dir, "ca") && makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
                makeCert(c.dir, "client", "ca", "sha256") && makeCert(c.dir, "sha1client", "ca", "sha1") &&
-               makeCert(c.dir, "stranger", "otherca", "sha256");
+               makeCert(c.dir, "stranger", "otherca", "sha256") &&
+               makeCert(c.dir, "wrongname", "ca", "sha256", "DNS:elsewhere.invalid");
         c.caDir = c.dir + "/trusted";
         c.otherCaDir = c.dir + "/othertrusted";
         QDir().mkpath(c.caDir);

@@ -1,5 +1,3 @@
-#include <QFile>
-
 #include <dcmtk/dcmdata/dcdatset.h>
 
 #include "ModuleFixture.h"
@@ -19,30 +17,9 @@ protected:
     {
         ModuleFixture::SetUp();
         archivePort = freePort();
-        const QString db = QString::fromStdString(temp.file("db"));
-        QDir().mkpath(db);
         series = writeCtSeries(temp.file("source"), 3, "P40", StudyUid, SeriesUid);
-        QStringList index{db};
-        for (const std::string& f : series.files)
-            index << QString::fromStdString(f);
-        QString out;
-        ASSERT_EQ(runTool("dcmqridx", index, &out), 0) << out.toStdString();
-        const QString config = QString::fromStdString(temp.file("dcmqrscp.cfg"));
-        QFile cfg(config);
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write(QString("NetworkTCPPort = %1\nMaxPDUSize = 16384\nMaxAssociations = 16\n"
-                          "HostTable BEGIN\nqvnscp = (QVNSCP, 127.0.0.1, %2)\nHostTable END\n"
-                          "VendorTable BEGIN\nVendorTable END\n"
-                          "AETable BEGIN\nQRSCP %3 RW (200, 1024mb) ANY\nAETable END\n")
-                      .arg(archivePort)
-                      .arg(scpPort)
-                      .arg(db)
-                      .toUtf8());
-        cfg.close();
-        // Not "-s": Debian's 3.6.7 build crashes on the second association in
-        // single-process mode. Each association's child ends with it.
-        archive = std::make_unique<Peer>("dcmqrscp", QStringList{"-c", config}, archivePort);
-        ASSERT_TRUE(archive->started()) << archive->output().toStdString();
+        archive = startQueryArchive(temp.path(), archivePort, scpPort, series);
+        ASSERT_TRUE(archive);
     }
     void TearDown() override
     {
