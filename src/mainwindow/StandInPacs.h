@@ -17,11 +17,3 @@ using DicomImportDialog =
     std::function<QStringList(Tribool showPacsTab, bool importDicom, const QString& startFolder)>;
 
 }  // namespace krv
-
-// The PACS network services, until DICOM networking arrives; the window
-// owns it and releases it when it closes.
-class PACSNetworkModule : public QObject {
-    Q_OBJECT
-public:
-    PACSNetworkModule() {}
-};
