@@ -500,10 +500,8 @@ QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom
 {
     if (m_dicomImportDialog)
         return m_dicomImportDialog(showPacsTab, importDicom, startFolder);
-    // Until the DICOM import dialog arrives the files are chosen by hand.
-    return KRV_FileDialog::getOpenFileNames(this, tr("DICOM Import"),
-                                            startFolder.isEmpty() ? m_lastDir : startFolder,
-                                            tr("DICOM (*.dcm);;All Files (*)"));
+    // Until the DICOM import dialog arrives: the local folder browser.
+    return krv::runStandInDicomImportDialog(this, &m_taskManager, startFolder);
 }
 
 void MainWindow::openPatientCollection(krv::Tribool showPacsTab, bool importDicom)

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class KRV_TaskManager;
+class QWidget;
+
 namespace krv {
 
 // Yes, no, or left to the dialog's own memory.
@@ -15,5 +18,8 @@ enum class Tribool { False = 0, True = 1, Indeterminate = 2 };
 // given) and give back the DICOM files the user chose, none when cancelled.
 using DicomImportDialog =
     std::function<QStringList(Tribool showPacsTab, bool importDicom, const QString& startFolder)>;
+
+// The stand-in for that dialog: the local folder browser alone.
+QStringList runStandInDicomImportDialog(QWidget* parent, KRV_TaskManager* tasks, const QString& startFolder);
 
 }  // namespace krv

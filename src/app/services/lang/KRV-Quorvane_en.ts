@@ -1891,4 +1891,85 @@ Scale</translation>
         <translation>Settings</translation>
     </message>
 </context>
+<context>
+    <name>DcmPatientListModel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>[Unknown]</translation>
+    </message>
+    <message>
+        <source>Patient name</source>
+        <translation>Patient Name</translation>
+    </message>
+    <message>
+        <source>Patient Birthdate</source>
+        <translation>Birthdate</translation>
+    </message>
+</context>
+<context>
+    <name>DcmStudyListModel</name>
+    <message>
+        <source>Description</source>
+        <translation>Study Description</translation>
+    </message>
+    <message>
+        <source>Number of images</source>
+        <translation>No. of Files</translation>
+    </message>
+</context>
+<context>
+    <name>DicomBrowser</name>
+    <message>
+        <source>Export Patient</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Upload Patient to PACS</source>
+        <translation>Upload to PACS</translation>
+    </message>
+    <message>
+        <source>Delete Patient</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Export Series</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Upload Series to PACS</source>
+        <translation>Upload to PACS</translation>
+    </message>
+    <message>
+        <source>Delete Series</source>
+        <translation>Delete</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n patient(s)</source>
+        <translation>
+            <numerusform>%n patient</numerusform>
+            <numerusform>%n patients</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n patient(s) selected</source>
+        <translation>
+            <numerusform>%1 of %n patient selected</numerusform>
+            <numerusform>%1 of %n patients selected</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n serie(s)</source>
+        <translation>
+            <numerusform>%n serie</numerusform>
+            <numerusform>%n series</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n serie(s) selected</source>
+        <translation>
+            <numerusform>%1 of %n serie selected</numerusform>
+            <numerusform>%1 of %n series selected</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
