@@ -13,6 +13,7 @@
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DicomBrowser.h"
+#include "dicom/browser/DicomBrowserBase.h"
 #include "dicom/browser/SeriesFolderExport.h"
 #include "support/DicomBrowserFolder.h"
 #include "support/EventLoopWait.h"
@@ -48,6 +49,11 @@ TEST(SeriesExportFolderName, KeepsOnlySafeCharactersAndNamesNoParent)
     for (const auto& c : cases)
         EXPECT_EQ(krv::exportFolderName(QString::fromUtf8(c.key)), c.folder) << c.key;
     EXPECT_EQ(krv::exportFolderName(QString::fromUtf8("M\xc3\xbcller")), "M_ller");
+
+    // The browsers' own sub-folders follow the same rule.
+    vorl::test::TempDir dir;
+    const QDir base(QString::fromStdString(dir.path()));
+    EXPECT_EQ(DicomBrowserBase::makeSubDirectory("..", base).absolutePath(), base.absoluteFilePath("series"));
 }
 
 class SeriesExport : public ::testing::Test {
