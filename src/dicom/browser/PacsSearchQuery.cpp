@@ -15,7 +15,7 @@ constexpr int maxNameLength = 64;
 constexpr int maxIdLength = 64;
 constexpr int maxDateRangeLength = 18;
 
-QString tr(const char* text)
+QString queryText(const char* text)
 {
     return QCoreApplication::translate("PACSBrowser", text);
 }
@@ -27,12 +27,12 @@ QString refusal(const QString& value, int maxLength, const QString& fieldName)
 {
     for (const QChar c : value) {
         if (c == QLatin1Char('\\'))
-            return tr("The field \"%1\" must not contain a backslash.").arg(fieldName);
+            return queryText("The field \"%1\" must not contain a backslash.").arg(fieldName);
         if (c.category() == QChar::Other_Control)
-            return tr("The field \"%1\" must not contain control characters.").arg(fieldName);
+            return queryText("The field \"%1\" must not contain control characters.").arg(fieldName);
     }
     if (value.size() > maxLength)
-        return tr("The field \"%1\" is longer than %2 characters.").arg(fieldName).arg(maxLength);
+        return queryText("The field \"%1\" is longer than %2 characters.").arg(fieldName).arg(maxLength);
     return {};
 }
 
@@ -74,18 +74,18 @@ PacsQueryBuild buildPacsQuery(const PacsSearchForm& form, const QLocale& shortFo
         name.replace(QLatin1Char(' '), QLatin1Char('?'));
         if (!form.onlyWholeWords)
             name = QLatin1Char('*') + name + QLatin1Char('*');
-        result.error = refusal(name, maxNameLength, tr("Patient Name"));
+        result.error = refusal(name, maxNameLength, queryText("Patient Name"));
         if (!result.error.isEmpty())
             return result;
         result.query.patientName.alphabetic.familyNameComplex = name;
         result.specific = true;
     }
     if (form.useBirthDate) {
-        result.error = refusal(form.birthDate, maxDateRangeLength, tr("Date of Birth"));
+        result.error = refusal(form.birthDate, maxDateRangeLength, queryText("Date of Birth"));
         if (!result.error.isEmpty())
             return result;
         const QString value = pacsBirthDateValue(form.birthDate, shortFormatLocale);
-        result.error = refusal(value, maxDateRangeLength, tr("Date of Birth"));
+        result.error = refusal(value, maxDateRangeLength, queryText("Date of Birth"));
         if (!result.error.isEmpty())
             return result;
         result.query.patientBirthDate = value;
@@ -93,7 +93,7 @@ PacsQueryBuild buildPacsQuery(const PacsSearchForm& form, const QLocale& shortFo
             result.specific = true;
     }
     if (form.usePatientId) {
-        result.error = refusal(form.patientId, maxIdLength, tr("Patient ID"));
+        result.error = refusal(form.patientId, maxIdLength, queryText("Patient ID"));
         if (!result.error.isEmpty())
             return result;
         result.query.patientId = form.patientId;
