@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "widgets/KRV_MessageBox.h"
+
 namespace krv {
 
 namespace {
@@ -15,6 +17,17 @@ QString runText(const char* text)
 }
 
 }  // namespace
+
+bool askUnspecificQuery(QWidget* parent)
+{
+    KRV_MessageBox question(parent);
+    question.setModal(true);
+    question.setTitle(runText(unspecificQueryTitle));
+    question.setText(runText(unspecificQueryText));
+    question.setIconType(QStringLiteral("Question"));
+    question.setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Abort);
+    return question.exec() == QDialogButtonBox::Ok;
+}
 
 PacsQueryRun::PacsQueryRun(QObject* parent) : QObject(parent) {}
 

@@ -7,7 +7,12 @@
 
 #include "dicom/browser/PacsSearchQuery.h"
 
+class QWidget;
+
 namespace krv {
+
+// The question before a query with nothing narrowing it; true for Ok.
+bool askUnspecificQuery(QWidget* parent);
 
 // What a search needs of the PACS scanner, in call order. Each call blocks
 // until the network operation has returned, GUI events flowing meanwhile.

@@ -1,10 +1,14 @@
 #include <functional>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include "dicom/browser/PacsQueryRun.h"
+#include "support/ModalAnswer.h"
+#include "widgets/KRV_MessageBox.h"
 
 namespace {
 
@@ -131,6 +135,26 @@ TEST(PacsQueryRun, AbortEndsTheSeriesQueriesAndASecondSearchIsRefused)
     scanner.seriesQueries = 0;
     ASSERT_TRUE(search.run(&scanner, specificQuery(), nullptr));
     EXPECT_EQ(scanner.seriesQueries, 5);
+}
+
+TEST(PacsQueryRun, TheUnspecificQuestionGoesOnOnlyWithOk)
+{
+    QString title;
+    {
+        vorl::test::ModalAnswer answers;
+        answers.then([&title](QWidget* window) {
+            if (auto* box = qobject_cast<KRV_MessageBox*>(window))
+                title = box->title() + "|" + box->text() + "|" + box->iconType();
+            for (QDialogButtonBox* buttons : window->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok))
+                    ok->click();
+        });
+        EXPECT_TRUE(krv::askUnspecificQuery(nullptr));
+    }
+    EXPECT_EQ(title, "Unspecific Query|This query may take a long time to process.|Question");
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Abort);
+    EXPECT_FALSE(krv::askUnspecificQuery(nullptr));
 }
 
 }  // namespace
