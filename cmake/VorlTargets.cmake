@@ -68,17 +68,22 @@ endfunction()
 set(VORL_TEST_TIMEOUT 300 CACHE STRING "Time limit of one test in seconds")
 set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seconds")
 
-# vorl_register_test_suites(<test program> [SERIAL] [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
+# vorl_register_test_suites(<test program> [SERIAL] [OWN_DISPLAY] [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
 # The program's GoogleTest suites become CTest tests of a few suites each,
 # listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
 # label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
-# and they and those of VORL_ALONE_TESTS a process of their own; SERIAL runs
-# each with no other test at the same time.
+# and they and those of VORL_ALONE_TESTS a process of their own, those of
+# VORL_QUIET_TESTS also with no other test beside them; SERIAL runs
+# each with no other test at the same time; OWN_DISPLAY gives each an X
+# display of its own (scripts/own-display.sh).
 function(vorl_register_test_suites name)
-  cmake_parse_arguments(ARG "SERIAL" "" "ENVIRONMENT;LABEL" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL;OWN_DISPLAY" "" "ENVIRONMENT;LABEL" ${ARGN})
   set(serial "")
   if(ARG_SERIAL)
     set(serial " SERIAL")
+  endif()
+  if(ARG_OWN_DISPLAY)
+    string(APPEND serial " OWN_DISPLAY \"${PROJECT_SOURCE_DIR}/scripts/own-display.sh\"")
   endif()
   set(env "")
   foreach(entry IN LISTS ARG_ENVIRONMENT)
@@ -89,7 +94,7 @@ function(vorl_register_test_suites name)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
   WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
-  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS}${serial})
+  EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS} QUIET ${VORL_QUIET_TESTS}${serial})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
@@ -116,8 +121,8 @@ set(VORL_XCB_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_
 # ThreadSanitizer stage (it needs the GUI modules, or Qt's own locks that the
 # checker cannot see); its tests are not checked. OWN_MAIN: the program
 # brings its main, and no check. SCREEN: the tests read what the X display
-# shows, which another program's window would cover: they run with no other
-# test beside them (the tests share one display).
+# shows, which another program's window would cover: each runs on a display
+# of its own (or, without Xvfb, with no other test beside it).
 function(vorl_add_test name)
   cmake_parse_arguments(ARG "GUI;OWN_MAIN;SCREEN" "WALL;QPA;THREADS_UNCHECKED" "LINK;SOURCES;THREADED" ${ARGN})
   if(ARG_SOURCES)
@@ -184,7 +189,7 @@ function(vorl_add_test name)
   endif()
   set(serial "")
   if(ARG_SCREEN)
-    set(serial SERIAL)
+    set(serial OWN_DISPLAY)
   endif()
   if(ARG_QPA)
     vorl_register_test_suites(${name} ${serial} LABEL ${extra_label} ENVIRONMENT "QT_QPA_PLATFORM=${ARG_QPA}"

@@ -18,11 +18,17 @@
 # vorl_add_test_suites(EXECUTABLE <path> LABEL <program> TIMEOUT <s>
 #   SLOW_TIMEOUT <s> WORKING_DIRECTORY <dir> LIST_FILE <file>
 #   [EXTRA_LABELS <label>...] [ENVIRONMENT <VAR=value>...] [SLOW <entries>...]
-#   [ALONE <entries>...] [SERIAL])
+#   [ALONE <entries>...] [QUIET <entries>...] [SERIAL] [OWN_DISPLAY <launcher>])
+# A suite named in QUIET ("<program>:<Suite>") runs alone and with no other
+# test beside it: its waits are timed for a machine that does nothing else.
 # SERIAL: every test of the program runs with no other test beside it.
+# OWN_DISPLAY: each test runs through <launcher> (scripts/own-display.sh) on
+# an X display of its own, beside the others; where there is no Xvfb, or
+# with VORL_SHARED_DISPLAY=1 in ctest's environment, the tests share the
+# display they are given and run SERIAL instead.
 function(vorl_add_test_suites)
-  cmake_parse_arguments(ARG "SERIAL" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE"
-    "ENVIRONMENT;SLOW;ALONE;EXTRA_LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "EXECUTABLE;LABEL;TIMEOUT;SLOW_TIMEOUT;WORKING_DIRECTORY;LIST_FILE;OWN_DISPLAY"
+    "ENVIRONMENT;SLOW;ALONE;QUIET;EXTRA_LABELS" ${ARGN})
   set(program ${ARG_LABEL})
 
   # A program that failed to build fails its one test, so the run says so.
@@ -95,6 +101,13 @@ function(vorl_add_test_suites)
       list(APPEND alone_groups "${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  set(quiet_groups "")
+  foreach(entry IN LISTS ARG_QUIET)
+    if(entry MATCHES "^${program}:(.+)$")
+      list(APPEND alone_groups "${CMAKE_MATCH_1}")
+      list(APPEND quiet_groups "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
 
   # Slow suites and those named alone run on their own; the others in
   # batches of consecutive suites.
@@ -123,6 +136,16 @@ function(vorl_add_test_suites)
     list(APPEND batches "${batch}")
   endif()
 
+  set(launcher "")
+  if(ARG_OWN_DISPLAY)
+    find_program(xvfb_found Xvfb)
+    if(xvfb_found AND NOT "$ENV{VORL_SHARED_DISPLAY}" STREQUAL "1")
+      set(launcher "${ARG_OWN_DISPLAY}")
+    else()
+      set(ARG_SERIAL TRUE)
+    endif()
+  endif()
+
   foreach(batch IN LISTS batches)
     set(test "${program}:${batch}")
     string(REPLACE "+" ";" suites "${batch}")
@@ -134,7 +157,11 @@ function(vorl_add_test_suites)
         string(APPEND filter ":${suite}.*")
       endif()
     endforeach()
-    add_test("${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
+    if(launcher)
+      add_test("${test}" "${launcher}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
+    else()
+      add_test("${test}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
+    endif()
     set(labels ${program} ${ARG_EXTRA_LABELS})
     set(timeout ${ARG_TIMEOUT})
     set(cost 1)
@@ -152,7 +179,8 @@ function(vorl_add_test_suites)
     if(ARG_ENVIRONMENT)
       set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
-    if(ARG_SERIAL)
+    list(FIND quiet_groups "${batch}" quiet)
+    if(ARG_SERIAL OR NOT quiet EQUAL -1)
       set_tests_properties("${test}" PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()

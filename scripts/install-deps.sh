@@ -36,6 +36,8 @@ PACKAGES=(
   libvtk9-dev libvtk9-qt-dev vtk9
   # DICOM with command-line tools
   libdcmtk-dev dcmtk
+  # the TLS relays in front of the query archive of the PACS network tests
+  stunnel4
   # the rest of the dependency list
   libxerces-c-dev libopenjp2-7-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev

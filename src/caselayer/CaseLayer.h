@@ -50,6 +50,9 @@ public:
     // The stored texture method of a new mesh with "RGB"/"RGBA" point
     // colours (coloured points); 0 for one without.
     static constexpr unsigned colouredPointsTextureMethod = 3;
+    // The stored texture method of a mesh drawn with a picture through its
+    // texture coordinates.
+    static constexpr unsigned uvTextureMethod = 2;
 
     explicit CaseLayer(KRV_ResourceManager* resources, QObject* parent = nullptr);
     ~CaseLayer() override;
@@ -124,6 +127,20 @@ public:
     // only after the new one is in place.
     QString replaceMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh, vtkMatrix4x4* placement,
                         bool fresh);
+    // A mesh read from a file becomes the first mesh of a new structure:
+    // the resource joins the manager, the structure's entry names it, its
+    // texture scale is the longest side of its box, the structure's
+    // original size its count of polygons, and a mesh with point colours
+    // is drawn with them. Refused, with the resource dropped and the case
+    // as it was, for a structure that cannot hold a mesh or holds one
+    // already, or for a resource checkImportedMesh refuses.
+    QString addImportedMesh(kernel::CRSegmentedStructure* structure, std::unique_ptr<KRV_ResourceMesh> mesh);
+    // Why a read mesh cannot become a structure's; empty when it can.
+    static QString checkImportedMesh(const KRV_ResourceMesh* mesh);
+    // The structure's mesh is drawn with the texture picture of that hash
+    // (the texture database's MD5 of it) through its texture coordinates.
+    // Refused for a structure whose mesh entry names no resource.
+    QString setMeshTexture(kernel::CRSegmentedStructure* structure, const QString& textureHash);
     // The resources the structure's entries name; null without one. Held,
     // so that a receiver of a signal removing one meanwhile frees nothing
     // under the caller.

@@ -14,10 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "core/Progress.h"
-#include "datasetsui/MeshSurfaceModes.h"
-#include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "pictures/TextureImageDatabase.h"
@@ -28,13 +26,7 @@
 
 namespace krv {
 
-namespace {
-
-// The view's colour modes (krv::ColorTextureMode): vertex colours and UV texture.
-constexpr int vertexColorsMode = 1;
-constexpr int uvTextureMode = 3;
-
-}  // namespace
+MeshImportControl::~MeshImportControl() = default;
 
 void MeshImportControl::reportImportError(const QString& fileName, const QString& details)
 {
@@ -173,9 +165,27 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
 {
     std::unique_ptr<KRV_Resource> held(resource);
     const QString fileName = resource->fileName();
-    auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource);
-    if (!mesh) {
+    auto* meshResource = qobject_cast<KRV_ResourceMesh*>(resource);
+    if (!meshResource) {
         reportImportError(fileName, tr("The file is not a 3D model."));
+        return false;
+    }
+    std::unique_ptr<KRV_ResourceMesh> mesh(meshResource);
+    held.release();
+    if (!tree || !resources) {
+        reportImportError(fileName, tr("No case is open to take the 3D model."));
+        return false;
+    }
+    // The case's layer; a tree made without one shares the importer's resources.
+    CaseLayer* layer = tree->caseLayer();
+    if (!layer) {
+        if (!ownLayer)
+            ownLayer = std::make_unique<CaseLayer>(resources);
+        layer = ownLayer.get();
+    }
+    // Refused before the user is asked for a name or a tree row is made.
+    if (const QString why = CaseLayer::checkImportedMesh(mesh.get()); !why.isEmpty()) {
+        reportImportError(fileName, why);
         return false;
     }
     const MeshImporter::ImportedMesh record = value.value<MeshImporter::ImportedMesh>();
@@ -183,31 +193,24 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
     QColor color;
     const TreeItemCreationResult result = interaction->askForNewItem(TreeWidgetItem::Mesh, false, name, color);
     if (!result.accepted)
-        return false;  // the resource goes with `held`
-    applyImportTransform(result, mesh);
-    resources->addResource(held.release());
-    TreeWidgetItem* item = tree ? tree->addItem(name, parent, color) : nullptr;
+        return false;  // the resource goes with `mesh`
+    applyImportTransform(result, mesh.get());
+    TreeWidgetItem* item = tree->addItem(name, parent, color);
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
-    kernel::InformationTreeNode* entry = structure ? structure->getMesh(0) : nullptr;
-    if (!entry)
-        return true;
-    krv::CaseEntries::bindResource(entry, mesh);
-    double b[6] = {0, 0, 0, 0, 0, 0};
-    if (mesh->polyData() && mesh->polyData()->GetNumberOfPoints() > 0)
-        mesh->polyData()->GetBounds(b);
-    kernel::getTextureScale(entry)->setValue(std::max({std::abs(b[1] - b[0]), std::abs(b[3] - b[2]), std::abs(b[5] - b[4])}));
-    kernel::getOriginalStructureSize(structure)->setValue(mesh->polyData() ? double(mesh->polyData()->GetNumberOfPolys()) : 0.0);
-    if (mesh->hasColors())
-        kernel::getTextureMethod(entry)->setValue(unsigned(toStoredColorTextureMode(vertexColorsMode)));
+    if (const QString why = layer->addImportedMesh(structure, std::move(mesh)); !why.isEmpty()) {
+        // The row without its model goes again: nothing of the file stays.
+        if (item)
+            tree->deleteIndex(tree->indexOfItem(item));
+        reportImportError(fileName, why);
+        return false;
+    }
     if (!record.textureFile.isEmpty() && textures) {
         // A picture whose header claims more pixels than the cap is not decoded.
         QImageReader reader(record.textureFile);
         const QImage picture = TextureImageDatabase::readWithinPixelCap(reader);
         kernel::InformationTreeNode* node = picture.isNull() ? nullptr : textures->addTexture(record.textureFile, picture);
-        if (kernel::ITStringAttribute* hash = node ? kernel::getMD5Hash(node) : nullptr) {
-            kernel::getTextureFileHash(entry)->setValue(hash->getValue());
-            kernel::getTextureMethod(entry)->setValue(unsigned(toStoredColorTextureMode(uvTextureMode)));
-        }
+        if (kernel::ITStringAttribute* hash = node ? kernel::getMD5Hash(node) : nullptr)
+            layer->setMeshTexture(structure, QString::fromStdString(hash->getValue()));
     }
     tree->updateItem(item);
     return true;

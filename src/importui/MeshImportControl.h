@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "caselayer/CaseLayer.h"
 #include "importui/StructureImporter.h"
 #include "io/ImporterFactory.h"
 
@@ -14,7 +16,8 @@ namespace krv {
 // Mesh files into the open case as mesh structures: each mesh of a file
 // (one per OBJ material) becomes a resource, is named and coloured through
 // the item dialog, scaled about the origin and centred as the dialog says,
-// and gets its tree row with the case-record mesh entry and its texture.
+// and gets its tree row; the case layer gives the row's structure its
+// mesh and texture (CaseLayer::addImportedMesh, setMeshTexture).
 // The settings "import/meshes", "import/mesh_scale_factor" and
 // "import/mesh_centered" give the proposals; a scale factor that is not a
 // number falls back to 1.
@@ -22,6 +25,7 @@ class MeshImportControl : public StructureImporter {
     Q_OBJECT
 public:
     using StructureImporter::StructureImporter;
+    ~MeshImportControl() override;
 
     // Fills the point meshes are centred on (x, y, z); without one: the origin.
     void setCenterProvider(std::function<void(double*)> provider) { centerProvider = std::move(provider); }
@@ -54,6 +58,7 @@ private:
     static void transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform);
 
     std::function<void(double*)> centerProvider;
+    std::unique_ptr<CaseLayer> ownLayer;
     // Filled by readInBackground in file order, taken by readFile.
     std::vector<FileRead> reads;
     std::size_t nextRead = 0;

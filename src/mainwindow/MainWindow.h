@@ -16,6 +16,7 @@
 #include "resources/KRV_Resource.h"
 #include "resources/KRV_ResourceManager.h"
 #include "tasks/KRV_TaskManager.h"
+#include "dicom/net/PACSNetworkModule.h"
 #include "mainwindow/StandInPacs.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 

@@ -1,4 +1,3 @@
-// Meta-object code of the stand-ins declared in the header.
+// The header's seams need no code of their own.
 #include "mainwindow/StandInPacs.h"
 
-#include "moc_StandInPacs.cpp"

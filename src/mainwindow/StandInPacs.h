@@ -23,11 +23,3 @@ using DicomImportDialog =
 QStringList runStandInDicomImportDialog(QWidget* parent, KRV_TaskManager* tasks, const QString& startFolder);
 
 }  // namespace krv
-
-// The PACS network services, until DICOM networking arrives; the window
-// owns it and releases it when it closes.
-class PACSNetworkModule : public QObject {
-    Q_OBJECT
-public:
-    PACSNetworkModule() {}
-};

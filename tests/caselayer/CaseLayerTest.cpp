@@ -19,8 +19,10 @@
 #include <vtkCellArray.h>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkUnsignedCharArray.h>
 
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
@@ -448,6 +450,74 @@ TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
     EXPECT_FALSE(c.layer.replaceMesh(c.list()[0], triangle(), nan, false).isEmpty());
     EXPECT_EQ(idOf(c.list()[0]->getMesh(0)), -1);
     c.expectInStep("after a failed replacement");
+}
+
+// A mesh read from a file joins the case as a new structure's: its entry
+// names the resource, with the longest side of its box as texture scale, its
+// polygons as the original size and its point colours drawn; a texture
+// picture is named by its hash. A refusal drops the resource and changes
+// neither record nor resources.
+TEST(CaseLayer, AnImportedMeshJoinsItsNewStructureAndRefusalsChangeNothing)
+{
+    Case c;
+    auto* fresh = new kernel::CRSegmentedStructure("imported");
+    c.structures->setChild(fresh);
+    QSignalSpy changed(&c.layer, &krv::CaseLayer::meshChanged);
+    const auto meshes = [&] { return c.resources.getResources(KrvResourceType::Mesh).size(); };
+    const auto fileMesh = [](vtkPolyData* data) { return std::make_unique<KRV_ResourceMesh>("/in/arm.obj", data); };
+
+    const struct {
+        const char* name;
+        kernel::CRSegmentedStructure* structure;
+        bool withMesh;
+        bool withData;
+        const char* text;
+    } refused[] = {
+        {"no structure", nullptr, true, true, "The structure cannot hold a 3D model."},
+        {"no resource", fresh, false, false, "The file holds no 3D model."},
+        {"a resource without data", fresh, true, false, "The file holds no 3D model."},
+    };
+    for (const auto& r : refused) {
+        std::unique_ptr<KRV_ResourceMesh> mesh = r.withMesh ? fileMesh(r.withData ? triangle().Get() : nullptr) : nullptr;
+        EXPECT_EQ(c.layer.addImportedMesh(r.structure, std::move(mesh)), r.text) << r.name;
+        EXPECT_EQ(meshes(), 0) << r.name;
+        EXPECT_EQ(idOf(fresh->getMesh(0)), -1) << r.name;
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(c.layer.setMeshTexture(fresh, "0123abcd").isEmpty()) << "no mesh to draw with a picture";
+
+    // Coloured points, a box of 5 x 5 x 0 and one polygon.
+    vtkSmartPointer<vtkPolyData> coloured = triangle();
+    vtkNew<vtkUnsignedCharArray> rgb;
+    rgb->SetName("RGB");
+    rgb->SetNumberOfComponents(3);
+    for (int i = 0; i < 3; ++i)
+        rgb->InsertNextTuple3(200, 10, 10);
+    coloured->GetPointData()->AddArray(rgb);
+    std::unique_ptr<KRV_ResourceMesh> mesh = fileMesh(coloured);
+    const KRV_ResourceMesh* resource = mesh.get();
+    ASSERT_EQ(c.layer.addImportedMesh(fresh, std::move(mesh)), QString());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(c.layer.structureMesh(fresh).get(), resource);
+    EXPECT_EQ(kernel::getFilename(fresh->getMesh(0))->getValue(), "/in/arm.obj");
+    EXPECT_DOUBLE_EQ(kernel::getTextureScale(fresh->getMesh(0))->getValue(), 5.0);
+    EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(fresh)->getValue(), 1.0);
+    EXPECT_EQ(kernel::getTextureMethod(fresh->getMesh(0))->getValue(), krv::CaseLayer::colouredPointsTextureMethod);
+    c.expectInStep("after the import");
+
+    // A second model for the same structure would leave the first unnamed.
+    const long id = idOf(fresh->getMesh(0));
+    EXPECT_EQ(c.layer.addImportedMesh(fresh, fileMesh(triangle())), "The structure holds a 3D model already.");
+    EXPECT_EQ(idOf(fresh->getMesh(0)), id);
+    EXPECT_EQ(meshes(), 1);
+    EXPECT_FALSE(c.layer.setMeshTexture(fresh, QString()).isEmpty()) << "no picture named";
+    EXPECT_EQ(changed.count(), 1);
+
+    ASSERT_EQ(c.layer.setMeshTexture(fresh, "0123abcd"), QString());
+    EXPECT_EQ(kernel::getTextureFileHash(fresh->getMesh(0))->getValue(), "0123abcd");
+    EXPECT_EQ(kernel::getTextureMethod(fresh->getMesh(0))->getValue(), krv::CaseLayer::uvTextureMethod);
+    EXPECT_EQ(changed.count(), 2);
+    c.expectInStep("after the texture");
 }
 
 // The components tool's undo reaches the case: an edit taken back before

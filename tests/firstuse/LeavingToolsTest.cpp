@@ -52,11 +52,12 @@ enum class Leave { OtherSection, OtherTool, CloseCase, CloseWindow };
 struct Way {
     Leave leave;
     const char* name;
+    const char* lastShot;  // the window at the end, kept as a picture
 };
-constexpr Way ways[] = {{Leave::OtherSection, "another section"},
-                        {Leave::OtherTool, "another tool"},
-                        {Leave::CloseCase, "closing the case"},
-                        {Leave::CloseWindow, "closing the window"}};
+constexpr Way ways[] = {{Leave::OtherSection, "another section", "leaving-all-done-section"},
+                        {Leave::OtherTool, "another tool", "leaving-all-done-tool"},
+                        {Leave::CloseCase, "closing the case", "leaving-all-done-case"},
+                        {Leave::CloseWindow, "closing the window", "leaving-all-done-window"}};
 
 struct PanelTool {
     int id;
@@ -170,9 +171,9 @@ int shownProps(Road& r)
     return n;
 }
 
-}  // namespace
-
-TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
+// Every tool left by one way; each way is a test of its own so that the
+// four run beside each other.
+void leaveEveryTool(const Way& way)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
@@ -188,86 +189,106 @@ TEST(LeavingTools, EveryToolLeftEachWayKeepsTheProgramAlive)
     ASSERT_GE(tools.size(), 10) << "the tool panel's buttons";
     int left = 0;
 
-    for (const Way& way : ways) {
-        for (const PanelTool& tool : tools) {
-            SCOPED_TRACE(tool.name.toStdString() + " (" + std::to_string(tool.id) + "), left by " + way.name);
-            MainWindow* w = r.window.get();
-            if (!w->currentDataset())
-                ASSERT_TRUE(r.open(volume));
-            const int propsBefore = shownProps(r);
-            bool started = false;
-            start(r, tool.id, started);
-            if (!started)
-                continue;  // a tool that asks for a mask first: nothing to leave
-            ++left;
-            placePoints(r);
-            r.settle(200, 5000);
-            const bool area = tool.id == 11;
-            if (area && way.leave == Leave::OtherSection)
-                keep(screenOf(*w), "leaving-area-rectangle-placed");
+    for (const PanelTool& tool : tools) {
+        SCOPED_TRACE(tool.name.toStdString() + " (" + std::to_string(tool.id) + "), left by " + way.name);
+        MainWindow* w = r.window.get();
+        if (!w->currentDataset())
+            ASSERT_TRUE(r.open(volume));
+        const int propsBefore = shownProps(r);
+        bool started = false;
+        start(r, tool.id, started);
+        if (!started)
+            continue;  // a tool that asks for a mask first: nothing to leave
+        ++left;
+        placePoints(r);
+        r.settle(200, 5000);
+        const bool area = tool.id == 11;
+        if (area && way.leave == Leave::OtherSection)
+            keep(screenOf(*w), "leaving-area-rectangle-placed");
 
-            switch (way.leave) {
-            case Leave::OtherSection: {
-                // The header's expand button of the first section other than the tool's.
-                krv::ToolPanel::SectionPanel* other = nullptr;
-                for (const PanelTool& t : tools)
-                    if (!other && t.group != tool.group)
-                        other = sectionOf(*w, t.group);
-                ASSERT_TRUE(other);
-                click(other->expandButton());
-                EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->tools()->activeTool(); }, 20000))
-                    << "the tool closed with its section";
-                // Back to all sections closed for the next tool's start.
-                click(other->expandButton());
-                break;
-            }
-            case Leave::OtherTool: {
-                // The distance measurement, or the area measurement when that is the one left.
-                bool nextStarted = false;
-                start(r, tool.id == 9 ? 11 : 9, nextStarted);
-                EXPECT_TRUE(nextStarted) << "the other tool started";
+        switch (way.leave) {
+        case Leave::OtherSection: {
+            // The header's expand button of the first section other than the tool's.
+            krv::ToolPanel::SectionPanel* other = nullptr;
+            for (const PanelTool& t : tools)
+                if (!other && t.group != tool.group)
+                    other = sectionOf(*w, t.group);
+            ASSERT_TRUE(other);
+            click(other->expandButton());
+            EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->tools()->activeTool(); }, 20000))
+                << "the tool closed with its section";
+            // Back to all sections closed for the next tool's start.
+            click(other->expandButton());
+            break;
+        }
+        case Leave::OtherTool: {
+            // The distance measurement, or the area measurement when that is the one left.
+            bool nextStarted = false;
+            start(r, tool.id == 9 ? 11 : 9, nextStarted);
+            EXPECT_TRUE(nextStarted) << "the other tool started";
+            r.closeTool();
+            break;
+        }
+        case Leave::CloseCase:
+            // The project panel's close button (the menu's entry does the
+            // same). Where the window keeps it disabled while the tool
+            // runs, the tool stays as it was until its button closes it.
+            if (!w->form()->closeProjectButton->isEnabled()) {
+                EXPECT_TRUE(w->tools()->activeTool() && w->currentDataset());
                 r.closeTool();
-                break;
             }
-            case Leave::CloseCase:
-                // The project panel's close button (the menu's entry does the
-                // same). Where the window keeps it disabled while the tool
-                // runs, the tool stays as it was until its button closes it.
-                if (!w->form()->closeProjectButton->isEnabled()) {
-                    EXPECT_TRUE(w->tools()->activeTool() && w->currentDataset());
-                    r.closeTool();
-                }
-                click(w->form()->closeProjectButton);
-                EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->currentDataset(); }, 60000))
-                    << "the case closed";
-                r.idle();
-                EXPECT_FALSE(w->tools()->activeTool());
-                break;
-            case Leave::CloseWindow:
-                w->close();
-                QTest::qWait(200);
-                r.window.reset();
-                r.makeWindow();
-                break;
-            }
-            r.settle(200, 5000);
-            if (way.leave == Leave::OtherSection || way.leave == Leave::OtherTool) {
-                // The slice still shows the tissue, drawn afresh, and nothing
-                // of the tool is left in the views.
-                EXPECT_GT(greyShare(r.axialFrame()), 0.2) << "the axial slice after leaving";
-                EXPECT_EQ(shownProps(r), propsBefore) << "the tool's figures left behind";
-            }
+            click(w->form()->closeProjectButton);
+            EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w->currentDataset(); }, 60000))
+                << "the case closed";
+            r.idle();
+            EXPECT_FALSE(w->tools()->activeTool());
+            break;
+        case Leave::CloseWindow:
+            w->close();
+            QTest::qWait(200);
+            r.window.reset();
+            r.makeWindow();
+            break;
+        }
+        r.settle(200, 5000);
+        if (way.leave == Leave::OtherSection || way.leave == Leave::OtherTool) {
+            // The slice still shows the tissue, drawn afresh, and nothing
+            // of the tool is left in the views.
+            EXPECT_GT(greyShare(r.axialFrame()), 0.2) << "the axial slice after leaving";
+            EXPECT_EQ(shownProps(r), propsBefore) << "the tool's figures left behind";
         }
     }
-    EXPECT_GE(left, 4 * 10) << "tools started and left";
+    EXPECT_GE(left, 10) << "tools started and left " << way.name;
     // The window at the end takes a case again and shows it.
     if (!r.window->currentDataset())
         ASSERT_TRUE(r.open(volume));
     r.settle();
     const QImage last = r.axialFrame();
-    keep(screenOf(*r.window), "leaving-all-done");
+    keep(screenOf(*r.window), way.lastShot);
     EXPECT_GT(greyShare(last), 0.2);
     krv::MessageBoxPresenter::setPresenter(previous);
+}
+
+}  // namespace
+
+TEST(LeavingToolsForAnotherSection, EveryToolLeftKeepsTheProgramAlive)
+{
+    leaveEveryTool(ways[0]);
+}
+
+TEST(LeavingToolsForAnotherTool, EveryToolLeftKeepsTheProgramAlive)
+{
+    leaveEveryTool(ways[1]);
+}
+
+TEST(LeavingToolsByClosingTheCase, EveryToolLeftKeepsTheProgramAlive)
+{
+    leaveEveryTool(ways[2]);
+}
+
+TEST(LeavingToolsByClosingTheWindow, EveryToolLeftKeepsTheProgramAlive)
+{
+    leaveEveryTool(ways[3]);
 }
 
 // The crash first seen, with its picture: the rectangle of the area

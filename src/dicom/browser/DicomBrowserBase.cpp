@@ -7,6 +7,7 @@
 #include "dicom/DcmAbstractScanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DcmStudyListModel.h"
+#include "dicom/browser/SeriesFolderExport.h"
 #include "trees/NameDelegate.h"
 #include "widgets/CustomizableSortFilterProxyModel.h"
 
@@ -218,9 +219,8 @@ void DicomBrowserBase::resortPatients()
 
 QDir DicomBrowserBase::makeSubDirectory(const QString& name, QDir base)
 {
-    QString cleaned = name;
-    cleaned.remove(QLatin1Char(':'));
-    cleaned.remove(QLatin1Char('/'));
+    // Names come from DICOM content: no parent folder, no odd characters.
+    const QString cleaned = krv::exportFolderName(name);
     QDir result(base);
     result.mkdir(cleaned);
     result.cd(cleaned);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "dicom/browser/PacsSearchQuery.h"
+
+class QWidget;
+
+namespace krv {
+
+// The question before a query with nothing narrowing it; true for Ok.
+bool askUnspecificQuery(QWidget* parent);
+
+// What a search needs of the PACS scanner, in call order. Each call blocks
+// until the network operation has returned, GUI events flowing meanwhile.
+class PacsQueryScanner {
+public:
+    virtual ~PacsQueryScanner() = default;
+    virtual bool isConnected() = 0;
+    virtual void establishConnection() = 0;
+    virtual void scanForPatients(const PacsQueryValues& query) = 0;
+    virtual int numberOfStudiesToScan() = 0;
+    // Runs the next pending series query; false when none was left.
+    virtual bool scanForNextSeries() = 0;
+};
+
+// One search of the query browser: the patient query, then one series
+// query per study found, with progress. One at a time: a search asked for
+// while one runs is refused.
+class PacsQueryRun : public QObject {
+    Q_OBJECT
+public:
+    explicit PacsQueryRun(QObject* parent = nullptr);
+
+    // Progress after `done` of `total` series queries: 30 to 100, capped.
+    static int seriesProgress(float done, int total);
+
+    // False when refused (a search runs already). `confirmUnspecific` is
+    // asked when the query has nothing that narrows it; declining ends the
+    // search before anything is sent.
+    bool run(PacsQueryScanner* scanner, const PacsQueryBuild& query, const std::function<bool()>& confirmUnspecific);
+    bool isBusy() const { return m_busy; }
+
+public slots:
+    // Ends the series queries after the current one; the search then
+    // finishes normally with the studies scanned so far.
+    void abort() { m_abortRequested = true; }
+
+signals:
+    void processStarted();
+    void processFinished();
+    void progressChanged(int value);
+    void newProgressTextAvailable(const QString& text);
+    void processCancelable(bool value);
+    // The store holds new results: the lists are to be refreshed.
+    void patientsUpdated();
+
+private:
+    bool m_busy = false;
+    bool m_abortRequested = false;
+};
+
+}  // namespace krv

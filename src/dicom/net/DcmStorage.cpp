@@ -1,0 +1,227 @@
+#include "dicom/net/DcmStorage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/FunctionTrace.h"
+
+namespace krv {
+
+namespace {
+
+// How long one turn of a persistent server's wait lasts: the longest a stop
+// request stays unseen.
+constexpr int PersistentTurnSeconds = 1;
+
+// The folder exists, is ours, is no link and nobody else may enter it.
+bool isPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+DcmStorage::DcmStorage()
+{
+    FunctionTrace trace("__cdecl krv::DcmStorage::DcmStorage(void)");
+    DcmSCPConfig& cfg = m_server.getConfig();
+    cfg.setMaxReceivePDULength(16384);
+    cfg.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+    cfg.setVerbosePCMode(OFFalse);
+    cfg.setRespondWithCalledAETitle(OFFalse);
+    cfg.setHostLookupEnabled(OFTrue);
+    updateSettings();
+}
+
+DcmStorage::~DcmStorage()
+{
+    FunctionTrace trace("virtual __cdecl krv::DcmStorage::~DcmStorage(void)");
+    m_server.requestStop();
+    // The loop looks at the stop flag at least once a turn.
+    while (m_running)
+        QThread::msleep(20);
+    doCleanup();
+}
+
+OFString DcmStorage::lastError() const
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_lastError;
+}
+
+void DcmStorage::setLastError(const OFString& text)
+{
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    m_lastError = text;
+}
+
+void DcmStorage::updateSettings()
+{
+    FunctionTrace trace("void __cdecl krv::DcmStorage::updateSettings(void)");
+    m_settings = PacsSettings::read();
+    updateServerParams();
+    updateAuthenticationSettings();
+    updateConfigSetting();
+    updateTempDirSetting();
+}
+
+void DcmStorage::updateServerParams()
+{
+    DcmSCPConfig& cfg = m_server.getConfig();
+    cfg.setAETitle(toOF(m_settings.aetScp));
+    cfg.setPort(Uint16(qBound(0, m_settings.portScp, 65535)));
+    cfg.setACSETimeout(Uint32(m_settings.acseTimeout));
+    cfg.setDIMSETimeout(Uint32(m_settings.dimseTimeout));
+    m_server.setMinimumFreeBytes(qint64(m_settings.minFreeDiskMB) * 1024 * 1024);
+    updateCallers();
+}
+
+void DcmStorage::updateCallers()
+{
+    // Retrievals come from the archive (and the ping from our own client);
+    // receive mode is for whichever modality or archive pushes to us.
+    OFList<OFString> callers;
+    callers.push_back(toOF(m_settings.aetPacs));
+    callers.push_back(toOF(m_settings.aetScu));
+    m_server.setAcceptedCallers(callers, m_storageMode == 1);
+}
+
+void DcmStorage::updateAuthenticationSettings() { m_server.loadFromSettings(m_settings); }
+
+QStringList DcmStorage::configurationCandidates()
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    return {app + "/resources/storescp.cfg", app + "/../resources/storescp.cfg", app + "/../Resources/storescp.cfg",
+            app + "/../../../resources/storescp.cfg", "/usr/share/quorvane/resources/storescp.cfg",
+            // DCMTK's own, with the same "Default" profile.
+            "/etc/dcmtk/storescp.cfg"};
+}
+
+void DcmStorage::updateConfigSetting()
+{
+    QString found;
+    for (const QString& candidate : configurationCandidates()) {
+        if (QFileInfo(candidate).isFile()) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        std::cerr << "Could not find a storescp.cfg inside a resource directory." << std::endl;
+        netLog("Error: Could not locate storescp.cfg");
+        m_configured = false;
+        return;
+    }
+    netLog("Storescp.cfg OK");
+    OFCondition cond = m_server.loadAssociationCfgFile(toOF(found));
+    if (cond.good())
+        cond = m_server.setAndCheckAssociationProfile("default");
+    m_configured = cond.good();
+    netLog(m_configured ? "Association profile configuration OK" : "Error: Association profile was not configured");
+}
+
+void DcmStorage::updateTempDirSetting()
+{
+    if (!m_privateRoot || !m_privateRoot->isValid() || !isPrivateFolder(m_privateRoot->path())) {
+        m_privateRoot.reset(new QTemporaryDir(QDir::tempPath() + "/quorvane-scp-XXXXXX"));
+        if (!m_privateRoot->isValid() || !isPrivateFolder(m_privateRoot->path())) {
+            netLog("Error: Could not create a private folder for received files");
+            m_privateRoot.reset();
+            m_storageDirectory = QDir();
+            m_server.setOutputDirectory(OFString());
+            return;
+        }
+        m_directoriesToClean.append(QDir(m_privateRoot->path()));
+    }
+    const QString path =
+        QDir::fromNativeSeparators(m_privateRoot->path() + (m_storageMode == 1 ? "/krvScpPassiveTmp" : "/krvScpTmp"));
+    m_storageDirectory = QDir(path);
+    if (!m_storageDirectory.exists()) {
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString absolute = m_storageDirectory.absolutePath();
+    m_server.setOutputDirectory(toOF(absolute));
+    netLog("SCP Temp Dir: " + absolute);
+    if (!m_directoriesToClean.contains(m_storageDirectory))
+        m_directoriesToClean.append(m_storageDirectory);
+}
+
+void DcmStorage::setStorageMode(int mode)
+{
+    m_storageMode = mode;
+    updateCallers();
+    updateTempDirSetting();
+}
+
+void DcmStorage::startServer(bool temporary)
+{
+    FunctionTrace trace("void __cdecl krv::DcmStorage::startServer(bool)");
+    m_started = false;
+    DcmSCPConfig& cfg = m_server.getConfig();
+    // Always in turns: a temporary server gives up after its time-out, a
+    // persistent one only looks at the stop flag each turn.
+    cfg.setConnectionBlockingMode(DUL_NOBLOCK);
+    cfg.setConnectionTimeout(Uint32(temporary ? qMax(1, m_connectionTimeout) : PersistentTurnSeconds));
+    if (!m_configured) {
+        netLog("Error: Could not start serve: server is not configured");
+        setLastError("The local server could not be configured. Please make sure you specified a valid configuration file.");
+        emit serverStopped();
+        return;
+    }
+    QString problem = aeTitleProblem(m_settings.aetScp, "the local server");
+    if (problem.isEmpty())
+        problem = portProblem(m_settings.portScp, "the local server");
+    if (problem.isEmpty() && m_server.outputDirectory().empty())
+        problem = "There is no private folder for received files.";
+    if (!problem.isEmpty()) {
+        netLog("Error: " + problem);
+        setLastError(toOF(problem));
+        emit serverStopped();
+        return;
+    }
+    OFCondition cond = EC_Normal;
+    if (!m_server.isConnected())
+        cond = m_server.initForRestart();
+    if (cond.bad()) {
+        setLastError(cond.text());
+        emit serverStopped();
+        netLog("Error: Server could not be started");
+        return;
+    }
+    m_started = true;
+    setLastError(OFString());
+    m_running = true;
+    const OFCondition loop = m_server.listen();
+    if (loop.bad() && loop != NET_EC_StopAfterConnectionTimeout && loop != NET_EC_StopAfterAssociation)
+        netLog("Warning: listen loop ended: ", loop);
+    m_running = false;
+    emit serverStopped();
+}
+
+void DcmStorage::stopServer()
+{
+    FunctionTrace trace("void __cdecl krv::DcmStorage::stopServer(void)");
+    m_server.requestStop();
+}
+
+void DcmStorage::doCleanup()
+{
+    // Only what this process made: the private root and its two leaves.
+    // QDir::removeRecursively removes links without following them.
+    for (const QDir& dir : m_directoriesToClean)
+        QDir(dir).removeRecursively();
+    m_directoriesToClean.clear();
+    m_privateRoot.reset();
+}
+
+}  // namespace krv

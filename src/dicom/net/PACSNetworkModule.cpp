@@ -1,0 +1,371 @@
+#include "dicom/net/PACSNetworkModule.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "app/FunctionTrace.h"
+#include "app/services/MessageBoxPresenter.h"
+#include "dicom/net/DcmStorage.h"
+
+PACSNetworkModule::PACSNetworkModule()
+{
+    FunctionTrace trace("__cdecl PACSNetworkModule::PACSNetworkModule(void)");
+    m_client = new krv::DcmQueryRetrieve;
+    m_storageServer = new krv::DcmStorage;
+}
+
+PACSNetworkModule::~PACSNetworkModule()
+{
+    FunctionTrace trace("virtual __cdecl PACSNetworkModule::~PACSNetworkModule(void)");
+    if (m_storageThread.isRunning()) {
+        waitWhileRunning(m_clientThread, false);
+        disconnectSCU(false);
+        // The listen loop looks at the stop flag every turn, so closing takes
+        // a second or so without anyone having to connect.
+        m_storageServer->stopServer();
+        m_storageThread.waitForFinished(60000);
+        checkSCPStopped();
+    }
+    waitWhileRunning(m_clientThread, false);
+    delete m_storageServer;
+    delete m_client;
+}
+
+void PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
+{
+    ++m_waiting;
+    while (run.isRunning()) {
+        run.waitForFinished(20);
+        if (processEvents)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    --m_waiting;
+}
+
+bool PACSNetworkModule::refuseWhileBusy(const char* operation)
+{
+    if (m_waiting == 0)
+        return false;
+    krv::netLog(QString("Error: %1 refused: another PACS operation is running").arg(operation));
+    return true;
+}
+
+void PACSNetworkModule::showBox(const QString& title, const QString& text, const QString& icon, const QString& details)
+{
+    krv::MessageBoxRequest request;
+    request.title = title;
+    request.text = text;
+    request.iconType = icon;
+    request.details = details;
+    krv::MessageBoxPresenter::show(request);
+}
+
+void PACSNetworkModule::showClientBox(const char* title, const char* text, const char* icon)
+{
+    showBox(tr(title), tr(text), icon, m_client->getLastMessage());
+}
+
+OFCondition PACSNetworkModule::runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents)
+{
+    krv::DcmQueryRetrieve* client = m_client;
+    m_clientThread.start([client, slot] { (client->*slot)(); });
+    waitWhileRunning(m_clientThread, processEvents);
+    return m_client->getLastCondition();
+}
+
+OFCondition PACSNetworkModule::connectSCU()
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::connectSCU(void)");
+    if (refuseWhileBusy("connect"))
+        return EC_IllegalCall;
+    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::connect);
+    if (cond.bad()) {
+        emit closePleaseBePatient(true);
+        showClientBox("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
+    }
+    return cond;
+}
+
+OFCondition PACSNetworkModule::disconnectSCU(bool processEvents)
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::disconnectSCU(bool)");
+    if (refuseWhileBusy("disconnect"))
+        return EC_IllegalCall;
+    return runClient(&krv::DcmQueryRetrieve::disconnect, processEvents);
+}
+
+OFCondition PACSNetworkModule::performEcho()
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performEcho(void)");
+    if (refuseWhileBusy("echo"))
+        return EC_IllegalCall;
+    if (!m_client->isConnected()) {
+        const OFCondition cond = connectSCU();
+        if (cond.bad()) {
+            krv::netLog("Error: echo failed: ", cond);
+            return cond;
+        }
+    }
+    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doEcho);
+    if (cond.bad()) {
+        emit closePleaseBePatient(true);
+        showClientBox("DICOM Association Test Failed",
+                      "It was possible to establish a DICOM association, but C-ECHO failed.");
+    }
+    return cond;
+}
+
+OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResponses& responses)
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performFindQuery(DcmDataset*,std::list<std::shared_ptr<"
+                        "QRResponse>>&)");
+    if (refuseWhileBusy("find"))
+        return EC_IllegalCall;
+    if (!m_client->isConnected()) {
+        const OFCondition cond = connectSCU();
+        if (cond.bad()) {
+            krv::netLog("Error: find failed: ", cond);
+            return cond;
+        }
+    }
+    if (!query) {
+        krv::netLog("Error: find query is empty");
+        return EC_IllegalParameter;
+    }
+    m_client->setFindQuery(query);
+    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doFind);
+    m_client->setFindQuery(nullptr);
+    if (cond.good()) {
+        responses = m_client->getLastFindResult();
+    } else {
+        showClientBox("Unable to Query the PACS", "C-FIND failed");
+    }
+    return cond;
+}
+
+OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResponses& responses)
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performMoveQuery(DcmDataset*,std::list<std::shared_ptr<"
+                        "RetrieveResponse>>&)");
+    if (refuseWhileBusy("move"))
+        return EC_IllegalCall;
+    if (!m_storageThread.isRunning()) {
+        const OFCondition cond = startSCPInternal();
+        if (cond.bad()) {
+            krv::netLog("Error: move failed: ", cond);
+            return cond;
+        }
+    }
+    if (!m_client->isConnected()) {
+        const OFCondition cond = connectSCU();
+        if (cond.bad()) {
+            krv::netLog("Error: move connection failed: ", cond);
+            return cond;
+        }
+    }
+    if (!query)
+        return EC_IllegalParameter;
+    m_client->setMoveQuery(query);
+    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doMove);
+    m_client->setMoveQuery(nullptr);
+    if (cond.good()) {
+        responses = m_client->getLastMoveResult();
+    } else {
+        showClientBox("Unable to Retrieve Dataset", "C-MOVE failed");
+    }
+    return cond;
+}
+
+OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, ThreadProgress* progress)
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performStore(OFList<OFString>,ThreadProgress*)");
+    if (refuseWhileBusy("store"))
+        return EC_IllegalCall;
+    if (!m_client->isConnected()) {
+        const OFCondition cond = connectSCU();
+        if (cond.bad()) {
+            krv::netLog("Error: store failed: ", cond);
+            return cond;
+        }
+    }
+    const int count = m_client->setStoreFiles(files);
+    if (count == 0) {
+        showClientBox("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
+        return m_client->getLastCondition();
+    }
+    if (m_client->getLastCondition().bad())
+        showClientBox("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
+    m_client->setThreadProgress(progress);
+    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doStore);
+    m_client->setThreadProgress(nullptr);
+    if (cond.bad())
+        showClientBox("Unable to Upload Files to the PACS", "C-STORE failed");
+    return cond;
+}
+
+void PACSNetworkModule::stopStore()
+{
+    FunctionTrace trace("void __cdecl PACSNetworkModule::stopStore(void)");
+    m_client->doStopStore();
+}
+
+void PACSNetworkModule::launchServer(bool temporary)
+{
+    krv::DcmStorage* server = m_storageServer;
+    m_storageThread.start([server, temporary] { server->startServer(temporary); });
+    ++m_waiting;
+    while (!server->isStarted() && m_storageThread.isRunning()) {
+        m_storageThread.waitForFinished(20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    --m_waiting;
+}
+
+OFCondition PACSNetworkModule::startSCPInternal()
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::startSCPInternal(void)");
+    if (refuseWhileBusy("start of the local server"))
+        return EC_IllegalCall;
+    const bool wasConnected = m_client->isConnected();
+    if (wasConnected) {
+        krv::netLog("Warning: Already connected: close previous connection");
+        disconnectSCU(true);
+    }
+    bool ok = false;
+    if (!m_storageThread.isRunning()) {
+        m_storageServer->setConnectionTimeout(10);
+        launchServer(true);
+        if (m_storageThread.isRunning())
+            ok = stopSCPInternal(true).good() || !m_storageThread.isRunning();
+    }
+    if (ok) {
+        launchServer(false);
+    } else {
+        krv::netLog("Warning: could not start scp thread");
+    }
+    if (m_storageThread.isRunning()) {
+        if (wasConnected)
+            connectSCU();
+        return EC_Normal;
+    }
+    krv::netLog("Error: Local scp could not be started");
+    showBox(tr("Local DICOM Receiver Could Not Be Started"),
+            tr("Starting the local DICOM receiver (SCP) failed. It will not be possible to receive datasets from the "
+               "PACS."),
+            "Critical",
+            m_storageServer->isStarted() ? QString("Could not establish a connection with the local server.")
+                                         : krv::fromOF(m_storageServer->lastError()));
+    if (wasConnected)
+        connectSCU();
+    return EC_IllegalCall;
+}
+
+OFCondition PACSNetworkModule::stopSCPInternal(bool waitForStop)
+{
+    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::stopSCPInternal(bool)");
+    waitWhileRunning(m_clientThread, true);
+    runClient(&krv::DcmQueryRetrieve::disconnect, true);
+    if (m_storageThread.isRunning()) {
+        m_storageServer->stopServer();
+        // Wakes the loop at once instead of at the end of its turn.
+        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, true);
+        Q_UNUSED(ping);
+        Q_UNUSED(waitForStop);
+        // The loop sees the stop flag within one turn, ping or not.
+        waitWhileRunning(m_storageThread, true);
+        checkSCPStopped();
+    }
+    return m_client->getLastCondition();
+}
+
+bool PACSNetworkModule::startSCP()
+{
+    if (m_storageThread.isRunning())
+        return true;
+    return startSCPInternal().good();
+}
+
+void PACSNetworkModule::stopSCP()
+{
+    if (m_storageThread.isRunning() && !refuseWhileBusy("stop of the local server"))
+        stopSCPInternal(false);
+}
+
+void PACSNetworkModule::checkSCPStopped()
+{
+    if (!m_storageThread.isRunning())
+        return;
+    krv::netLog("Error: SCP could not be stopped");
+    showBox(tr("Local DICOM Receiver Could Not Be Stopped"),
+            tr("Stopping the local DICOM receiver (SCP) failed. The Quorvane process will not terminate on its own."),
+            "Critical", QString());
+}
+
+bool PACSNetworkModule::isSCUConnected() const { return m_client->isConnected(); }
+
+QDir PACSNetworkModule::storageDirectory() const { return m_storageServer->storageDirectory(); }
+
+int PACSNetworkModule::storageMode() const { return m_storageServer->storageMode(); }
+
+void PACSNetworkModule::setStorageMode(int mode) { m_storageServer->setStorageMode(mode); }
+
+OFList<OFString> PACSNetworkModule::getRecentlyReceivedFiles()
+{
+    FunctionTrace trace("OFList<OFString> __cdecl PACSNetworkModule::getRecentlyReceivedFiles(void)");
+    OFList<OFString> result;
+    const krv::ReceivedFiles received = m_storageServer->getRecentlyReceivedFiles();
+    for (const auto& series : received) {
+        auto entry = m_receivedFilesBySeries.begin();
+        while (entry != m_receivedFilesBySeries.end() && entry->first != series.first)
+            ++entry;
+        if (entry == m_receivedFilesBySeries.end()) {
+            m_receivedFilesBySeries.emplace_back(series.first, OFList<OFString>());
+            entry = m_receivedFilesBySeries.end() - 1;
+        }
+        for (const OFString& file : series.second) {
+            entry->second.push_back(file);
+            result.push_back(file);
+        }
+    }
+    return result;
+}
+
+OFList<OFString> PACSNetworkModule::getReceivedFilesBySeries(OFString uid)
+{
+    FunctionTrace trace("OFList<OFString> __cdecl PACSNetworkModule::getReceivedFilesBySeries(OFString)");
+    for (const auto& entry : m_receivedFilesBySeries)
+        if (entry.first == uid)
+            return entry.second;
+    krv::netLog("Warning: Retrieving empty series");
+    return OFList<OFString>();
+}
+
+void PACSNetworkModule::testCEcho()
+{
+    FunctionTrace trace("void __cdecl PACSNetworkModule::testCEcho(void)");
+    if (refuseWhileBusy("echo test"))
+        return;
+    m_client->updateSettings();
+    const bool success = performEcho().good();
+    if (success) {
+        disconnectSCU(true);
+        emit closePleaseBePatient(true);
+        showBox(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
+    }
+    emit cEchoTested(success);
+}
+
+void PACSNetworkModule::updateFromSettings()
+{
+    FunctionTrace trace("void __cdecl PACSNetworkModule::updateFromSettings(void)");
+    if (refuseWhileBusy("settings update"))
+        return;
+    const bool wasRunning = m_storageThread.isRunning();
+    if (wasRunning)
+        stopSCPInternal(false);
+    m_storageServer->updateSettings();
+    m_client->updateSettings();
+    emit pacsSetupChanged();
+    if (wasRunning)
+        startSCPInternal();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDir>
+#include <QObject>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/ofcond.h>
+#include <dcmtk/ofstd/oflist.h>
+#include <dcmtk/ofstd/ofstring.h>
+
+#include <utility>
+#include <vector>
+
+#include "dicom/net/DcmQueryRetrieve.h"
+#include "tasks/BackgroundRun.h"
+
+class DcmDataset;
+class ThreadProgress;
+
+namespace krv {
+class DcmStorage;
+}
+
+// The program's one gateway to the DICOM network. Every operation is called
+// on the GUI thread and blocks until the work, done on the client's or the
+// storage server's own thread, has ended; the GUI keeps processing events
+// meanwhile. A failure shows its own message box. One operation at a time: a
+// second one started from an event during a wait is refused.
+class PACSNetworkModule : public QObject {
+    Q_OBJECT
+public:
+    PACSNetworkModule();
+    ~PACSNetworkModule() override;
+
+    OFCondition connectSCU();
+    OFCondition disconnectSCU(bool processEvents);
+    OFCondition performEcho();
+    OFCondition performFindQuery(DcmDataset* query, krv::FindResponses& responses);
+    OFCondition performMoveQuery(DcmDataset* query, krv::MoveResponses& responses);
+    OFCondition performStore(const OFList<OFString>& files, ThreadProgress* progress);
+    void stopStore();
+    OFCondition startSCPInternal();
+    OFCondition stopSCPInternal(bool waitForStop);
+    bool startSCP();
+    void stopSCP();
+    void checkSCPStopped();
+    bool isSCUConnected() const;
+    QDir storageDirectory() const;
+    int storageMode() const;
+    void setStorageMode(int mode);
+    OFList<OFString> getRecentlyReceivedFiles();
+    OFList<OFString> getReceivedFilesBySeries(OFString uid);
+
+    // An operation is waiting for its thread.
+    bool isBusy() const { return m_waiting > 0; }
+    bool isSCPRunning() const { return m_storageThread.isRunning(); }
+    // What the client and the server hold, for their callers' checks.
+    krv::DcmQueryRetrieve* client() const { return m_client; }
+    krv::DcmStorage* storageServer() const { return m_storageServer; }
+
+signals:
+    void cEchoTested(bool success);
+    void closePleaseBePatient(bool success);
+    void pacsSetupChanged();
+    void pacsReadConfigurationChanged();
+
+public slots:
+    void updateFromSettings();
+    void testCEcho();
+
+private:
+    // Runs one client slot on the client thread and waits for it.
+    OFCondition runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents = true);
+    void waitWhileRunning(BackgroundRun& run, bool processEvents);
+    // Starts the storage thread with the server in temporary or persistent
+    // mode and waits until it listens or gave up.
+    void launchServer(bool temporary);
+    // Refuses (with a log line) an operation entered during another's wait.
+    bool refuseWhileBusy(const char* operation);
+    void showBox(const QString& title, const QString& text, const QString& icon, const QString& details);
+    void showClientBox(const char* title, const char* text, const char* icon = "Critical");
+
+    krv::DcmQueryRetrieve* m_client = nullptr;
+    // Each runs one piece at a time: a client slot, or the listen loop.
+    BackgroundRun m_clientThread;
+    krv::DcmStorage* m_storageServer = nullptr;
+    BackgroundRun m_storageThread;
+    std::vector<std::pair<OFString, OFList<OFString>>> m_receivedFilesBySeries;
+    int m_waiting = 0;
+};

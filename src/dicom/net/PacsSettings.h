@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/ofcond.h>
+#include <dcmtk/ofstd/ofstring.h>
+
+namespace krv {
+
+// The "pacs/" user settings that the network client and the storage server
+// read, as one snapshot.
+struct PacsSettings {
+    QString aetScu;
+    QString aetPacs;
+    QString hostPacs;
+    int portPacs = 0;
+    QString aetScp;
+    int portScp = 0;
+    int informationModel = 0;
+    bool secure = false;
+    QString certDir;
+    QString privateKeyPath;
+    QString ownCertPath;
+    // Waits on a silent peer, in seconds: association set-up and release,
+    // and each DIMSE message.
+    int acseTimeout = 30;
+    int dimseTimeout = 60;
+    // The storage server refuses instances while less than this many MB are
+    // free where it writes.
+    int minFreeDiskMB = 256;
+
+    static PacsSettings read();
+
+    // Study root for every model value but 0: the settings page and the
+    // scanner have always read it that way.
+    bool studyRoot() const { return informationModel != 0; }
+};
+
+// A user-facing reason why a peer address cannot be used, or empty.
+QString aeTitleProblem(const QString& title, const QString& what);
+QString portProblem(int port, const QString& what);
+
+inline OFString toOF(const QString& text) { return OFString(text.toUtf8().constData()); }
+inline QString fromOF(const OFString& text) { return QString::fromUtf8(text.c_str()); }
+
+// One line of the debug log.
+void netLog(const QString& line);
+void netLog(const QString& prefix, const OFCondition& condition);
+
+// The conditions of this layer's own checks (DCMTK has none for them).
+OFCondition peerRefusedCondition(const QString& text);
+
+}  // namespace krv

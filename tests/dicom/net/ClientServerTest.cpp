@@ -1,0 +1,219 @@
+#include <QFileInfo>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include "ModuleFixture.h"
+#include "tasks/ThreadProgress.h"
+
+namespace {
+
+using namespace vorl::test::net;
+
+std::vector<std::string> dcmFilesIn(const QString& folder)
+{
+    std::vector<std::string> files;
+    QDirIterator it(folder, {"*.dcm"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(it.next().toStdString());
+    return files;
+}
+
+class ClientServer : public ModuleFixture {};
+
+TEST_F(ClientServer, EchoesAndUploadsToStorescpAndSkipsFilesWithoutPixels)
+{
+    const int port = freePort();
+    const QString received = QString::fromStdString(temp.file("received"));
+    QDir().mkpath(received);
+    Peer storescp("storescp", {"-od", received, "-aet", "STORESCP", QString::number(port)}, port);
+    ASSERT_TRUE(storescp.started()) << storescp.output().toStdString();
+    configure("STORESCP", port);
+    PACSNetworkModule& m = make();
+
+    ASSERT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_TRUE(m.isSCUConnected());
+
+    SeriesFiles series = writeCtSeries(temp.file("ct"), 3, "P1", "1.2.826.0.1.3680043.99.10", "1.2.826.0.1.3680043.99.11");
+    // A DICOM file without pixel data is refused before sending.
+    DcmFileFormat noPixels;
+    noPixels.getDataset()->putAndInsertString(DCM_SOPClassUID, "1.2.840.10008.5.1.4.1.1.2");
+    noPixels.getDataset()->putAndInsertString(DCM_SOPInstanceUID, "1.2.826.0.1.3680043.99.12");
+    ASSERT_TRUE(noPixels.saveFile(temp.file("nopixels.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    std::vector<std::string> files = series.files;
+    files.push_back(temp.file("nopixels.dcm"));
+    files.push_back(temp.file("missing.dcm"));
+
+    ThreadProgress progress;
+    const OFCondition cond = m.performStore(ofList(files), &progress);
+    EXPECT_TRUE(cond.good()) << cond.text() << " " << m.client()->getLastMessage().toStdString();
+    EXPECT_EQ(m.client()->getLastMessage(), "C-STORE successfull.");
+    EXPECT_DOUBLE_EQ(progress.getValue(), 1.0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unable to Upload Some Files to the PACS");
+    EXPECT_EQ(boxes[0].iconType, "Warning");
+    EXPECT_TRUE(boxes[0].details.contains("No pixel data available - file could be a DICOM-TIFF"));
+    EXPECT_TRUE(boxes[0].details.contains("missing.dcm"));
+    EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 3)
+        << QDir(received).entryList(QDir::Files).join(",").toStdString();
+}
+
+TEST_F(ClientServer, OurServerTakesEchoAndStorescuAndListsEachFileOnce)
+{
+    configure("ARCHIVE", 1);
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP()) << (boxes.empty() ? std::string() : boxes[0].details.toStdString());
+    const QString port = QString::number(scpPort);
+
+    // Received files sit in a private folder of ours.
+    const QString root = QFileInfo(m.storageDirectory().absolutePath()).path();
+    struct stat st {};
+    ASSERT_EQ(::lstat(root.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+
+    EXPECT_EQ(runTool("echoscu", {"-aec", "QVNSCP", "127.0.0.1", port}), 0);
+    // Another called AE title is refused.
+    EXPECT_NE(runTool("echoscu", {"-aec", "SOMEONEELSE", "127.0.0.1", port}), 0);
+
+    SeriesFiles series = writeCtSeries(temp.file("push"), 3, "P2", "1.2.826.0.1.3680043.99.20", "1.2.826.0.1.3680043.99.21");
+    QString out;
+    EXPECT_EQ(runTool("storescu", {"+sd", "+r", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(temp.file("push"))}, &out), 0)
+        << out.toStdString();
+    const OFList<OFString> got = m.getRecentlyReceivedFiles();
+    ASSERT_EQ(got.size(), 3u);
+    for (const OFString& f : got) {
+        const QString path = QString::fromUtf8(f.c_str());
+        EXPECT_TRUE(path.startsWith(m.storageDirectory().absolutePath() + "/1.2.826.0.1.3680043.99.21/CT."))
+            << path.toStdString();
+        QString dump;
+        EXPECT_EQ(runTool("dcmdump", {"+P", "SOPInstanceUID", path}, &dump), 0);
+        EXPECT_TRUE(dump.contains("1.2.826.0.1.3680043.99.21.")) << dump.toStdString();
+    }
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    EXPECT_EQ(m.getReceivedFilesBySeries("1.2.826.0.1.3680043.99.21").size(), 3u);
+    EXPECT_EQ(m.getReceivedFilesBySeries("1.2.826.0.1.3680043.99.21").size(), 3u);
+    EXPECT_TRUE(m.getReceivedFilesBySeries("9.9").empty());
+    // No half-written names are left behind.
+    for (const std::string& f : dcmFilesIn(m.storageDirectory().absolutePath()))
+        EXPECT_EQ(f.find(".part"), std::string::npos);
+
+    // Closing with the server listening is quick: the loop polls its stop flag.
+    QElapsedTimer t;
+    t.start();
+    module.reset();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
+{
+    // The archive is our own server here, so the client's refusals show too.
+    configure("QVNSCP", 0);
+    QSettings().setValue("pacs/portPacs", scpPort);
+    QSettings().setValue("pacs/aetPacs", "QVNSCP");
+    PACSNetworkModule& m = make();
+    ASSERT_TRUE(m.startSCP());
+    const QString port = QString::number(scpPort);
+    SeriesFiles good = writeCtSeries(temp.file("good"), 1, "P3", "1.2.826.0.1.3680043.99.30", "1.2.826.0.1.3680043.99.31");
+    // In retrieve mode a caller that is not the archive is refused...
+    EXPECT_NE(runTool("storescu", {"-aet", "STRANGER", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(good.files[0])}), 0);
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    // ... the archive's own title is taken.
+    EXPECT_EQ(runTool("storescu", {"-aet", "QVNSCP", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(good.files[0])}), 0);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+
+    // Our own client uploading a series whose UID holds a path separator:
+    // the server answers 0xC000, writes nothing, and the upload is a failure.
+    SeriesFiles bad = writeCtSeries(temp.file("bad"), 2, "P3", "1.2.826.0.1.3680043.99.30", "1.2/../../escape", 4,
+                                     "1.2.826.0.1.3680043.99.32");
+    const OFCondition cond = m.performStore(ofList(bad.files), nullptr);
+    EXPECT_TRUE(cond.bad());
+    EXPECT_TRUE(m.client()->getLastMessage().contains("0xc000")) << m.client()->getLastMessage().toStdString();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, "Unable to Upload Files to the PACS");
+    EXPECT_EQ(boxes.back().text, "C-STORE failed");
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    EXPECT_EQ(dcmFilesIn(QFileInfo(m.storageDirectory().absolutePath()).path()).size(), 1u);
+}
+
+TEST_F(ClientServer, BadAddressesFailAtOnceWithAMessage)
+{
+    struct Case {
+        const char* key;
+        QVariant value;
+        const char* inMessage;
+    };
+    const Case cases[] = {{"pacs/portPacs", 0, "port 0"},
+                          {"pacs/portPacs", 70000, "port 70000"},
+                          {"pacs/aetPacs", "SEVENTEENCHARSXYZ", "longer than 16"},
+                          {"pacs/aetScu", "", "empty"},
+                          {"pacs/hostPacs", "", "host"}};
+    for (const Case& c : cases) {
+        configure("ARCHIVE", 11112, {{c.key, c.value}});
+        boxes.clear();
+        PACSNetworkModule& m = make();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(m.performEcho().bad()) << c.key;
+        EXPECT_LT(t.elapsed(), 2000);
+        ASSERT_EQ(boxes.size(), 1u) << c.key;
+        EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
+        EXPECT_TRUE(boxes[0].details.contains(c.inMessage)) << boxes[0].details.toStdString();
+        module.reset();
+    }
+}
+
+TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    configure("SILENT", silent.serverPort(), {{"pacs/acseTimeout", 2}});
+    PACSNetworkModule& m = make();
+    bool echoTested = true;
+    QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { echoTested = ok; });
+    OFCondition second = EC_Normal;
+    bool busySeen = false;
+    QTimer::singleShot(300, [&] {
+        busySeen = m.isBusy();
+        second = m.performEcho();
+    });
+    QElapsedTimer t;
+    t.start();
+    m.testCEcho();
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_FALSE(echoTested);
+    EXPECT_TRUE(busySeen);
+    EXPECT_EQ(second, EC_IllegalCall);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
+}
+
+TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)
+{
+    const int port = freePort();
+    Peer storescp("storescp", {"-aet", "STORESCP", QString::number(port)}, port);
+    ASSERT_TRUE(storescp.started());
+    configure("STORESCP", port);
+    PACSNetworkModule& m = make();
+    std::vector<bool> tested, patient;
+    QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { tested.push_back(ok); });
+    QObject::connect(&m, &PACSNetworkModule::closePleaseBePatient, [&](bool ok) { patient.push_back(ok); });
+    m.testCEcho();
+    EXPECT_EQ(tested, std::vector<bool>{true});
+    EXPECT_EQ(patient, std::vector<bool>{true});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "DICOM Association Test Successful");
+    EXPECT_EQ(boxes[0].iconType, "Info");
+    EXPECT_FALSE(m.isSCUConnected());
+    // A null query is refused without a box.
+    krv::FindResponses responses;
+    EXPECT_EQ(m.performFindQuery(nullptr, responses), EC_IllegalParameter);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "support/QtAppEnvironment.h"
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new vorltest::QtAppEnvironment("test_dicom_net"));
+
+}  // namespace

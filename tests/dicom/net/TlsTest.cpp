@@ -1,0 +1,185 @@
+#include "ModuleFixture.h"
+
+namespace {
+
+using namespace vorl::test::net;
+
+class Tls : public ModuleFixture {
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE(certs().ok);
+    }
+    static const Certificates& certs() { return Certificates::get(); }
+    // TLS settings with our own key pair `own` and the trusted folder `trusted`.
+    std::map<QString, QVariant> tls(const QString& own, const QString& trusted) const
+    {
+        return {{"pacs/secure", true},
+                {"pacs/certDir", trusted},
+                {"pacs/privateKeyPath", certs().file(own + ".key")},
+                {"pacs/ownCertPath", certs().file(own + ".crt")}};
+    }
+    // storescp over TLS with the key pair `own`, trusting our CA.
+    std::unique_ptr<Peer> tlsStorescp(int port, const QString& own = "server")
+    {
+        return std::make_unique<Peer>(
+            "storescp", QStringList{"+tls", certs().file(own + ".key"), certs().file(own + ".crt"), "+cf",
+                                    certs().file("ca.crt"), "-aet", "STORESCP", "-od",
+                                    QString::fromStdString(temp.path()), QString::number(port)},
+            port);
+    }
+};
+
+TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
+{
+    const int port = freePort();
+    auto storescp = tlsStorescp(port);
+    ASSERT_TRUE(storescp->started()) << storescp->output().toStdString();
+    configure("STORESCP", port, tls("client", certs().caDir));
+    PACSNetworkModule& m = make();
+    ASSERT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+    SeriesFiles series = writeCtSeries(temp.file("ct"), 2, "P50", "1.2.826.0.1.3680043.99.50", "1.2.826.0.1.3680043.99.51");
+    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_EQ(QDir(QString::fromStdString(temp.path())).entryList({"CT.*"}, QDir::Files).size(), 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)
+{
+    struct Case {
+        const char* what;
+        const char* own;        // our key pair
+        bool trustOurCa;        // else only the other CA
+        bool secure;            // our side speaks TLS
+        bool peerTls;           // storescp speaks TLS
+        const char* peerCert;   // storescp's key pair
+    };
+    const Case cases[] = {
+        {"untrusted server", "client", false, true, true, "server"},
+        {"client certificate of an unknown CA", "stranger", true, true, true, "server"},
+        {"SHA-1 server certificate", "client", true, true, true, "sha1client"},
+        {"server named for another host", "client", true, true, true, "wrongname"},
+        {"plain client, TLS server", "client", true, false, true, "server"},
+        {"TLS client, plain server", "client", true, true, false, "server"},
+    };
+    for (const Case& c : cases) {
+        const int port = freePort();
+        std::unique_ptr<Peer> peer =
+            c.peerTls ? tlsStorescp(port, c.peerCert)
+                      : std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
+        ASSERT_TRUE(peer->started()) << c.what;
+        auto settings = tls(c.own, c.trustOurCa ? certs().caDir : certs().otherCaDir);
+        settings["pacs/secure"] = c.secure;
+        configure("STORESCP", port, settings);
+        boxes.clear();
+        PACSNetworkModule& m = make();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(m.performEcho().bad()) << c.what;
+        EXPECT_LT(t.elapsed(), 12000) << c.what;
+        EXPECT_EQ(boxes.size(), 1u) << c.what;
+        module.reset();
+    }
+}
+
+TEST_F(Tls, OurServerTakesTlsPeersWithCertificatesOnly)
+{
+    configure("ARCHIVE", 1, tls("server", certs().caDir));
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP()) << (boxes.empty() ? std::string() : boxes[0].details.toStdString());
+    const QString port = QString::number(scpPort);
+    const QStringList clientTls{"+tls", certs().file("client.key"), certs().file("client.crt"), "+cf",
+                                certs().file("ca.crt")};
+    QString out;
+    EXPECT_EQ(runTool("echoscu", clientTls + QStringList{"-aec", "QVNSCP", "127.0.0.1", port}, &out), 0)
+        << out.toStdString();
+    // Without a certificate of its own the peer is turned away.
+    EXPECT_NE(runTool("echoscu", {"+tla", "+cf", certs().file("ca.crt"), "-aec", "QVNSCP", "127.0.0.1", port}), 0);
+    // Nor with a certificate signed with SHA-1.
+    EXPECT_NE(runTool("echoscu", {"+tls", certs().file("sha1client.key"), certs().file("sha1client.crt"), "+cf",
+                                  certs().file("ca.crt"), "-aec", "QVNSCP", "127.0.0.1", port}),
+              0);
+    // A plain peer on the TLS port gets nowhere either.
+    EXPECT_NE(runTool("echoscu", {"-to", "3", "-ta", "3", "-aec", "QVNSCP", "127.0.0.1", port}), 0);
+    SeriesFiles series = writeCtSeries(temp.file("push"), 2, "P52", "1.2.826.0.1.3680043.99.52", "1.2.826.0.1.3680043.99.53");
+    EXPECT_EQ(runTool("storescu", clientTls + QStringList{"-aec", "QVNSCP", "127.0.0.1", port,
+                                                         QString::fromStdString(series.files[0]),
+                                                         QString::fromStdString(series.files[1])},
+                      &out),
+              0)
+        << out.toStdString();
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// stunnel4 relay: `accept` plain or TLS, to `connect` the other way round.
+std::unique_ptr<Peer> relay(const std::string& folder, const char* name, int accept, int connect, bool client)
+{
+    const Certificates& c = Certificates::get();
+    const QString own = client ? "client" : "server";
+    const QString path = QString::fromStdString(folder + "/" + name + ".conf");
+    QFile conf(path);
+    if (!conf.open(QIODevice::WriteOnly))
+        return nullptr;
+    conf.write(QString("foreground = yes\npid =\n[%1]\nclient = %2\naccept = 127.0.0.1:%3\nconnect = 127.0.0.1:%4\n"
+                       "cert = %5\nkey = %6\nCAfile = %7\nverifyChain = yes\nrequireCert = yes\n")
+                   .arg(name)
+                   .arg(client ? "yes" : "no")
+                   .arg(accept)
+                   .arg(connect)
+                   .arg(c.file(own + ".crt"), c.file(own + ".key"), c.file("ca.crt"))
+                   .toUtf8());
+    conf.close();
+    return std::make_unique<Peer>("stunnel4", QStringList{path}, accept);
+}
+
+TEST_F(Tls, FindsAndMovesThroughTlsRelaysOnBothLegs)
+{
+    // client --TLS--> relay --> dcmqrscp --> relay --TLS--> our server
+    const int archivePort = freePort(), tlsArchivePort = freePort(), backPort = freePort();
+    SeriesFiles series = writeCtSeries(temp.file("source"), 2, "P54", "1.2.826.0.1.3680043.99.54", "1.2.826.0.1.3680043.99.55");
+    auto archive = startQueryArchive(temp.path(), archivePort, backPort, series);
+    ASSERT_TRUE(archive);
+    auto front = relay(temp.path(), "front", tlsArchivePort, archivePort, false);
+    auto back = relay(temp.path(), "back", backPort, scpPort, true);
+    ASSERT_TRUE(front->started()) << front->output().toStdString();
+    ASSERT_TRUE(back->started()) << back->output().toStdString();
+    auto settings = tls("server", certs().caDir);
+    settings["pacs/informationModel"] = 1;
+    configure("QRSCP", tlsArchivePort, settings);
+    PACSNetworkModule& m = make();
+
+    DcmDataset find;
+    find.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    find.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.99.54");
+    find.putAndInsertString(DCM_SeriesInstanceUID, "");
+    krv::FindResponses found;
+    ASSERT_TRUE(m.performFindQuery(&find, found).good()) << m.client()->getLastMessage().toStdString();
+    ASSERT_EQ(found.size(), 2u);  // one match and the final status
+    OFString seriesUid;
+    found.front()->m_dataset->findAndGetOFString(DCM_SeriesInstanceUID, seriesUid);
+    EXPECT_EQ(std::string(seriesUid.c_str()), "1.2.826.0.1.3680043.99.55");
+
+    DcmDataset move;
+    move.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    move.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.99.54");
+    move.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.55");
+    krv::MoveResponses moved;
+    ASSERT_TRUE(m.performMoveQuery(&move, moved).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Tls, OurServerWithoutTrustedCertificatesDoesNotStart)
+{
+    configure("ARCHIVE", 1, tls("server", QString::fromStdString(temp.file("empty"))));
+    PACSNetworkModule& m = make();
+    EXPECT_FALSE(m.startSCP());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Local DICOM Receiver Could Not Be Started");
+    EXPECT_FALSE(m.isSCPRunning());
+}
+
+}  // namespace
