@@ -19,6 +19,7 @@
 #include "project/ContainerExportTask.h"
 #include "project/ContainerProject.h"
 #include "project/KRV_QvnDcmExportWrapper.h"
+#include "project/ProjectDirectoryScanner.h"
 #include "project/KRV_QvnDcmImportTask.h"
 #include "dicom/DcmHeader.h"
 #include "resources/KRV_ResourceImage.h"
@@ -106,10 +107,12 @@ void MainWindowProject::deleteInternalSnapshots()
         snapshots->deleteAllSnapshots(krv::SnapshotManager::Internal);
 }
 
-// The DICOM scan caches of the folders above a saved project list it.
+// The DICOM scan caches and the project index caches of the folders above
+// a saved project list it.
 void MainWindowProject::rescanSavedFile(const QString& target)
 {
     krv::DcmDirectoryScanner::scanFiles({target});
+    kernel::ProjectDirectoryScanner().updateIndexCaches(target);
 }
 
 MainWindowProject::~MainWindowProject()
