@@ -87,8 +87,9 @@ bool QvnDcmModule::getProjectDataSize(std::uint32_t& size) const
 {
     const Uint8* b = nullptr;
     unsigned long n = 0;
-    if (rawBytes(item(), QvnProjectDataSize, b, n) && n == 4 && b)
-        size = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    if (!rawBytes(item(), QvnProjectDataSize, b, n) || n != 4 || !b)
+        return false;
+    size = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     return true;
 }
 

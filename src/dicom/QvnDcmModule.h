@@ -14,8 +14,7 @@ public:
     void setArchiveText(const QString& text, bool replace);
     // The bytes belong to the item.
     bool getProjectData(const unsigned char*& bytes, std::size_t& count) const;
-    // Leaves `size` as it was unless the element holds exactly four bytes;
-    // true in both cases.
+    // False, `size` as it was, unless the element holds exactly four bytes.
     bool getProjectDataSize(std::uint32_t& size) const;
     QString getArchiveText() const;
 };

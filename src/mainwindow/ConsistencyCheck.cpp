@@ -7,17 +7,53 @@
 #include <QUrl>
 
 #include "app/DebugLogFile.h"
+#include "kernel/InformationTreeLinkURI.h"
+#include "project/ConsistencyTests.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 
 namespace krv {
 
-bool PassingConsistencyCheck::run(QIODevice& log)
+namespace {
+
+// The trees' maps as the consistency tests read them.
+class TreeWrapperMaps : public kernel::StructureTreeMaps {
+public:
+    explicit TreeWrapperMaps(TreeWidgetWrapper* wrapper) : m_wrapper(wrapper) {}
+    QMap<int, kernel::CRSegmentedStructure*> itemMap(int category) const override
+    {
+        return m_wrapper->itemMap(category);
+    }
+    QMap<int, int> referenceCountMap(int category) const override { return m_wrapper->structureItemCounts(category); }
+    QList<QString> uriLinks(int category) const override
+    {
+        QList<QString> links;
+        const auto map = m_wrapper->itemLinkMap(category);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            links << (it.value() ? QString::fromStdString(it.value()->toString()) : QString());
+        return links;
+    }
+
+private:
+    TreeWidgetWrapper* m_wrapper;
+};
+
+}  // namespace
+
+CompleteConsistencyCheck::CompleteConsistencyCheck(RecordSource record, TreeSource trees)
+    : m_record(std::move(record)), m_trees(std::move(trees))
 {
-    log.write("Consistency test: no findings.\n");
-    return true;
+}
+
+bool CompleteConsistencyCheck::run(QIODevice& log)
+{
+    TreeWidgetWrapper* wrapper = m_trees ? m_trees() : nullptr;
+    std::unique_ptr<TreeWrapperMaps> maps = wrapper ? std::make_unique<TreeWrapperMaps>(wrapper) : nullptr;
+    kernel::ConsistencyTestComplete test(m_record ? m_record() : nullptr, maps.get());
+    return test.run(&log);
 }
 
 ConsistencyRunner::ConsistencyRunner(std::unique_ptr<ProjectConsistencyCheck> check)
-    : m_check(check ? std::move(check) : std::make_unique<PassingConsistencyCheck>()),
+    : m_check(check ? std::move(check) : std::make_unique<CompleteConsistencyCheck>()),
       m_folder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
       m_open([](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }),
       m_show([] { return isDebugLogEnabled(); })

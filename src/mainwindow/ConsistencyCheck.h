@@ -6,6 +6,11 @@
 #include <QString>
 
 class QIODevice;
+class TreeWidgetWrapper;
+
+namespace kernel {
+class MedicalCaseRecord;
+}
 
 namespace krv {
 
@@ -18,10 +23,18 @@ public:
     virtual bool run(QIODevice& log) = 0;
 };
 
-// Stands in until the complete check exists: finds nothing wrong.
-class PassingConsistencyCheck : public ProjectConsistencyCheck {
+// The complete test of the case record and the structure trees; either
+// source may answer null (nothing of it to check).
+class CompleteConsistencyCheck : public ProjectConsistencyCheck {
 public:
+    using RecordSource = std::function<kernel::MedicalCaseRecord*()>;
+    using TreeSource = std::function<TreeWidgetWrapper*()>;
+    CompleteConsistencyCheck(RecordSource record = {}, TreeSource trees = {});
     bool run(QIODevice& log) override;
+
+private:
+    RecordSource m_record;
+    TreeSource m_trees;
 };
 
 // Runs a check with its log "ConsistencyResult.log" in the user's own data

@@ -114,9 +114,7 @@ public:
     {
         w->m_project->openContainerProject(w->m_project->backups().backupFileName(), projectFile);
     }
-    // Archives open once the DICOM archive import joins the window; until
-    // then the user is told so and the window stays empty and usable.
-    void openProjectArchive(const QString& fileName) override { projectLater(fileName); }
+    void openProjectArchive(const QString& fileName) override { w->m_project->openDicomArchive(fileName); }
     void openDataset(const QString& fileName, krv::FileKind kind) override { w->openVolume(fileName, kind); }
     void importMeshes(const QStringList& fileNames, bool) override { w->importMeshes(fileNames); }
     void showFileError(const QString& text) override { w->reportFileError(text); }
@@ -124,11 +122,6 @@ public:
     void addRecentFile(const QString& fileName) override { w->addRecentFile(fileName); }
 
 private:
-    void projectLater(const QString& fileName)
-    {
-        w->reportFileError(MainWindow::tr("Cannot open the project \"%1\": this version opens image volumes only.")
-                               .arg(QFileInfo(fileName).fileName()));
-    }
     MainWindow* w;
 };
 

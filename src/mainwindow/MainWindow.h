@@ -83,6 +83,8 @@ class ImageDataset;
 
 // The program's main window. Owns the modules it creates; start-up drives it
 // through the slots below.
+class ProjectBrowser;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -399,6 +401,7 @@ private:
     void wireShell();
     // An item whose work joins in a later version says so.
     void notAvailableYet(const QString& what);
+    void projectImport();
     // A conversion task's run: tools held, cancel offered until it ends.
     void followConversionTask(KRV_Task* task);
     // Shows the mesh generation preview in the views (null removes it).
@@ -485,6 +488,7 @@ private:
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
     KRV_TaskManager m_taskManager;
+    ProjectBrowser* m_projectBrowser = nullptr;
     KRV_ResourceManager m_resourceManager;
     // The record's owner as the case layer reaches it; outlives the layer.
     std::unique_ptr<krv::CaseRecordStore> m_recordStore;

@@ -18,6 +18,12 @@
 #include "project/CaseRecordQueries.h"
 #include "project/ContainerExportTask.h"
 #include "project/ContainerProject.h"
+#include "project/KRV_QvnDcmExportWrapper.h"
+#include "project/ProjectDirectoryScanner.h"
+#include "project/KRV_QvnDcmImportTask.h"
+#include "dicom/DcmHeader.h"
+#include "resources/KRV_ResourceImage.h"
+#include "snapshots/SnapshotExportRecorder.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectSeams.h"
 #include "project/ShadowFileSave.h"
@@ -28,6 +34,9 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "mainwindow/RightControlPanel.h"
 #include "widgets/KRV_FileDialog.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -98,10 +107,12 @@ void MainWindowProject::deleteInternalSnapshots()
         snapshots->deleteAllSnapshots(krv::SnapshotManager::Internal);
 }
 
-// The DICOM scan caches of the folders above a saved project list it.
+// The DICOM scan caches and the project index caches of the folders above
+// a saved project list it.
 void MainWindowProject::rescanSavedFile(const QString& target)
 {
     krv::DcmDirectoryScanner::scanFiles({target});
+    kernel::ProjectDirectoryScanner().updateIndexCaches(target);
 }
 
 MainWindowProject::~MainWindowProject()
@@ -300,10 +311,28 @@ bool MainWindowProject::startContainerWriter(const QString& shadowFile, const QS
     return true;
 }
 
-bool MainWindowProject::startDicomArchiveWriter(const QString&, const QString&)
+bool MainWindowProject::startDicomArchiveWriter(const QString& shadowFile, const QString& projectName)
 {
-    showFileErrorDialog(tr("Saving a project as a DICOM archive is not available in this version."));
-    return false;
+    kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord();
+    if (!record)
+        return false;
+    // The archive keeps the patient and study of a DICOM-loaded image.
+    std::shared_ptr<const DcmItem> header;
+    if (w->currentDataset())
+        if (const KRV_ResourceManager::ResourcePtr resource = w->resourceManager()->findResourceByData(
+                w->currentDataset(), KrvResourceType::Image))
+            if (const auto& dicom = static_cast<KRV_ResourceImage*>(resource.get())->dicomHeader)
+                header = dicom->dataset();
+    m_resources.prepareFileNames(2);
+    auto* wrapper = new kernel::KRV_QvnDcmExportWrapper(&m_resources, w->taskManager(), record, header, shadowFile,
+                                                        projectName, this);
+    connect(wrapper, &kernel::KRV_QvnDcmExportWrapper::exportFinished, this,
+            [this](const QStringList& errors) { m_saver.writerFinished(errors); });
+    connect(wrapper, &kernel::KRV_QvnDcmExportWrapper::exportFinished, wrapper, &QObject::deleteLater);
+    // The pictures come from the snapshots as the picture export takes them.
+    auto* recorder = new krv::SnapshotExportRecorder(w->snapshotManager(), wrapper);
+    wrapper->exportProject(recorder);
+    return true;
 }
 
 // ----------------------------------------------------------------- opening
@@ -353,6 +382,25 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
             QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
     });
     task->setName(tr("opening project"));
+    connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
+    w->taskManager()->addTask(task, true);
+}
+
+void MainWindowProject::openDicomArchive(const QString& fileName)
+{
+    kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
+    if (fileName.isEmpty() || !module)
+        return;
+    module->resetCaseRecord();
+    m_restoringBackup = false;
+    w->m_projectFileName = fileName;
+    m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
+    w->setMainWindowControlsEnabled(false, false);
+    w->m_loading = true;
+    auto* task = new KRV_QvnDcmImportTask(&m_resources, module, fileName);
+    task->setName(tr("Opening Project ..."));
+    connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
+    connect(task, &KRV_QvnDcmImportTask::warned, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
     connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
     w->taskManager()->addTask(task, true);
 }

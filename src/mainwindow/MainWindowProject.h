@@ -41,6 +41,8 @@ public:
     // dataset's backup); by default the container itself.
     void openContainerProject(const QString& fileName, const QString& projectFile);
     void openContainerProject(const QString& fileName) { openContainerProject(fileName, fileName); }
+    // A project kept as one DICOM file.
+    void openDicomArchive(const QString& fileName);
     // False, with the user told, while a save still runs.
     bool mayCloseCase();
     void caseClosed();

@@ -2,6 +2,7 @@
 // bar, the view state, the data bar's controller and the help line, and how
 // they reach the window's slots.
 #include "mainwindow/MainWindow.h"
+#include "projectui/ProjectBrowser.h"
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWidget.h"
 
@@ -66,12 +67,7 @@ void MainWindow::createMenus()
     connect(m_form->projectsPanel, &ProjectScrollTable::openProperties, this, &MainWindow::showProjectProperties);
     connect(m_form->datasetsControlsPanel, &DatasetsControlsPanel::requestProperties, this,
             &MainWindow::showDatasetProperties);
-    const std::pair<QAction*, const char*> later[] = {
-        {project->projectCollectionAction(), QT_TR_NOOP("The project collection")}};
-    for (const auto& [action, what] : later) {
-        const char* text = what;
-        connect(action, &QAction::triggered, this, [this, text] { notAvailableYet(tr(text)); });
-    }
+    connect(project->projectCollectionAction(), &QAction::triggered, this, &MainWindow::projectImport);
     krv::HelpMenu* help = m_mainMenuBar->helpMenu();
     connect(help, &krv::HelpMenu::showAboutDialog, this, &MainWindow::showAboutDialog);
     connect(help, &krv::HelpMenu::showLicenseAgreementDialog, this, &MainWindow::showLicenseAgreementDialog);
@@ -83,6 +79,21 @@ void MainWindow::createMenus()
     retranslateMenus();
     // Saving and the timed backups take the project menu's save actions.
     m_project = std::make_unique<MainWindowProject>(this);
+}
+
+// The project collection: built once, shown modally; the chosen project
+// opens as any file the user picks.
+void MainWindow::projectImport()
+{
+    if (!m_projectBrowser) {
+        m_projectBrowser = new ProjectBrowser(this);
+        connect(m_projectBrowser, &ProjectBrowser::importRequested, this, [this](const QString& file) {
+            if (!file.isEmpty())
+                QTimer::singleShot(0, this, [this, file] { openFile(file); });
+        });
+    }
+    m_projectBrowser->exec();
+    m_projectBrowser->cleanUp();
 }
 
 void MainWindow::notAvailableYet(const QString& what)

@@ -19,6 +19,17 @@
 
 #include <QToolButton>
 
+MainWindowStructureCommands::MainWindowStructureCommands(MainWindow* window)
+    : m_window(window),
+      // The window's record and trees as they are when a check runs.
+      m_consistency(std::make_unique<krv::CompleteConsistencyCheck>(
+          [window]() -> kernel::MedicalCaseRecord* {
+              return window->caseRecordModule() ? window->caseRecordModule()->caseRecord() : nullptr;
+          },
+          [window] { return window->treeWrapper(); }))
+{
+}
+
 bool MainWindowStructureCommands::askForNewItem(int category, bool group, QString& name, QColor& color)
 {
     TreeWidgetWrapper* trees = m_window->treeWrapper();

@@ -25,7 +25,7 @@ class ImageDataset;
 // the selection are the window's.
 class MainWindowStructureCommands : public StructureTreeCommands {
 public:
-    explicit MainWindowStructureCommands(MainWindow* window) : m_window(window) {}
+    explicit MainWindowStructureCommands(MainWindow* window);
 
     void addStructure(int category) override;
     void addStructureGroup(int category) override;

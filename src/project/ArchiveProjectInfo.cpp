@@ -2,12 +2,15 @@
 
 #include "dicom/Dcm2Qt.h"
 #include "dicom/PersonName.h"
+#include "dicom/QvnDcmModule.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace kernel {
@@ -28,7 +31,11 @@ QByteArray rawText(DcmItem& item, const DcmTagKey& tag)
 ArchiveProjectInfo::ArchiveProjectInfo(const QString& path)
 {
     DcmFileFormat file;
-    if (file.loadFile(OFFilename(QFile::encodeName(path).constData())).bad() || !file.getDataset())
+    // Long values (the project itself, the frames) stay on disk until asked for.
+    if (file.loadFile(OFFilename(QFile::encodeName(path).constData()), EXS_Unknown, EGL_noChange, 4096,
+                      ERM_autoDetect)
+            .bad() ||
+        !file.getDataset())
         return;
     loaded = true;
     m_dataset = std::make_unique<DcmDataset>(*file.getDataset());
@@ -41,6 +48,9 @@ ArchiveProjectInfo::ArchiveProjectInfo(const QString& path)
     if (date.isValid())
         dateTime = QDateTime(date, time.isValid() ? time : QTime(0, 0));
     projectName = text(DcmTagKey(0x0009, 0x1003));
+    // Our archives keep the name as Latin-1 bytes (VR OB).
+    if (projectName.isEmpty())
+        projectName = dcm::QvnDcmModule(&item).getArchiveText().trimmed();
     abstract = text(DCM_SeriesDescription);
     organisation = text(DCM_InstitutionName);
     dcm::PersonName author = dcm::PersonName::fromDicom(rawText(item, DCM_OperatorsName), codecs);
@@ -62,7 +72,53 @@ QList<QImage> ArchiveProjectInfo::previewImages() const
         std::lock_guard<std::mutex> lock(g_builderMutex);
         builder = g_builder;
     }
-    return m_dataset && builder ? builder(*m_dataset) : QList<QImage>();
+    if (!m_dataset)
+        return QList<QImage>();
+    return builder ? builder(*m_dataset) : rgbFrames(*m_dataset);
+}
+
+QList<QImage> ArchiveProjectInfo::rgbFrames(DcmDataset& item, int maxFrames, int maxSide)
+{
+    // Uncompressed interleaved 8-bit RGB, as the archive writer stores its
+    // frames; anything else has no preview here. Sizes come from the file
+    // and are checked before they size anything.
+    QList<QImage> frames;
+    Uint16 rows = 0, columns = 0, samples = 0, bits = 0, planar = 0;
+    OFString count;
+    const char* photometric = nullptr;
+    if (item.findAndGetUint16(DCM_Rows, rows).bad() || item.findAndGetUint16(DCM_Columns, columns).bad() ||
+        item.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() ||
+        item.findAndGetUint16(DCM_BitsAllocated, bits).bad() ||
+        item.findAndGetString(DCM_PhotometricInterpretation, photometric).bad() || !photometric ||
+        QByteArray(photometric).trimmed() != "RGB" || samples != 3 || bits != 8 || !rows || !columns ||
+        rows > maxSide || columns > maxSide)
+        return frames;
+    item.findAndGetUint16(DCM_PlanarConfiguration, planar);
+    long n = 1;
+    if (item.findAndGetOFString(DCM_NumberOfFrames, count).good())
+        n = std::strtol(count.c_str(), nullptr, 10);
+    if (planar != 0 || n < 1)
+        return frames;
+    DcmElement* pixels = nullptr;
+    const Uint8* bytes = nullptr;
+    const std::uint64_t frameBytes = std::uint64_t(rows) * columns * 3;
+    if (item.findAndGetElement(DCM_PixelData, pixels).bad() || !pixels ||
+        std::uint64_t(pixels->getLength()) < frameBytes)
+        return frames;
+    Uint8* raw = nullptr;
+    if (pixels->getUint8Array(raw).bad() || !raw)
+        return frames;
+    bytes = raw;
+    const long available = long(std::uint64_t(pixels->getLength()) / frameBytes);
+    const long shown = std::min<long>({n, available, long(maxFrames)});
+    for (long f = 0; f < shown; ++f) {
+        QImage image(columns, rows, QImage::Format_RGB888);
+        const Uint8* frame = bytes + std::uint64_t(f) * frameBytes;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(image.scanLine(y), frame + std::uint64_t(y) * columns * 3, std::size_t(columns) * 3);
+        frames << image;
+    }
+    return frames;
 }
 
 }  // namespace kernel

@@ -31,11 +31,14 @@ public:
     QString abstract;
 
     const DcmDataset* dataset() const { return m_dataset.get(); }
-    // The previews built from the stored dataset; empty while no builder is
-    // installed (the archive module installs it).
+    // The previews built from the stored dataset: the installed builder's,
+    // else the frames of plain RGB pixel data.
     QList<QImage> previewImages() const;
     using PreviewBuilder = std::function<QList<QImage>(const DcmDataset&)>;
     static void setPreviewBuilder(PreviewBuilder builder);
+    // The frames of uncompressed 8-bit RGB pixel data, at most maxFrames of
+    // at most maxSide pixels per side; empty for anything else.
+    static QList<QImage> rgbFrames(DcmDataset& item, int maxFrames = 64, int maxSide = 4096);
 
 private:
     std::unique_ptr<DcmDataset> m_dataset;

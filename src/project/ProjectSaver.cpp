@@ -201,6 +201,17 @@ bool ProjectSaver::qvnExport(const QString& filename)
 
 bool ProjectSaver::qvnDcmExport(const QString& filename)
 {
+    // The archive's size element and the data element's length have 32
+    // bits: a larger project would be cut, so it is refused before writing.
+    if (m_host.hasCaseRecord() && m_host.estimatedSaveBytes() >= dicomArchiveLimit) {
+        m_host.showFileErrorDialog(
+            QStringLiteral("The project cannot be saved as a DICOM archive: it holds about %1 MiB, and an archive "
+                           "holds less than 4 GiB. Save it as a Quorvane project (*.qvn) instead.")
+                .arg(qulonglong(m_host.estimatedSaveBytes() >> 20)));
+        m_host.setControlsEnabled(true);
+        m_host.checkToolInput();
+        return false;
+    }
     if (!guard(filename))
         return false;
     return startWriter(filename, false, [&](const QString& shadow) {

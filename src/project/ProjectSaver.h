@@ -61,7 +61,9 @@ public:
     bool saveCaseAsync(const QString& filename, const QString& filetype);
     bool saveQvnm(const QString& filename, bool legacy = false);
     bool qvnExport(const QString& filename);
+    // Refused for projects of dicomArchiveLimit bytes or more.
     bool qvnDcmExport(const QString& filename);
+    static constexpr std::uint64_t dicomArchiveLimit = std::uint64_t(4) << 30;
     bool hasEnoughDiskSpaceForSaving(const QString& filePath);
 
     // The running writer's outcome. Errors reported by a writer make its

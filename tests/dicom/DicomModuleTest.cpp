@@ -271,7 +271,7 @@ TEST_F(DicomModuleTest, ProjectArchiveElements)
 {
     QvnDcmModule m(&d);
     std::uint32_t size = 99;
-    EXPECT_TRUE(m.getProjectDataSize(size));
+    EXPECT_FALSE(m.getProjectDataSize(size)) << "no size element";
     EXPECT_EQ(size, 99u);
     EXPECT_TRUE(m.getArchiveText().isEmpty());
     m.setPrivateCreator("Harvelt Quorvane", true);
@@ -290,7 +290,7 @@ TEST_F(DicomModuleTest, ProjectArchiveElements)
     const Uint8 two[2] = {1, 2};
     d.putAndInsertUint8Array(DcmTag(0x0009, 0x1002, EVR_OB), two, 2);
     size = 7;
-    EXPECT_TRUE(m.getProjectDataSize(size));
+    EXPECT_FALSE(m.getProjectDataSize(size)) << "a size of another length than four bytes";
     EXPECT_EQ(size, 7u);
 }
 

@@ -33,6 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -160,6 +164,17 @@ QStringList containerEntries(const QString& path)
     for (int i = 0; i < container.entryCount(); ++i)
         names << QString::fromStdString(container.entryAt(i).name);
     return names;
+}
+
+// Number of Frames of a project archive; -1 when it is no DICOM file.
+int dcmFrameCount(const QString& path)
+{
+    DcmFileFormat file;
+    Sint32 frames = -1;
+    if (file.loadFile(QFile::encodeName(path).constData()).bad() ||
+        file.getDataset()->findAndGetSint32(DCM_NumberOfFrames, frames).bad())
+        return -1;
+    return frames;
 }
 
 // The texts of the attributes of each "PRViewportState" group in a saved
@@ -325,7 +340,7 @@ TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
     ProjectFolder folder;
     const QDir& dir = folder.dir;
     const QString volume = writeBall(dir);
-    for (const QString name : {"knee.qvn", "knee.qvnm"}) {
+    for (const QString name : {"knee.qvn", "knee.qvnm", "knee.dcm"}) {
         const QString target = dir.filePath(name);
         {
             MainWindow window;
@@ -345,6 +360,8 @@ TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
             EXPECT_FALSE(entry.contains("_shadow")) << qPrintable(entry);
         if (name.endsWith("qvnm"))
             EXPECT_TRUE(QFileInfo(dir.filePath("knee.data")).isDir());
+        else if (name.endsWith("dcm"))
+            EXPECT_EQ(dcmFrameCount(target), 1) << "a project without snapshots shows its current view";
         else
             EXPECT_EQ(containerEntries(target), (QStringList{"project.xml", "img1.raw", "img1.mhd", "mask1.raw", "mask1.mhd",
                                                            "case_record.qvnm"}));

@@ -514,12 +514,11 @@ TEST_F(WiredWindow, SettingsHelpAndPanelRows)
                            [&](QWidget* modal) { opened = modal->objectName(); });
          },
          [&] { EXPECT_EQ(opened, "SettingsWindow"); }},
-        {"nor is the project collection of the project menu",
-         [&] { window.mainMenuBar()->projectMenu()->projectCollectionAction()->trigger(); },
+        {"the project collection of the project menu opens the project browser",
          [&] {
-             EXPECT_EQ(lastBoxTitle(), "Not Available");
-             EXPECT_TRUE(boxes.requests.last().text.contains("project collection"));
-         }},
+             opened = modalOpenedBy([&] { window.mainMenuBar()->projectMenu()->projectCollectionAction()->trigger(); });
+         },
+         [&] { EXPECT_EQ(opened, "ProjectBrowser"); }},
         {"a side-panel widget hidden from the settings menu",
          [&] { emit settings->objectWidgetVisibilityChanged(MaterialsWidget, false); },
          [&] { EXPECT_TRUE(f.materialsControlPanel->isHidden()); }},

@@ -39,7 +39,8 @@ struct FakeHost : kernel::ProjectSaveHost {
     void checkToolInput() override {}
     bool hasCaseRecord() const override { return true; }
     bool tasksRunning() const override { return tasks; }
-    std::uint64_t estimatedSaveBytes() const override { return 1000; }
+    std::uint64_t estimatedSaveBytes() const override { return bytes; }
+    std::uint64_t bytes = 1000;
     std::int64_t availableBytes(const QString&) const override { return free; }
     void stampProjectDateTime() override {}
     QString projectDisplayName() const override { return name; }
@@ -261,4 +262,22 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
     saver.writerSucceeded();
     EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak"))) << "a successful save removes the backup";
+}
+
+TEST(ProjectSaver, AProjectOfFourGibibytesOrMoreIsNotSavedAsADicomArchive)
+{
+    Fixture f;
+    for (std::uint64_t bytes : {ProjectSaver::dicomArchiveLimit, ProjectSaver::dicomArchiveLimit + 1}) {
+        f.host.bytes = bytes;
+        f.host.errors.clear();
+        EXPECT_FALSE(f.saver.saveCaseAsync(f.path("big.dcm"), "dcm"));
+        EXPECT_TRUE(f.host.writers.isEmpty()) << "refused before anything is written";
+        ASSERT_EQ(f.host.errors.size(), 1);
+        EXPECT_TRUE(f.host.errors[0].contains("less than 4 GiB")) << f.host.errors[0].toStdString();
+        EXPECT_TRUE(f.host.controlsEnabled);
+        EXPECT_FALSE(QFileInfo::exists(f.path("big.dcm")));
+    }
+    f.host.bytes = ProjectSaver::dicomArchiveLimit - 1;
+    EXPECT_TRUE(f.saver.saveCaseAsync(f.path("big.dcm"), "dcm"));
+    EXPECT_EQ(f.host.writers, QStringList("dcm:big_shadow0.dcm"));
 }
