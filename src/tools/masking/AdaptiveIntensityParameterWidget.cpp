@@ -136,7 +136,9 @@ void AdaptiveIntensityParameterWidget::addProgressBar(Tool* tool, QGridLayout* l
     for (QDoubleSpinBox* s : {startSpin, destinationSpin}) {
         s->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
         s->setValue(0);
+        s->setMaximumWidth(110);
     }
+    vl->setColumnStretch(0, 1);
     vl->addWidget(valueTitle, 0, 0, 1, 2);
     vl->addWidget(startLabel, 1, 0);
     vl->addWidget(startSpin, 1, 1);
