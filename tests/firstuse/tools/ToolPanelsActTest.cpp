@@ -6,6 +6,9 @@
 
 #include "tools/casemods/CaseModTools.h"
 #include "tools/masking/MaskingTools.h"
+#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/MeshToolsRegistration.h"
+#include "resources/KRV_ResourceMesh.h"
 
 #include "dataset/TImageDataset.h"
 
@@ -14,6 +17,9 @@
 
 #include <vtkCamera.h>
 #include <vtkMath.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +171,95 @@ TEST(ToolPanelsAct, OrientateTurnsTheCaseToTheThreeDView)
         for (int j = 0; j < 3; ++j)
             EXPECT_TRUE(std::abs(now(i, j)) < 1e-9 || std::abs(std::abs(now(i, j)) - 1) < 1e-9) << i << "," << j;
     EXPECT_EQ(voxel(dataset, size / 2, size / 2, size / 2), middle) << "the voxels stay";
+}
+
+// Mesh Deform: a Shift drag on the model's outline in the axial slice pulls
+// the surface out, and Apply puts the deformed model into the case.
+// Disabled while it fails: the press of the drag does not reach the tool's
+// view in the slice (no handle is taken, the working copy stays as loaded).
+TEST(ToolPanelsAct, DISABLED_MeshDeformPullsTheModelOutAndApplyKeepsIt)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    road::AsTheProgramStarts program;
+    Road r;
+    ToolRegistry::instance().registerTools({&registerMeshTools});
+    ASSERT_TRUE(r.open(writeSmallVolume(r.dir)));
+    MainWindow& w = *r.window;
+    road::maskTheBone(r);
+    {
+        vorl::test::ModalAnswer answers(120000);
+        answers.click(QDialogButtonBox::Ok);  // the mesh dialog's Generate
+        click(w.form()->structureControlsConvertStructures);
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return !structures(w, 2).isEmpty(); }, 120000));
+        ASSERT_TRUE(r.idle());
+    }
+    kernel::CRSegmentedStructure* model = structures(w, 2).first();
+    auto* resource = resourceOf<KRV_ResourceMesh>(w, meshEntryOf(model));
+    ASSERT_TRUE(resource && resource->polyData());
+    vtkNew<vtkPoints> before;
+    before->DeepCopy(resource->polyData()->GetPoints());
+    // How far the surface moved at most, and how many of its points moved.
+    const auto moved = [&before](vtkPolyData* mesh, double& farthest) {
+        farthest = 0;
+        int n = 0;
+        if (!mesh || mesh->GetNumberOfPoints() != before->GetNumberOfPoints())
+            return -1;
+        for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+            double a[3], b[3];
+            before->GetPoint(i, a);
+            mesh->GetPoint(i, b);
+            const double d = std::sqrt(vtkMath::Distance2BetweenPoints(a, b));
+            farthest = std::max(farthest, d);
+            n += d > 1e-3;
+        }
+        return n;
+    };
+    r.select(2, model);
+
+    ToolWidget* panel = r.startTool(40);
+    ASSERT_TRUE(panel) << "the Mesh Deform panel";
+    r.settle();
+    // From the first blob's right edge on the axial slice through its
+    // middle, 8 voxels further right.
+    const int edge = road::balls[0].x + road::balls[0].r - 1, y = road::balls[0].y, z = road::balls[0].z;
+    QWidget* widget = w.viewContainer()->renderWidget();
+    const QPoint from = r.axialWidgetPoint(edge, y, z), to = r.axialWidgetPoint(edge + 8, y, z);
+    QTest::mouseMove(widget, from);
+    QTest::qWait(100);
+    QTest::mousePress(widget, Qt::LeftButton, Qt::ShiftModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
+        QApplication::sendEvent(widget, &move);
+        QTest::qWait(30);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::ShiftModifier, to);
+    r.settle();
+
+    keep(screenOf(w), "mesh-deform-pulled");
+    {
+        auto* deform = r.activeTool<MeshDeformTool>();
+        ASSERT_TRUE(deform && deform->workingPolyData());
+        double farthest = 0;
+        EXPECT_GT(moved(deform->workingPolyData(), farthest), 0) << "the working copy pulled out";
+        EXPECT_GT(farthest, 2 * road::spacing);
+        EXPECT_EQ(moved(resource->polyData(), farthest), 0) << "the model itself waits for Apply";
+    }
+    // Apply: the deformed model becomes a model of its own, its name's
+    // dialog accepted.
+    r.apply(panel, true);
+    EXPECT_TRUE(mainwindowtest::waitFor([&] { return !r.activeTool<Tool>(); }, 20000));
+    EXPECT_FALSE(r.activeTool<Tool>()) << "Apply closed the tool";
+    model = structures(w, 2).last();
+    resource = resourceOf<KRV_ResourceMesh>(w, meshEntryOf(model));
+    ASSERT_TRUE(resource && resource->polyData());
+    r.settle();
+    keep(screenOf(w), "mesh-deform-applied");
+    double farthest = 0;
+    const int changed = moved(resource->polyData(), farthest);
+    EXPECT_GT(changed, 0) << "the applied model is the deformed one";
+    EXPECT_LT(changed, before->GetNumberOfPoints() / 4) << "only the region around the pulled point moved";
+    EXPECT_GT(farthest, 2 * road::spacing);
 }
