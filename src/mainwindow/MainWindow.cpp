@@ -391,7 +391,7 @@ void MainWindow::lateInit()
             volume->applyVolumeRenderOptions(state->volumeRenderOptions());
         views->view3D()->setVolumeRendering(std::move(rendering));
         connect(m_materialsController, &MaterialsController::transferFunctionChanged, this,
-                [volume](VolumeTransferFunction* tf) { volume->transferFunctions()->setMaterialTransferFunction(tf); });
+                &MainWindow::materialChanged);
     }
     // One crosshair and the free planes for all four, and the view-state
     // control's current switches in every viewport.

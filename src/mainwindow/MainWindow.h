@@ -358,6 +358,8 @@ public slots:
     // the other way round.
     void clearDependentTreeSelections();
     void updateMaterialWidget();
+    // The materials' combined function reaches the 3D view, which draws anew.
+    void materialChanged(VolumeTransferFunction* tf);
 
     void connectViewportWindowing();
     void activateWindowLevel(double window, double level, bool isHU = true);

@@ -23,6 +23,8 @@
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "resources/KRV_ResourceImage.h"
+#include "viewport/KRVViewport.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -257,6 +259,15 @@ void MainWindow::openMaterialsAssistant()
         return;
     m_materialsAssistant->setDatasetRange(m_currentDataset);
     m_materialsAssistant->open();
+}
+
+void MainWindow::materialChanged(VolumeTransferFunction* tf)
+{
+    // Setting the function alone left the volume drawn with the old one
+    // until something else restarted its computation.
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            v->updateMaterial(tf);
 }
 
 void MainWindow::updateMaterialWidget()

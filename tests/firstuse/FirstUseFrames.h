@@ -85,4 +85,36 @@ inline double greyShare(const QImage& frame)
     return double(n) / (double(frame.width()) * frame.height());
 }
 
+// A small cut of the road's scene around the first blob: the same voxel
+// size and world frame (its voxel i is the scene's voxel i + cut), so the
+// road's voxel-to-widget helpers hold, and a reopening takes little time.
+namespace smallcut {
+constexpr int cut = 48, size = 64;
+constexpr int centre = cut + size / 2;  // the cut's middle, in the scene's voxels
+
+inline QString writeSmallVolume(const QDir& dir)
+{
+    std::vector<short> v(std::size_t(size) * size * size);
+    short* at = v.data();
+    for (int z = 0; z < size; ++z)
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                *at++ = ctValue(x + cut, y + cut, z + cut);
+    mainwindowtest::writeFile(dir.filePath("small.raw"),
+                              QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size() * 2)));
+    mainwindowtest::writeFile(dir.filePath("small.mhd"),
+                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = small.raw\n")
+                                  .arg(size)
+                                  .arg(spacing)
+                                  .arg(origin[0] + cut * spacing)
+                                  .arg(origin[1] + cut * spacing)
+                                  .arg(origin[2] + cut * spacing)
+                                  .toUtf8());
+    return dir.filePath("small.mhd");
+}
+}  // namespace smallcut
+using smallcut::writeSmallVolume;
+
 }  // namespace firstuse

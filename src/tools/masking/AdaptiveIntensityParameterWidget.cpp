@@ -126,6 +126,8 @@ void AdaptiveIntensityParameterWidget::addProgressBar(Tool* tool, QGridLayout* l
     startLabel = new QLabel(valuePanel);
     destinationLabel = new QLabel(valuePanel);
     for (QLabel* l : {startLabel, destinationLabel}) {
+        // The English captions are long: on two lines they show whole.
+        l->setWordWrap(true);
         l->setAlignment(Qt::AlignTop);
         l->setContentsMargins(0, 4, 0, 0);
     }
@@ -134,7 +136,9 @@ void AdaptiveIntensityParameterWidget::addProgressBar(Tool* tool, QGridLayout* l
     for (QDoubleSpinBox* s : {startSpin, destinationSpin}) {
         s->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
         s->setValue(0);
+        s->setMaximumWidth(110);
     }
+    vl->setColumnStretch(0, 1);
     vl->addWidget(valueTitle, 0, 0, 1, 2);
     vl->addWidget(startLabel, 1, 0);
     vl->addWidget(startSpin, 1, 1);
@@ -149,6 +153,7 @@ void AdaptiveIntensityParameterWidget::addProgressBar(Tool* tool, QGridLayout* l
     deleteButton->setMaximumWidth(145);
     deleteButton->setProperty("LayoutType", "ControlButton");
     neighborhoodLabel = new QLabel(markerPanel);
+    neighborhoodLabel->setWordWrap(true);
     neighborhoodSpin = new QSpinBox(markerPanel);
     neighborhoodSpin->setValue(1);
     ml->addWidget(markerDescription, 0, 0, 1, 2);

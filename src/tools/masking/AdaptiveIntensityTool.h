@@ -32,6 +32,9 @@ public:
     QList<int> helpLineItems() override { return {31, 32}; }
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
+    // Its panel shows at once: it loads nothing before the settings are set,
+    // and it sends no end of loading the panel would wait for.
+    bool waitsForLoading() override { return false; }
 
     void startComputation();
     bool isComputing() const { return computing; }

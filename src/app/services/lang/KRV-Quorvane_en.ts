@@ -2211,4 +2211,86 @@ Scale</translation>
         </translation>
     </message>
 </context>
+<context>
+    <name>AdaptiveIntensityParameterWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>Set mask dataset</source>
+        <translation>Dataset</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Gradient Form</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Start Area</source>
+        <translation>Start Area</translation>
+    </message>
+    <message>
+        <source>directionDescription</source>
+        <translation>Straight Gradient along Axis</translation>
+    </message>
+    <message>
+        <source>startAreaDescription</source>
+        <translation>Free Gradient with Start Area</translation>
+    </message>
+    <message>
+        <source>Intensity control</source>
+        <translation>Leveling Function</translation>
+    </message>
+    <message>
+        <source>Set destination value</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>Compute destination value from markers</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>DestinationIntensityTitle</source>
+        <translation>Set Leveling Intensity</translation>
+    </message>
+    <message>
+        <source>Start Intensity: </source>
+        <translation>Leveling Correction Start Value: </translation>
+    </message>
+    <message>
+        <source>Destination Intensity: </source>
+        <translation>Leveling Correction Destination Value: </translation>
+    </message>
+    <message>
+        <source>MarkAreasForSimilarIntensity</source>
+        <translation>Mark Areas of Identical Intensity</translation>
+    </message>
+    <message>
+        <source>Delete all markers</source>
+        <translation>Delete All</translation>
+    </message>
+    <message>
+        <source>Size of Neighborhood: </source>
+        <translation>Neighborhood of Markers for Intensity Evaluation: </translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message numerus="yes">
+        <source>Markers: %n</source>
+        <translation>
+            <numerusform>Marker Count: %n</numerusform>
+            <numerusform>Marker Count: %n</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
