@@ -42,6 +42,21 @@ TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
     SeriesFiles series = writeCtSeries(temp.file("ct"), 2, "P50", "1.2.826.0.1.3680043.99.50", "1.2.826.0.1.3680043.99.51");
     EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(QDir(QString::fromStdString(temp.path())).entryList({"CT.*"}, QDir::Files).size(), 2);
+    storescp.reset();
+
+    // dcmrecv over TLS takes the same upload.
+    const int recvPort = freePort();
+    const QString recvDir = QString::fromStdString(temp.file("dcmrecv"));
+    QDir().mkpath(recvDir);
+    Peer dcmrecv("dcmrecv", {"+tls", certs().file("server.key"), certs().file("server.crt"), "+cf",
+                             certs().file("ca.crt"), "-xf", "/etc/dcmtk/storescp.cfg", "Default", "-aet", "STORESCP",
+                             "-od", recvDir, QString::number(recvPort)},
+                 recvPort);
+    ASSERT_TRUE(dcmrecv.started()) << dcmrecv.output().toStdString();
+    QSettings().setValue("pacs/portPacs", recvPort);
+    m.updateFromSettings();
+    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_EQ(QDir(recvDir).entryList(QDir::Files).size(), 2) << dcmrecv.output().toStdString();
     EXPECT_TRUE(boxes.empty());
 }
 
