@@ -199,10 +199,21 @@ void DcmStorage::startServer(bool temporary)
         netLog("Error: Server could not be started");
         return;
     }
+    m_running = true;
+    // Started only once the port is open: a caller that connects right
+    // after (the ping of a stop) then finds it listening, and a port that is
+    // taken is a failed start with DCMTK's reason.
+    cond = m_server.openListenPort();
+    if (cond.bad()) {
+        m_running = false;
+        setLastError(cond.text());
+        netLog("Error: Server could not be started: ", cond);
+        emit serverStopped();
+        return;
+    }
     m_started = true;
     setLastError(OFString());
-    m_running = true;
-    const OFCondition loop = m_server.listen();
+    const OFCondition loop = m_server.acceptAssociations();
     if (loop.bad() && loop != NET_EC_StopAfterConnectionTimeout && loop != NET_EC_StopAfterAssociation)
         netLog("Warning: listen loop ended: ", loop);
     m_running = false;

@@ -195,6 +195,24 @@ TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
     EXPECT_EQ(dcmFilesIn(QFileInfo(m.storageDirectory().absolutePath()).path()).size(), 1u);
 }
 
+TEST_F(ClientServer, AStartOnATakenPortFailsWithTheReason)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    scpPort = taken.serverPort();
+    configure("ARCHIVE", 1);
+    PACSNetworkModule& m = make();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(m.startSCP());
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(m.isSCPRunning());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Local DICOM Receiver Could Not Be Started");
+    EXPECT_FALSE(boxes[0].details.isEmpty());
+    EXPECT_NE(boxes[0].details, "Could not establish a connection with the local server.");
+}
+
 TEST_F(ClientServer, BadAddressesFailAtOnceWithAMessage)
 {
     struct Case {
