@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +33,20 @@
 
 namespace vorl::test::net {
 
-// A port nobody listens on at the moment it is asked.
+// A port nobody listens on at the moment it is asked, and not handed out
+// before in this program (a test takes several at once).
 inline int freePort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    static std::set<int> given;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::Any, 0))
+            return 0;
+        const int port = probe.serverPort();
+        if (given.insert(port).second)
+            return port;
+    }
+    return 0;
 }
 
 inline bool portAnswers(int port)

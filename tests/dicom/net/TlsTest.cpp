@@ -184,7 +184,7 @@ TEST_F(Tls, FindsAndMovesThroughTlsRelaysOnBothLegs)
     krv::MoveResponses moved;
     ASSERT_TRUE(m.performMoveQuery(&move, moved).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << boxes[0].title.toStdString() << ": " << boxes[0].details.toStdString();
 }
 
 TEST_F(Tls, OurServerWithoutTrustedCertificatesDoesNotStart)
