@@ -140,13 +140,13 @@ inline SeriesFiles writeCtSeries(const std::string& folder, int count, const std
     SeriesFiles s{patientId, studyUid, seriesUid, {}, {}};
     QDir().mkpath(QString::fromStdString(folder));
     for (int i = 0; i < count; ++i) {
-        dicom::DicomImageFixture spec;
-        spec.rows = rows;
-        spec.columns = rows;
-        spec.seriesUid = seriesUid;
-        spec.instanceNumber = i + 1;
-        spec.position[2] = i;
-        std::unique_ptr<DcmFileFormat> file = dicom::buildImage(spec);
+        dicom::DicomImageFixture image;
+        image.rows = rows;
+        image.columns = rows;
+        image.seriesUid = seriesUid;
+        image.instanceNumber = i + 1;
+        image.position[2] = i;
+        std::unique_ptr<DcmFileFormat> file = dicom::buildImage(image);
         DcmDataset* d = file->getDataset();
         const std::string sop = (sopRoot.empty() ? seriesUid : sopRoot) + "." + std::to_string(i + 1);
         d->putAndInsertString(DCM_SOPInstanceUID, sop.c_str());
