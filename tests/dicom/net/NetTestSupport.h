@@ -217,7 +217,8 @@ inline void setPacsSettings(const std::map<QString, QVariant>& values)
 // A CA with a server and a client certificate (RSA 2048, SHA-256, naming
 // localhost and 127.0.0.1), a second CA nobody trusts with a certificate of
 // its own ("stranger"), a client certificate signed with SHA-1 and a server
-// certificate naming another host ("wrongname"). Made once per program.
+// certificate naming another host ("wrongname") and one already expired
+// ("expired"). Made once per program.
 struct Certificates {
     QString dir;
     QString caDir;     // holds ca.crt only: the folder "pacs/certDir" names
@@ -252,7 +253,7 @@ private:
                          name + ".key", "-out", name + ".crt", "-subj", "/CN=" + name});
     }
     static bool makeCert(const QString& dir, const QString& name, const QString& ca, const QString& digest,
-                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1")
+                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1", const QString& days = "3")
     {
         QFile ext(dir + "/san.ext");
         ext.open(QIODevice::WriteOnly);
@@ -261,14 +262,16 @@ private:
         return run(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
                          "-subj", "/CN=localhost"}) &&
                run(dir, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
-                         "-CAcreateserial", "-out", name + ".crt", "-days", "3", "-" + digest, "-extfile", "san.ext"});
+                         "-CAcreateserial", "-out", name + ".crt", "-days", days, "-" + digest, "-extfile", "san.ext"});
     }
     static Certificates make()
     {
         static QTemporaryDir holder;
         Certificates c;
         c.dir = holder.path();
-        c.ok = makeCa(c.dir, "ca") && makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
+        // "expired" ends the second it begins; making the others takes longer.
+        c.ok = makeCa(c.dir, "ca") && makeCert(c.dir, "expired", "ca", "sha256", "DNS:localhost,IP:127.0.0.1", "0") &&
+               makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
                makeCert(c.dir, "client", "ca", "sha256") && makeCert(c.dir, "sha1client", "ca", "sha1") &&
                makeCert(c.dir, "stranger", "otherca", "sha256") &&
                makeCert(c.dir, "wrongname", "ca", "sha256", "DNS:elsewhere.invalid");

@@ -75,6 +75,7 @@ TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)
         {"client certificate of an unknown CA", "stranger", true, true, true, "server"},
         {"SHA-1 server certificate", "client", true, true, true, "sha1client"},
         {"server named for another host", "client", true, true, true, "wrongname"},
+        {"expired server certificate", "client", true, true, true, "expired"},
         {"plain client, TLS server", "client", true, false, true, "server"},
         {"TLS client, plain server", "client", true, true, false, "server"},
     };
