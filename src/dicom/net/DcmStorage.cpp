@@ -216,6 +216,9 @@ void DcmStorage::startServer(bool temporary)
     const OFCondition loop = m_server.acceptAssociations();
     if (loop.bad() && loop != NET_EC_StopAfterConnectionTimeout && loop != NET_EC_StopAfterAssociation)
         netLog("Warning: listen loop ended: ", loop);
+    // A server that stopped is no longer started: the next start's caller
+    // waits for this flag and must not see the last run's.
+    m_started = false;
     m_running = false;
     emit serverStopped();
 }
