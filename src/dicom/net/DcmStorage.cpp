@@ -15,9 +15,9 @@ namespace krv {
 
 namespace {
 
-// How long one turn of a persistent server's wait lasts: the longest a stop
-// request stays unseen.
-constexpr int PersistentTurnSeconds = 1;
+// How long one turn of the server's wait lasts: the longest a stop request
+// stays unseen.
+constexpr int TurnSeconds = 1;
 
 // The folder exists, is ours, is no link and nobody else may enter it.
 bool isPrivateFolder(const QString& path)
@@ -168,10 +168,11 @@ void DcmStorage::startServer(bool temporary)
     FunctionTrace trace("void __cdecl krv::DcmStorage::startServer(bool)");
     m_started = false;
     DcmSCPConfig& cfg = m_server.getConfig();
-    // Always in turns: a temporary server gives up after its time-out, a
-    // persistent one only looks at the stop flag each turn.
+    // Both modes wait in short turns and look at the stop flag after each,
+    // so a stop is seen within a second whether or not anyone connects (a
+    // temporary server's time-out only caps the turn).
     cfg.setConnectionBlockingMode(DUL_NOBLOCK);
-    cfg.setConnectionTimeout(Uint32(temporary ? qMax(1, m_connectionTimeout) : PersistentTurnSeconds));
+    cfg.setConnectionTimeout(Uint32(temporary ? qBound(1, m_connectionTimeout, TurnSeconds) : TurnSeconds));
     if (!m_configured) {
         netLog("Error: Could not start serve: server is not configured");
         setLastError("The local server could not be configured. Please make sure you specified a valid configuration file.");
@@ -198,12 +199,26 @@ void DcmStorage::startServer(bool temporary)
         netLog("Error: Server could not be started");
         return;
     }
+    m_running = true;
+    // Started only once the port is open: a caller that connects right
+    // after (the ping of a stop) then finds it listening, and a port that is
+    // taken is a failed start with DCMTK's reason.
+    cond = m_server.openListenPort();
+    if (cond.bad()) {
+        m_running = false;
+        setLastError(cond.text());
+        netLog("Error: Server could not be started: ", cond);
+        emit serverStopped();
+        return;
+    }
     m_started = true;
     setLastError(OFString());
-    m_running = true;
-    const OFCondition loop = m_server.listen();
+    const OFCondition loop = m_server.acceptAssociations();
     if (loop.bad() && loop != NET_EC_StopAfterConnectionTimeout && loop != NET_EC_StopAfterAssociation)
         netLog("Warning: listen loop ended: ", loop);
+    // A server that stopped is no longer started: the next start's caller
+    // waits for this flag and must not see the last run's.
+    m_started = false;
     m_running = false;
     emit serverStopped();
 }

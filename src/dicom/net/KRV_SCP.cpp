@@ -33,6 +33,18 @@ KRV_SCP::KRV_SCP() : KRV_TLSParameters(Server) {}
 
 KRV_SCP::~KRV_SCP() = default;
 
+void KRV_SCP::setOutputDirectory(const OFString& dir)
+{
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    m_outputDirectory = dir;
+}
+
+OFString KRV_SCP::outputDirectory() const
+{
+    std::lock_guard<std::mutex> lock(m_outputMutex);
+    return m_outputDirectory;
+}
+
 void KRV_SCP::setAcceptedCallers(const OFList<OFString>& callers, bool anyCaller)
 {
     std::lock_guard<std::mutex> lock(m_callerMutex);
@@ -102,13 +114,15 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
     OFString sopClass = request.AffectedSOPClassUID;
     OFString sopInstance = request.AffectedSOPInstanceUID;
     OFString fileName, dirName;
-    OFCondition cond = generateDirAndFilename(fileName, dirName, sopClass, sopInstance, dataset);
+    const OFString outputDir = outputDirectory();
+    OFString seriesUid;
+    OFCondition cond = nameReceivedInstance(outputDir, dataset, sopClass, sopInstance, seriesUid, dirName, fileName);
     if (cond.bad()) {
         netLog("Error: cannot generate directory or file name for received object: ", cond);
         return STATUS_STORE_Error_CannotUnderstand;
     }
     netLog("Error: generated filename for received object: " + fromOF(fileName));
-    cond = OFStandard::createDirectory(dirName, m_outputDirectory);
+    cond = OFStandard::createDirectory(dirName, outputDir);
     if (cond.bad()) {
         netLog("Error: cannot create directory for received object: " + fromOF(dirName) + ": " +
                QString::fromUtf8(cond.text()));
@@ -136,8 +150,6 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
         return STATUS_STORE_Refused_OutOfResources;
     }
     netLog("Error: Stored received object to file: " + fromOF(fileName));
-    OFString seriesUid;
-    dataset->findAndGetOFString(DCM_SeriesInstanceUID, seriesUid);
     {
         std::lock_guard<std::mutex> lock(m_receivedMutex);
         m_received[seriesUid].push_back(fileName);
@@ -151,7 +163,7 @@ OFCondition KRV_SCP::generateDirAndFilename(OFString& fileName, OFString& dirNam
     FunctionTrace trace("OFCondition __cdecl krv::KRV_SCP::generateDirAndFilename(OFString&,OFString&,OFString&,"
                         "OFString&,DcmDataset*)");
     OFString seriesUid;
-    return nameReceivedInstance(m_outputDirectory, dataset, sopClassUid, sopInstanceUid, seriesUid, dirName, fileName);
+    return nameReceivedInstance(outputDirectory(), dataset, sopClassUid, sopInstanceUid, seriesUid, dirName, fileName);
 }
 
 ReceivedFiles KRV_SCP::getRecentlyReceivedFiles()

@@ -40,8 +40,10 @@ public:
     void requestStop() { m_stopRequested = true; }
     bool stopRequested() const { return m_stopRequested; }
     void writeRandomSeed();
-    void setOutputDirectory(const OFString& dir) { m_outputDirectory = dir; }
-    OFString outputDirectory() const { return m_outputDirectory; }
+    // Set from the owner's thread, also while the loop runs (a change of
+    // storage mode); the next instance goes to the new folder.
+    void setOutputDirectory(const OFString& dir);
+    OFString outputDirectory() const;
 
     // Who may call: in receive mode any AE title, otherwise only these.
     void setAcceptedCallers(const OFList<OFString>& callers, bool anyCaller);
@@ -55,6 +57,7 @@ protected:
 private:
     std::atomic<bool> m_stopRequested{false};
     bool m_associationSeen = false;
+    mutable std::mutex m_outputMutex;
     OFString m_outputDirectory;
     std::mutex m_callerMutex;
     OFList<OFString> m_acceptedCallers;

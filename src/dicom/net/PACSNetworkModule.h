@@ -81,7 +81,7 @@ private:
     void showClientBox(const char* title, const char* text, const char* icon = "Critical");
 
     krv::DcmQueryRetrieve* m_client = nullptr;
-    // Each runs one piece at a time: a client slot, or the listen loop.
+    // Each runs one job at a time: a client slot, or the listen loop.
     BackgroundRun m_clientThread;
     krv::DcmStorage* m_storageServer = nullptr;
     BackgroundRun m_storageThread;

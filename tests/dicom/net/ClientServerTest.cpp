@@ -110,6 +110,60 @@ TEST_F(ClientServer, OurServerTakesEchoAndStorescuAndListsEachFileOnce)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ClientServer, OurServerOutlivesAKilledSenderAndFiftyCallersAtOnce)
+{
+    configure("ARCHIVE", 1);
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP());
+    const QString port = QString::number(scpPort);
+    // Four 8 MB slices, so that the sender dies in the middle of one.
+    SeriesFiles big = writeCtSeries(temp.file("many"), 4, "P4", "1.2.826.0.1.3680043.99.60", "1.2.826.0.1.3680043.99.61");
+    for (const std::string& path : big.files) {
+        DcmFileFormat f;
+        ASSERT_TRUE(f.loadFile(path.c_str()).good());
+        std::vector<Uint16> pixels(2048 * 2048, 7);
+        f.getDataset()->putAndInsertUint16(DCM_Rows, 2048);
+        f.getDataset()->putAndInsertUint16(DCM_Columns, 2048);
+        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        ASSERT_TRUE(f.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+    }
+    {
+        Peer sender("storescu", {"+sd", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(temp.file("many"))});
+        ASSERT_TRUE(sender.started());
+        QThread::msleep(100);
+        ::kill(pid_t(sender.pid()), SIGKILL);
+    }
+    // dcmsend as a second kind of sender.
+    SeriesFiles one = writeCtSeries(temp.file("one"), 1, "P4", "1.2.826.0.1.3680043.99.60", "1.2.826.0.1.3680043.99.62");
+    QString out;
+    EXPECT_EQ(runTool("dcmsend", {"-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(one.files[0])}, &out), 0)
+        << out.toStdString();
+
+    std::vector<std::unique_ptr<QProcess>> callers;
+    for (int i = 0; i < 50; ++i) {
+        callers.push_back(std::make_unique<QProcess>());
+        callers.back()->start("echoscu", {"-to", "10", "-ta", "10", "-td", "10", "-aec", "QVNSCP", "127.0.0.1", port});
+    }
+    int answered = 0;
+    for (auto& c : callers) {
+        if (!c->waitForFinished(20000))
+            ::kill(pid_t(c->processId()), SIGKILL);
+        c->waitForFinished(2000);
+        answered += c->exitStatus() == QProcess::NormalExit && c->exitCode() == 0;
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_EQ(runTool("echoscu", {"-aec", "QVNSCP", "127.0.0.1", port}), 0);
+    // Every name handed out is a complete file; nothing half-written stays.
+    const OFList<OFString> got = m.getRecentlyReceivedFiles();
+    EXPECT_GE(got.size(), 1u);
+    for (const OFString& f : got)
+        EXPECT_EQ(runTool("dcmdump", {"-q", QString::fromUtf8(f.c_str())}), 0) << f;
+    for (const std::string& f : dcmFilesIn(m.storageDirectory().absolutePath()))
+        EXPECT_EQ(f.find(".part"), std::string::npos) << f;
+    EXPECT_TRUE(QDir(m.storageDirectory().absolutePath()).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
 TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
 {
     // The archive is our own server here, so the client's refusals show too.
@@ -139,6 +193,24 @@ TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
     EXPECT_EQ(boxes.back().text, "C-STORE failed");
     EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
     EXPECT_EQ(dcmFilesIn(QFileInfo(m.storageDirectory().absolutePath()).path()).size(), 1u);
+}
+
+TEST_F(ClientServer, AStartOnATakenPortFailsWithTheReason)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    scpPort = taken.serverPort();
+    configure("ARCHIVE", 1);
+    PACSNetworkModule& m = make();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(m.startSCP());
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(m.isSCPRunning());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Local DICOM Receiver Could Not Be Started");
+    EXPECT_FALSE(boxes[0].details.isEmpty());
+    EXPECT_NE(boxes[0].details, "Could not establish a connection with the local server.");
 }
 
 TEST_F(ClientServer, BadAddressesFailAtOnceWithAMessage)

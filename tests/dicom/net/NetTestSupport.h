@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +33,20 @@
 
 namespace vorl::test::net {
 
-// A port nobody listens on at the moment it is asked.
+// A port nobody listens on at the moment it is asked, and not handed out
+// before in this program (a test takes several at once).
 inline int freePort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    static std::set<int> given;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::Any, 0))
+            return 0;
+        const int port = probe.serverPort();
+        if (given.insert(port).second)
+            return port;
+    }
+    return 0;
 }
 
 inline bool portAnswers(int port)
@@ -132,13 +140,13 @@ inline SeriesFiles writeCtSeries(const std::string& folder, int count, const std
     SeriesFiles s{patientId, studyUid, seriesUid, {}, {}};
     QDir().mkpath(QString::fromStdString(folder));
     for (int i = 0; i < count; ++i) {
-        dicom::DicomImageFixture spec;
-        spec.rows = rows;
-        spec.columns = rows;
-        spec.seriesUid = seriesUid;
-        spec.instanceNumber = i + 1;
-        spec.position[2] = i;
-        std::unique_ptr<DcmFileFormat> file = dicom::buildImage(spec);
+        dicom::DicomImageFixture image;
+        image.rows = rows;
+        image.columns = rows;
+        image.seriesUid = seriesUid;
+        image.instanceNumber = i + 1;
+        image.position[2] = i;
+        std::unique_ptr<DcmFileFormat> file = dicom::buildImage(image);
         DcmDataset* d = file->getDataset();
         const std::string sop = (sopRoot.empty() ? seriesUid : sopRoot) + "." + std::to_string(i + 1);
         d->putAndInsertString(DCM_SOPInstanceUID, sop.c_str());
@@ -209,7 +217,8 @@ inline void setPacsSettings(const std::map<QString, QVariant>& values)
 // A CA with a server and a client certificate (RSA 2048, SHA-256, naming
 // localhost and 127.0.0.1), a second CA nobody trusts with a certificate of
 // its own ("stranger"), a client certificate signed with SHA-1 and a server
-// certificate naming another host ("wrongname"). Made once per program.
+// certificate naming another host ("wrongname") and one already expired
+// ("expired"). Made once per program.
 struct Certificates {
     QString dir;
     QString caDir;     // holds ca.crt only: the folder "pacs/certDir" names
@@ -244,7 +253,7 @@ private:
                          name + ".key", "-out", name + ".crt", "-subj", "/CN=" + name});
     }
     static bool makeCert(const QString& dir, const QString& name, const QString& ca, const QString& digest,
-                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1")
+                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1", const QString& days = "3")
     {
         QFile ext(dir + "/san.ext");
         ext.open(QIODevice::WriteOnly);
@@ -253,14 +262,16 @@ private:
         return run(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
                          "-subj", "/CN=localhost"}) &&
                run(dir, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
-                         "-CAcreateserial", "-out", name + ".crt", "-days", "3", "-" + digest, "-extfile", "san.ext"});
+                         "-CAcreateserial", "-out", name + ".crt", "-days", days, "-" + digest, "-extfile", "san.ext"});
     }
     static Certificates make()
     {
         static QTemporaryDir holder;
         Certificates c;
         c.dir = holder.path();
-        c.ok = makeCa(c.dir, "ca") && makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
+        // "expired" ends the second it begins; making the others takes longer.
+        c.ok = makeCa(c.dir, "ca") && makeCert(c.dir, "expired", "ca", "sha256", "DNS:localhost,IP:127.0.0.1", "0") &&
+               makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
                makeCert(c.dir, "client", "ca", "sha256") && makeCert(c.dir, "sha1client", "ca", "sha1") &&
                makeCert(c.dir, "stranger", "otherca", "sha256") &&
                makeCert(c.dir, "wrongname", "ca", "sha256", "DNS:elsewhere.invalid");

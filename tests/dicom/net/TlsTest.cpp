@@ -42,6 +42,21 @@ TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
     SeriesFiles series = writeCtSeries(temp.file("ct"), 2, "P50", "1.2.826.0.1.3680043.99.50", "1.2.826.0.1.3680043.99.51");
     EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(QDir(QString::fromStdString(temp.path())).entryList({"CT.*"}, QDir::Files).size(), 2);
+    storescp.reset();
+
+    // dcmrecv over TLS takes the same upload.
+    const int recvPort = freePort();
+    const QString recvDir = QString::fromStdString(temp.file("dcmrecv"));
+    QDir().mkpath(recvDir);
+    Peer dcmrecv("dcmrecv", {"+tls", certs().file("server.key"), certs().file("server.crt"), "+cf",
+                             certs().file("ca.crt"), "-xf", "/etc/dcmtk/storescp.cfg", "Default", "-aet", "STORESCP",
+                             "-od", recvDir, QString::number(recvPort)},
+                 recvPort);
+    ASSERT_TRUE(dcmrecv.started()) << dcmrecv.output().toStdString();
+    QSettings().setValue("pacs/portPacs", recvPort);
+    m.updateFromSettings();
+    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_EQ(QDir(recvDir).entryList(QDir::Files).size(), 2) << dcmrecv.output().toStdString();
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -60,6 +75,7 @@ TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)
         {"client certificate of an unknown CA", "stranger", true, true, true, "server"},
         {"SHA-1 server certificate", "client", true, true, true, "sha1client"},
         {"server named for another host", "client", true, true, true, "wrongname"},
+        {"expired server certificate", "client", true, true, true, "expired"},
         {"plain client, TLS server", "client", true, false, true, "server"},
         {"TLS client, plain server", "client", true, true, false, "server"},
     };
@@ -169,7 +185,7 @@ TEST_F(Tls, FindsAndMovesThroughTlsRelaysOnBothLegs)
     krv::MoveResponses moved;
     ASSERT_TRUE(m.performMoveQuery(&move, moved).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << boxes[0].title.toStdString() << ": " << boxes[0].details.toStdString();
 }
 
 TEST_F(Tls, OurServerWithoutTrustedCertificatesDoesNotStart)
