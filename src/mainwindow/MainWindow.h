@@ -305,6 +305,8 @@ public slots:
     void loadFullScreenSetting();
     // The navigation keys, speeds and window-level sensitivity of the views.
     void updateControlsFromSettings();
+    // Runs the settings window modally; the views take the controls settings after it.
+    void showSettingsWindow();
     // Emits annotationLineWidthChanged when the width changes.
     void setViewportLineWidth(int width);
     void toggleShowLogo(bool show);

@@ -9,7 +9,9 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "project/BackupModule.h"
-#include "settingsui/StandInSettingsWindow.h"
+#include "mainwindow/StandInPacs.h"
+#include "settingsui/SettingsWindow.h"
+#include "app/services/UnshownErrorMessages.h"
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"  // completes a type View3D.h only names
 #include "views/View3D.h"
@@ -38,10 +40,39 @@ MainWindowSettingsHost::MainWindowSettingsHost(MainWindow& window) : m_window(wi
 
 MainWindowSettingsHost::~MainWindowSettingsHost() = default;
 
-void MainWindowSettingsHost::showSettingsWindow(MainWindow& window)
+MainWindowPacsLink::MainWindowPacsLink(PACSNetworkModule* module, QObject* parent)
+    : settings::PacsModuleLink(parent), m_module(module)
+{
+}
+
+void MainWindowPacsLink::updateFromSettings()
+{
+    ++m_updates;
+}
+
+void MainWindowPacsLink::readConfigurationChanged()
+{
+    ++m_readConfigurationChanges;
+}
+
+void MainWindowPacsLink::testCEcho(const settings::PacsEchoParameters&)
+{
+    // The module of this build has no DICOM networking: the test ends as one
+    // that could not open an association, and says why.
+    emit closePleaseBePatient(true);
+    showMessageBox(QCoreApplication::translate("PACSNetworkModule", "It was not possible to establish a DICOM association."),
+                   QCoreApplication::translate("PACSNetworkModule", "DICOM Association Test Failed"),
+                   QStringLiteral("Critical"),
+                   QCoreApplication::translate("PACSNetworkModule", "DICOM networking is not available in this build."),
+                   0x400, nullptr);
+    emit cEchoTested(false);
+}
+
+void MainWindowSettingsHost::showSettingsWindow(MainWindow& window, settings::PacsModuleLink* pacs)
 {
     MainWindowSettingsHost host(window);
-    settings::StandInSettingsWindow::run(host, &window);
+    MainWindowPacsLink ownLink(window.pacsNetworkModule());
+    settings::SettingsWindow::run(host, pacs ? pacs : &ownLink, &window);
 }
 
 ApplicationState& MainWindowSettingsHost::applicationState()
@@ -141,3 +172,8 @@ void MainWindowSettingsHost::updateControlsFromSettings()
 }
 
 }  // namespace krv
+
+void MainWindow::showSettingsWindow()
+{
+    krv::MainWindowSettingsHost::showSettingsWindow(*this);
+}

@@ -2,21 +2,44 @@
 
 // The main window as the settings pages see it.
 
+#include "settingsui/PacsModuleLink.h"
 #include "settingsui/SettingsHost.h"
 
 #include <memory>
 
 class MainWindow;
+class PACSNetworkModule;
 
 namespace krv {
+
+// The PACS network module as the settings window sees it.
+class MainWindowPacsLink : public settings::PacsModuleLink {
+    Q_OBJECT
+public:
+    explicit MainWindowPacsLink(PACSNetworkModule* module, QObject* parent = nullptr);
+
+    void updateFromSettings() override;
+    void readConfigurationChanged() override;
+    void testCEcho(const settings::PacsEchoParameters& parameters) override;
+
+    PACSNetworkModule* module() const { return m_module; }
+    int updates() const { return m_updates; }
+    int readConfigurationChanges() const { return m_readConfigurationChanges; }
+
+private:
+    PACSNetworkModule* m_module;  // gains the DICOM work with the network module
+    int m_updates = 0;
+    int m_readConfigurationChanges = 0;
+};
 
 class MainWindowSettingsHost : public SettingsHost {
 public:
     explicit MainWindowSettingsHost(MainWindow& window);
     ~MainWindowSettingsHost() override;
 
-    // Runs the settings window over the main window, modally.
-    static void showSettingsWindow(MainWindow& window);
+    // Runs the settings window over the main window, modally, wired to the
+    // given PACS module link, else to one over the window's module.
+    static void showSettingsWindow(MainWindow& window, settings::PacsModuleLink* pacs = nullptr);
 
     ApplicationState& applicationState() override;
     LocalizationControl& localizationControl() override;

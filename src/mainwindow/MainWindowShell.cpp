@@ -79,7 +79,7 @@ void MainWindow::createMenus()
     connect(help, &krv::HelpMenu::showGettingStartedDialog, this, &MainWindow::showGettingStartedDialog);
     connect(help, &krv::HelpMenu::showOnlineTutorialsWebpage, this, &MainWindow::showOnlineTutorialsWebpage);
     connect(m_mainMenuBar->settingsMenu(), &krv::SettingsMenu::showSettingsDialog, this,
-            [this] { krv::MainWindowSettingsHost::showSettingsWindow(*this); });
+            &MainWindow::showSettingsWindow);
     retranslateMenus();
     // Saving and the timed backups take the project menu's save actions.
     m_project = std::make_unique<MainWindowProject>(this);

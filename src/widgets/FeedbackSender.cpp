@@ -3,6 +3,7 @@
 #include "app/BuildInfo.h"
 #include "app/PlatformServices.h"
 #include "widgets/ApplicationContext.h"
+#include "widgets/WebSslConfiguration.h"
 
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
@@ -58,11 +59,7 @@ void FeedbackSender::post(const FeedbackServiceConfig& config)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     // A redirect could carry the answers (and a challenge) elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(config.caCertificates);
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(tls);
+    request.setSslConfiguration(webSslConfiguration(config.caCertificates));
     request.setTransferTimeout(config.timeoutMs);
 
     QNetworkReply* reply = m_network->post(request, m_body);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 TEST(Application, IdentityIconAndDirectoryRecords)
 {
     krv::Application* app = apptest::application();
@@ -149,5 +151,45 @@ TEST(Application, ProxyFromSettings)
         }
     }
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    apptest::clearSettings();
+}
+
+// Start-up asks the installed reader (the deciphering one, in the program)
+// for each value it needs and nothing more; the stored texts themselves are
+// not read.
+TEST(ApplicationProxy, StartUpTakesTheProxyFromTheInstalledReader)
+{
+    apptest::clearSettings();
+    QSettings settings;
+    settings.setValue("proxy/type", "enciphered text");
+    settings.sync();
+    std::map<QString, QVariant> deciphered = {{"proxy/type", 3},
+                                              {"proxy/hostname", QString("deciphered.example")},
+                                              {"proxy/port", 3128},
+                                              {"proxy/user", QString("u")},
+                                              {"proxy/password", QString("p")}};
+    QStringList asked;
+    krv::Application::setProxySettingReader([&](const QString& key, const QVariant& defaultValue) {
+        asked << key;
+        const auto it = deciphered.find(key);
+        return it == deciphered.end() ? defaultValue : it->second;
+    });
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    apptest::application()->setUpProxy();
+    QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(proxy.hostName(), "deciphered.example");
+    EXPECT_EQ(proxy.port(), 3128);
+    EXPECT_EQ(proxy.password(), "p");
+    EXPECT_EQ(asked, QStringList({"proxy/type", "proxy/hostname", "proxy/port", "proxy/user", "proxy/password"}));
+
+    // No proxy stored: only the type is asked, and the network set-up stays.
+    deciphered["proxy/type"] = 2;
+    asked.clear();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    apptest::application()->setUpProxy();
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+    EXPECT_EQ(asked, QStringList({"proxy/type"}));
+    krv::Application::setProxySettingReader({});
     apptest::clearSettings();
 }

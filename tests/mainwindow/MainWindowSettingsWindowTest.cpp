@@ -1,5 +1,7 @@
-// Settings > Settings of the window under X: each of the four pages as the
-// user sees it (titles and rows drawn, the swatch in the tool colour), a new
+// Settings > Settings of the window under X: each of the first four pages as
+// the user sees it (titles and rows drawn, the swatch in the tool colour), the
+// PACS page's security rows and the network page's proxy fields drawn as
+// their switches say, a new
 // 3D background, line width and logo reaching the views at Apply, and OK
 // handing the backup interval to the window's backups.
 #include "MainWindowTestApp.h"
@@ -10,17 +12,22 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/SettingsMenu.h"
 #include "project/BackupModule.h"
-#include "settingsui/StandInSettingsWindow.h"
+#include "app/services/MessageBoxPresenter.h"
+#include "settingsui/PACSSettingsForm.h"
+#include "settingsui/SettingsWindow.h"
 #include "support/DisplayRequirement.h"
 #include "viewport/KRVViewport.h"
 #include "widgets/ColorWidget.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -29,7 +36,7 @@
 
 namespace {
 
-using krv::settings::StandInSettingsWindow;
+using krv::settings::SettingsWindow;
 using view3dtest::ShownBlocks;
 using view3dtest::saveShot;
 
@@ -44,6 +51,20 @@ int inkPixels(const QImage& shot, const QWidget* label, const QWidget* top)
             if (std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 60)
                 ++ink;
     return ink;
+}
+
+// The strongest contrast to the widget's own background in its rectangle:
+// drawn text stands out more when the widget is enabled.
+int contrast(const QImage& shot, const QWidget* w, const QWidget* top)
+{
+    // Inside the frame: the text, not the border.
+    const QRect r = QRect(w->mapTo(top, QPoint(0, 0)), w->size()).adjusted(4, 4, -4, -4);
+    const int background = qGray(shot.pixel(r.topLeft()));
+    int best = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            best = std::max(best, std::abs(qGray(shot.pixel(x, y)) - background));
+    return best;
 }
 
 // The 3D frame's corner, away from the logo and the orientation marker.
@@ -70,29 +91,70 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
 
     bool looked = false;
     QTimer::singleShot(0, [&] {
-        StandInSettingsWindow* window = nullptr;
+        SettingsWindow* window = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = dynamic_cast<StandInSettingsWindow*>(top); w && w->isVisible())
+            if (auto* w = dynamic_cast<SettingsWindow*>(top); w && w->isVisible())
                 window = w;
         ASSERT_TRUE(window);
         const char* shots[] = {"settings_application.png", "settings_view.png", "settings_controls.png",
                                "settings_import_export.png"};
         for (int row = 0; row < 4; ++row) {
-            window->pageList()->setCurrentRow(row);
+            window->setCurrentRow(row);
             QTest::qWait(50);
             const QImage shot = window->grab().toImage();
             saveShot(shot, shots[row]);
             QWidget* page = window->pages().at(row);
             int labels = 0;
             for (QLabel* label : page->findChildren<QLabel*>())
-                if (label->isVisibleTo(window) && !label->text().isEmpty() && label->height() > 8) {
+                if (label->isVisibleTo(window) && !label->text().isEmpty() && label->height() > 8 &&
+                    label->visibleRegion().boundingRect() == label->rect()) {
                     ++labels;
                     EXPECT_GT(inkPixels(shot, label, window), 10) << row << ": " << label->text().toStdString();
                 }
             EXPECT_GE(labels, 5) << row;
         }
+        // The PACS page: the security rows follow "Use Secure Connection".
+        window->setCurrentRow(4);
+        QWidget* pacs = window->pages().at(4);
+        auto* secure = pacs->findChild<QCheckBox*>("checkBoxSecure");
+        auto* certDir = pacs->findChild<QLineEdit*>("certDirectoryEdit");
+        ASSERT_TRUE(secure && certDir);
+        certDir->setText("/etc/quorvane/certificates");
+        secure->setChecked(false);
+        window->findChild<QScrollArea*>()->ensureWidgetVisible(certDir);
+        QTest::qWait(50);
+        QImage pacsShot = window->grab().toImage();
+        saveShot(pacsShot, "settings_pacs_insecure.png");
+        const int off = contrast(pacsShot, certDir, window);
+        secure->setChecked(true);
+        QTest::qWait(50);
+        pacsShot = window->grab().toImage();
+        saveShot(pacsShot, "settings_pacs.png");
+        EXPECT_GT(contrast(pacsShot, certDir, window), off + 20) << "the path is drawn enabled only when secure";
+
+        // The network page: the proxy fields follow the type.
+        window->setCurrentRow(5);
+        QWidget* network = window->pages().at(5);
+        auto* type = network->findChild<QComboBox*>("comboBoxProxyType");
+        auto* proxyHost = network->findChild<QLineEdit*>("lineEditProxyHost");
+        ASSERT_TRUE(type && proxyHost);
+        type->setCurrentIndex(1);
+        proxyHost->setText("proxy.example");
+        QTest::qWait(50);
+        QImage networkShot = window->grab().toImage();
+        saveShot(networkShot, "settings_network.png");
+        const int onContrast = contrast(networkShot, proxyHost, window);
+        type->setCurrentIndex(0);
+        QTest::qWait(50);
+        networkShot = window->grab().toImage();
+        saveShot(networkShot, "settings_network_noproxy.png");
+        EXPECT_GT(onContrast, contrast(networkShot, proxyHost, window) + 20) << "no proxy greys the host out";
+        proxyHost->clear();
+        secure->setChecked(false);
+        certDir->clear();
+
         // The swatch in the tool colour.
-        window->pageList()->setCurrentRow(1);
+        window->setCurrentRow(1);
         QWidget* view = window->pages().at(1);
         auto* swatch = view->findChild<ColorWidget*>("toolColorWidget");
         ASSERT_TRUE(swatch);
@@ -122,6 +184,46 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
     EXPECT_EQ(QSettings().value("ui/backgroundcolor").toString(), "White");
     EXPECT_EQ(QSettings().value("ui/linewidth").toInt(), 7);
     EXPECT_FALSE(QSettings().value("ui/logovisibility").toBool());
-    for (const char* key : {"ui/backgroundcolor", "ui/linewidth", "ui/logovisibility", "backup/interval"})
+    for (const char* key : {"ui/backgroundcolor", "ui/linewidth", "ui/logovisibility", "backup/interval", "pacs"})
         QSettings().remove(QLatin1String(key));
+}
+
+TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageTravelsThroughTheMainWindowAndEnds)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<krv::MessageBoxRequest> boxes;
+    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return 0x400;
+    });
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        SettingsWindow* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = dynamic_cast<SettingsWindow*>(top); w && w->isVisible())
+                window = w;
+        ASSERT_TRUE(window);
+        auto* pacs = window->findPage<PACSSettingsForm>();
+        pacs->setInterfaceCheck([] { return true; });
+        pacs->findChild<QLineEdit*>("lineEditPacsHost")->setText("127.0.0.1");
+        pacs->findChild<QSpinBox*>("spinBoxPacsPort")->setValue(server.serverPort());
+        auto* echo = pacs->findChild<QPushButton*>("pushButtonEcho");
+        echo->click();
+        EXPECT_FALSE(echo->isEnabled());
+        ended = QTest::qWaitFor([&] { return echo->isEnabled(); }, 5000);
+        EXPECT_FALSE(pacs->waitBox()->isVisible());
+        window->reject();
+    });
+    shown.window.mainMenuBar()->settingsMenu()->settingsAction()->trigger();
+    krv::MessageBoxPresenter::setPresenter(previous);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
+    EXPECT_EQ(boxes[0].iconType, "Critical");
+    EXPECT_FALSE(QSettings().contains("pacs/hostPacs")) << "the test values stay unsaved";
 }

@@ -1,11 +1,15 @@
-// The four pages in the stand-in settings window over a test host: what the
+// The first four pages of the settings window over a test host: what the
 // settings file holds after OK (read back with python3's configparser),
 // Cancel, bad stored texts, key picking, live view changes and the
 // application page's language, theme, threads and backups.
 #include "SettingsTestHost.h"
 
 #include "app/services/MessageBoxPresenter.h"
-#include "settingsui/StandInSettingsWindow.h"
+#include "settingsui/ApplicationSettingsForm.h"
+#include "settingsui/ControlsSettingsForm.h"
+#include "settingsui/DisplaySettingsForm.h"
+#include "settingsui/ImportExportForm.h"
+#include "settingsui/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +33,7 @@
 namespace {
 
 using krv::settings::ControlsSettingsForm;
-using krv::settings::StandInSettingsWindow;
+using krv::settings::SettingsWindow;
 using settingstest::TestHost;
 using KeyPicker = ControlsSettingsForm::KeyPickerWidget;
 
@@ -106,16 +110,16 @@ protected:
     }
     void TearDown() override { QFile::remove(settingsFile()); }
 
-    std::unique_ptr<StandInSettingsWindow> open()
+    std::unique_ptr<SettingsWindow> open()
     {
-        auto w = std::make_unique<StandInSettingsWindow>(*host, nullptr);
+        auto w = std::make_unique<SettingsWindow>(*host, nullptr);
         w->resize(860, 700);
         return w;
     }
-    static QWidget* page(StandInSettingsWindow& w, int index) { return w.pages().at(index); }
+    static QWidget* page(SettingsWindow& w, int index) { return w.pages().at(index); }
 
     // The rows of the two row-built pages: every one written and as shown.
-    static void expectRowPagesStoredAsShown(StandInSettingsWindow& w, int expectedRows)
+    static void expectRowPagesStoredAsShown(SettingsWindow& w, int expectedRows)
     {
         const QJsonObject stored = storedByPython();
         int rows = 0;
@@ -275,10 +279,10 @@ TEST_F(SettingsPages, ClosingTheWindowEitherWayHandsTheControlsToTheViews)
         const int before = host->controlsUpdates;
         QTimer::singleShot(0, [ok] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = dynamic_cast<StandInSettingsWindow*>(top); w && w->isVisible())
+                if (auto* w = dynamic_cast<SettingsWindow*>(top); w && w->isVisible())
                     ok ? w->accept() : w->reject();
         });
-        const int result = StandInSettingsWindow::run(*host, nullptr);
+        const int result = SettingsWindow::run(*host, nullptr, nullptr);
         EXPECT_EQ(result, ok ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(host->controlsUpdates, before + 1);
     }
@@ -391,7 +395,7 @@ TEST_F(SettingsPages, SwitchingToGermanRetranslatesTheOpenPages)
     w->applySettings();
     EXPECT_EQ(host->localization->language(), krv::German);
     EXPECT_TRUE(labels().contains("Kamera")) << labels().join(", ").toStdString();
-    EXPECT_EQ(w->pageList()->item(2)->text(), "Steuerung");
+    EXPECT_EQ(w->pageList()->model()->index(2, 0).data().toString(), "Steuerung");
     EXPECT_EQ(w->windowTitle(), "Einstellungen");
     EXPECT_EQ(QSettings().value("ui/language").toString(), "de");
     language->setCurrentIndex(0);

@@ -19,6 +19,7 @@
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
+#include "settingsui/EncryptedSettings.h"
 #include "tasks/ReplacedFileCloserThread.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
@@ -171,6 +172,12 @@ int main(int argc, char* argv[])
     krv::SplashScreen splash(nullptr);
     splash.show();
 
+    // The stored proxy is enciphered under the installation's pair.
+    const krv::settings::InstallationConfig installation = krv::settings::InstallationConfig::load();
+    installation.applyCipherPair();
+    if (!installation.problem.isEmpty())
+        std::cerr << "Quorvane: " << installation.problem.toStdString() << std::endl;
+    krv::Application::setProxySettingReader(&krv::settings::readEncryptedProxySetting);
     application.setUpProxy();
 
     QString status;

@@ -679,4 +679,25 @@
         <translation>Einstellungen</translation>
     </message>
 </context>
+<context>
+    <name>krv::settings::SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>PACSSettingsForm</name>
+    <message>
+        <source>###PacsSettingsPageTitle</source>
+        <translation>PACS</translation>
+    </message>
+</context>
+<context>
+    <name>ProxySettingsForm</name>
+    <message>
+        <source>###ProxySettingsPageTitle</source>
+        <translation>Netzwerk</translation>
+    </message>
+</context>
 </TS>

@@ -1972,4 +1972,243 @@ Scale</translation>
         </translation>
     </message>
 </context>
+<context>
+    <name>krv::settings::SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>PACSSettingsForm</name>
+    <message>
+        <source>###PacsSettingsPageTitle</source>
+        <translation>PACS</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>PACS-Profile</source>
+        <translation>PACS-Profile:</translation>
+    </message>
+    <message>
+        <source>Test Connection</source>
+        <translation>Test Server Availability (TCP-PING)</translation>
+    </message>
+    <message>
+        <source>C-ECHO</source>
+        <translation>Test DICOM Association (C-ECHO)</translation>
+    </message>
+    <message>
+        <source>PACS</source>
+        <translation>PACS-Server</translation>
+    </message>
+    <message>
+        <source>AE Title</source>
+        <translation>AE Title (Transfer):</translation>
+    </message>
+    <message>
+        <source>Hostname</source>
+        <translation>Host:</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Information Model</source>
+        <translation>PACS-Model:</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>PACS-Client</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>AE Title (Search):</translation>
+    </message>
+    <message>
+        <source>Use Destination Directory for Receive Mode</source>
+        <translation>Automatically save files received in receive mode</translation>
+    </message>
+    <message>
+        <source>Destination Directory</source>
+        <translation>Library Directory:</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>Security</translation>
+    </message>
+    <message>
+        <source>Certificate Directory</source>
+        <translation>Certificate Directory:</translation>
+    </message>
+    <message>
+        <source>Private Key</source>
+        <translation>Private Key:</translation>
+    </message>
+    <message>
+        <source>Own Certificate</source>
+        <translation>Own Certificate:</translation>
+    </message>
+    <message>
+        <source>Select Directory Containing the Certificates</source>
+        <translation>Select Certificates Directory</translation>
+    </message>
+    <message>
+        <source>Select Destination Directory for Received DICOMs</source>
+        <translation>Select Library Directory for Received DICOM Files</translation>
+    </message>
+    <message>
+        <source>Unable to Connect</source>
+        <translation>Server Connection Test Failed</translation>
+    </message>
+    <message>
+        <source>The connection could not be established.</source>
+        <translation>It was not possible to connect to the PACS server using TCP.</translation>
+    </message>
+    <message>
+        <source>Connection Successful</source>
+        <translation>Server Connection Test Successful</translation>
+    </message>
+    <message>
+        <source>The connection could be established.</source>
+        <translation>It was possible to connect to the PACS server using TCP.</translation>
+    </message>
+    <message>
+        <source>Testing Connection ...</source>
+        <translation>Testing Server Availability ...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Testing the network connection for a maximum of %n second(s).</source>
+        <translation>
+            <numerusform>Testing the server availability for %n second.</numerusform>
+            <numerusform>Testing the server availability for a maximum of %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Testing the DICOM Association for a maximum of %n second(s).</source>
+        <translation>
+            <numerusform>Testing the DICOM association for %n second.</numerusform>
+            <numerusform>Testing the DICOM association for a maximum of %n seconds.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProxySettingsForm</name>
+    <message>
+        <source>###ProxySettingsPageTitle</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Proxy Settings</source>
+        <translation>Proxy Server</translation>
+    </message>
+    <message>
+        <source>Proxy Type</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Hostname</source>
+        <translation>Host:</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Test Connectivity</source>
+        <translation>Test Proxy Settings</translation>
+    </message>
+    <message>
+        <source>QNetworkProxy::NoProxy</source>
+        <translation>No Proxy</translation>
+    </message>
+    <message>
+        <source>QNetworkProxy::HttpProxy</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>QNetworkProxy::Socks5Proxy</source>
+        <translation>SOCKS5</translation>
+    </message>
+    <message>
+        <source>Access#1 QNetworkAccessManager::NetworkAccessibility </source>
+        <translation>Network accessibility </translation>
+    </message>
+    <message>
+        <source>Access#2 changed from '</source>
+        <translation>changed from state '</translation>
+    </message>
+    <message>
+        <source>Access#3 ' to '</source>
+        <translation>' to state '</translation>
+    </message>
+    <message>
+        <source>Access#4 '.</source>
+        <translation>'.</translation>
+    </message>
+    <message>
+        <source>NetworkErr#1 Connection check failed with status</source>
+        <translation>The proxy settings test failed with </translation>
+    </message>
+    <message>
+        <source>NetworkErr#2 QNetworkReply::NetworkError '</source>
+        <translation>Network Error '</translation>
+    </message>
+    <message>
+        <source>NetworkErr#3 '; Description '</source>
+        <translation>', Description: '</translation>
+    </message>
+    <message>
+        <source>NetworkErr#4 '.</source>
+        <translation>'.</translation>
+    </message>
+    <message>
+        <source>Connection check failed with this QSslError-List:</source>
+        <translation>The proxy settings test failed with the following SSL errors: </translation>
+    </message>
+    <message>
+        <source>SslErr#1 Error #</source>
+        <translation>Error No. </translation>
+    </message>
+    <message>
+        <source>SslErr#2 : Type '</source>
+        <translation>: Type '</translation>
+    </message>
+    <message>
+        <source>SslErr#3 '; Decription '</source>
+        <translation>'; Description '</translation>
+    </message>
+    <message>
+        <source>SslErr#4 '.</source>
+        <translation>'.</translation>
+    </message>
+    <message>
+        <source>Errors occured</source>
+        <translation>Errors occured</translation>
+    </message>
+    <message>
+        <source>The proxy test resulted in errors.</source>
+        <translation>The proxy settings test resulted in errors.</translation>
+    </message>
+    <message>
+        <source>Connection Check OK</source>
+        <translation>Proxy Settings OK</translation>
+    </message>
+    <message>
+        <source>The proxy test was OK.</source>
+        <translation>The proxy settings test was successful.</translation>
+    </message>
+</context>
 </TS>

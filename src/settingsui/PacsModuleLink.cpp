@@ -1,0 +1,1 @@
+#include "settingsui/PacsModuleLink.h"
