@@ -9,9 +9,8 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "project/BackupModule.h"
-#include "mainwindow/StandInPacs.h"
 #include "settingsui/SettingsWindow.h"
-#include "app/services/UnshownErrorMessages.h"
+#include "dicom/net/PACSNetworkModule.h"
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"  // completes a type View3D.h only names
 #include "views/View3D.h"
@@ -43,29 +42,45 @@ MainWindowSettingsHost::~MainWindowSettingsHost() = default;
 MainWindowPacsLink::MainWindowPacsLink(PACSNetworkModule* module, QObject* parent)
     : settings::PacsModuleLink(parent), m_module(module)
 {
+    if (!m_module)
+        return;
+    // The module answers on the GUI thread, where its operations wait.
+    connect(m_module, &PACSNetworkModule::closePleaseBePatient, this, &PacsModuleLink::closePleaseBePatient);
+    connect(m_module, &PACSNetworkModule::cEchoTested, this, &PacsModuleLink::cEchoTested);
 }
 
 void MainWindowPacsLink::updateFromSettings()
 {
     ++m_updates;
+    if (m_module)
+        m_module->updateFromSettings();
 }
 
 void MainWindowPacsLink::readConfigurationChanged()
 {
     ++m_readConfigurationChanges;
+    if (m_module)
+        emit m_module->pacsReadConfigurationChanged();
 }
 
-void MainWindowPacsLink::testCEcho(const settings::PacsEchoParameters&)
+void MainWindowPacsLink::testCEcho(const settings::PacsEchoParameters& parameters)
 {
-    // The module of this build has no DICOM networking: the test ends as one
-    // that could not open an association, and says why.
-    emit closePleaseBePatient(true);
-    showMessageBox(QCoreApplication::translate("PACSNetworkModule", "It was not possible to establish a DICOM association."),
-                   QCoreApplication::translate("PACSNetworkModule", "DICOM Association Test Failed"),
-                   QStringLiteral("Critical"),
-                   QCoreApplication::translate("PACSNetworkModule", "DICOM networking is not available in this build."),
-                   0x400, nullptr);
-    emit cEchoTested(false);
+    if (!m_module) {
+        emit closePleaseBePatient(false);
+        emit cEchoTested(false);
+        return;
+    }
+    // The page's values, unsaved, over the stored rest (time-outs, own server).
+    PacsSettings values = PacsSettings::read();
+    values.certDir = parameters.certDir;
+    values.privateKeyPath = parameters.privateKeyPath;
+    values.ownCertPath = parameters.ownCertPath;
+    values.aetScu = parameters.aetScu;
+    values.aetPacs = parameters.aetPacs;
+    values.hostPacs = parameters.hostPacs;
+    values.portPacs = parameters.portPacs;
+    values.secure = parameters.secure;
+    m_module->testCEchoWith(values);
 }
 
 void MainWindowSettingsHost::showSettingsWindow(MainWindow& window, settings::PacsModuleLink* pacs)

@@ -27,7 +27,7 @@ public:
     int readConfigurationChanges() const { return m_readConfigurationChanges; }
 
 private:
-    PACSNetworkModule* m_module;  // gains the DICOM work with the network module
+    PACSNetworkModule* m_module;  // the window's; does the work
     int m_updates = 0;
     int m_readConfigurationChanges = 0;
 };

@@ -2,8 +2,9 @@
 // the user sees it (titles and rows drawn, the swatch in the tool colour), the
 // PACS page's security rows and the network page's proxy fields drawn as
 // their switches say, a new
-// 3D background, line width and logo reaching the views at Apply, and OK
-// handing the backup interval to the window's backups.
+// 3D background, line width and logo reaching the views at Apply, OK
+// handing the backup interval to the window's backups, and the PACS page's
+// C-ECHO answered by the window's own network module.
 #include "MainWindowTestApp.h"
 #include "ShownBlocks.h"
 
@@ -16,23 +17,33 @@
 #include "settingsui/PACSSettingsForm.h"
 #include "settingsui/SettingsWindow.h"
 #include "support/DisplayRequirement.h"
+#include "support/ModalAnswer.h"
 #include "viewport/KRVViewport.h"
 #include "widgets/ColorWidget.h"
+#include "widgets/KRV_MessageBox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -73,6 +84,63 @@ QRgb backgroundPixel(ShownBlocks& shown)
     const QImage frame = shown.frame();
     return frame.pixel(frame.width() / 2, 3);
 }
+
+// The title a message box shows, whichever presenter built it.
+QString boxTitle(QWidget* box)
+{
+    if (auto* dialog = qobject_cast<KRV_Dialog*>(box))
+        return dialog->title();
+    return box->windowTitle();
+}
+
+void clickOk(QWidget* box)
+{
+    for (QDialogButtonBox* buttons : box->findChildren<QDialogButtonBox*>())
+        if (QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->click();
+            return;
+        }
+    ADD_FAILURE() << "no OK button in " << boxTitle(box).toStdString();
+    vorl::test::ModalAnswer::forceClose(box);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+// A peer program for one test, ready once its port accepts; stopped by its pid.
+class Peer {
+public:
+    Peer(const QString& program, const QStringList& arguments, quint16 port)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(program, arguments);
+        m_ready = m_process.waitForStarted(5000) && QTest::qWaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200) || m_process.state() != QProcess::Running;
+        }, 10000) && m_process.state() == QProcess::Running;
+    }
+    ~Peer()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (!m_process.waitForFinished(3000)) {
+            ::kill(pid_t(m_process.processId()), SIGKILL);
+            m_process.waitForFinished(3000);
+        }
+    }
+    bool ready() const { return m_ready; }
+    QByteArray output() { return m_process.readAll(); }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
 
 }  // namespace
 
@@ -188,42 +256,85 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
         QSettings().remove(QLatin1String(key));
 }
 
-TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageTravelsThroughTheMainWindowAndEnds)
+// The page's C-ECHO through the window to the program's network module: a
+// storescp started here answers, a port nothing listens on fails at once.
+// The real boxes are answered as a user would.
+TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndShowsItsAnswer)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
     ShownBlocks shown;
     ASSERT_TRUE(shown.open());
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    std::vector<krv::MessageBoxRequest> boxes;
-    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
-        boxes.push_back(r);
-        return 0x400;
-    });
-    bool ended = false;
-    QTimer::singleShot(0, [&] {
-        SettingsWindow* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = dynamic_cast<SettingsWindow*>(top); w && w->isVisible())
-                window = w;
-        ASSERT_TRUE(window);
-        auto* pacs = window->findPage<PACSSettingsForm>();
-        pacs->setInterfaceCheck([] { return true; });
-        pacs->findChild<QLineEdit*>("lineEditPacsHost")->setText("127.0.0.1");
-        pacs->findChild<QSpinBox*>("spinBoxPacsPort")->setValue(server.serverPort());
-        auto* echo = pacs->findChild<QPushButton*>("pushButtonEcho");
-        echo->click();
-        EXPECT_FALSE(echo->isEnabled());
-        ended = QTest::qWaitFor([&] { return echo->isEnabled(); }, 5000);
-        EXPECT_FALSE(pacs->waitBox()->isVisible());
-        window->reject();
-    });
-    shown.window.mainMenuBar()->settingsMenu()->settingsAction()->trigger();
-    krv::MessageBoxPresenter::setPresenter(previous);
-    EXPECT_TRUE(ended);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
-    EXPECT_EQ(boxes[0].iconType, "Critical");
-    EXPECT_FALSE(QSettings().contains("pacs/hostPacs")) << "the test values stay unsaved";
+    ASSERT_TRUE(shown.window.pacsNetworkModule());
+    // The modal windows in the order they come up: the settings window, the
+    // page's wait box, and the boxes answered with OK, by title.
+    const QString window = "window", wait = "wait";
+    struct Case {
+        bool listening;
+        std::vector<QString> modals;
+    };
+    const Case cases[] = {
+        {true, {window, wait, "DICOM Association Test Successful", window}},
+        // The page's own TCP attempt fails first; the wait box stays up for
+        // the request, which still follows.
+        {false, {window, wait, "Server Connection Test Failed", wait, "DICOM Association Test Failed", window}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listening ? "storescp" : "closed port");
+        const quint16 port = freePort();
+        std::unique_ptr<Peer> storescp;
+        if (c.listening) {
+            storescp = std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
+            ASSERT_TRUE(storescp->ready()) << storescp->output().toStdString();
+        }
+        std::vector<QString> seen;
+        vorl::test::ModalAnswer answers(15000);
+        // Names what came up, and answers a box with OK.
+        const auto answer = [&](QWidget* w) {
+            if (dynamic_cast<SettingsWindow*>(w))
+                seen.push_back(window);
+            else if (auto* box = qobject_cast<KRV_MessageBox*>(w); box && !box->button(QDialogButtonBox::Ok))
+                seen.push_back(wait);
+            else {
+                seen.push_back(boxTitle(w));
+                clickOk(w);
+            }
+        };
+        bool ended = false;
+        qint64 tookMs = -1;
+        answers.then([&](QWidget* w) {
+            answer(w);
+            // Out of the answer, so that the boxes of the test are answered too.
+            QTimer::singleShot(0, [&, w] {
+                auto* settings = dynamic_cast<SettingsWindow*>(w);
+                ASSERT_TRUE(settings);
+                settings->setCurrentRow(4);
+                auto* pacs = settings->findPage<PACSSettingsForm>();
+                pacs->setInterfaceCheck([] { return true; });
+                pacs->findChild<QLineEdit*>("lineEditUser")->setText("QVNSCU");
+                pacs->findChild<QLineEdit*>("lineEditPacsAet")->setText("STORESCP");
+                pacs->findChild<QLineEdit*>("lineEditPacsHost")->setText("127.0.0.1");
+                pacs->findChild<QSpinBox*>("spinBoxPacsPort")->setValue(port);
+                auto* echo = pacs->findChild<QPushButton*>("pushButtonEcho");
+                QElapsedTimer clock;
+                clock.start();
+                echo->click();
+                EXPECT_FALSE(echo->isEnabled());
+                ended = QTest::qWaitFor([&] { return echo->isEnabled(); }, 10000);
+                tookMs = clock.elapsed();
+                EXPECT_FALSE(pacs->waitBox()->isVisible());
+                EXPECT_FALSE(shown.window.pacsNetworkModule()->isSCUConnected());
+                // The window, active again, is answered before it closes.
+                QTest::qWait(100);
+                settings->reject();
+            });
+        });
+        for (std::size_t i = 1; i < c.modals.size(); ++i)
+            answers.then(answer);
+        shown.window.mainMenuBar()->settingsMenu()->settingsAction()->trigger();
+        EXPECT_TRUE(ended);
+        EXPECT_LT(tookMs, 5000) << "the answer comes within seconds";
+        EXPECT_EQ(seen, c.modals);
+        EXPECT_FALSE(QSettings().contains("pacs/hostPacs")) << "the test values stay unsaved";
+    }
 }

@@ -76,7 +76,12 @@ void DcmQueryRetrieve::addDefaultPresentationContexts()
 void DcmQueryRetrieve::updateSettings()
 {
     FunctionTrace trace("void __cdecl krv::DcmQueryRetrieve::updateSettings(void)");
-    m_settings = PacsSettings::read();
+    useSettings(PacsSettings::read());
+}
+
+void DcmQueryRetrieve::useSettings(const PacsSettings& settings)
+{
+    m_settings = settings;
     updateServerParams();
     updateAuthenticationSettings();
 }
@@ -149,8 +154,14 @@ void DcmQueryRetrieve::disconnect()
 
 void DcmQueryRetrieve::disconnectNetwork(DcmSCU* client)
 {
+    if (!client->isConnected())
+        return;
+    m_lastCondition = client->releaseAssociation();
+    // A release the peer no longer answers leaves the association open (and
+    // the condition good): the next operation would use it instead of
+    // connecting anew.
     if (client->isConnected())
-        m_lastCondition = client->releaseAssociation();
+        client->abortAssociation();
 }
 
 void DcmQueryRetrieve::doEcho()

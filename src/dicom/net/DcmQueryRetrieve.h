@@ -59,6 +59,10 @@ public slots:
     void pingLocalSCP();
     void updateSettings();
 
+public:
+    // Uses the given values in place of the stored ones until the next update.
+    void useSettings(const PacsSettings& settings);
+
 private:
     void echo(DcmSCU* client);
     void find(DcmSCU* client);

@@ -343,12 +343,22 @@ OFList<OFString> PACSNetworkModule::getReceivedFilesBySeries(OFString uid)
 void PACSNetworkModule::testCEcho()
 {
     FunctionTrace trace("void __cdecl PACSNetworkModule::testCEcho(void)");
+    testCEchoWith(krv::PacsSettings::read());
+}
+
+void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
+{
     if (refuseWhileBusy("echo test"))
         return;
-    m_client->updateSettings();
-    const bool success = performEcho().good();
-    if (success) {
+    // An association still open would be echoed instead of the peer tested.
+    if (m_client->isConnected())
         disconnectSCU(true);
+    m_client->useSettings(values);
+    const bool success = performEcho().good();
+    if (m_client->isConnected())
+        disconnectSCU(true);
+    m_client->updateSettings();
+    if (success) {
         emit closePleaseBePatient(true);
         showBox(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dicom/net/DcmQueryRetrieve.h"
+#include "dicom/net/PacsSettings.h"
 #include "tasks/BackgroundRun.h"
 
 class DcmDataset;
@@ -67,6 +68,11 @@ signals:
 public slots:
     void updateFromSettings();
     void testCEcho();
+
+public:
+    // The echo test of values not saved yet (a settings page's); the client
+    // goes back to the stored values afterwards.
+    void testCEchoWith(const krv::PacsSettings& values);
 
 private:
     // Runs one client slot on the client thread and waits for it.

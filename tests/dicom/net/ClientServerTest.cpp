@@ -288,4 +288,30 @@ TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// Values not saved yet are tested with an association of their own, and the
+// client then goes back to the stored peer.
+TEST_F(ClientServer, EchoTestOfUnsavedValuesUsesThemOnceAndClosesAnOpenAssociationFirst)
+{
+    const int stored = freePort(), unsaved = freePort();
+    Peer storedPeer("storescp", {"-aet", "STORESCP", QString::number(stored)}, stored);
+    Peer unsavedPeer("storescp", {"-aet", "OTHERSCP", QString::number(unsaved)}, unsaved);
+    ASSERT_TRUE(storedPeer.started() && unsavedPeer.started());
+    configure("STORESCP", stored, {{"pacs/acseTimeout", 5}, {"pacs/dimseTimeout", 5}});
+    PACSNetworkModule& m = make();
+    ASSERT_TRUE(m.connectSCU().good());
+    storedPeer.stop();
+    krv::PacsSettings values = krv::PacsSettings::read();
+    values.aetPacs = "OTHERSCP";
+    values.portPacs = unsaved;
+    std::vector<bool> tested;
+    QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { tested.push_back(ok); });
+    m.testCEchoWith(values);
+    EXPECT_EQ(tested, std::vector<bool>{true}) << "the association open to the stopped peer was echoed";
+    EXPECT_FALSE(m.isSCUConnected());
+    EXPECT_FALSE(m.performEcho().good()) << "the stored, stopped peer again, not the tested one";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "DICOM Association Test Successful");
+    EXPECT_EQ(boxes[1].title, "DICOM Association Test Failed");
+}
+
 }  // namespace
