@@ -49,6 +49,10 @@ if [ -z "$number" ]; then
   exit 1
 fi
 
+# Nothing of the start is needed any more; a test stopped at its time limit
+# leaves no folder behind (ctest ends the server with it).
+rm -rf "$tmp"
+
 unset XAUTHORITY
 DISPLAY=":$number" "$@"
 rc=$?
