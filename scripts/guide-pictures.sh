@@ -23,6 +23,7 @@ road-2-bone-window.png             window-level.png
 road-3-threshold.png               threshold.png
 road-g1-grown.png                  region-growing.png
 road-g2-corrected.png              drawing.png
+road-n5-drawing-tool.png           draw-panel.png
 road-g3-dilated.png                morphology.png
 road-n6-tool-34.png                components.png
 road-g4-mesh.png                   mesh.png
