@@ -1,9 +1,10 @@
 # House conventions a reader of the tree relies on, checked when configuring
 # (include and call vorl_check_conventions) or on any tree in script mode:
 #   cmake -DROOT=<tree> -P cmake/VorlConventionScan.cmake
-#  - README's wall table names, for every vorl_wall() line of
-#    src/CMakeLists.txt, the same folders it may use and the same floor, and
-#    no other rows: a reader picks a dependency from the README.
+#  - The wall table of docs/architecture.md names, for every vorl_wall()
+#    line of src/CMakeLists.txt, the same folders it may use and the same
+#    floor, and no other rows: a reader picks a dependency from that page.
+#    scripts/wall_table.py --write docs/architecture.md draws it anew.
 #  - A test that misses a prerequisite (a display, a tool, a locale) goes
 #    through VORL_NEEDS_DISPLAY or VORL_NEEDS (tests/support/
 #    DisplayRequirement.h), which fail on CI instead of skipping; a bare
@@ -59,10 +60,16 @@ function(_vorl_conv_walls root out_errors)
     set(_src_floor_${key} "${floor}")
   endforeach()
 
-  file(STRINGS ${root}/README.md readme_lines)
+  set(page docs/architecture.md)
+  set(redraw "run scripts/wall_table.py --write ${page}")
+  if(NOT EXISTS ${root}/${page})
+    set(${out_errors} "${page} is missing: it holds the wall table (${redraw})" PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS ${root}/${page} page_lines)
   set(in_table FALSE)
-  set(readme_keys)
-  foreach(line IN LISTS readme_lines)
+  set(page_keys)
+  foreach(line IN LISTS page_lines)
     if(line MATCHES "^ *\\| folder \\| may use \\|")
       set(in_table TRUE)
       continue()
@@ -88,24 +95,24 @@ function(_vorl_conv_walls root out_errors)
     string(REGEX MATCHALL "`[^`]+`" names "${folders}")
     foreach(name IN LISTS names)
       string(REPLACE "`" "" name "${name}")
-      list(APPEND readme_keys ${name})
-      set(_readme_${name} "${uses}")
-      set(_readme_floor_${name} "${row_floor}")
+      list(APPEND page_keys ${name})
+      set(_page_${name} "${uses}")
+      set(_page_floor_${name} "${row_floor}")
     endforeach()
   endforeach()
 
   foreach(key IN LISTS keys)
-    if(NOT key IN_LIST readme_keys)
-      list(APPEND errors "README.md: the wall table has no row for ${key} (src/CMakeLists.txt: ${_src_${key}})")
-    elseif(NOT _readme_${key} STREQUAL _src_${key})
-      list(APPEND errors "README.md: ${key} may use ${_readme_${key}} in the wall table, but ${_src_${key}} in src/CMakeLists.txt")
-    elseif(NOT _readme_floor_${key} STREQUAL _src_floor_${key})
-      list(APPEND errors "README.md: ${key} stands on floor \"${_readme_floor_${key}}\" in the wall table, but on floor ${_src_floor_${key}} in src/CMakeLists.txt")
+    if(NOT key IN_LIST page_keys)
+      list(APPEND errors "${page}: the wall table has no row for ${key} (src/CMakeLists.txt: ${_src_${key}}; ${redraw})")
+    elseif(NOT _page_${key} STREQUAL _src_${key})
+      list(APPEND errors "${page}: ${key} may use ${_page_${key}} in the wall table, but ${_src_${key}} in src/CMakeLists.txt (${redraw})")
+    elseif(NOT _page_floor_${key} STREQUAL _src_floor_${key})
+      list(APPEND errors "${page}: ${key} stands on floor \"${_page_floor_${key}}\" in the wall table, but on floor ${_src_floor_${key}} in src/CMakeLists.txt (${redraw})")
     endif()
   endforeach()
-  foreach(key IN LISTS readme_keys)
+  foreach(key IN LISTS page_keys)
     if(NOT key IN_LIST keys)
-      list(APPEND errors "README.md: the wall table lists ${key}, which has no vorl_wall() line")
+      list(APPEND errors "${page}: the wall table lists ${key}, which has no vorl_wall() line (${redraw})")
     endif()
   endforeach()
   set(${out_errors} "${errors}" PARENT_SCOPE)
@@ -240,8 +247,8 @@ endfunction()
 
 function(vorl_check_conventions root)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
-    # An edited README configures again, so its table is checked again.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${root}/README.md)
+    # An edited page configures again, so its table is checked again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${root}/docs/architecture.md)
   endif()
   _vorl_conv_walls(${root} wall_errors)
   _vorl_conv_test_macros(${root} skip_errors)

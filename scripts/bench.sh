@@ -34,8 +34,8 @@ if [ "${1:-}" = compare ]; then
   ) 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
-  # The rows that lose, gathered from every script's table (the README's
-  # table: scripts/compare_report.py LOG --readme README.md).
+  # The rows that lose, gathered from every script's table (the page's
+  # table: scripts/compare_report.py LOG --page docs/benchmarks.md).
   if [ "$name" = all ]; then /usr/bin/python3 scripts/compare_report.py "$log" || status=1; fi
   exit $status
 fi

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Turns the output of `scripts/bench.sh compare all` into the README's table.
+"""Turns the output of `scripts/bench.sh compare all` into the table of docs/benchmarks.md.
 
-    scripts/bench.sh compare all 2>&1 | tee build/compare-all.log
-    /usr/bin/python3 scripts/compare_report.py build/compare-all.log            # prints the summary
-    /usr/bin/python3 scripts/compare_report.py build/compare-all.log --readme README.md --where "8 idle cores"
+    scripts/bench.sh compare all          # keeps its output in build/release/compare-all.log
+    /usr/bin/python3 scripts/compare_report.py build/release/compare-all.log     # prints the summary
+    /usr/bin/python3 scripts/compare_report.py build/release/compare-all.log --page docs/benchmarks.md --where "8 idle cores"
 
-Every script prints its own table under `== NAME`; the README keeps those
+Every script prints its own table under `== NAME`; the page keeps those
 tables as they came out of one run (build and benchmark-library chatter
 dropped), between the markers below, and above them the rows whose ratio
 ours / peer is over 1.0 or misses the target the script printed.
@@ -72,7 +72,9 @@ def ratios(body):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("log")
-    parser.add_argument("--readme")
+    parser.add_argument("--page", help="the page whose markers take the tables (docs/benchmarks.md)")
+    # The name of the option before the table left the README.
+    parser.add_argument("--readme", dest="page", help=argparse.SUPPRESS)
     parser.add_argument("--where", default="", help="the machine and its load, said beside the run")
     args = parser.parse_args()
     with open(args.log, encoding="utf-8", errors="replace") as f:
@@ -91,7 +93,7 @@ def main():
         summary.append("comparisons that failed: " + ", ".join(failed))
     text = "\n".join(summary)
     print(text)
-    if not args.readme:
+    if not args.page:
         return
     try:
         commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
@@ -106,16 +108,16 @@ def main():
         block.append("== " + name)
         block += body
     block += ["```", "", END]
-    with open(args.readme, encoding="utf-8") as f:
-        readme = f.read()
-    if BEGIN in readme and END in readme:
-        head, rest = readme.split(BEGIN, 1)
+    with open(args.page, encoding="utf-8") as f:
+        page = f.read()
+    if BEGIN in page and END in page:
+        head, rest = page.split(BEGIN, 1)
         tail = rest.split(END, 1)[1]
-        readme = head + "\n".join(block) + tail
+        page = head + "\n".join(block) + tail
     else:
-        sys.exit(f"{args.readme} has no {BEGIN} ... {END} markers")
-    with open(args.readme, "w", encoding="utf-8") as f:
-        f.write(readme)
+        sys.exit(f"{args.page} has no {BEGIN} ... {END} markers")
+    with open(args.page, "w", encoding="utf-8") as f:
+        f.write(page)
 
 
 if __name__ == "__main__":

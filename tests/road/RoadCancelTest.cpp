@@ -56,6 +56,8 @@ ProjectState stateOf(MainWindow& w, const QString& folder, const QString& out)
 TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     const QString helpLineOfEmptyWindow = helpLine(w);

@@ -11,6 +11,8 @@ using namespace road;
 TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     // Columns, rows and slices of the scene's middle, stored as HU + 1024 with

@@ -11,6 +11,8 @@
 #include "ViewFrames.h"
 
 #include "actors/AnnotationType.h"
+#include "app/ApplicationState.h"
+#include "app/services/LocalizationControl.h"
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsData.h"
 #include "dataset/TImageDataset.h"
@@ -69,6 +71,7 @@
 #include "views/View2D.h"
 
 #include <QAction>
+#include <QStyle>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QDialog>
@@ -582,6 +585,23 @@ inline int drawnPixels(const QImage& frame)
             n += colourDistance(frame.pixel(x, y), background) > 60;
     return n;
 }
+
+// The program's style sheet and English catalogue while the object lives,
+// as the program starts with them; the test application's own style again
+// after it. Made before the window, whose texts it translates.
+struct AsTheProgramStarts : mainwindowtest::AppFirst {
+    QString previousStyle = QApplication::style()->objectName();
+    std::unique_ptr<krv::LocalizationControl> language = std::make_unique<krv::LocalizationControl>();
+    std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
+    AsTheProgramStarts() { EXPECT_TRUE(language->setLanguage(krv::English)) << "the English catalogue"; }
+    ~AsTheProgramStarts()
+    {
+        state.reset();
+        language.reset();
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(previousStyle);
+    }
+};
 
 // The window, shown, with the program's tools and mesh services.
 struct Road : mainwindowtest::AppFirst {

@@ -81,6 +81,8 @@ using namespace road;
 TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);

@@ -6,9 +6,6 @@
 
 #include "RoadFixture.h"
 
-#include "app/ApplicationState.h"
-#include "app/services/LocalizationControl.h"
-
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,23 +16,6 @@
 #include <functional>
 
 namespace road {
-
-// The program's style sheet and English catalogue while the object lives,
-// as the program starts with them; the test application's own style again
-// after it. Made before the window, whose texts it translates.
-struct AsTheProgramStarts : mainwindowtest::AppFirst {
-    QString previousStyle = QApplication::style()->objectName();
-    std::unique_ptr<krv::LocalizationControl> language = std::make_unique<krv::LocalizationControl>();
-    std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
-    AsTheProgramStarts() { EXPECT_TRUE(language->setLanguage(krv::English)) << "the English catalogue"; }
-    ~AsTheProgramStarts()
-    {
-        state.reset();
-        language.reset();
-        qApp->setStyleSheet(QString());
-        QApplication::setStyle(previousStyle);
-    }
-};
 
 // A threshold mask of the bone, made with the tool's panel and shown in the
 // opened Segmentations panel: the case then holds a mask.

@@ -43,6 +43,8 @@ QString pdfText(const QString& path)
 TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeFormats)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     MainWindowForm& f = *w.form();

@@ -14,6 +14,8 @@ using namespace road;
 TEST(RoadNewUserViews, TheThreeDViewStaysCurrentAfterASnapshotAndARegionGrowing)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     ASSERT_TRUE(r.open(writeVolume(r.dir)));

@@ -15,6 +15,8 @@ using namespace road;
 TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    // The window as the program shows it: its pictures go into the user guide.
+    AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;
     const QString volume = writeVolume(r.dir);
@@ -53,7 +55,9 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     // The medical profile, as the program's state hands it over.
     ASSERT_TRUE(w.windowLevelMenu());
     w.windowLevelMenu()->setProfile(0);
-    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), {QStringLiteral("Contrast"), QStringLiteral("Bones")}));
+    // The entry as the program's English catalogue names it.
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"),
+                                  {QStringLiteral("Contrast"), QStringLiteral("Bones (Hounsfield)")}));
     r.settle();
     double window = 0, level = 0;
     w.windowLevel(window, level);
