@@ -24,6 +24,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include "BenchDicomFiles.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmScanCache.h"
 #include "dicom/browser/DicomBrowser.h"
@@ -50,32 +51,7 @@ std::filesystem::path folder()
     const std::filesystem::path made = std::filesystem::temp_directory_path() / "qv_bench_browser_scan";
     if (std::filesystem::exists(made / ("im" + std::to_string(fileCount - 1) + ".dcm")))
         return made;
-    std::filesystem::create_directories(made);
-    std::vector<Uint16> pixels(std::size_t(side) * side, 100);
-    for (int i = 0; i < fileCount; ++i) {
-        const int series = i % seriesCount;
-        DcmFileFormat file;
-        DcmDataset* d = file.getDataset();
-        char uid[100];
-        d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-        d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
-        d->putAndInsertString(DCM_PatientID, ("P" + std::to_string(series / 5)).c_str());
-        d->putAndInsertString(DCM_StudyInstanceUID, ("1.2.826.0.1.3680043.99.40." + std::to_string(series / 2)).c_str());
-        d->putAndInsertString(DCM_SeriesInstanceUID, ("1.2.826.0.1.3680043.99.41." + std::to_string(series)).c_str());
-        d->putAndInsertString(DCM_Modality, "CT");
-        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-        d->putAndInsertString(DCM_InstanceNumber, std::to_string(i / seriesCount + 1).c_str());
-        d->putAndInsertUint16(DCM_Rows, side);
-        d->putAndInsertUint16(DCM_Columns, side);
-        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        d->putAndInsertUint16(DCM_BitsAllocated, 16);
-        d->putAndInsertUint16(DCM_BitsStored, 16);
-        d->putAndInsertUint16(DCM_HighBit, 15);
-        d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
-        file.saveFile((made / ("im" + std::to_string(i) + ".dcm")).c_str(), EXS_LittleEndianExplicit);
-    }
+    vorlbench::writeSmallCtFolder(made, fileCount, seriesCount, side, "1.2.826.0.1.3680043.99.40");
     return made;
 }
 

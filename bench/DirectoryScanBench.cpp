@@ -19,6 +19,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include "BenchDicomFiles.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmScanCache.h"
 
@@ -28,32 +29,7 @@ constexpr int fileCount = 10000, seriesCount = 50, side = 16;
 
 void writeFolder(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    std::vector<Uint16> pixels(std::size_t(side) * side, 100);
-    for (int i = 0; i < fileCount; ++i) {
-        const int series = i % seriesCount;
-        DcmFileFormat file;
-        DcmDataset* d = file.getDataset();
-        char uid[100];
-        d->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
-        d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
-        d->putAndInsertString(DCM_PatientID, ("P" + std::to_string(series / 5)).c_str());
-        d->putAndInsertString(DCM_StudyInstanceUID, ("1.2.826.0.1.3680043.99.30." + std::to_string(series / 2)).c_str());
-        d->putAndInsertString(DCM_SeriesInstanceUID, ("1.2.826.0.1.3680043.99.31." + std::to_string(series)).c_str());
-        d->putAndInsertString(DCM_Modality, "CT");
-        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-        d->putAndInsertString(DCM_InstanceNumber, std::to_string(i / seriesCount + 1).c_str());
-        d->putAndInsertUint16(DCM_Rows, side);
-        d->putAndInsertUint16(DCM_Columns, side);
-        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        d->putAndInsertUint16(DCM_BitsAllocated, 16);
-        d->putAndInsertUint16(DCM_BitsStored, 16);
-        d->putAndInsertUint16(DCM_HighBit, 15);
-        d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
-        file.saveFile((folder / ("im" + std::to_string(i) + ".dcm")).c_str(), EXS_LittleEndianExplicit);
-    }
+    vorlbench::writeSmallCtFolder(folder, fileCount, seriesCount, side, "1.2.826.0.1.3680043.99.30");
 }
 
 QDir folder()

@@ -29,6 +29,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include "BenchDicomFiles.h"
 #include "dicom/net/PACSNetworkModule.h"
 
 namespace {
@@ -61,15 +62,7 @@ void writeSeries(const QString& folder)
         d->putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.92");
         d->putAndInsertString(DCM_PatientID, "BENCH");
         d->putAndInsertString(DCM_Modality, "CT");
-        d->putAndInsertUint16(DCM_Rows, Side);
-        d->putAndInsertUint16(DCM_Columns, Side);
-        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        d->putAndInsertUint16(DCM_BitsAllocated, 16);
-        d->putAndInsertUint16(DCM_BitsStored, 16);
-        d->putAndInsertUint16(DCM_HighBit, 15);
-        d->putAndInsertUint16(DCM_PixelRepresentation, 0);
-        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        vorlbench::putGrey16Pixels(d, Uint16(Side), Uint16(Side), pixels);
         const QString path = folder + QString("/ct%1.dcm").arg(z + 1, 3, 10, QChar('0'));
         file.saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit);
     }

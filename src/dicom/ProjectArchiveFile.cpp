@@ -1,5 +1,6 @@
 #include "dicom/ProjectArchiveFile.h"
 
+#include "dicom/DicomExport.h"
 #include "dicom/GeneralEquipmentModule.h"
 #include "dicom/GeneralSeriesModule.h"
 #include "dicom/GeneralStudyModule.h"
@@ -95,16 +96,7 @@ void fillProjectArchiveModules(DcmItem* data, int frames, int width, int height,
         SCMultiFrameVectorModule(data).setPageNumberVector(pages, true);
     }
 
-    ImagePixelModule pixels(data);
-    pixels.setRows(static_cast<unsigned short>(height), true);
-    pixels.setColumns(static_cast<unsigned short>(width), true);
-    pixels.setPhotometricInterpretation(Rgb, true);
-    pixels.setSamplesPerPixel(3, true);
-    pixels.setPlanarConfiguration(0, true);
-    pixels.setBitsAllocated(8, true);
-    pixels.setBitsStored(8, true);
-    pixels.setHighBit(7, true);
-    pixels.setPixelRepresentation(0, true);
+    writeRgbImagePixelDescription(data, static_cast<unsigned short>(height), static_cast<unsigned short>(width));
 
     GeneralSeriesModule series(data, Create);
     series.setModality(QStringLiteral("OT"), true);
