@@ -1,0 +1,435 @@
+#include "dicom/net/DcmPACSScanner.h"
+
+#include <QSettings>
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <sstream>
+
+#include "app/DebugLogFile.h"
+#include "app/FunctionTrace.h"
+#include "dicom/PatientModule.h"
+#include "dicom/Prescanner.h"
+#include "dicom/net/PACSNetworkModule.h"
+#include "dicom/net/PacsSettings.h"
+
+namespace krv {
+
+namespace {
+
+void put(DcmDataset& d, const DcmTagKey& tag, const char* value) { d.putAndInsertString(DcmTag(tag), value, true); }
+
+void put(DcmDataset& d, const DcmTagKey& tag, const QString& value)
+{
+    const QByteArray latin1 = value.toLatin1();
+    d.putAndInsertString(DcmTag(tag), latin1.constData(), static_cast<Uint32>(latin1.size()), true);
+}
+
+OFString stringOf(DcmItem* item, const DcmTagKey& tag)
+{
+    OFString value;
+    if (item)
+        item->findAndGetOFString(tag, value);
+    return value;
+}
+
+// The lines of one find or move response; `kind` is "Found" or "Moved".
+void logResponse(const QRResponse& response, const char* kind, const char* statusText)
+{
+    const QString k = QString::fromLatin1(kind);
+    netLog(k + " Dataset: " + (response.m_dataset ? "YES" : "NO"));
+    netLog(k + " Dataset SOP Class: " + QString::fromLatin1(response.m_affectedSOPClassUID.c_str()));
+    netLog(k + " Dataset Status: " + QString::fromLatin1(statusText));
+    if (response.m_statusDetail) {
+        std::ostringstream printed;
+        response.m_statusDetail->print(printed);
+        netLog(k + " Dataset Status Detail: " + QString::fromStdString(printed.str()));
+    }
+}
+
+}  // namespace
+
+DcmPACSScanner::DcmPACSScanner(PACSNetworkModule* network) : m_network(network)
+{
+    FunctionTrace trace("__cdecl krv::DcmPACSScanner::DcmPACSScanner(PACSNetworkModule *)");
+}
+
+DcmPACSScanner::~DcmPACSScanner()
+{
+    FunctionTrace trace("virtual __cdecl krv::DcmPACSScanner::~DcmPACSScanner(void)");
+    if (m_network) {
+        netLog("About to disconnect from SCU");
+        m_network->disconnectSCU(false);
+    }
+    netLog("Delete open find queries");
+    m_openQueries.clear();
+    m_pendingSeriesQueries.clear();
+    m_imagesToRetrieve.clear();
+}
+
+bool DcmPACSScanner::isConnected()
+{
+    FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::isConnected(void)");
+    return m_network && m_network->isSCUConnected();
+}
+
+void DcmPACSScanner::establishConnection()
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::establishConnection(void)");
+    if (m_network->connectSCU().bad()) {
+        netLog("Error: Connection failed: Disconnect from SCU");
+        m_network->disconnectSCU(true);
+        return;
+    }
+    netLog("Connection OK");
+    if (m_network->performEcho().bad()) {
+        netLog("Error: Echo failed: Disconnect from SCU");
+        m_network->disconnectSCU(true);
+        return;
+    }
+    netLog("Echo OK");
+}
+
+void DcmPACSScanner::convertToPatientQuery(const QueryData& query)
+{
+    FunctionTrace trace(
+        "virtual void __cdecl krv::DcmPACSScanner::convertToPatientQuery(const struct krv::DcmPACSScanner::QueryData &)");
+    netLog("Create patient query");
+    auto identifier = std::make_shared<DcmDataset>();
+    put(*identifier, DCM_QueryRetrieveLevel, "PATIENT");
+    put(*identifier, DCM_SpecificCharacterSet, "");
+    dcm::PatientModule patient(identifier.get());
+    patient.setPatientName(query.patientName, true);
+    patient.setPatientId(query.patientId, true);
+    put(*identifier, DCM_PatientBirthDate, query.patientBirthDate);
+    m_openQueries.push_back(identifier);
+}
+
+void DcmPACSScanner::convertToStudyQuery(const QueryData& query, const std::shared_ptr<QRResponse>& patientResponse)
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::convertToStudyQuery(const struct "
+                        "krv::DcmPACSScanner::QueryData &,const class std::shared_ptr<class QRResponse> &)");
+    // The patient the response names, else whatever the form asked for.
+    QString patientId = query.patientId;
+    if (patientResponse && patientResponse->m_dataset) {
+        OFString id;
+        if (patientResponse->m_dataset->findAndGetOFString(DCM_PatientID, id).good())
+            patientId = QString::fromUtf8(id.c_str());
+    }
+    std::list<OFString> modalities = query.modalities;
+    if (modalities.empty())
+        modalities.push_back(OFString());
+    for (const OFString& modality : modalities) {
+        netLog("Create study query for modality: " + QString::fromLatin1(modality.c_str()));
+        auto identifier = std::make_shared<DcmDataset>();
+        put(*identifier, DCM_QueryRetrieveLevel, "STUDY");
+        put(*identifier, DCM_SpecificCharacterSet, "");
+        put(*identifier, DCM_StudyInstanceUID, "");
+        put(*identifier, DCM_StudyID, "");
+        put(*identifier, DCM_StudyDescription, "");
+        put(*identifier, DCM_StudyTime, "");
+        put(*identifier, DCM_StudyDate, query.studyDate);
+        dcm::PatientModule patient(identifier.get());
+        patient.setPatientId(patientId, true);
+        put(*identifier, DCM_ModalitiesInStudy, modality.c_str());
+        if (!patientResponse) {
+            patient.setPatientName(query.patientName, true);
+            put(*identifier, DCM_PatientBirthDate, query.patientBirthDate);
+        }
+        m_openQueries.push_back(identifier);
+    }
+}
+
+void DcmPACSScanner::scanForPatients(QueryData& query)
+{
+    FunctionTrace trace(
+        "virtual void __cdecl krv::DcmPACSScanner::scanForPatients(struct krv::DcmPACSScanner::QueryData &)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: abort scan for patients");
+        return;
+    }
+    netLog("Connection OK");
+    // 0 is the patient root model; any other value study root, as the client
+    // and the settings page read it.
+    const int informationModel = QSettings().value("pacs/informationModel", 0).toInt();
+    const dcm::Prescanner prescanner;
+    netLog("About to clear open queries");
+    m_openQueries.clear();
+    // A search cut short leaves studies and images behind; running them now
+    // would add the old search's series to this result.
+    m_pendingSeriesQueries.clear();
+    m_imagesToRetrieve.clear();
+
+    if (informationModel != 0) {
+        convertToStudyQuery(query, nullptr);
+    } else {
+        convertToPatientQuery(query);
+        FindResponses patients;
+        while (!m_openQueries.empty()) {
+            const std::shared_ptr<DcmDataset> identifier = m_openQueries.front();
+            netLog("Start patient query evalutation");
+            if (identifier) {
+                FindResponses responses;
+                if (m_network->performFindQuery(identifier.get(), responses).good())
+                    patients.insert(patients.end(), responses.begin(), responses.end());
+            }
+            m_openQueries.pop_front();
+        }
+        for (const std::shared_ptr<QRResponse>& response : patients) {
+            if (!response || !response->m_dataset)
+                continue;
+            addPatient(prescanner.digestFromQuery(*response->m_dataset, QString()));
+            convertToStudyQuery(query, response);
+        }
+    }
+    scan();
+}
+
+void DcmPACSScanner::scan()
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::scan(void)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: abort scan");
+        return;
+    }
+    const dcm::Prescanner prescanner;
+    for (const std::shared_ptr<DcmDataset>& identifier : m_openQueries) {
+        netLog("Start query evalutation");
+        if (!identifier)
+            continue;
+        FindResponses responses;
+        if (m_network->performFindQuery(identifier.get(), responses).bad()) {
+            netLog("Error: find query is bad!");
+            continue;
+        }
+        netLog("Find query OK");
+        debugLogSection("LISTING FOUND DATASETS");
+        for (const std::shared_ptr<QRResponse>& response : responses) {
+            if (!response)
+                continue;
+            if (response->m_dataset) {
+                SeriesQueryData series;
+                series.studyInstanceUID = stringOf(response->m_dataset, DCM_StudyInstanceUID);
+                series.modality = stringOf(identifier.get(), DCM_ModalitiesInStudy);
+                series.patientId = stringOf(identifier.get(), DCM_PatientID);
+                const dcm::PrescanDigest digest = prescanner.digestFromQuery(*response->m_dataset, QString());
+                addStudy(digest);
+                series.studyKey = digest.study.key;
+                m_pendingSeriesQueries.push_back(series);
+            }
+            logResponse(*response, "Found", findStatusText(response->m_status));
+        }
+    }
+    applyFilter();
+}
+
+bool DcmPACSScanner::scanForNextSeries()
+{
+    FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::scanForNextSeries(void)");
+    if (m_pendingSeriesQueries.empty()) {
+        netLog("No more series: exiting");
+        return false;
+    }
+    SeriesQueryData next = m_pendingSeriesQueries.front();
+    m_pendingSeriesQueries.pop_front();
+    scanForSeries(next);
+    return true;
+}
+
+int DcmPACSScanner::numberOfStudiesToScan() { return static_cast<int>(m_pendingSeriesQueries.size()); }
+
+void DcmPACSScanner::scanForSeries(SeriesQueryData& seriesQuery)
+{
+    FunctionTrace trace(
+        "virtual void __cdecl krv::DcmPACSScanner::scanForSeries(struct krv::DcmPACSScanner::SeriesQueryData &)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: Abort scan for series");
+        return;
+    }
+    DcmDataset identifier;
+    put(identifier, DCM_QueryRetrieveLevel, "SERIES");
+    put(identifier, DCM_StudyInstanceUID, seriesQuery.studyInstanceUID.c_str());
+    put(identifier, DCM_Modality, seriesQuery.modality.c_str());
+    put(identifier, DCM_PatientID, seriesQuery.patientId.c_str());
+    for (const DcmTagKey& tag : {DCM_SeriesInstanceUID, DCM_SeriesDate, DCM_SeriesTime, DCM_SeriesNumber,
+                                 DCM_SeriesDescription, DCM_NumberOfSeriesRelatedInstances})
+        put(identifier, tag, "");
+    const dcm::Prescanner prescanner;
+    FindResponses responses;
+    if (m_network->performFindQuery(&identifier, responses).bad()) {
+        netLog("Error: Perform findquery failed");
+        return;
+    }
+    debugLogSection("LISTING FOUND DATASETS");
+    for (const std::shared_ptr<QRResponse>& response : responses) {
+        if (!response)
+            continue;
+        if (response->m_dataset) {
+            OFList<OFString> files =
+                m_network->getReceivedFilesBySeries(stringOf(response->m_dataset, DCM_SeriesInstanceUID));
+            if (files.empty())
+                addSeries(prescanner.digestFromQuery(*response->m_dataset, seriesQuery.studyKey));
+            else
+                evaluateDataset(files);
+        }
+        logResponse(*response, "Found", findStatusText(response->m_status));
+    }
+}
+
+void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QString& studyInstanceUID,
+                                    const QString& patientId)
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::retrieveSeries(const class QString &,const class "
+                        "QString &,const class QString &)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: abort retrieve series");
+        return;
+    }
+    DcmDataset identifier;
+    put(identifier, DCM_QueryRetrieveLevel, "SERIES");
+    dcm::PatientModule(&identifier).setPatientId(patientId, true);
+    put(identifier, DCM_SeriesInstanceUID, seriesInstanceUID);
+    put(identifier, DCM_StudyInstanceUID, studyInstanceUID);
+    MoveResponses responses;
+    if (m_network->performMoveQuery(&identifier, responses).bad()) {
+        netLog("Error: bad move query");
+        return;
+    }
+    debugLogSection("LISTING MOVED DATASETS");
+    for (const std::shared_ptr<RetrieveResponse>& response : responses)
+        if (response)
+            logResponse(*response, "Moved", moveStatusText(response->m_status));
+}
+
+void DcmPACSScanner::setSeriesToRetrieve(const QString& seriesInstanceUID)
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::setSeriesToRetrieve(const class QString &)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: abort setting series to retrieve");
+        return;
+    }
+    DcmDataset identifier;
+    put(identifier, DCM_QueryRetrieveLevel, "IMAGE");
+    put(identifier, DCM_SeriesInstanceUID, seriesInstanceUID);
+    put(identifier, DCM_SOPInstanceUID, "");
+    FindResponses responses;
+    if (m_network->performFindQuery(&identifier, responses).bad()) {
+        netLog("Error: find query failed");
+        return;
+    }
+    debugLogSection("LISTING FOUND DATASETS");
+    for (const std::shared_ptr<QRResponse>& response : responses) {
+        if (!response)
+            continue;
+        if (response->m_dataset)
+            m_imagesToRetrieve.push_back(stringOf(response->m_dataset, DCM_SOPInstanceUID));
+        logResponse(*response, "Found", findStatusText(response->m_status));
+    }
+}
+
+bool DcmPACSScanner::retrieveNextDataset()
+{
+    FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::retrieveNextDataset(void)");
+    if (m_imagesToRetrieve.empty()) {
+        netLog("No more datasets: exiting");
+        return false;
+    }
+    OFString uid = m_imagesToRetrieve.front();
+    m_imagesToRetrieve.pop_front();
+    retrieveImage(uid);
+    return true;
+}
+
+int DcmPACSScanner::numberOfDatasetsToRetrieve() { return static_cast<int>(m_imagesToRetrieve.size()); }
+
+void DcmPACSScanner::retrieveImage(OFString& sopInstanceUID)
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::retrieveImage(class OFString &)");
+    if (!isConnected()) {
+        netLog("Error: connection failed: abort retrieving image");
+        return;
+    }
+    DcmDataset identifier;
+    put(identifier, DCM_QueryRetrieveLevel, "IMAGE");
+    put(identifier, DCM_SOPInstanceUID, sopInstanceUID.c_str());
+    MoveResponses responses;
+    if (m_network->performMoveQuery(&identifier, responses).bad()) {
+        netLog("Error: bad move query");
+        return;
+    }
+    debugLogSection("LISTING MOVED DATASETS");
+    for (const std::shared_ptr<RetrieveResponse>& response : responses)
+        if (response)
+            logResponse(*response, "Moved", moveStatusText(response->m_status));
+}
+
+bool DcmPACSScanner::evaluateNextReceivedDataset()
+{
+    FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::evaluateNextReceivedDataset(void)");
+    OFList<OFString> files = m_network->getRecentlyReceivedFiles();
+    if (files.empty()) {
+        netLog("Warning: No files to evaluate");
+        return false;
+    }
+    evaluateDataset(files);
+    return true;
+}
+
+void DcmPACSScanner::evaluateDataset(OFList<OFString>& files)
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::evaluateDataset(class OFList<class OFString> &)");
+    const dcm::Prescanner prescanner;
+    for (const OFString& file : files)
+        addDigest(prescanner.prescan(QString::fromUtf8(file.c_str())), false);
+}
+
+void DcmPACSScanner::uploadFiles(const QStringList& files, ThreadProgress* progress)
+{
+    FunctionTrace trace(
+        "virtual void __cdecl krv::DcmPACSScanner::uploadFiles(const class QStringList &,class ThreadProgress *)");
+    OFList<OFString> paths;
+    for (const QString& file : files)
+        paths.push_back(OFString(file.toUtf8().constData()));
+    m_network->performStore(paths, progress);
+}
+
+void DcmPACSScanner::stopUpload()
+{
+    FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::stopUpload(void)");
+    m_network->stopStore();
+}
+
+const char* DcmPACSScanner::findStatusText(Uint16 status)
+{
+    switch (status) {
+    case 0x0000: return "Success";
+    case 0xA700: return "Refused: Out Of Resources";
+    case 0xA800: return "Refused: SOP Class Not Supported";
+    case 0xA900: return "Failed: Identifier Does Not Match SOP Class";
+    case 0xC000: return "Failed: Unable To Process";
+    case 0xFE00: return "Cancel: Matching Terminated Due To Cancel Request";
+    case 0xFF00: return "Pending";
+    case 0xFF01: return "Pending Warning: Unsupported Optional Keys";
+    default: return "Error: Unknown Code";
+    }
+}
+
+const char* DcmPACSScanner::moveStatusText(Uint16 status)
+{
+    switch (status) {
+    case 0x0000: return "Success";
+    case 0xA701: return "Refused: Out Of Resources Number Of Matches";
+    case 0xA702: return "Refused: Out Of Resources Sub Operations";
+    case 0xA800: return "Failed: SOP Class Not Supported";
+    case 0xA801: return "Failed: Move Destination Unknown";
+    case 0xA900: return "Failed: Identifier Does Not Match SOP Class";
+    case 0xB000: return "Warning: Sub Operations Complete One Or More Failures";
+    case 0xC000: return "Failed: Unable To Process";
+    case 0xFE00: return "Cancel: Sub Operations Terminated Due To Cancel Indication";
+    case 0xFF00: return "Pending";
+    default: return "Error: Unknown Code";
+    }
+}
+
+}  // namespace krv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/scu.h>
+#include <dcmtk/ofstd/oflist.h>
+#include <dcmtk/ofstd/ofstring.h>
+
+#include <list>
+#include <memory>
+
+#include "dicom/DcmAbstractScanner.h"
+#include "dicom/PersonName.h"
+
+class DcmDataset;
+class PACSNetworkModule;
+class ThreadProgress;
+
+namespace krv {
+
+// Fills the scanner store from a PACS: the query browser's search becomes
+// patient, study and series queries whose matches are listed as not
+// retrieved; retrieved series are moved into our storage server and listed
+// from their files; local files are uploaded. Every call runs on the GUI
+// thread and blocks in the network module, which reports failures to the
+// user; the scanner only logs and goes on.
+class DcmPACSScanner : public DcmAbstractScanner {
+public:
+    struct QueryData {
+        dcm::PersonName patientName;
+        QString patientBirthDate;
+        QString patientId;
+        QString studyDate;
+        // One study query per entry; empty for one without a modality.
+        std::list<OFString> modalities;
+    };
+
+    struct SeriesQueryData {
+        OFString patientId;
+        OFString studyInstanceUID;
+        OFString modality;
+        QString studyKey;
+    };
+
+    // `network` is not owned; with null, only destruction is allowed.
+    explicit DcmPACSScanner(PACSNetworkModule* network);
+    ~DcmPACSScanner() override;
+
+    void scan() override;
+
+    virtual bool isConnected();
+    virtual void establishConnection();
+    // Starts a new search: whatever an earlier, interrupted search left to
+    // do is dropped, so its studies' series never mix into this result.
+    virtual void scanForPatients(QueryData& query);
+    virtual bool scanForNextSeries();
+    virtual int numberOfStudiesToScan();
+    virtual void retrieveSeries(const QString& seriesInstanceUID, const QString& studyInstanceUID,
+                                const QString& patientId);
+    virtual void setSeriesToRetrieve(const QString& seriesInstanceUID);
+    virtual bool retrieveNextDataset();
+    virtual int numberOfDatasetsToRetrieve();
+    virtual bool evaluateNextReceivedDataset();
+    virtual void uploadFiles(const QStringList& files, ThreadProgress* progress);
+    virtual void stopUpload();
+    virtual void scanForSeries(SeriesQueryData& seriesQuery);
+    virtual void retrieveImage(OFString& sopInstanceUID);
+    virtual void convertToPatientQuery(const QueryData& query);
+    virtual void convertToStudyQuery(const QueryData& query, const std::shared_ptr<QRResponse>& patientResponse);
+    virtual void evaluateDataset(OFList<OFString>& files);
+
+    // What a search left open, for the browser's checks.
+    const std::list<std::shared_ptr<DcmDataset>>& openQueries() const { return m_openQueries; }
+    const std::list<SeriesQueryData>& pendingSeriesQueries() const { return m_pendingSeriesQueries; }
+
+    // Status texts of the debug log's response lines.
+    static const char* findStatusText(Uint16 status);
+    static const char* moveStatusText(Uint16 status);
+
+private:
+    PACSNetworkModule* m_network;
+    std::list<std::shared_ptr<DcmDataset>> m_openQueries;
+    std::list<SeriesQueryData> m_pendingSeriesQueries;
+    std::list<OFString> m_imagesToRetrieve;
+};
+
+}  // namespace krv

@@ -1,0 +1,214 @@
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+#include <QFileInfo>
+
+#include "dicom/net/DcmPACSScanner.h"
+#include "ModuleFixture.h"
+
+namespace {
+
+using namespace vorl::test::net;
+using krv::DcmPACSScanner;
+
+const char* const ScannedStudyUid = "1.2.826.0.1.3680043.99.50";
+const char* const ScannedSeriesUid = "1.2.826.0.1.3680043.99.51";
+
+// The scanner over a module talking to a dcmqrscp archive that holds one
+// three-slice CT series of patient "P50".
+class PacsScanner : public ModuleFixture {
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        archivePort = freePort();
+        series = writeCtSeries(temp.file("source"), 3, "P50", ScannedStudyUid, ScannedSeriesUid);
+        archive = startQueryArchive(temp.path(), archivePort, scpPort, series);
+        ASSERT_TRUE(archive);
+    }
+    void TearDown() override
+    {
+        scanner.reset();
+        ModuleFixture::TearDown();
+        archive.reset();
+    }
+    DcmPACSScanner& connect(int informationModel)
+    {
+        configure("QRSCP", archivePort, {{"pacs/informationModel", informationModel}});
+        scanner = std::make_unique<DcmPACSScanner>(&make());
+        scanner->establishConnection();
+        EXPECT_TRUE(scanner->isConnected()) << (boxes.empty() ? "" : boxes[0].details.toStdString());
+        return *scanner;
+    }
+    static DcmPACSScanner::QueryData queryFor(const QString& patientId)
+    {
+        DcmPACSScanner::QueryData q;
+        q.patientId = patientId;
+        return q;
+    }
+    // Runs the series queries as the browser does; returns how many ran.
+    static int scanAllSeries(DcmPACSScanner& s)
+    {
+        int n = 0;
+        while (n < 100 && s.scanForNextSeries())
+            ++n;
+        return n;
+    }
+
+    int archivePort = 0;
+    SeriesFiles series;
+    std::unique_ptr<Peer> archive;
+    std::unique_ptr<DcmPACSScanner> scanner;
+};
+
+TEST_F(PacsScanner, ASearchListsThePatientStudyAndSeriesAsNotRetrieved)
+{
+    // Patient root asks for patients first; any other model value goes to
+    // studies straight away.
+    for (int model : {0, 1}) {
+        SCOPED_TRACE(model);
+        DcmPACSScanner& s = connect(model);
+        DcmPACSScanner::QueryData q = queryFor("P50");
+        s.scanForPatients(q);
+        ASSERT_EQ(s.numberOfStudiesToScan(), 1);
+        EXPECT_EQ(s.openQueries().size(), 1u);
+        const auto& pending = s.pendingSeriesQueries().front();
+        EXPECT_STREQ(pending.studyInstanceUID.c_str(), ScannedStudyUid);
+        EXPECT_STREQ(pending.patientId.c_str(), "P50");
+
+        EXPECT_EQ(scanAllSeries(s), 1);
+        EXPECT_EQ(s.numberOfStudiesToScan(), 0);
+
+        const QList<dcm::StudyRecord> studies = s.studies();
+        ASSERT_EQ(studies.size(), 1);
+        EXPECT_EQ(studies[0].uid, ScannedStudyUid);
+        ASSERT_EQ(s.patients().size(), 1);
+        EXPECT_EQ(s.patients()[0].id, "P50");
+        const QList<dcm::SeriesRecord> found = s.seriesOfStudy(studies[0].key);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].uid, ScannedSeriesUid);
+        EXPECT_TRUE(found[0].isQueryResult);
+        EXPECT_TRUE(s.filesOfSeries(found[0].key).isEmpty());
+        EXPECT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+        scanner.reset();
+    }
+}
+
+TEST_F(PacsScanner, OneStudyQueryPerModalityAndNoneMatchesOtherPatients)
+{
+    DcmPACSScanner& s = connect(1);
+    DcmPACSScanner::QueryData q = queryFor("P50");
+    q.modalities = {"CT", "MR"};
+    s.scanForPatients(q);
+    ASSERT_EQ(s.openQueries().size(), 2u);
+    OFString modality;
+    s.openQueries().back()->findAndGetOFString(DCM_ModalitiesInStudy, modality);
+    EXPECT_STREQ(modality.c_str(), "MR");
+
+    DcmPACSScanner::QueryData other = queryFor("NOBODY");
+    s.scanForPatients(other);
+    EXPECT_EQ(s.numberOfStudiesToScan(), 0);
+}
+
+TEST_F(PacsScanner, ARetrievedSeriesIsListedFromItsReceivedFiles)
+{
+    DcmPACSScanner& s = connect(0);
+    DcmPACSScanner::QueryData q = queryFor("P50");
+    s.scanForPatients(q);
+    ASSERT_EQ(scanAllSeries(s), 1);
+    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+
+    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+    EXPECT_TRUE(s.evaluateNextReceivedDataset());
+    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+
+    // The placeholder gave way to the series of real files.
+    const QList<dcm::SeriesRecord> all = s.series();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_FALSE(all[0].isQueryResult);
+    EXPECT_EQ(all[0].uid, ScannedSeriesUid);
+    const QStringList files = s.filesOfSeries(all[0].key);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& f : files)
+        EXPECT_EQ(runTool("dcmdump", {"-q", f}), 0) << f.toStdString();
+
+    // A later search lists the received series from its files, not as remote.
+    s.clear();
+    s.scanForPatients(q);
+    ASSERT_EQ(scanAllSeries(s), 1);
+    const QList<dcm::SeriesRecord> again = s.series();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_FALSE(again[0].isQueryResult);
+    EXPECT_EQ(s.filesOfSeries(again[0].key).size(), 3);
+}
+
+TEST_F(PacsScanner, ASearchAfterAnAbortedOneRunsOnlyItsOwnSeriesQueries)
+{
+    DcmPACSScanner& s = connect(0);
+    DcmPACSScanner::QueryData first = queryFor("P50");
+    s.scanForPatients(first);
+    ASSERT_EQ(s.numberOfStudiesToScan(), 1);
+    // Aborted: no series query ran. The browser empties the store.
+    s.clear();
+    DcmPACSScanner::QueryData second = queryFor("NOBODY");
+    s.scanForPatients(second);
+    EXPECT_EQ(s.numberOfStudiesToScan(), 0);
+    EXPECT_EQ(scanAllSeries(s), 0);
+    EXPECT_TRUE(s.series().isEmpty());
+
+    s.scanForPatients(first);
+    s.scanForPatients(first);
+    EXPECT_EQ(s.numberOfStudiesToScan(), 1);
+    EXPECT_EQ(scanAllSeries(s), 1);
+    EXPECT_EQ(s.series().size(), 1);
+}
+
+TEST_F(PacsScanner, NothingHappensWhileNotConnected)
+{
+    configure("QRSCP", archivePort);
+    DcmPACSScanner s(&make());
+    ASSERT_FALSE(s.isConnected());
+    DcmPACSScanner::QueryData q = queryFor("P50");
+    s.scanForPatients(q);
+    s.scan();
+    DcmPACSScanner::SeriesQueryData sq{"P50", ScannedStudyUid, "", ""};
+    s.scanForSeries(sq);
+    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+    s.setSeriesToRetrieve(ScannedSeriesUid);
+    OFString uid(series.sopInstanceUids[0].c_str());
+    s.retrieveImage(uid);
+    EXPECT_TRUE(s.openQueries().empty());
+    EXPECT_EQ(s.numberOfStudiesToScan(), 0);
+    EXPECT_EQ(s.numberOfDatasetsToRetrieve(), 0);
+    EXPECT_FALSE(s.scanForNextSeries());
+    EXPECT_FALSE(s.retrieveNextDataset());
+    EXPECT_TRUE(s.patients().isEmpty());
+    EXPECT_TRUE(s.series().isEmpty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(PacsScannerStatus, TextsDifferForFindAndMove)
+{
+    struct Case {
+        Uint16 status;
+        const char* find;
+        const char* move;
+    };
+    const Case cases[] = {
+        {0x0000, "Success", "Success"},
+        {0xA700, "Refused: Out Of Resources", "Error: Unknown Code"},
+        {0xA801, "Error: Unknown Code", "Failed: Move Destination Unknown"},
+        {0xB000, "Error: Unknown Code", "Warning: Sub Operations Complete One Or More Failures"},
+        {0xFE00, "Cancel: Matching Terminated Due To Cancel Request",
+         "Cancel: Sub Operations Terminated Due To Cancel Indication"},
+        {0xFF01, "Pending Warning: Unsupported Optional Keys", "Error: Unknown Code"},
+        {0x1234, "Error: Unknown Code", "Error: Unknown Code"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(DcmPACSScanner::findStatusText(c.status), c.find) << c.status;
+        EXPECT_STREQ(DcmPACSScanner::moveStatusText(c.status), c.move) << c.status;
+    }
+}
+
+}  // namespace
