@@ -164,6 +164,42 @@ TEST_F(PacsScanner, ASearchAfterAnAbortedOneRunsOnlyItsOwnSeriesQueries)
     EXPECT_EQ(s.series().size(), 1);
 }
 
+TEST_F(PacsScanner, UploadedFilesAreFoundByTheNextSearch)
+{
+    const SeriesFiles upload = writeCtSeries(temp.file("upload"), 2, "P51", "1.2.826.0.1.3680043.99.52",
+                                             "1.2.826.0.1.3680043.99.53", 4, "1.2.826.0.1.3680043.99.54");
+    DcmPACSScanner& s = connect(1);
+    QStringList paths;
+    for (const std::string& f : upload.files)
+        paths << QString::fromStdString(f);
+    s.uploadFiles(paths, nullptr);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+
+    // The upload ends its association; a search connects first, as the
+    // browser does.
+    if (!s.isConnected())
+        s.establishConnection();
+    DcmPACSScanner::QueryData q = queryFor("P51");
+    s.scanForPatients(q);
+    ASSERT_EQ(scanAllSeries(s), 1);
+    const QList<dcm::SeriesRecord> found = s.series();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].uid, "1.2.826.0.1.3680043.99.53");
+}
+
+TEST_F(PacsScanner, AnImageQueryTheArchiveRefusesLeavesNothingToRetrieve)
+{
+    // The image query names the series only; this archive wants the whole
+    // hierarchy of unique keys and answers 0xC000.
+    DcmPACSScanner& s = connect(1);
+    s.setSeriesToRetrieve(ScannedSeriesUid);
+    EXPECT_EQ(s.numberOfDatasetsToRetrieve(), 0);
+    EXPECT_FALSE(s.retrieveNextDataset());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+    EXPECT_TRUE(s.series().isEmpty());
+}
+
 TEST_F(PacsScanner, NothingHappensWhileNotConnected)
 {
     configure("QRSCP", archivePort);
