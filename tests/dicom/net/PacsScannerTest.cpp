@@ -1,7 +1,10 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app/DebugLogFile.h"
 
 #include "dicom/net/DcmPACSScanner.h"
 #include "ModuleFixture.h"
@@ -222,6 +225,63 @@ TEST_F(PacsScanner, NothingHappensWhileNotConnected)
     EXPECT_TRUE(s.patients().isEmpty());
     EXPECT_TRUE(s.series().isEmpty());
     EXPECT_TRUE(boxes.empty());
+}
+
+// The debug log is how a user's report shows what the scanner did.
+class PacsScannerLog : public PacsScanner {
+protected:
+    void SetUp() override
+    {
+        PacsScanner::SetUp();
+        setDebugLogEnciphered(false);
+        logPath = QString::fromStdString(temp.file("trace"));
+        setDebugLogEnabled(true, logPath);
+    }
+    void TearDown() override
+    {
+        setDebugLogEnabled(false, QString());
+        PacsScanner::TearDown();
+    }
+    QByteArray logText()
+    {
+        debugLogFlush();
+        QFile file(logPath + ".bin.log");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString logPath;
+};
+
+TEST_F(PacsScannerLog, EachStepWritesItsLine)
+{
+    configure("QRSCP", archivePort, {{"pacs/informationModel", 0}});
+    scanner = std::make_unique<DcmPACSScanner>(&make());
+    DcmPACSScanner& s = *scanner;
+    DcmPACSScanner::QueryData q = queryFor("P50");
+    s.scanForPatients(q);
+    s.scan();
+    DcmPACSScanner::SeriesQueryData sq{"P50", ScannedStudyUid, "", ""};
+    s.scanForSeries(sq);
+    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+    s.setSeriesToRetrieve(ScannedSeriesUid);
+    OFString uid(series.sopInstanceUids[0].c_str());
+    s.retrieveImage(uid);
+    s.scanForNextSeries();
+    s.retrieveNextDataset();
+    s.evaluateNextReceivedDataset();
+
+    s.establishConnection();
+    s.scanForPatients(q);
+    const QByteArray text = logText();
+    for (const char* line :
+         {"Error: connection failed: abort scan for patients",
+          "Error: connection failed: Abort scan for series", "Error: connection failed: abort retrieve series",
+          "Error: connection failed: abort setting series to retrieve",
+          "Error: connection failed: abort retrieving image", "No more series: exiting", "No more datasets: exiting",
+          "Warning: No files to evaluate", "Echo OK", "Create patient query", "Create study query for modality: ",
+          "Found Dataset: YES", "Found Dataset Status: Pending", "Found Dataset Status: Success"}) {
+        EXPECT_TRUE(text.contains(line)) << line;
+    }
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QRegularExpression("abort scan\\r?\\n")));
 }
 
 TEST(PacsScannerStatus, TextsDifferForFindAndMove)
