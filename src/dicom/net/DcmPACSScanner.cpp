@@ -77,6 +77,8 @@ bool DcmPACSScanner::isConnected()
 void DcmPACSScanner::establishConnection()
 {
     FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::establishConnection(void)");
+    if (!m_network)
+        return;
     if (m_network->connectSCU().bad()) {
         netLog("Error: Connection failed: Disconnect from SCU");
         m_network->disconnectSCU(true);
@@ -367,6 +369,8 @@ void DcmPACSScanner::retrieveImage(OFString& sopInstanceUID)
 bool DcmPACSScanner::evaluateNextReceivedDataset()
 {
     FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::evaluateNextReceivedDataset(void)");
+    if (!m_network)
+        return false;
     OFList<OFString> files = m_network->getRecentlyReceivedFiles();
     if (files.empty()) {
         netLog("Warning: No files to evaluate");
@@ -388,6 +392,8 @@ void DcmPACSScanner::uploadFiles(const QStringList& files, ThreadProgress* progr
 {
     FunctionTrace trace(
         "virtual void __cdecl krv::DcmPACSScanner::uploadFiles(const class QStringList &,class ThreadProgress *)");
+    if (!m_network)
+        return;
     OFList<OFString> paths;
     for (const QString& file : files)
         paths.push_back(OFString(file.toUtf8().constData()));
@@ -397,6 +403,8 @@ void DcmPACSScanner::uploadFiles(const QStringList& files, ThreadProgress* progr
 void DcmPACSScanner::stopUpload()
 {
     FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::stopUpload(void)");
+    if (!m_network)
+        return;
     m_network->stopStore();
 }
 

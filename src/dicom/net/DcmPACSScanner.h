@@ -44,7 +44,7 @@ public:
         QString studyKey;
     };
 
-    // `network` is not owned; with null, only destruction is allowed.
+    // `network` is not owned; with null, every call does nothing.
     explicit DcmPACSScanner(PACSNetworkModule* network);
     ~DcmPACSScanner() override;
 

@@ -227,6 +227,20 @@ TEST_F(PacsScanner, NothingHappensWhileNotConnected)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST(PacsScannerWithoutModule, EveryCallIsANoOp)
+{
+    DcmPACSScanner s(nullptr);
+    EXPECT_FALSE(s.isConnected());
+    s.establishConnection();
+    DcmPACSScanner::QueryData q;
+    s.scanForPatients(q);
+    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+    s.uploadFiles({"/nonexistent.dcm"}, nullptr);
+    s.stopUpload();
+    EXPECT_FALSE(s.scanForNextSeries());
+    EXPECT_TRUE(s.patients().isEmpty());
+}
+
 // The debug log is how a user's report shows what the scanner did.
 class PacsScannerLog : public PacsScanner {
 protected:
