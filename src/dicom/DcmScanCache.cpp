@@ -778,6 +778,15 @@ void writeSerie(QXmlStreamWriter& xml, const QString& folder, const QString& sto
     xml.writeEndElement();
 }
 
+QByteArray withUtf8Declaration(const QString& text)
+{
+    static const QString bare = QStringLiteral("<?xml version=\"1.0\"?>");
+    if (!text.startsWith(bare))
+        return text.toUtf8();
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
+           QStringView(text).mid(bare.size()).toUtf8();
+}
+
 }  // namespace
 
 bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
@@ -785,8 +794,12 @@ bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
     if (!scanner.hasDirectory())
         return false;
     const QString folder = QDir::cleanPath(scanner.directory().absolutePath());
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    // Written as text and encoded once: a writer on bytes encodes every
+    // small piece on its own, which for ten thousand files was most of the
+    // time. Only the declaration differs, and it is put as the byte writer
+    // puts it.
+    QString text;
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Cache"));
@@ -839,6 +852,7 @@ bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
     xml.writeEndDocument();
     if (xml.hasError())
         return false;
+    const QByteArray bytes = withUtf8Declaration(text);
     vorl::AtomicFileWrite file(QFile::encodeName(filePath(scanner.directory())).toStdString(), vorl::AtomicFileWrite::Links::Replace);
     return file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();
 }

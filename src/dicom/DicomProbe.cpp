@@ -1,7 +1,12 @@
 #include "dicom/DicomProbe.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +15,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 
 #include "dicom/CompressedPixelData.h"
@@ -86,32 +92,94 @@ bool isDicomBuffer(const std::vector<char>& bytes)
     return probeBuffer(bytes.data(), bytes.size()).isDicom();
 }
 
+namespace {
+
+// A file up to this size is read with one call and parsed from memory: a
+// folder scan probes thousands of small files, and the stream a file load
+// opens (stdio, a seek per value) cost more than the parse. Larger files
+// are loaded from disk, their large values left there.
+constexpr std::size_t wholeReadLimit = 64 * 1024;
+
+bool pathExists(const QByteArray& local)
+{
+    struct stat st;
+    return ::stat(local.constData(), &st) == 0;
+}
+
+// The file's first bytes, and all of it when it is small. False when it
+// cannot be opened.
+bool readHead(const QByteArray& local, std::vector<char>& bytes, bool& whole)
+{
+    bytes.clear();
+    whole = false;
+    const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool small = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= wholeReadLimit;
+    const std::size_t wanted = small ? std::size_t(st.st_size) : 132;
+    bytes.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    // A file that grew or shrank while read is loaded from disk instead.
+    whole = small && got == wanted;
+    return true;
+}
+
+bool loadFromMemory(DcmFileFormat& format, const std::vector<char>& bytes)
+{
+    DcmInputBufferStream stream;
+    stream.setBuffer(bytes.data(), offile_off_t(bytes.size()));
+    stream.setEos();
+    format.setReadMode(ERM_autoDetect);
+    if (format.clear().bad())
+        return false;
+    format.transferInit();
+    const OFCondition read = format.read(stream, EXS_Unknown, EGL_noChange, 4096);
+    format.transferEnd();
+    return read.good();
+}
+
+}  // namespace
+
 ProbeResult probeFile(const QString& path)
 {
     ProbeResult result;
-    const QFileInfo info(path);
-    if (!info.exists())
+    const QByteArray local = path.toUtf8();
+    // One buffer per thread: a scan probes files by the thousand.
+    thread_local std::vector<char> bytes;
+    bool whole = false;
+    const bool opened = readHead(local, bytes, whole);
+    if (!opened && !pathExists(local))
         return result;
+    const QFileInfo info(path);
     if (info.fileName() == QLatin1String("DICOMDIR")) {
         result.isDicomDir = info.isFile();
     } else if (info.suffix() == QLatin1String("dcm")) {
         const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
-        result.hasTiffCompanion = QFileInfo::exists(base + QLatin1String(".tif")) ||
-                                  QFileInfo::exists(base + QLatin1String(".tiff"));
+        result.hasTiffCompanion = pathExists((base + QLatin1String(".tif")).toUtf8()) ||
+                                  pathExists((base + QLatin1String(".tiff")).toUtf8());
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(132);
-        file.close();
-        result.markDicm(head.constData(), static_cast<std::size_t>(head.size()));
-        result.markGroup0008(head.constData(), static_cast<std::size_t>(head.size()));
-    }
+    const std::size_t headLength = std::min<std::size_t>(bytes.size(), 132);
+    result.markDicm(bytes.data(), headLength);
+    result.markGroup0008(bytes.data(), headLength);
     if (!result.isDicom())
         return result;
     auto format = std::make_shared<DcmFileFormat>();
-    const QByteArray utf8 = path.toUtf8();
-    if (format->loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect)
-            .bad())
+    const bool loaded =
+        whole ? loadFromMemory(*format, bytes)
+              : format->loadFile(OFFilename(local.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect)
+                    .good();
+    if (!loaded)
         return result;
     result.fileFormat = format;
     const AttributeGetter getter(format->getDataset());

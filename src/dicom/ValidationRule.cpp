@@ -34,7 +34,20 @@ QString validationStatusName(ValidationStatus status)
 
 QString tagToString(const DcmTagKey& tag)
 {
-    return QString::fromLatin1(tag.toString().c_str());
+    // As DcmTagKey::toString writes it, without its formatted print: every
+    // prescanned file's evaluation text has one.
+    if (tag.getGroup() == 0xffff && tag.getElement() == 0xffff)
+        return QStringLiteral("(????,????)");
+    static const char digits[] = "0123456789abcdef";
+    QChar out[11];
+    out[0] = QLatin1Char('(');
+    out[5] = QLatin1Char(',');
+    out[10] = QLatin1Char(')');
+    for (int i = 0; i < 4; ++i) {
+        out[1 + i] = QLatin1Char(digits[(tag.getGroup() >> (12 - 4 * i)) & 0xf]);
+        out[6 + i] = QLatin1Char(digits[(tag.getElement() >> (12 - 4 * i)) & 0xf]);
+    }
+    return QString(out, 11);
 }
 
 ValidationResult ValidationRule::apply(const AttributeGetter& getter) const

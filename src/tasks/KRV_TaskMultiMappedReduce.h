@@ -65,15 +65,20 @@ public:
     {
         if (getState() != KRV_TaskRunning)
             return;
-        nodeFinished(node);
+        if (!threadedRun) {
+            nodeFinished(node);
+            ++ended;
+            return;  // the base runs the nodes one after another and ends the task
+        }
+        // The next node starts before this one's results are reduced: its
+        // worker need not wait for the owner's thread to get through them.
         const QList<KRV_TaskNode*>& all = getNodes();
         ++ended;
-        if (!threadedRun)
-            return;  // the base runs the nodes one after another and ends the task
         while (next < all.size() && all[next]->getState() != KRV_TaskQueued)
             ++next;
         if (next < all.size())
             all[next++]->start(true);
+        nodeFinished(node);
         const double fraction = all.isEmpty() ? 1.0 : double(ended) / all.size();
         emit taskProgressUpdated(fraction);
         emit taskProgressUpdated(static_cast<int>(fraction * 100.0));

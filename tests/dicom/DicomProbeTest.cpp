@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -111,6 +113,48 @@ TEST(DicomProbeTest, HeaderCopies)
     EXPECT_EQ(e->getLength(), 4u);  // the source keeps its pixels
     const dcm::ItemView view(copy.get());
     EXPECT_EQ(view.getter.getValue<QString>(1, DCM_Modality, QString()).value, QStringLiteral("CT"));
+}
+
+// Small files are parsed from one read, larger ones loaded from disk: both
+// must give what a plain load of the file gives, a cut file included.
+TEST(DicomProbeTest, SmallAndLargeFilesLoadAsAPlainLoadDoes)
+{
+    vorl::test::TempDir dir;
+    struct Case {
+        const char* name;
+        unsigned side;
+        std::size_t cutTo;  // 0: whole
+    };
+    const Case cases[] = {{"small.dcm", 4, 0},     {"large.dcm", 200, 0},   {"small-cut.dcm", 4, 700},
+                          {"large-cut.dcm", 200, 70000}, {"\u00e4 small.dcm", 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DicomImageFixture ct;
+        ct.rows = ct.columns = c.side;
+        const std::string path = dir.file(c.name);
+        ASSERT_EQ(writeImage(ct, path), "");
+        if (c.cutTo)
+            std::filesystem::resize_file(path, c.cutTo);
+        DcmFileFormat plain;
+        const bool plainLoads =
+            plain.loadFile(OFFilename(path.c_str(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect).good();
+        const dcm::ProbeResult r = dcm::probeFile(QString::fromStdString(path));
+        EXPECT_TRUE(r.isDicom());
+        ASSERT_EQ(bool(r.fileFormat), plainLoads);
+        if (!plainLoads)
+            continue;
+        DcmDataset* probed = r.fileFormat->getDataset();
+        EXPECT_EQ(probed->card(), plain.getDataset()->card());
+        EXPECT_EQ(probed->getOriginalXfer(), plain.getDataset()->getOriginalXfer());
+        EXPECT_EQ(r.fileFormat->getMetaInfo()->card(), plain.getMetaInfo()->card());
+        EXPECT_TRUE(r.hasGeometry());
+        EXPECT_TRUE(r.hasImageSize);
+        Uint16 rows = 0;
+        EXPECT_TRUE(probed->findAndGetUint16(DCM_Rows, rows).good());
+        EXPECT_EQ(rows, c.side);
+        const Uint16* pixels = nullptr;
+        EXPECT_EQ(probed->findAndGetUint16Array(DCM_PixelData, pixels).good(), !c.cutTo);
+    }
 }
 
 }  // namespace

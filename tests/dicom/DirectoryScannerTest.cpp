@@ -332,6 +332,28 @@ TEST_F(DirectoryTree, CacheRoundTripsTheScannerAndParsesInPython)
               QString("2 ['ScannedFiles', 'Patients', 'Studies', 'Series'] 9 %1").arg(std::size(treeFiles) + 2));
 }
 
+// File names outside ASCII (and the characters XML escapes) come back
+// from the cache as they went in, the file as UTF-8.
+TEST_F(DirectoryTree, CacheKeepsNonAsciiFileNames)
+{
+    const QString name = QString::fromUtf8("p\u00e4/\u00f6 \u65e5 <&>.dcm");
+    writeDicom(at(name), {"", "P4", "4.1", "4.1.1"});
+    DcmDirectoryScanner s;
+    scanTree(s);
+    ASSERT_TRUE(s.scannedFiles().contains(at(name)));
+    ASSERT_TRUE(DcmScanCache::write(s));
+    const std::string bytes = vorl::test::readFile(DcmScanCache::filePath(QDir(root)).toStdString());
+    EXPECT_NE(bytes.find(QString::fromUtf8("\u00f6 \u65e5 &lt;&amp;&gt;.dcm").toStdString()), std::string::npos);
+
+    DcmDirectoryScanner back;
+    back.setDirectory(QDir(root));
+    DcmScanCache::read(back);
+    EXPECT_EQ(back.scannedFiles(), s.scannedFiles());
+    EXPECT_EQ(storeSeries(back), storeSeries(s));
+    EXPECT_EQ(back.scannedFiles().value(at(name)).seriesKey, s.scannedFiles().value(at(name)).seriesKey);
+    EXPECT_FALSE(back.filesOfSeries(s.scannedFiles().value(at(name)).seriesKey).isEmpty());
+}
+
 TEST_F(DirectoryTree, CutCachesNeverBringInFilesOutsideTheFolder)
 {
     DcmDirectoryScanner s;

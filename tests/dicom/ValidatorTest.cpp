@@ -169,6 +169,21 @@ TEST(Validator, FirstBrokenRuleInTagOrder)
     EXPECT_TRUE(dcm::Validator().validate(noIdGetter).isCleanPass());
 }
 
+// The evaluation text's tag is written as the toolkit writes a tag.
+TEST(ValidationResult, TagTextAsTheToolkitWritesIt)
+{
+    const DcmTagKey tags[] = {DCM_Rows,
+                              DCM_PixelData,
+                              DcmTagKey(0x0009, 0x1001),
+                              DcmTagKey(0, 0),
+                              DcmTagKey(0xABCD, 0xEF01),
+                              DcmTagKey(0xFFFF, 0x0010),
+                              DcmTagKey(0x0010, 0xFFFF),
+                              DcmTagKey(0xFFFF, 0xFFFF)};
+    for (const DcmTagKey& tag : tags)
+        EXPECT_EQ(dcm::tagToString(tag), QString::fromLatin1(tag.toString().c_str()));
+}
+
 TEST(ValidationResult, TextForm)
 {
     const struct {

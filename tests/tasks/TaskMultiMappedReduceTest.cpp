@@ -101,6 +101,30 @@ TEST(TaskMultiMappedReduce, RunsOfItemsPerNodeReduceEveryItemOnce)
     }
 }
 
+// A slow reduce on the owner's thread does not hold the workers up: the
+// next node is already mapping while a finished one is reduced.
+TEST(TaskMultiMappedReduce, TheNextNodeMapsWhileAFinishedOneIsReduced)
+{
+    const QList<int> items{0, 1, 2, 3, 4};
+    std::atomic<int> mapped{0};
+    int overlapped = 0;
+    Task task(
+        &items, [&](const int& i, ThreadProgress*) { return ++mapped, i; },
+        [&](const int& i, const int&) {
+            QElapsedTimer clock;
+            clock.start();
+            while (mapped.load() <= i + 1 && i + 1 < items.size() && clock.elapsed() < 2000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            overlapped += mapped.load() > i + 1 || i + 1 == items.size();
+        });
+    task.setMaxParallelNodes(1);
+    QSignalSpy finished(&task, &KRV_Task::taskFinished);
+    task.start(true);
+    ASSERT_TRUE(runUntil([&]() { return finished.count() == 1; }));
+    EXPECT_EQ(overlapped, items.size());
+    EXPECT_EQ(task.reducedCount(), items.size());
+}
+
 TEST(TaskMultiMappedReduce, EmptyListFinishesAtOnceAndACancelReducesNoMore)
 {
     QList<int> none;
