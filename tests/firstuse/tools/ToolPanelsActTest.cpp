@@ -177,7 +177,7 @@ TEST(ToolPanelsAct, OrientateTurnsTheCaseToTheThreeDView)
 // the surface out, and Apply puts the deformed model into the case.
 // Disabled while it fails: the press of the drag does not reach the tool's
 // view in the slice (no handle is taken, the working copy stays as loaded).
-TEST(ToolPanelsAct, DISABLED_MeshDeformPullsTheModelOutAndApplyKeepsIt)
+TEST(ToolPanelsAct, MeshDeformPullsTheModelOutAndApplyKeepsIt)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     road::AsTheProgramStarts program;
