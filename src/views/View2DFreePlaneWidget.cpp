@@ -353,7 +353,8 @@ void View2DFreePlaneWidget::move()
     } else {
         double a[3], b[3], da[2], db[2], m[2];
         bool onLine = false, nearEnd = false;
-        if (rep->segment(a, b) && toDisplay(a, da) && toDisplay(b, db) && toDisplay(world, m)) {
+        // A line not drawn (its plane hidden) is not there to grab.
+        if (rep->isLineVisible() && rep->segment(a, b) && toDisplay(a, da) && toDisplay(b, db) && toDisplay(world, m)) {
             double t = 0, closest[3];
             const double pa[3] = {da[0], da[1], 0}, pb[3] = {db[0], db[1], 0}, pm[3] = {m[0], m[1], 0};
             onLine = vtkLine::DistanceToLine(pm, pa, pb, t, closest) < 20;

@@ -1,6 +1,7 @@
 // The 3D-camera and free-plane widgets driven directly over a renderer of
 // known geometry: 10 pixels per millimetre, world (0, 0) at the centre of a
 // 200 x 200 window, looking down -z.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -218,6 +219,7 @@ protected:
         rep->updatePlane();
         rep->setCutAxis(2);
         rep->setCutIndex(0);
+        rep->setLineVisible(true);
     }
     void hover(double x, double y)
     {
@@ -246,6 +248,23 @@ TEST_F(FreePlaneWidget, HoverArmsMovingOrRotatingAndLeaveResets)
     hover(101, 110);
     w->leave();
     EXPECT_EQ(w->getWidgetState(), krv::View2DFreePlaneWidget::Idle);
+}
+
+// A hidden plane still crosses the slice; its undrawn line must leave the
+// mouse to the tools beneath it.
+TEST_F(FreePlaneWidget, AHiddenLineTakesNoHoverNorPress)
+{
+    rep->setLineVisible(false);
+    for (const auto& at : {std::pair<double, double>{101, 110}, {101, 175}}) {
+        hover(at.first, at.second);
+        EXPECT_EQ(w->getWidgetState(), krv::View2DFreePlaneWidget::Idle) << at.first << "," << at.second;
+        w->select();
+        EXPECT_EQ(w->getWidgetState(), krv::View2DFreePlaneWidget::Idle);
+    }
+    EXPECT_EQ(std::count(s.events.begin(), s.events.end(), vtkCommand::StartInteractionEvent), 0);
+    rep->setLineVisible(true);
+    hover(101, 110);
+    EXPECT_EQ(w->getWidgetState(), krv::View2DFreePlaneWidget::OverLine);
 }
 
 TEST_F(FreePlaneWidget, DragMovesThePlane)

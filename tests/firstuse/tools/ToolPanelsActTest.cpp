@@ -177,7 +177,7 @@ TEST(ToolPanelsAct, OrientateTurnsTheCaseToTheThreeDView)
 // the surface out, and Apply puts the deformed model into the case.
 // Disabled while it fails: the press of the drag does not reach the tool's
 // view in the slice (no handle is taken, the working copy stays as loaded).
-TEST(ToolPanelsAct, DISABLED_MeshDeformPullsTheModelOutAndApplyKeepsIt)
+TEST(ToolPanelsAct, MeshDeformPullsTheModelOutAndApplyKeepsIt)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     road::AsTheProgramStarts program;
@@ -247,9 +247,15 @@ TEST(ToolPanelsAct, DISABLED_MeshDeformPullsTheModelOutAndApplyKeepsIt)
         EXPECT_GT(farthest, 2 * road::spacing);
         EXPECT_EQ(moved(resource->polyData(), farthest), 0) << "the model itself waits for Apply";
     }
-    // Apply: the deformed model becomes a model of its own, its name's
-    // dialog accepted.
+    // Apply with the model selected: the overwrite question comes first
+    // (answered "New Mesh"), then the deformed model becomes a model of its
+    // own, its name's dialog accepted.
+    const QString modelName =
+        w.treeWrapper()->structureIndexMap(2).value(model).siblingAtColumn(1).data().toString();
+    ASSERT_FALSE(modelName.isEmpty());
     r.apply(panel, true);
+    ASSERT_EQ(r.overwriteAsked.size(), 1) << "Apply offers to overwrite the selected model";
+    EXPECT_TRUE(r.overwriteAsked.first().contains(modelName)) << r.overwriteAsked.first().toStdString();
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return !r.activeTool<Tool>(); }, 20000));
     EXPECT_FALSE(r.activeTool<Tool>()) << "Apply closed the tool";
     model = structures(w, 2).last();
