@@ -3,7 +3,9 @@
 #include "kernel/CRProjectData.h"
 #include "kernel/CRShortDescription.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITDateAttribute.h"
 #include "kernel/ITGenericAttribute.h"
+#include "kernel/ITUTCTimeAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/ArchiveProjectInfo.h"
 #include "project/CaseRecordQueries.h"
@@ -11,6 +13,7 @@
 #include "project/ContainerProject.h"
 #include "project/KRVXMLReader.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "project/XmlProjectHeader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,14 +90,14 @@ bool ProjectListEntry::fail()
     return false;
 }
 
-bool ProjectListEntry::load()
+bool ProjectListEntry::load(Reading reading)
 {
     m_fileStamp = stampOf(m_filePath);
     m_fileSize = sizeOf(m_filePath);
     m_archive.reset();
     const QString suffix = QFileInfo(m_filePath).suffix();
     if (suffix == QLatin1String("qvnm"))
-        return loadCaseRecordProject(false);
+        return reading == Reading::ProjectData ? loadProjectDataOnly() : loadCaseRecordProject(false);
     if (suffix == QLatin1String("qvn"))
         return loadCaseRecordProject(true);
     if (suffix == QLatin1String("dcm")) {
@@ -145,8 +148,43 @@ bool ProjectListEntry::loadCaseRecordProject(bool container)
         return fail();
     if (ITStringAttribute* url = getCaseFileUrl(record))
         url->setValue(m_filePath.toUtf8().toStdString());
-    m_date = QDateTime::fromString(projectDateTimeText(record), QLatin1String(dateFormat));
-    CRProjectData* data = record->getProjectData();
+    takeProjectData(record->getProjectData(), projectDateTimeText(record));
+    return true;
+}
+
+bool ProjectListEntry::loadProjectDataOnly()
+{
+    XmlProjectHeader header;
+    if (readXmlProjectHeader(m_filePath, header) != HeaderRead::Read)
+        return loadCaseRecordProject(false);
+    // The stored date and time, each falling back to the file's time, as
+    // the case record's queries give them.
+    CRProjectData* data = header.projectData.get();
+    const QFileInfo file(m_filePath);
+    QDate day;
+    ITDateAttribute* date = getProjectDate(data);
+    if (date && !date->getValue().is_special()) {
+        const auto ymd = date->getValue().year_month_day();
+        day = QDate(ymd.year, ymd.month, ymd.day);
+    } else {
+        day = file.exists() ? file.lastModified().date() : QDate::currentDate();
+    }
+    QTime clock;
+    ITUTCTimeAttribute* time = getProjectTime(data);
+    if (time && !time->getValue().is_special()) {
+        const auto t = time->getValue().time_of_day();
+        clock = QTime(int(t.hours()), int(t.minutes()), int(t.seconds()));
+    } else {
+        const QTime t = file.exists() ? file.lastModified().time() : QTime::currentTime();
+        clock = QTime(t.hour(), t.minute(), t.second());
+    }
+    takeProjectData(data, formatDate(day, false) + QLatin1Char(' ') + formatTime(clock, false));
+    return true;
+}
+
+void ProjectListEntry::takeProjectData(CRProjectData* data, const QString& dateText)
+{
+    m_date = QDateTime::fromString(dateText, QLatin1String(dateFormat));
     m_name = text(getProjectName(data));
     if (m_name.isEmpty())
         m_name = QFileInfo(m_filePath).completeBaseName();
@@ -157,7 +195,6 @@ bool ProjectListEntry::loadCaseRecordProject(bool container)
     m_description = abstract ? QString::fromUtf8(abstract->getDescription(language).c_str()) : QString();
     m_description.replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_status = Valid;
-    return true;
 }
 
 QList<QImage> ProjectListEntry::loadPreviewImages()
