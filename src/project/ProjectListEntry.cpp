@@ -68,6 +68,35 @@ QString ProjectListEntry::dateText() const
 
 void ProjectListEntry::setDateFromText(const QString& text)
 {
+    // The format's own shape is read directly: the general parser asks the
+    // time zone many times per text, which dominated reading a large cache.
+    // Any other text, and a time the zone does not have (it would be moved),
+    // goes through the general parser.
+    auto number = [&text](int at, int digits, int& value) {
+        value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int day, month, year, hour, minute, second;
+    if (text.size() == 19 && text.at(2) == QLatin1Char('.') && text.at(5) == QLatin1Char('.') &&
+        text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':') &&
+        number(0, 2, day) && number(3, 2, month) && number(6, 4, year) && number(11, 2, hour) &&
+        number(14, 2, minute) && number(17, 2, second)) {
+        const QDate d(year, month, day);
+        const QTime t(hour, minute, second);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime local(d, t);
+            if (local.isValid() && local.date() == d && local.time() == t) {
+                m_date = local;
+                return;
+            }
+        }
+    }
     m_date = QDateTime::fromString(text, QLatin1String(dateFormat));
 }
 
@@ -184,7 +213,7 @@ bool ProjectListEntry::loadProjectDataOnly()
 
 void ProjectListEntry::takeProjectData(CRProjectData* data, const QString& dateText)
 {
-    m_date = QDateTime::fromString(dateText, QLatin1String(dateFormat));
+    setDateFromText(dateText);
     m_name = text(getProjectName(data));
     if (m_name.isEmpty())
         m_name = QFileInfo(m_filePath).completeBaseName();

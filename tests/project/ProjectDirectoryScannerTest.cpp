@@ -386,3 +386,23 @@ TEST_F(ProjectDirectoryScannerTest, StreamingTheProjectDataGivesTheEntryOfTheWho
     EXPECT_EQ(entry.description(), "Line one line two");
     EXPECT_EQ(entry.dateText(), "04.03.2019 10:11:12");
 }
+
+// Cache dates of the written shape are read without the general parser; the
+// result must be the general parser's, also for texts it refuses.
+TEST(ProjectListEntryDates, TheWrittenShapeReadsAsTheGeneralParserReadsIt)
+{
+    for (const char* text : {"04.03.2019 10:11:12", "29.02.2020 23:59:59", "01.01.1970 00:00:00", "31.12.9999 23:59:59",
+                             "29.02.2019 10:00:00", "00.01.2019 10:00:00", "01.13.2019 10:00:00", "01.01.2019 24:00:00",
+                             "01.01.2019 10:60:00", "4.3.2019 10:11:12", "04-03-2019 10:11:12", "04.03.2019 1a:11:12",
+                             "04.03.2019 10:11:12 ", "", "garbage"}) {
+        SCOPED_TRACE(text);
+        ProjectListEntry entry(0, "x.qvnm");
+        entry.setDateFromText(text);
+        const QDateTime expected = QDateTime::fromString(text, ProjectListEntry::dateFormat);
+        EXPECT_EQ(entry.date().isValid(), expected.isValid());
+        if (expected.isValid()) {
+            EXPECT_EQ(entry.date(), expected);
+            EXPECT_EQ(entry.dateText(), QString(text));
+        }
+    }
+}
