@@ -40,6 +40,11 @@ QImage readBoundedImage(QIODevice* device, const QByteArray& format = QByteArray
     return reader.read();
 }
 
+QString stampText(const QFileInfo& info)
+{
+    return info.lastModified().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+}
+
 QString text(ITStringAttribute* attribute)
 {
     return attribute ? QString::fromUtf8(attribute->getValue().c_str()) : QString();
@@ -102,7 +107,7 @@ void ProjectListEntry::setDateFromText(const QString& text)
 
 QString ProjectListEntry::stampOf(const QString& path)
 {
-    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    return stampText(QFileInfo(path));
 }
 
 QString ProjectListEntry::sizeOf(const QString& path)
@@ -121,8 +126,9 @@ bool ProjectListEntry::fail()
 
 bool ProjectListEntry::load(Reading reading)
 {
-    m_fileStamp = stampOf(m_filePath);
-    m_fileSize = sizeOf(m_filePath);
+    const QFileInfo info(m_filePath);
+    m_fileStamp = stampText(info);
+    m_fileSize = QString::number(info.size());
     m_archive.reset();
     const QString suffix = QFileInfo(m_filePath).suffix();
     if (suffix == QLatin1String("qvnm"))

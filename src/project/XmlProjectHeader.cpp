@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,27 @@ bool readRegularFile(const QString& path, QByteArray& bytes)
             ::close(fd);
         return false;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    // Read straight into the buffer: the file is small and read whole.
+    bytes.resize(int(info.st_size));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(int(qMin<qint64>(maxPlainBytes + 1, bytes.size() + 4096)));
+        const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ::close(fd);
+            bytes.resize(int(filled));
+            return got == 0;
+        }
+        filled += got;
+        // A file that grew past the limit while read is left to the full reader.
+        if (filled > maxPlainBytes) {
+            ::close(fd);
+            return false;
+        }
+    }
 }
 
 // One element of the project data being rebuilt.

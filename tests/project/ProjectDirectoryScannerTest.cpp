@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <sys/stat.h>
 #include <sstream>
 
 using kernel::ProjectDirectoryScanner;
@@ -385,6 +386,18 @@ TEST_F(ProjectDirectoryScannerTest, StreamingTheProjectDataGivesTheEntryOfTheWho
     EXPECT_EQ(entry.name(), "Knee & <hip> 2");
     EXPECT_EQ(entry.description(), "Line one line two");
     EXPECT_EQ(entry.dateText(), "04.03.2019 10:11:12");
+
+    // A FIFO or a folder so named is no project, and reading one never waits.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("pipe.qvnm")).constData(), 0600), 0);
+    ASSERT_TRUE(root.mkpath("folder.qvnm"));
+    for (const char* odd : {"pipe.qvnm", "folder.qvnm", "missing.qvnm"}) {
+        SCOPED_TRACE(odd);
+        kernel::XmlProjectHeader header;
+        EXPECT_EQ(kernel::readXmlProjectHeader(root.filePath(odd), header), kernel::HeaderRead::NeedsFullRead);
+        ProjectListEntry listed(0, root.filePath(odd));
+        EXPECT_FALSE(listed.load());
+        EXPECT_EQ(listed.status(), ProjectListEntry::Invalid);
+    }
 }
 
 // Cache dates of the written shape are read without the general parser; the
