@@ -108,7 +108,11 @@ HeaderRead readXmlProjectHeader(const QString& filePath, XmlProjectHeader& heade
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
-            if (!xml.documentVersion().isEmpty() && xml.documentVersion() != QLatin1String("1.0"))
+            // Other encodings are left to the full reader: the two readers
+            // need not know the same ones.
+            if ((!xml.documentVersion().isEmpty() && xml.documentVersion() != QLatin1String("1.0")) ||
+                (!xml.documentEncoding().isEmpty() &&
+                 xml.documentEncoding().compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0))
                 return HeaderRead::NeedsFullRead;
             break;
         case QXmlStreamReader::DTD:

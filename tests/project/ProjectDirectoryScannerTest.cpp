@@ -349,6 +349,8 @@ TEST_F(ProjectDirectoryScannerTest, StreamingTheProjectDataGivesTheEntryOfTheWho
         {"empty file", "", false, ProjectListEntry::Invalid},
         {"a document type", with(top, "<!DOCTYPE quorvane>\n" + top), false, -1},
         {"XML 1.1", with("version=\"1.0\"", "version=\"1.1\""), false, -1},
+        {"another encoding", with("encoding=\"utf-8\"", "encoding=\"ISO-8859-1\""), false, ProjectListEntry::Valid},
+        {"bytes that are no UTF-8", named("Knee \xff 2"), false, -1},
         {"nameless attribute under the root", with(top, top + R"(<attribute type="ITStringAttribute">x</attribute>)"),
          false, -1},
         {"nameless attribute in the project data",
