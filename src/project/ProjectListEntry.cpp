@@ -3,7 +3,9 @@
 #include "kernel/CRProjectData.h"
 #include "kernel/CRShortDescription.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITDateAttribute.h"
 #include "kernel/ITGenericAttribute.h"
+#include "kernel/ITUTCTimeAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/ArchiveProjectInfo.h"
 #include "project/CaseRecordQueries.h"
@@ -11,6 +13,7 @@
 #include "project/ContainerProject.h"
 #include "project/KRVXMLReader.h"
 #include "project/MedicalCaseRecordModule.h"
+#include "project/XmlProjectHeader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,6 +38,11 @@ QImage readBoundedImage(QIODevice* device, const QByteArray& format = QByteArray
         size.height() > ProjectListEntry::maxPreviewSide)
         return QImage();
     return reader.read();
+}
+
+QString stampText(const QFileInfo& info)
+{
+    return info.lastModified().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
 QString text(ITStringAttribute* attribute)
@@ -65,12 +73,41 @@ QString ProjectListEntry::dateText() const
 
 void ProjectListEntry::setDateFromText(const QString& text)
 {
+    // The format's own shape is read directly: the general parser asks the
+    // time zone many times per text, which dominated reading a large cache.
+    // Any other text, and a time the zone does not have (it would be moved),
+    // goes through the general parser.
+    auto number = [&text](int at, int digits, int& value) {
+        value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        return true;
+    };
+    int day, month, year, hour, minute, second;
+    if (text.size() == 19 && text.at(2) == QLatin1Char('.') && text.at(5) == QLatin1Char('.') &&
+        text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':') &&
+        number(0, 2, day) && number(3, 2, month) && number(6, 4, year) && number(11, 2, hour) &&
+        number(14, 2, minute) && number(17, 2, second)) {
+        const QDate d(year, month, day);
+        const QTime t(hour, minute, second);
+        if (d.isValid() && t.isValid()) {
+            const QDateTime local(d, t);
+            if (local.isValid() && local.date() == d && local.time() == t) {
+                m_date = local;
+                return;
+            }
+        }
+    }
     m_date = QDateTime::fromString(text, QLatin1String(dateFormat));
 }
 
 QString ProjectListEntry::stampOf(const QString& path)
 {
-    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    return stampText(QFileInfo(path));
 }
 
 QString ProjectListEntry::sizeOf(const QString& path)
@@ -87,14 +124,15 @@ bool ProjectListEntry::fail()
     return false;
 }
 
-bool ProjectListEntry::load()
+bool ProjectListEntry::load(Reading reading)
 {
-    m_fileStamp = stampOf(m_filePath);
-    m_fileSize = sizeOf(m_filePath);
+    const QFileInfo info(m_filePath);
+    m_fileStamp = stampText(info);
+    m_fileSize = QString::number(info.size());
     m_archive.reset();
     const QString suffix = QFileInfo(m_filePath).suffix();
     if (suffix == QLatin1String("qvnm"))
-        return loadCaseRecordProject(false);
+        return reading == Reading::ProjectData ? loadProjectDataOnly() : loadCaseRecordProject(false);
     if (suffix == QLatin1String("qvn"))
         return loadCaseRecordProject(true);
     if (suffix == QLatin1String("dcm")) {
@@ -145,8 +183,43 @@ bool ProjectListEntry::loadCaseRecordProject(bool container)
         return fail();
     if (ITStringAttribute* url = getCaseFileUrl(record))
         url->setValue(m_filePath.toUtf8().toStdString());
-    m_date = QDateTime::fromString(projectDateTimeText(record), QLatin1String(dateFormat));
-    CRProjectData* data = record->getProjectData();
+    takeProjectData(record->getProjectData(), projectDateTimeText(record));
+    return true;
+}
+
+bool ProjectListEntry::loadProjectDataOnly()
+{
+    XmlProjectHeader header;
+    if (readXmlProjectHeader(m_filePath, header) != HeaderRead::Read)
+        return loadCaseRecordProject(false);
+    // The stored date and time, each falling back to the file's time, as
+    // the case record's queries give them.
+    CRProjectData* data = header.projectData.get();
+    const QFileInfo file(m_filePath);
+    QDate day;
+    ITDateAttribute* date = getProjectDate(data);
+    if (date && !date->getValue().is_special()) {
+        const auto ymd = date->getValue().year_month_day();
+        day = QDate(ymd.year, ymd.month, ymd.day);
+    } else {
+        day = file.exists() ? file.lastModified().date() : QDate::currentDate();
+    }
+    QTime clock;
+    ITUTCTimeAttribute* time = getProjectTime(data);
+    if (time && !time->getValue().is_special()) {
+        const auto t = time->getValue().time_of_day();
+        clock = QTime(int(t.hours()), int(t.minutes()), int(t.seconds()));
+    } else {
+        const QTime t = file.exists() ? file.lastModified().time() : QTime::currentTime();
+        clock = QTime(t.hour(), t.minute(), t.second());
+    }
+    takeProjectData(data, formatDate(day, false) + QLatin1Char(' ') + formatTime(clock, false));
+    return true;
+}
+
+void ProjectListEntry::takeProjectData(CRProjectData* data, const QString& dateText)
+{
+    setDateFromText(dateText);
     m_name = text(getProjectName(data));
     if (m_name.isEmpty())
         m_name = QFileInfo(m_filePath).completeBaseName();
@@ -157,7 +230,6 @@ bool ProjectListEntry::loadCaseRecordProject(bool container)
     m_description = abstract ? QString::fromUtf8(abstract->getDescription(language).c_str()) : QString();
     m_description.replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_status = Valid;
-    return true;
 }
 
 QList<QImage> ProjectListEntry::loadPreviewImages()

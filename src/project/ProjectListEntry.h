@@ -16,6 +16,7 @@
 namespace kernel {
 
 class ArchiveProjectInfo;
+class CRProjectData;
 
 class ProjectListEntry : public QObject {
 public:
@@ -25,7 +26,11 @@ public:
     ProjectListEntry(int number, const QString& filePath);
     ~ProjectListEntry() override;
 
-    bool load();
+    // How an XML project is read: its project data alone in one streaming
+    // pass (the full reader takes over for any file outside the plain shape),
+    // or the whole case record. Both give the same entry.
+    enum class Reading { ProjectData, WholeRecord };
+    bool load(Reading reading = Reading::ProjectData);
     QList<QImage> loadPreviewImages();
 
     // Pictures larger than this (per side) are not decoded for a preview.
@@ -63,6 +68,8 @@ public:
 
 private:
     bool loadCaseRecordProject(bool container);
+    bool loadProjectDataOnly();
+    void takeProjectData(CRProjectData* data, const QString& dateText);
     bool fail();
 
     Status m_status = Invalid;

@@ -1,6 +1,7 @@
 #include "ProjectTestSupport.h"
 #include "dicom/ProjectArchiveFile.h"
 #include "kernel/CRProjectData.h"
+#include "kernel/CRShortDescription.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "project/ContainerFile.h"
@@ -10,6 +11,7 @@
 #include "kernel/ITUTCTimeAttribute.h"
 #include "project/ProjectDirectoryScanner.h"
 #include "project/ProjectListEntry.h"
+#include "project/XmlProjectHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <sys/stat.h>
 #include <sstream>
 
 using kernel::ProjectDirectoryScanner;
@@ -292,4 +295,129 @@ TEST_F(ProjectDirectoryScannerTest, ASaveUpdatesTheCachesAboveTheFileAndCreatesN
     ASSERT_TRUE(reader.loadCache());
     ASSERT_TRUE(reader.entryFor(QFileInfo(saved).absoluteFilePath()));
     EXPECT_EQ(reader.entryFor(QFileInfo(saved).absoluteFilePath())->name(), "New");
+}
+
+// The browser reads an XML project's project data in one streaming pass;
+// the entry must equal the one the full case record gives, plain files must
+// take the streaming pass, and anything odd must be decided by the full
+// reader (a file broken after its project data is still invalid).
+TEST_F(ProjectDirectoryScannerTest, StreamingTheProjectDataGivesTheEntryOfTheWholeRecord)
+{
+    kernel::MedicalCaseRecord record;
+    kernel::CRProjectData* data = record.getProjectData();
+    kernel::getProjectName(data)->setValue("Knee 2");
+    kernel::getProjectAuthor(data)->setValue("Berg");
+    kernel::getProjectOrganisation(data)->setValue("Klinik");
+    kernel::getProjectAbstract(data)->setDescription("Line one\nline two", "en");
+    kernel::getProjectDate(data)->setValue(boost::gregorian::date(2019, 3, 4));
+    kernel::getProjectTime(data)->setValue(
+        boost::posix_time::ptime(boost::gregorian::date(2019, 3, 4), boost::posix_time::time_duration(10, 11, 12)));
+    kernel::XMLStatus status;
+    std::string base;
+    ASSERT_TRUE(kernel::KRVXMLWriter::WriteToString(status, base, &record, nullptr));
+
+    const std::string name = R"(<attribute name="ProjectName" type="ITStringAttribute">Knee 2</attribute>)";
+    const std::string top = R"(<quorvane fileFormatVersion="4.0.0">)";
+    const std::string recordStart = R"(<group name="ProjectRecord" type="ProjectRecord" version="1">)";
+    const std::string dataStart = R"(<group name="ProjectData" type="PRProjectData">)";
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    auto with = [&](const std::string& from, const std::string& to) { return replaced(base, from, to); };
+    auto named = [&](const std::string& value) {
+        return with(name, R"(<attribute name="ProjectName" type="ITStringAttribute">)" + value + "</attribute>");
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool streamed;
+        int status;  // -1: whatever the full reader says
+    };
+    const Case cases[] = {
+        {"as written", base, true, ProjectListEntry::Valid},
+        {"no stored date or time",
+         replaced(with(">20190304<", "><"), ">2019-Mar-04 10:11:12<", "><"), true, ProjectListEntry::Valid},
+        {"empty name", named(""), true, ProjectListEntry::Valid},
+        {"entities, CDATA, a comment and blanks", named(" \n Knee &amp; <![CDATA[<hip>]]><!-- x --> 2 \t"), true,
+         ProjectListEntry::Valid},
+        {"element inside a text", named("Knee <b>2</b>"), false, -1},
+        {"truncated in the middle", base.substr(0, base.size() / 2), false, ProjectListEntry::Invalid},
+        {"truncated after the project data", base.substr(0, base.rfind("</quorvane>")), false,
+         ProjectListEntry::Invalid},
+        {"empty file", "", false, ProjectListEntry::Invalid},
+        {"a document type", with(top, "<!DOCTYPE quorvane>\n" + top), false, -1},
+        {"XML 1.1", with("version=\"1.0\"", "version=\"1.1\""), false, -1},
+        {"another encoding", with("encoding=\"utf-8\"", "encoding=\"ISO-8859-1\""), false, ProjectListEntry::Valid},
+        {"bytes that are no UTF-8", named("Knee \xff 2"), false, -1},
+        {"nameless attribute under the root", with(top, top + R"(<attribute type="ITStringAttribute">x</attribute>)"),
+         false, -1},
+        {"nameless attribute in the project data",
+         with(dataStart, dataStart + R"(<attribute type="ITStringAttribute">x</attribute>)"), false, -1},
+        {"unknown type in the project data",
+         with(dataStart, dataStart + R"(<attribute name="Extra" type="NoSuchType">x</attribute>)"), false, -1},
+        {"project data twice",
+         with(recordStart, recordStart + dataStart +
+                               R"(<attribute name="ProjectName" type="ITStringAttribute">Other</attribute></group>)"),
+         false, -1},
+        {"foreign element in the record", with(recordStart, recordStart + "<foo/>"), false, -1},
+        {"legacy patient record", with("name=\"ProjectRecord\"", "name=\"PatientRecord\""), false, -1},
+    };
+    const QString path = root.filePath("variant.qvnm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(projecttest::writeFile(path, QByteArray::fromStdString(c.text)));
+        kernel::XmlProjectHeader header;
+        EXPECT_EQ(kernel::readXmlProjectHeader(path, header) == kernel::HeaderRead::Read, c.streamed);
+        ProjectListEntry streamed(0, path), whole(0, path);
+        streamed.load();
+        whole.load(ProjectListEntry::Reading::WholeRecord);
+        if (c.status >= 0)
+            EXPECT_EQ(int(whole.status()), c.status);
+        EXPECT_EQ(streamed.status(), whole.status());
+        EXPECT_EQ(streamed.name(), whole.name());
+        EXPECT_EQ(streamed.author(), whole.author());
+        EXPECT_EQ(streamed.organisation(), whole.organisation());
+        EXPECT_EQ(streamed.description(), whole.description());
+        EXPECT_EQ(streamed.dateText(), whole.dateText());
+    }
+    ASSERT_TRUE(projecttest::writeFile(path, QByteArray::fromStdString(named(" Knee &amp; <![CDATA[<hip>]]> 2 "))));
+    ProjectListEntry entry(0, path);
+    ASSERT_TRUE(entry.load());
+    EXPECT_EQ(entry.name(), "Knee & <hip> 2");
+    EXPECT_EQ(entry.description(), "Line one line two");
+    EXPECT_EQ(entry.dateText(), "04.03.2019 10:11:12");
+
+    // A FIFO or a folder so named is no project, and reading one never waits.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath("pipe.qvnm")).constData(), 0600), 0);
+    ASSERT_TRUE(root.mkpath("folder.qvnm"));
+    for (const char* odd : {"pipe.qvnm", "folder.qvnm", "missing.qvnm"}) {
+        SCOPED_TRACE(odd);
+        kernel::XmlProjectHeader header;
+        EXPECT_EQ(kernel::readXmlProjectHeader(root.filePath(odd), header), kernel::HeaderRead::NeedsFullRead);
+        ProjectListEntry listed(0, root.filePath(odd));
+        EXPECT_FALSE(listed.load());
+        EXPECT_EQ(listed.status(), ProjectListEntry::Invalid);
+    }
+}
+
+// Cache dates of the written shape are read without the general parser; the
+// result must be the general parser's, also for texts it refuses.
+TEST(ProjectListEntryDates, TheWrittenShapeReadsAsTheGeneralParserReadsIt)
+{
+    for (const char* text : {"04.03.2019 10:11:12", "29.02.2020 23:59:59", "01.01.1970 00:00:00", "31.12.9999 23:59:59",
+                             "29.02.2019 10:00:00", "00.01.2019 10:00:00", "01.13.2019 10:00:00", "01.01.2019 24:00:00",
+                             "01.01.2019 10:60:00", "4.3.2019 10:11:12", "04-03-2019 10:11:12", "04.03.2019 1a:11:12",
+                             "04.03.2019 10:11:12 ", "", "garbage"}) {
+        SCOPED_TRACE(text);
+        ProjectListEntry entry(0, "x.qvnm");
+        entry.setDateFromText(text);
+        const QDateTime expected = QDateTime::fromString(text, ProjectListEntry::dateFormat);
+        EXPECT_EQ(entry.date().isValid(), expected.isValid());
+        if (expected.isValid()) {
+            EXPECT_EQ(entry.date(), expected);
+            EXPECT_EQ(entry.dateText(), QString(text));
+        }
+    }
 }
