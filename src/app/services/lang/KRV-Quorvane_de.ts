@@ -1929,7 +1929,7 @@ Skalieren</translation>
     </message>
     <message>
         <source>Interpolation</source>
-        <translation>Bereich</translation>
+        <translation>Wirkungsbereich</translation>
     </message>
     <message>
         <source>Direction of interpolation:</source>
@@ -1969,11 +1969,11 @@ Skalieren</translation>
     </message>
     <message>
         <source>Lower Range</source>
-        <translation>Unten</translation>
+        <translation>Untergrenze</translation>
     </message>
     <message>
         <source>Upper Range</source>
-        <translation>Oben</translation>
+        <translation>Obergrenze</translation>
     </message>
     <message>
         <source>Automatic Threshold</source>
@@ -1988,11 +1988,11 @@ Skalieren</translation>
     </message>
     <message>
         <source>Lower Range</source>
-        <translation>Unten</translation>
+        <translation>Untergrenze</translation>
     </message>
     <message>
         <source>Upper Range</source>
-        <translation>Oben</translation>
+        <translation>Obergrenze</translation>
     </message>
 </context>
 <context>
