@@ -3,8 +3,13 @@
 #include "app/services/LocalizationControl.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +20,89 @@ QString checkingHardware()
 {
     return QCoreApplication::translate("Startup", "Checking hardware...");
 }
+
+// Every message of a catalogue file: "context|source" -> its translation forms.
+QMap<QString, QStringList> catalogueMessages(const QString& path)
+{
+    QMap<QString, QStringList> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    QStringList forms;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("message"))
+            messages.insert(context + '|' + source, forms);
+        if (!xml.isStartElement())
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (name == QLatin1String("message")) {
+            source.clear();
+            forms.clear();
+        } else if (name == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (name == QLatin1String("translation")) {
+            // Either plain text or numerus forms; readElementText would drop the forms.
+            QString text;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isCharacters())
+                    text += xml.text();
+                else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                    forms << xml.readElementText();
+                else if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+                    break;
+            }
+            if (forms.isEmpty())
+                forms << text;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+QStringList placeholders(const QString& text)
+{
+    QStringList found;
+    auto it = QRegularExpression(QStringLiteral("%(\\d+|n)")).globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured(0);
+    found.sort();
+    return found;
+}
 }  // namespace
+
+// A message missing from the German catalogue shows German users English or,
+// worse, a source key; a lost placeholder breaks the text's arguments.
+TEST(LocalizationControl, GermanCatalogueCoversEveryEnglishMessageWithItsPlaceholders)
+{
+    const auto english = catalogueMessages(QStringLiteral(QUORVANE_LANG_DIR "/KRV-Quorvane_en.ts"));
+    const auto german = catalogueMessages(QStringLiteral(QUORVANE_LANG_DIR "/KRV-Quorvane_de.ts"));
+    ASSERT_GT(english.size(), 400);
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        const std::string key = it.key().toStdString();
+        ASSERT_TRUE(german.contains(it.key())) << "no German entry for " << key;
+        const QStringList& de = german[it.key()];
+        ASSERT_EQ(de.size(), it.value().size()) << "plural forms differ for " << key;
+        for (int i = 0; i < de.size(); ++i) {
+            EXPECT_FALSE(de[i].isEmpty() && !it.value()[i].isEmpty()) << "empty German text for " << key;
+            EXPECT_EQ(placeholders(de[i]), placeholders(it.value()[i])) << "placeholders differ for " << key;
+        }
+    }
+
+    // The compiled-in German catalogue answers keys and plural forms.
+    apptest::clearSettings();
+    LocalizationControl control;
+    ASSERT_TRUE(control.setLanguage(krv::German));
+    EXPECT_EQ(QCoreApplication::translate("LogicalOpTool", "xxxInput-mask-not-set-or-deleted", nullptr, 2),
+              QStringLiteral("Eine der Eingangssegmentierungen existiert nicht!"));
+    EXPECT_EQ(QCoreApplication::translate("DicomBrowser", "%n patient(s)", nullptr, 3), QStringLiteral("3 Patienten"));
+    EXPECT_TRUE(control.setLanguage(krv::English));
+}
 
 TEST(LocalizationControl, CodesNamesAndSystemLocales)
 {
