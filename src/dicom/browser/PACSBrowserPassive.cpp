@@ -482,6 +482,15 @@ void PACSBrowserPassive::finalUpdateModel()
     krv::DcmDirectoryScanner::scanFiles(evaluatedFiles);
     filesReceived = true;
     busy = false;
+    // The export buttons were held off while busy: the selection may have
+    // been made meanwhile.
+    if (isValid && patientView->selectionModel()) {
+        QModelIndex current;
+        const QModelIndexList rows = seriesView->selectionModel()->selectedRows(0);
+        if (rows.size() == 1)
+            current = rows.first();
+        updatePacsButtonAvailability(patientView->selectionModel()->selectedRows(0), current);
+    }
     refreshListNumbers();
     emit updateFinished();
     if (updatePending) {

@@ -110,6 +110,12 @@ TEST_F(ReceiveBrowser, PushedSeriesAreListedAndKeptInTheLibraryEachFileOnce)
         for (const QString& f : browser.directoryStore()->filesOfSeries(s.key))
             EXPECT_TRUE(f.startsWith(library)) << f.toStdString();
     EXPECT_EQ(filesIn(storage), QStringList{partial.fileName()});
+    // A patient chosen while the update ran can be exported and deleted
+    // once it has ended; no series is chosen.
+    browser.patientTreeView()->setCurrentIndex(browser.patientTreeView()->model()->index(0, 0));
+    EXPECT_TRUE(browser.patientExportButton()->isEnabled());
+    EXPECT_TRUE(browser.deletePatientButton()->isEnabled());
+    EXPECT_FALSE(browser.seriesExportButton()->isEnabled());
     EXPECT_TRUE(browser.hasLocalChanges());
     browser.clearLocalChanges();
     EXPECT_FALSE(browser.hasLocalChanges());
