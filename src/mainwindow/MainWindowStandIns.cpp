@@ -27,6 +27,7 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
+#include "dicom/browser/DicomImportDialog.h"
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "datasetsui/DatasetsControlsPanel.h"
@@ -500,8 +501,19 @@ QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom
 {
     if (m_dicomImportDialog)
         return m_dicomImportDialog(showPacsTab, importDicom, startFolder);
-    // Until the DICOM import dialog arrives: the local folder browser.
-    return krv::runStandInDicomImportDialog(this, &m_taskManager, startFolder);
+    DicomImportDialog dialog(&m_taskManager, this);
+    dialog.setPACSNetworkModule(m_pacsModule);
+    dialog.loadSettings();
+    dialog.setImportDicom(importDicom);
+    dialog.setInitialDirPath(startFolder);
+    // Undecided keeps the tab the settings restored.
+    if (importDicom || showPacsTab == krv::Tribool::False || !startFolder.isEmpty())
+        dialog.setCurrentTab(0);
+    else if (showPacsTab == krv::Tribool::True)
+        dialog.setCurrentTab(1);
+    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
+    dialog.saveSettings();
+    return files;
 }
 
 void MainWindow::openPatientCollection(krv::Tribool showPacsTab, bool importDicom)

@@ -19,7 +19,4 @@ enum class Tribool { False = 0, True = 1, Indeterminate = 2 };
 using DicomImportDialog =
     std::function<QStringList(Tribool showPacsTab, bool importDicom, const QString& startFolder)>;
 
-// The stand-in for that dialog: the local folder browser alone.
-QStringList runStandInDicomImportDialog(QWidget* parent, KRV_TaskManager* tasks, const QString& startFolder);
-
 }  // namespace krv

@@ -112,7 +112,7 @@ TEST(DicomCollectionWindow, ScanListsHoverPreviewsAndOpenLoadsTheSeries)
     answers.then([&](QWidget* modal) {
         auto* browser = modal->findChild<DicomBrowser*>();
         ASSERT_NE(browser, nullptr);
-        auto* scan = modal->findChild<QPushButton*>("pushButtonScan");
+        auto* scan = modal->findChild<QAbstractButton*>("startScanButton");
         ASSERT_NE(scan, nullptr);
         modal->resize(1400, 800);
         scan->click();

@@ -74,7 +74,9 @@ void DicomPreviewBrowser::mouseMoveInSeries(QPoint pos)
     previewCleared = false;
     lastSeriesMousePos = pos;
     const QModelIndex index = seriesView->indexAt(pos);
-    const int width = std::max(1, seriesView->width());
+    // Mouse positions are the viewport's: a scroll bar or frame does not
+    // keep the last file out of reach.
+    const int width = std::max(1, seriesView->viewport()->width());
     const double position = std::clamp(double(pos.x()) / width, 0.0, 1.0);
     if (index.isValid()) {
         previewSeriesAt(index, position);

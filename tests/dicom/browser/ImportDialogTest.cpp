@@ -1,0 +1,120 @@
+#include <chrono>
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "dicom/browser/DicomBrowser.h"
+#include "dicom/browser/DicomImportDialog.h"
+#include "dicom/browser/PacsUpload.h"
+#include "dicom/net/PACSNetworkModule.h"
+#include "support/EventLoopWait.h"
+#include "support/TestSupport.h"
+#include "tasks/KRV_TaskManager.h"
+#include "../net/NetTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace net = vorl::test::net;
+
+class NoUpload : public krv::PacsUploadScanner {
+public:
+    bool isConnected() override { return true; }
+    void establishConnection() override {}
+    void uploadFiles(const QStringList&, ThreadProgress*) override {}
+    void stopUpload() override {}
+};
+
+QStringList tabTexts(const QTabWidget* tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+// The PACS tab exists only with a profile; the upload buttons only with a
+// profile, a PACS client and write access; a stored tab or size outside
+// what exists is ignored.
+TEST(ImportDialog, TabsUploadButtonsAndStoredStateFollowTheSettings)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    NoUpload scanner;
+    struct Case {
+        QString profile;
+        bool readOnly;
+        int storedTab;
+        QStringList tabs;
+        bool uploadShown;
+        int currentTab;
+    };
+    const Case cases[] = {
+        {"", false, 1, {"File System"}, false, 0},
+        {"Main", false, 1, {"File System", "Receive (Main)"}, true, 1},
+        {"Main", true, 7, {"File System", "Receive (Main)"}, false, 0},
+        {"Main", false, -1, {"File System", "Receive (Main)"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        QSettings settings;
+        settings.setValue("pacs/profile", c.profile);
+        settings.setValue("pacs/readOnly", c.readOnly);
+        settings.setValue("patientmanagement/selected_tab", c.storedTab);
+        settings.setValue("patientmanagement/width", -300);
+        settings.setValue("patientmanagement/height", 0);
+        DicomImportDialog dialog(&manager);
+        dialog.setPACSNetworkModule(&module);
+        dialog.setUploadScanner(&scanner);
+        // A second call connects nothing twice and keeps one tab each.
+        dialog.setPACSNetworkModule(&module);
+        dialog.loadSettings();
+        EXPECT_EQ(tabTexts(dialog.tabs()), c.tabs) << c.profile.toStdString();
+        EXPECT_EQ(dialog.tabs()->currentIndex(), c.currentTab) << c.storedTab;
+        auto* upload = dialog.localBrowser()->findChild<QPushButton*>("pushButtonUploadSeries");
+        ASSERT_NE(upload, nullptr);
+        EXPECT_EQ(!upload->isHidden(), c.uploadShown) << c.profile.toStdString() << c.readOnly;
+        EXPECT_EQ(dialog.width(), 1000);
+        EXPECT_EQ(dialog.height(), 600);
+    }
+    QSettings().remove("pacs");
+}
+
+// Open is available with exactly one series selected, not with none or two.
+TEST(ImportDialog, OpenOnlyWithOneSeriesSelected)
+{
+    vorl::test::TempDir temp;
+    net::writeCtSeries(temp.file("d/a"), 2, "P1", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.71");
+    net::writeCtSeries(temp.file("d/b"), 2, "P1", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.72");
+    KRV_TaskManager manager;
+    DicomImportDialog dialog(&manager);
+    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
+    DicomBrowser* browser = dialog.localBrowser();
+    browser->setTaskManager(&manager);
+    ASSERT_TRUE(browser->scanDirectory(1, false));
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    QTreeView* patients = browser->patientTreeView();
+    ASSERT_EQ(patients->model()->rowCount(), 1);
+    patients->setCurrentIndex(patients->model()->index(0, 0));
+    QTreeView* series = browser->seriesTreeView();
+    ASSERT_EQ(series->model()->rowCount(), 2);
+    EXPECT_FALSE(dialog.openButtonWidget()->isEnabled());
+    auto select = [&](int row, QItemSelectionModel::SelectionFlags how) {
+        series->selectionModel()->select(series->model()->index(row, 0), how | QItemSelectionModel::Rows);
+    };
+    select(0, QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(dialog.openButtonWidget()->isEnabled());
+    select(1, QItemSelectionModel::Select);
+    EXPECT_FALSE(dialog.openButtonWidget()->isEnabled());
+    select(0, QItemSelectionModel::Deselect);
+    EXPECT_TRUE(dialog.openButtonWidget()->isEnabled());
+    // The folder entered the recent list once, however often it was set.
+    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
+    EXPECT_EQ(dialog.recentDirectories().count(QDir(QString::fromStdString(temp.file("d"))).absolutePath()), 1);
+}
+
+}  // namespace

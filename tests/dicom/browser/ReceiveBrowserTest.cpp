@@ -1,0 +1,206 @@
+#include <chrono>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeView>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "dicom/DcmDirectoryScanner.h"
+#include "dicom/browser/DcmPatientListModel.h"
+#include "dicom/browser/PACSBrowserPassive.h"
+#include "dicom/net/PACSNetworkModule.h"
+#include "support/EventLoopWait.h"
+#include "support/ModalAnswer.h"
+#include "support/TestSupport.h"
+#include "tasks/KRV_TaskManager.h"
+#include "../net/NetTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vorl::test::becomesTrue;
+namespace net = vorl::test::net;
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+int storeFileCount(krv::DcmDirectoryScanner* store)
+{
+    int n = 0;
+    for (const dcm::SeriesRecord& s : store->series())
+        n += store->filesOfSeries(s.key).size();
+    return n;
+}
+
+class ReceiveBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port = net::freePort();
+        net::setPacsSettings({{"pacs/aetScu", "QVNSCU"}, {"pacs/aetPacs", "ARCHIVE"}, {"pacs/hostPacs", "127.0.0.1"},
+                              {"pacs/portPacs", 1}, {"pacs/aetScp", "QVNSCP"}, {"pacs/portScp", port},
+                              {"pacs/profile", "Loopback"}});
+        library = QString::fromStdString(temp.file("library"));
+        QDir().mkpath(library);
+        QSettings().setValue("pacs/passivePersistentDirPath", library);
+    }
+
+    bool push(const std::string& folder)
+    {
+        QString out;
+        const int rc = net::runTool("storescu", {"+sd", "+r", "-aec", "QVNSCP", "127.0.0.1", QString::number(port),
+                                                 QString::fromStdString(folder)},
+                                    &out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        return rc == 0;
+    }
+
+    int port = 0;
+    QString library;
+    vorl::test::TempDir temp;
+};
+
+// A pushed series is listed within the timer and moved into the library;
+// a second push while the first update still waits, plus an instance the
+// server is still writing, give every complete file once and leave the
+// incomplete one alone.
+TEST_F(ReceiveBrowser, PushedSeriesAreListedAndKeptInTheLibraryEachFileOnce)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    PACSBrowserPassive browser(&module);
+    browser.initialize(&manager);
+    EXPECT_EQ(browser.profileLineEdit()->text(), "Loopback");
+    browser.listenButton()->click();
+    ASSERT_TRUE(browser.isListening());
+    EXPECT_EQ(browser.listenButton()->text(), "Stop Receiving DICOM Files");
+
+    net::writeCtSeries(temp.file("a"), 3, "P1", "1.2.826.0.1.3680043.99.30", "1.2.826.0.1.3680043.99.31");
+    ASSERT_TRUE(push(temp.file("a")));
+    const QString storage = module.storageDirectory().absolutePath();
+    QFile partial(storage + "/1.2.826.0.1.3680043.99.31/CT.9.9.part");
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("half");
+    partial.close();
+    // Within the timer's burst: taken by the same or the next update.
+    net::writeCtSeries(temp.file("b"), 2, "P2", "1.2.826.0.1.3680043.99.40", "1.2.826.0.1.3680043.99.41");
+    ASSERT_TRUE(push(temp.file("b")));
+
+    ASSERT_TRUE(becomesTrue(8s, [&]() { return !browser.isBusy() && browser.patientListModel()->rowCount() == 2; }));
+    ASSERT_TRUE(becomesTrue(8s, [&]() { return storeFileCount(browser.directoryStore()) == 5 && !browser.isBusy(); }))
+        << storeFileCount(browser.directoryStore());
+    const QStringList kept = filesIn(library);
+    EXPECT_EQ(kept.size(), 5) << kept.join(", ").toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(f.contains("/1.2.826.0.1.3680043.99.31/CT.") || f.contains("/1.2.826.0.1.3680043.99.41/CT."))
+            << f.toStdString();
+    for (const dcm::SeriesRecord& s : browser.directoryStore()->series())
+        for (const QString& f : browser.directoryStore()->filesOfSeries(s.key))
+            EXPECT_TRUE(f.startsWith(library)) << f.toStdString();
+    EXPECT_EQ(filesIn(storage), QStringList{partial.fileName()});
+    // A patient chosen while the update ran can be exported and deleted
+    // once it has ended; no series is chosen.
+    browser.patientTreeView()->setCurrentIndex(browser.patientTreeView()->model()->index(0, 0));
+    EXPECT_TRUE(browser.patientExportButton()->isEnabled());
+    EXPECT_TRUE(browser.deletePatientButton()->isEnabled());
+    EXPECT_FALSE(browser.seriesExportButton()->isEnabled());
+    EXPECT_TRUE(browser.hasLocalChanges());
+    browser.clearLocalChanges();
+    EXPECT_FALSE(browser.hasLocalChanges());
+
+    browser.listenButton()->click();
+    EXPECT_FALSE(browser.isListening());
+    EXPECT_EQ(browser.listenButton()->text(), "Start Receiving DICOM Files");
+}
+
+// Existing library files: No keeps the library's copy and drops the
+// received one, Yes to All replaces it and the later ones without asking;
+// sub-folders below the receive folder are kept.
+TEST_F(ReceiveBrowser, ExistingLibraryFilesAreReplacedOrKeptAsAnswered)
+{
+    PACSNetworkModule module;
+    PACSBrowserPassive browser(&module);
+    const QString storage = QString::fromStdString(temp.file("storage"));
+    auto write = [](const QString& path, const QByteArray& data) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const char* name : {"/a/b/one", "/a/b/two", "/a/b/three"})
+        write(library + name, "old");
+    const QStringList received{storage + "/a/b/one", storage + "/a/b/two", storage + "/a/b/three",
+                               storage + "/new"};
+    for (const QString& f : received)
+        write(f, "new");
+
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::No);
+    answers.click(QDialogButtonBox::YesToAll);
+    const QStringList written = browser.copyToLibrary(received, QDir(storage), library);
+    EXPECT_EQ(written, (QStringList{library + "/a/b/two", library + "/a/b/three", library + "/new"}));
+    EXPECT_EQ(read(library + "/a/b/one"), "old");
+    EXPECT_EQ(read(library + "/a/b/two"), "new");
+    EXPECT_EQ(read(library + "/a/b/three"), "new");
+    EXPECT_TRUE(filesIn(storage).isEmpty());
+}
+
+// Stored sizes are outside input: negative or zero ones give what no
+// stored sizes give. The shown splitter scales the sizes to its width (and
+// the panes' minimum widths), so the share of the first pane is compared.
+TEST_F(ReceiveBrowser, SplitterSizesFromTheSettingsOrTheirDefaults)
+{
+    PACSNetworkModule module;
+    const QString keys[] = {"patientmanagement/pacs_passive_horizontal_firstsplitsize",
+                            "patientmanagement/pacs_passive_horizontal_total_splitsize",
+                            "patientmanagement/pacs_passive_vertical_firstsplitsize",
+                            "patientmanagement/pacs_passive_vertical_total_splitsize"};
+    auto shares = [&](const std::vector<QVariant>& stored) {
+        QSettings settings;
+        for (int i = 0; i < 4; ++i)
+            if (stored[i].isValid())
+                settings.setValue(keys[i], stored[i]);
+            else
+                settings.remove(keys[i]);
+        PACSBrowserPassive browser(&module);
+        browser.resize(1600, 800);
+        browser.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&browser));
+        browser.restoreSplitterSizes();
+        auto share = [](QSplitter* s) {
+            const QList<int> sizes = s->sizes();
+            return sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0 ? double(sizes[0]) / (sizes[0] + sizes[1]) : -1.0;
+        };
+        return std::make_pair(share(browser.horizontalSplitter()), share(browser.verticalSplitter()));
+    };
+    const auto defaults = shares({QVariant(), QVariant(), QVariant(), QVariant()});
+    ASSERT_GT(defaults.first, 0.4);
+    ASSERT_GT(defaults.second, 0.3);
+    for (const auto& bad : {std::vector<QVariant>{-5, -100, -1, -580}, std::vector<QVariant>{0, 0, 0, 0},
+                            std::vector<QVariant>{5000, 1000, 900, 580}, std::vector<QVariant>{"x", "y", "z", "w"}}) {
+        const auto got = shares(bad);
+        EXPECT_NEAR(got.first, defaults.first, 0.01) << bad[0].toString().toStdString();
+        EXPECT_NEAR(got.second, defaults.second, 0.01) << bad[2].toString().toStdString();
+    }
+    const auto stored = shares({300, 1000, 100, 580});
+    EXPECT_LT(stored.first, defaults.first - 0.1);
+    EXPECT_LT(stored.second, defaults.second - 0.1);
+}
+
+}  // namespace
