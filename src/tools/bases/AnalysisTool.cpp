@@ -8,6 +8,7 @@
 
 #include "app/services/ColorManager.h"
 #include "caselayer/CaseEntries.h"
+#include "caselayer/CaseEntryIds.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"
@@ -18,6 +19,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshPlacement.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
@@ -54,6 +56,16 @@ int structureMaskId(kernel::CRSegmentedStructure* structure)
 int structureMeshId(kernel::CRSegmentedStructure* structure)
 {
     return resourceIdOrNone(krv::CaseEntries::structureMeshId(structure));
+}
+
+vtkSmartPointer<vtkPolyData> placedStructureMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh)
+{
+    if (!mesh || !structure)
+        return mesh;
+    const krv::MeshWorldMatrix m = krv::CaseEntries::worldMatrix(krv::CaseEntryIds::meshEntry(structure));
+    if (krv::isIdentity(m) || !krv::placesMesh(m))
+        return mesh;
+    return krv::placedInWorld(mesh, m);
 }
 
 AnalysisTool::AnalysisTool(QObject* parent) : Tool(parent)

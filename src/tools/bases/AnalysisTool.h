@@ -66,3 +66,8 @@ bool isMeshStructure(kernel::CRSegmentedStructure* structure);
 // adding anything to the structure; -1 when there is none.
 int structureMaskId(kernel::CRSegmentedStructure* structure);
 int structureMeshId(kernel::CRSegmentedStructure* structure);
+
+// The structure's mesh 0 where its world matrix puts it, as the views show it
+// and the exporters write it: `mesh` itself when the matrix is the identity
+// (or cannot place a mesh), else a placed copy. Null in, null out.
+vtkSmartPointer<vtkPolyData> placedStructureMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh);

@@ -69,7 +69,7 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
         mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
         if (!mesh || mesh->isEmpty() || !mesh->polyData() || mesh->polyData()->GetNumberOfPolys() == 0)
             return failInput();
-        thread.inputMesh = mesh->polyData();
+        thread.inputMesh = placedStructureMesh(structure, mesh->polyData());
         startAnalysis(true, DistanceAnalysisThread::Mesh);
     } else if (isMaskStructure(structure)) {
         auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));

@@ -149,6 +149,7 @@ void StructureAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* stru
     stopRunningWork();
     maskInput = nullptr;
     meshInput = nullptr;
+    placedInput = nullptr;
     meshForCuts = nullptr;
     inputResource.reset();
     // Marks and annotations belong to the structure they were measured on.
@@ -200,6 +201,9 @@ void StructureAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* stru
                 return;
             }
             inputResource = resource;
+            // Measured where the mesh stands, as the views show it.
+            placedInput = placedStructureMesh(structure, data);
+            data = placedInput;
             meshInput = data;
             if (data) {
                 // The bounds of the cells, as VTK gave them up to 9.0: points

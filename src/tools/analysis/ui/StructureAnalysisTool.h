@@ -114,6 +114,8 @@ private:
     KRV_ResourceManager::ResourcePtr inputResource;
     const vorl::ImageDataset* maskInput = nullptr;
     vtkPolyData* meshInput = nullptr;
+    // Holds the placed copy meshInput points to, when the mesh was moved.
+    vtkSmartPointer<vtkPolyData> placedInput;
     // A copy sharing the mesh's data that the GUI thread's slice cuts read,
     // so that they never touch the mesh the runs copy.
     vtkSmartPointer<vtkPolyData> meshForCuts;

@@ -409,6 +409,24 @@ TEST_F(StructureAnalysis, MeshAnalysisAndBadMeshes)
     }
 }
 
+// A mesh the transform tool scaled by 2 and moved by (10,0,0) is measured
+// where it stands, not where its points were read.
+TEST_F(StructureAnalysis, MovedMeshIsMeasuredWhereItStands)
+{
+    auto t = tool();
+    kernel::CRSegmentedStructure* s = mesh(cubeMesh());
+    kernel::getWorldMatrix(s->getMesh(0))->setValue({{2, 0, 0, 10, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}});
+    t->setInputStructure(s);
+    ASSERT_TRUE(settle(*t));
+    const std::pair<const char*, const char*> values[] = {
+        {"valueMeshVolume", "8.000 mm³"}, {"valueMeshSurface", "24.000 mm²"}, {"valueMeshBbX", "2.000"},
+        {"valueMeshBbCenterX", "15.000"}, {"valueMeshBbCenterZ", "5.000"},    {"valueMeshBarycenterX", "15.000"},
+        {"valueMeshBarycenterY", "5.000"}, {"valueMeshDiameter", "3.464 mm"},
+    };
+    for (const auto& [name, shown] : values)
+        EXPECT_EQ(text(*t, name), QString::fromUtf8(shown)) << name;
+}
+
 TEST_F(StructureAnalysis, InputsThatCannotBeMeasured)
 {
     auto t = tool();
