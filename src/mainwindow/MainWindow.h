@@ -17,7 +17,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "tasks/KRV_TaskManager.h"
 #include "dicom/net/PACSNetworkModule.h"
-#include "mainwindow/StandInPacs.h"
+#include "mainwindow/DicomImportDialogSeam.h"
 #include "mainwindow/WindowBlockingRegistry.h"
 
 class CaseModifier;
