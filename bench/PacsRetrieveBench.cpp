@@ -16,6 +16,11 @@
 // to the archive's (the dataset of every instance, and its transfer syntax),
 // and both volumes read are checked voxel-equal.
 //
+// Every DICOM program here, ours and the peers, runs with Nagle's algorithm
+// off (TCP_NODELAY=1, as our network module sets it for itself), unless
+// TCP_NODELAY is given in the environment: "TCP_NODELAY=0" measures all of
+// them with it on, as Debian's DCMTK comes.
+//
 // QV_PACS_BENCH_SLICES and QV_PACS_BENCH_SIDE shrink the series for a quick
 // run (a Debug build); QV_PACS_BENCH_ROUNDS sets the rounds (3).
 #include <benchmark/benchmark.h>
@@ -319,9 +324,20 @@ public:
     bool scanForNextSeries() override { return m_s.scanForNextSeries(); }
     void retrieveSeries(const QString& series, const QString& study, const QString& patient) override
     {
+        const auto start = std::chrono::steady_clock::now();
         m_s.retrieveSeries(series, study, patient);
+        moveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    bool evaluateNextReceivedDataset() override { return m_s.evaluateNextReceivedDataset(); }
+    bool evaluateNextReceivedDataset() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool more = m_s.evaluateNextReceivedDataset();
+        prescanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return more;
+    }
+
+    // Where the time of a retrieval went: the C-MOVE, and the prescan.
+    double moveSeconds = 0.0, prescanSeconds = 0.0;
 
 private:
     krv::DcmPACSScanner& m_s;
@@ -459,9 +475,15 @@ void BM_BrowserQueryRetrieveOpen(benchmark::State& state)
         QueryAdapter adapter(*ours.scanner);
         const auto start = std::chrono::steady_clock::now();
         const bool searched = search(adapter);
+        const auto searchEnd = std::chrono::steady_clock::now();
         const QStringList files = searched ? retrieve(*ours.scanner, adapter) : QStringList();
+        const auto retrieveEnd = std::chrono::steady_clock::now();
         const std::string volume = files.isEmpty() ? std::string() : openSeries(files);
         const auto end = std::chrono::steady_clock::now();
+        state.counters["search_ms"] = seconds(start, searchEnd) * 1e3;
+        state.counters["move_ms"] = adapter.moveSeconds * 1e3;
+        state.counters["prescan_ms"] = adapter.prescanSeconds * 1e3;
+        state.counters["read_ms"] = seconds(retrieveEnd, end) * 1e3;
         if (files.size() != setup->slices || volume.empty()) {
             state.SkipWithError("series not retrieved or not read");
             return;
@@ -478,13 +500,18 @@ void BM_FindMoveStorescpOpen(benchmark::State& state)
         emptyFolder(setup->storescpOut);
         const auto start = std::chrono::steady_clock::now();
         const bool found = runTool("findscu", peerFind());
+        const auto searchEnd = std::chrono::steady_clock::now();
         const bool moved =
             found && runTool("movescu", QStringList{"-P", "-aet", "MOVESCU", "-aec", "QRSCP", "-aem", "STORESCP"} +
                                             moveKeys() +
                                             QStringList{"127.0.0.1", QString::number(setup->archivePort)});
+        const auto moveEnd = std::chrono::steady_clock::now();
         const QStringList files = filesIn(setup->storescpOut);
         const std::string volume = moved && files.size() == setup->slices ? openSeries(files) : std::string();
         const auto end = std::chrono::steady_clock::now();
+        state.counters["search_ms"] = seconds(start, searchEnd) * 1e3;
+        state.counters["move_ms"] = seconds(searchEnd, moveEnd) * 1e3;
+        state.counters["read_ms"] = seconds(moveEnd, end) * 1e3;
         if (volume.empty()) {
             state.SkipWithError("findscu, movescu or storescp failed");
             return;
@@ -540,6 +567,7 @@ std::string differences(const QStringList& files)
 
 int main(int argc, char** argv)
 {
+    ::setenv("TCP_NODELAY", "1", 0);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCoreApplication app(argc, argv);

@@ -48,6 +48,7 @@ QString moveRefusal(const MoveResponses& responses)
 
 DcmQueryRetrieve::DcmQueryRetrieve()
 {
+    useUndelayedSockets();
     addDefaultPresentationContexts();
     updateSettings();
 }

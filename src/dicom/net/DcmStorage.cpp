@@ -33,6 +33,7 @@ bool isPrivateFolder(const QString& path)
 DcmStorage::DcmStorage()
 {
     FunctionTrace trace("__cdecl krv::DcmStorage::DcmStorage(void)");
+    useUndelayedSockets();
     DcmSCPConfig& cfg = m_server.getConfig();
     cfg.setMaxReceivePDULength(16384);
     cfg.setDIMSEBlockingMode(DIMSE_NONBLOCKING);

@@ -2,6 +2,9 @@
 
 #include <QSettings>
 
+#include <cstdlib>
+#include <mutex>
+
 #include "app/DebugLogFile.h"
 
 namespace krv {
@@ -52,6 +55,12 @@ void netLog(const QString& line) { debugLogWriteLine(line.toUtf8()); }
 void netLog(const QString& prefix, const OFCondition& condition)
 {
     netLog(prefix + QString::fromUtf8(condition.text()));
+}
+
+void useUndelayedSockets()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::setenv("TCP_NODELAY", "1", 0); });
 }
 
 OFCondition peerRefusedCondition(const QString& text)

@@ -48,6 +48,14 @@ inline QString fromOF(const OFString& text) { return QString::fromUtf8(text.c_st
 void netLog(const QString& line);
 void netLog(const QString& prefix, const OFCondition& condition);
 
+// Turns Nagle's algorithm off on the DICOM sockets made from now on, through
+// DCMTK's own switch (the environment variable TCP_NODELAY), unless the user
+// set that variable. Debian's DCMTK leaves the algorithm on: a C-STORE
+// response, written as a PDU header and its body, then waits for the
+// peer's delayed acknowledgement, some 40 ms per instance received. Called
+// before the client or the server makes its first socket.
+void useUndelayedSockets();
+
 // The conditions of this layer's own checks (DCMTK has none for them).
 OFCondition peerRefusedCondition(const QString& text);
 

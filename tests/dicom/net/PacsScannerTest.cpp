@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 #include "app/DebugLogFile.h"
 
 #include "dicom/net/DcmPACSScanner.h"
@@ -144,6 +146,36 @@ TEST_F(PacsScanner, ARetrievedSeriesIsListedFromItsReceivedFiles)
     ASSERT_EQ(again.size(), 1);
     EXPECT_FALSE(again[0].isQueryResult);
     EXPECT_EQ(s.filesOfSeries(again[0].key).size(), 3);
+}
+
+TEST_F(PacsScanner, ARetrievalDoesNotWaitForDelayedAcknowledgements)
+{
+    // With Nagle's algorithm on, each C-STORE response (a PDU header and its
+    // body, written one after the other) waits for the archive's delayed
+    // acknowledgement, at least 40 ms an instance: 40 instances took 3.7 s.
+    // The module turns it off for its sockets and for the programs started
+    // after it, here an archive that has it off too, as archives have.
+    configure("QRSCP", archivePort, {{"pacs/informationModel", 0}});
+    PACSNetworkModule& network = make();
+    EXPECT_STREQ(std::getenv("TCP_NODELAY"), "1");
+    const SeriesFiles many = writeCtSeries(temp.file("many"), 40, "P52", "1.2.826.0.1.3680043.99.55",
+                                           "1.2.826.0.1.3680043.99.56", 4, "1.2.826.0.1.3680043.99.57");
+    archive.reset();
+    archive = startQueryArchive(temp.file("many"), archivePort, scpPort, many);
+    ASSERT_TRUE(archive);
+    scanner = std::make_unique<DcmPACSScanner>(&network);
+    DcmPACSScanner& s = *scanner;
+    s.establishConnection();
+    ASSERT_TRUE(s.isConnected());
+    QElapsedTimer timer;
+    timer.start();
+    s.retrieveSeries("1.2.826.0.1.3680043.99.56", "1.2.826.0.1.3680043.99.55", "P52");
+    const qint64 elapsed = timer.elapsed();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+    EXPECT_TRUE(s.evaluateNextReceivedDataset());
+    ASSERT_EQ(s.series().size(), 1);
+    EXPECT_EQ(s.series()[0].elements, 40);
+    EXPECT_LT(elapsed, 40 * 40) << "ms for 40 instances";
 }
 
 TEST_F(PacsScanner, ASearchAfterAnAbortedOneRunsOnlyItsOwnSeriesQueries)
