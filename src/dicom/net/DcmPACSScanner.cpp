@@ -5,10 +5,13 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "app/DebugLogFile.h"
 #include "app/FunctionTrace.h"
+#include "core/ParallelFor.h"
 #include "dicom/PatientModule.h"
 #include "dicom/Prescanner.h"
 #include "dicom/net/PACSNetworkModule.h"
@@ -383,9 +386,25 @@ bool DcmPACSScanner::evaluateNextReceivedDataset()
 void DcmPACSScanner::evaluateDataset(OFList<OFString>& files)
 {
     FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::evaluateDataset(class OFList<class OFString> &)");
-    const dcm::Prescanner prescanner;
+    std::vector<QString> names;
     for (const OFString& file : files)
-        addDigest(prescanner.prescan(QString::fromUtf8(file.c_str())), false);
+        names.push_back(QString::fromUtf8(file.c_str()));
+    if (names.empty())
+        return;
+    // A retrieved series is hundreds of files, each opened and read up to
+    // its pixel data: a few threads read them side by side. The digests
+    // enter the store in the files' order, as one after the other would.
+    const dcm::Prescanner prescanner;
+    std::vector<dcm::PrescanDigest> digests(names.size());
+    constexpr std::size_t filesPerPiece = 8;
+    const std::size_t pieces = (names.size() + filesPerPiece - 1) / filesPerPiece;
+    vorl::parallelPieces(pieces, std::min(4u, vorl::hardwareThreads()), [&](std::size_t k) {
+        const std::size_t end = std::min(names.size(), (k + 1) * filesPerPiece);
+        for (std::size_t i = k * filesPerPiece; i < end; ++i)
+            digests[i] = prescanner.prescan(names[i]);
+    });
+    for (const dcm::PrescanDigest& digest : digests)
+        addDigest(digest, false);
 }
 
 void DcmPACSScanner::uploadFiles(const QStringList& files, ThreadProgress* progress)
