@@ -14,7 +14,8 @@
 // rounds alternate ours and the peer, and each side's best round counts.
 // Before a ratio prints, the received files of both sides are checked equal
 // to the archive's (the dataset of every instance, and its transfer syntax),
-// and both volumes read are checked voxel-equal.
+// and both volumes read are checked voxel-equal. The counters of the second
+// job say where its time went (search, move, prescan, read).
 //
 // Every DICOM program here, ours and the peers, runs with Nagle's algorithm
 // off (TCP_NODELAY=1, as our network module sets it for itself), unless
