@@ -3,7 +3,9 @@
 // the same files to the same storescp (both propose the files' Explicit VR
 // Little Endian and receive PDUs of 16 KB). Before the ratio prints, the
 // datasets storescp received from both are checked equal (SOP Instance UID
-// and pixel data of each).
+// and pixel data of each). Both sides, and storescp, run with Nagle's
+// algorithm off (TCP_NODELAY=1, as the module sets it for itself) unless
+// TCP_NODELAY is given in the environment.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,6 +136,7 @@ BENCHMARK(BM_StorescuUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv)
 {
+    ::setenv("TCP_NODELAY", "1", 0);
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
