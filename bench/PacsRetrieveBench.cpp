@@ -55,6 +55,10 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/nullap.h>
+
+#include "app/DebugLogAppender.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "dataset/TImageDataset.h"
 #include "dicom/DcmReadSeries.h"
@@ -574,6 +578,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, config.path());
     benchmark::Initialize(&argc, argv);
+    // DCMTK's messages go where the program sends them: to the debug log, at
+    // every level.
+    {
+        dcmtk::log4cplus::Logger root = dcmtk::log4cplus::Logger::getRoot();
+        root.removeAllAppenders();
+        root.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new dcmtk::log4cplus::NullAppender));
+        root.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new dcmtk::log4cplus::DebugLogAppender));
+        root.setLogLevel(dcmtk::log4cplus::DEBUG_LOG_LEVEL);
+    }
 
     Setup s;
     setup = &s;
