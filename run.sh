@@ -2,25 +2,40 @@
 # Builds the optimised program and starts it.
 #   ./run.sh [FILE] [OPTIONS...]   opens FILE, or a small sample volume when none is given
 # Without a display the program starts on a virtual one (xvfb-run); set
-# QUORVANE_QUIT_AFTER_SHOW_MS=<ms> to have it close its main window after that time.
+# QUORVANE_QUIT_AFTER_SHOW_MS=<ms> to have it close its main window after that time,
+# or QUORVANE_QUIT_AFTER_LOAD=1 once the file is loaded (exit status 1: nothing loaded).
+# VORL_RUN_BUILT=<build folder> starts the program of a tree built already (such as
+# test.sh's build/test) as it is: nothing is installed, configured or built.
 set -euo pipefail
 # File arguments are the caller's: relative ones are read from where run.sh was started.
 caller_dir=$PWD
 cd "$(dirname "$0")"
 
-./scripts/install-deps.sh
-
-BUILD_DIR=${VORL_RUN_BUILD_DIR:-build/release}
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-JOBS=${VORL_JOBS:-$(nproc)}
-source scripts/build-env.sh
+if [ -n "${VORL_RUN_BUILT:-}" ]; then
+  # Relative to where run.sh was started, as the file arguments are.
+  BUILD_DIR=$(cd "$caller_dir" && cd "$VORL_RUN_BUILT" && pwd) || {
+    echo "run.sh: VORL_RUN_BUILT=$VORL_RUN_BUILT is not a folder" >&2
+    exit 2
+  }
+  if [ ! -x "$BUILD_DIR/bin/Quorvane" ]; then
+    echo "run.sh: $BUILD_DIR/bin/Quorvane has not been built" >&2
+    exit 2
+  fi
+else
+  ./scripts/install-deps.sh
 
-cmake -S . -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DVORL_SANITIZE=OFF \
-  -DVORL_BUILD_TESTS=OFF \
-  -DVORL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target Quorvane
+  BUILD_DIR=${VORL_RUN_BUILD_DIR:-build/release}
+  JOBS=${VORL_JOBS:-$(nproc)}
+  source scripts/build-env.sh
+
+  cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DVORL_SANITIZE=OFF \
+    -DVORL_BUILD_TESTS=OFF \
+    -DVORL_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target Quorvane
+fi
 
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then

@@ -1,5 +1,6 @@
 // Minimal stand-in for libFuzzer's driver under GCC: mutates seed inputs with a
 // fixed random seed so that a CI run is repeatable and bounded.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,13 +79,30 @@ Bytes mutate(Bytes b, std::mt19937_64& rng, const std::vector<Bytes>& seeds)
 int main(int argc, char** argv)
 {
     long runs = 10000;
+    bool runsGiven = false;
+    long seconds = 0;  // 0: no time limit
     std::vector<Bytes> seeds;
+    // Besides its own --runs=N the driver takes a libFuzzer campaign's command
+    // line (-runs=N, -max_total_time=N, corpus folders), so the campaign shown
+    // in the guide runs here too; libFuzzer's other options do not apply.
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            runs = std::atol(argv[i] + 7);
-        else
-            addSeed(argv[i], seeds);
+        const char* a = argv[i];
+        if (std::strncmp(a, "--runs=", 7) == 0 || std::strncmp(a, "-runs=", 6) == 0) {
+            runs = std::atol(std::strchr(a, '=') + 1);
+            runsGiven = true;
+        } else if (std::strncmp(a, "-max_total_time=", 16) == 0) {
+            seconds = std::atol(a + 16);
+        } else if (a[0] == '-' && std::strchr(a, '=') != nullptr) {
+            std::printf("fuzz: %s is libFuzzer's; this driver leaves it out\n", a);
+        } else if (!std::filesystem::exists(a)) {
+            std::fprintf(stderr, "fuzz: no seed file or folder %s\n", a);
+            return 1;
+        } else {
+            addSeed(a, seeds);
+        }
     }
+    if (seconds > 0 && !runsGiven)
+        runs = -1;  // as libFuzzer: until the time is up
     if (vorlFuzzWriterSeeds != nullptr) {
         const std::size_t given = seeds.size();
         writerSeeds = &seeds;
@@ -105,7 +123,11 @@ int main(int argc, char** argv)
     // the one that stopped a run can be replayed as a seed.
     const char* last = std::getenv("VORL_FUZZ_LAST");
     std::mt19937_64 rng(0x5eed);
-    for (long r = 0; r < runs; ++r) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    long r = 0;
+    for (; runs < 0 || r < runs; ++r) {
+        if (seconds > 0 && (r & 15) == 0 && std::chrono::steady_clock::now() >= limit)
+            break;
         Bytes in = seeds.empty() ? Bytes() : seeds[rng() % seeds.size()];
         in = mutate(std::move(in), rng, seeds);
         if (last != nullptr)
@@ -113,6 +135,6 @@ int main(int argc, char** argv)
                 .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
         LLVMFuzzerTestOneInput(in.data(), in.size());
     }
-    std::printf("fuzz: %ld runs on %zu seeds, no fault\n", runs, seeds.size());
+    std::printf("fuzz: %ld runs on %zu seeds, no fault\n", r, seeds.size());
     return 0;
 }

@@ -6,14 +6,27 @@
 #                                   against the same Release folder
 #   scripts/bench.sh compare all    runs every bench/*_vs_*.py in turn, keeps the output
 #                                   in BUILD/compare-all.log and lists the rows that lose
+#
+# VORL_BENCH_BUILT=<build folder> runs the benchmark programs of a tree built
+# already (such as test.sh's build/test, whose figures mean nothing) as they
+# are: nothing is installed, configured or built.
 set -euo pipefail
+caller_dir=$PWD
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-source scripts/build-env.sh
-BUILD_DIR=${VORL_BENCH_BUILD_DIR:-build/release}
-export VORL_BENCH_BUILD_DIR=$BUILD_DIR
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORL_SANITIZE=OFF -DVORL_BUILD_TESTS=OFF -DVORL_BUILD_BENCHMARKS=ON
-cmake --build "$BUILD_DIR" -j "${VORL_JOBS:-$(nproc)}"
+if [ -n "${VORL_BENCH_BUILT:-}" ]; then
+  BUILD_DIR=$(cd "$caller_dir" && cd "$VORL_BENCH_BUILT" && pwd) || {
+    echo "bench.sh: VORL_BENCH_BUILT=$VORL_BENCH_BUILT is not a folder" >&2
+    exit 2
+  }
+  export VORL_BENCH_BUILD_DIR=$BUILD_DIR
+else
+  ./scripts/install-deps.sh
+  source scripts/build-env.sh
+  BUILD_DIR=${VORL_BENCH_BUILD_DIR:-build/release}
+  export VORL_BENCH_BUILD_DIR=$BUILD_DIR
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORL_SANITIZE=OFF -DVORL_BUILD_TESTS=OFF -DVORL_BUILD_BENCHMARKS=ON
+  cmake --build "$BUILD_DIR" -j "${VORL_JOBS:-$(nproc)}"
+fi
 if [ "${1:-}" = compare ]; then
   name=${2:?name a comparison: bench/NAME.py or all}
   if [ "$name" = all ]; then
@@ -39,8 +52,14 @@ if [ "${1:-}" = compare ]; then
   if [ "$name" = all ]; then /usr/bin/python3 scripts/compare_report.py "$log" || status=1; fi
   exit $status
 fi
+ran=0
 for b in "$BUILD_DIR"/bin/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@"
+  ran=$((ran + 1))
 done
+if [ "$ran" -eq 0 ]; then
+  echo "bench.sh: no benchmark program in $BUILD_DIR/bin" >&2
+  exit 1
+fi

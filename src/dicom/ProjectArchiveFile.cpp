@@ -215,6 +215,26 @@ ProjectArchiveContents::~ProjectArchiveContents() = default;
 ProjectArchiveContents::ProjectArchiveContents(ProjectArchiveContents&&) noexcept = default;
 ProjectArchiveContents& ProjectArchiveContents::operator=(ProjectArchiveContents&&) noexcept = default;
 
+namespace {
+
+// Whether (0009,1002) is stored four bytes long. The file is read a second
+// time as far as the element, with every value longer than two bytes left
+// in the file, so that its length is the one stored and not the even length
+// DCMTK pads an odd value to as it loads it (the padding is DCMTK's global
+// setting, which the rest of the program relies on).
+bool sizeStoredInFourBytes(const QString& path)
+{
+    DcmFileFormat lazy;
+    if (lazy.loadFileUntilTag(OFFilename(path.toUtf8().constData()), EXS_Unknown, EGL_noChange, 2, ERM_autoDetect,
+                              DcmTagKey(0x0009, 0x1003))
+            .bad())
+        return false;
+    std::uint32_t size = 0;
+    return QvnDcmModule(lazy.getDataset()).getProjectDataSize(size);
+}
+
+}  // namespace
+
 ProjectArchiveContents readProjectArchive(const QString& path)
 {
     ProjectArchiveContents contents;
@@ -240,7 +260,7 @@ ProjectArchiveContents readProjectArchive(const QString& path)
         return contents;
     }
     contents.dataLength = count;
-    if (!module.getProjectDataSize(contents.declaredSize)) {
+    if (!sizeStoredInFourBytes(path) || !module.getProjectDataSize(contents.declaredSize)) {
         contents.status = ProjectArchiveContents::NoProjectDataSize;
         return contents;
     }

@@ -85,6 +85,14 @@ bool QvnDcmModule::getProjectData(const unsigned char*& bytes, std::size_t& coun
 
 bool QvnDcmModule::getProjectDataSize(std::uint32_t& size) const
 {
+    // DCMTK pads an odd value to even length as it loads it, so a stored
+    // size of three bytes would read as four. While the value is still in
+    // the file, its length field is the length as stored: a size of any
+    // other length than four is refused before the value is loaded.
+    DcmElement* element = nullptr;
+    if (!item() || item()->findAndGetElement(QvnProjectDataSize, element, OFFalse).bad() || !element ||
+        (!element->valueLoaded() && element->getLengthField() != 4))
+        return false;
     const Uint8* b = nullptr;
     unsigned long n = 0;
     if (!rawBytes(item(), QvnProjectDataSize, b, n) || n != 4 || !b)

@@ -15,6 +15,8 @@ public:
     // The bytes belong to the item.
     bool getProjectData(const unsigned char*& bytes, std::size_t& count) const;
     // False, `size` as it was, unless the element holds exactly four bytes.
+    // Only a value not yet loaded shows its length as stored (DCMTK pads odd
+    // values on loading): readProjectArchive asks before it loads.
     bool getProjectDataSize(std::uint32_t& size) const;
     QString getArchiveText() const;
 };

@@ -166,10 +166,16 @@ void ProjectDirectoryScanner::writeCache()
         file.commit();
 }
 
-void ProjectDirectoryScanner::createEntry(const QString& path, int& number)
+ProjectDirectoryScanner::EntryPtr ProjectDirectoryScanner::readEntry(const QString& path, int number)
 {
     auto entry = EntryPtr::create(number, path);
     entry->load();
+    return entry;
+}
+
+void ProjectDirectoryScanner::createEntry(const QString& path, int& number)
+{
+    EntryPtr entry = readEntry(path, number);
     m_cache.insert(path, entry);
     emit entryFound(entry.data());
     ++number;

@@ -73,6 +73,11 @@ public slots:
 
 private:
     void run();
+    // A new entry with everything it holds, read from the project file. The
+    // scan thread writes an entry only here, before entryFound hands it
+    // over queued; it only reads it afterwards (scripts/tsan.supp names
+    // this function: ThreadSanitizer cannot see Qt 5's queue).
+    static EntryPtr readEntry(const QString& path, int number);
     void createEntry(const QString& path, int& number);
     struct FolderBounds {
         QString folder, prefix, canonicalPrefix;

@@ -24,20 +24,24 @@ PY = "/usr/bin/python3"
 # FILE, which CI runs, runs PROGRAM; "run ARGV": this test runs ARGV (the command itself
 # or its form that changes nothing); "script PATH OPTIONS": a long command
 # (a Release build, a benchmark or fuzz campaign): its script exists, is
-# executable, parses, and names each option shown in its usage lines.
+# executable, parses, and names each option shown in its usage lines; "test
+# NAMES": the ctest tests NAMES (tests/docs/shown_commands.sh) run the
+# command in a short form through the same script. Checks joined by " && "
+# must all hold.
 KNOWN = [
     (r"(VORL_SKIP_TSAN=1 |CI=true )?\./test\.sh( .*)?", "ci .ci/run ./test.sh"),
-    (r"\./run\.sh( \[FILE\])?( \S+)*", "script run.sh"),
+    (r"\./run\.sh( \[FILE\])?( \S+)*", "script run.sh && test docs_shown_run_sample docs_shown_run_file"),
     (r"/usr/bin/python3 scripts/wall_table\.py --write docs/architecture\.md",
      f"run {PY} scripts/wall_table.py --check docs/architecture.md"),
     (r"/usr/bin/python3 scripts/wall_table\.py --check docs/architecture\.md",
      f"run {PY} scripts/wall_table.py --check docs/architecture.md"),
     (r"scripts/guide-pictures\.sh", "script scripts/guide-pictures.sh"),
     (r"scripts/guide-pictures\.sh --check", "run scripts/guide-pictures.sh --check"),
-    (r"scripts/clang-build\.sh( test_\w+)?", "script scripts/clang-build.sh"),
-    (r"scripts/clang-build\.sh --fuzz", "script scripts/clang-build.sh --fuzz"),
-    (r"build/fuzz/bin/fuzz_\w+ -max_total_time=\d+( \S+)+", "script scripts/clang-build.sh --fuzz"),
-    (r"scripts/bench\.sh( --benchmark_filter=\w+)?", "script scripts/bench.sh"),
+    (r"scripts/clang-build\.sh( test_\w+)?", "script scripts/clang-build.sh && test docs_shown_clang"),
+    (r"scripts/clang-build\.sh --fuzz", "script scripts/clang-build.sh --fuzz && test docs_shown_clang_fuzz"),
+    (r"build/fuzz/bin/fuzz_\w+ -max_total_time=\d+( \S+)+",
+     "script scripts/clang-build.sh --fuzz && test docs_shown_fuzz docs_shown_clang_fuzz"),
+    (r"scripts/bench\.sh( --benchmark_filter=\w+)?", "script scripts/bench.sh && test docs_shown_bench"),
     (r"scripts/bench\.sh compare (all|\w+)", "script scripts/bench.sh compare"),
     (r"/usr/bin/python3 scripts/compare_report\.py \S+ --page docs/benchmarks\.md( --where \"[^\"]*\")?",
      "run bench-page"),
@@ -71,8 +75,31 @@ def usage_of(script):
     return "\n".join(l for l in script.read_text(encoding="utf-8").splitlines()[:30] if l.startswith("#"))
 
 
+def shown_tests():
+    """The tests of tests/docs/CMakeLists.txt that run shown commands."""
+    text = (ROOT / "tests" / "docs" / "CMakeLists.txt").read_text(encoding="utf-8")
+    return dict(re.findall(r"add_test\(NAME (docs_shown_\w+) COMMAND \$\{_shown\} ([\w-]+) ", text))
+
+
 def keep_honest(how, command):
+    for part in how.split(" && "):
+        fault = keep_honest_one(part, command)
+        if fault:
+            return fault
+    return ""
+
+
+def keep_honest_one(how, command):
     kind, _, rest = how.partition(" ")
+    if kind == "test":
+        tests = shown_tests()
+        script = (ROOT / "tests" / "docs" / "shown_commands.sh").read_text(encoding="utf-8")
+        for name in rest.split():
+            if name not in tests:
+                return f"no test {name} in tests/docs/CMakeLists.txt runs it"
+            if not re.search(rf"^{re.escape(tests[name])}\)$", script, re.MULTILINE):
+                return f"tests/docs/shown_commands.sh has no case {tests[name]} for {name}"
+        return ""
     if kind == "ci":
         path, program = rest.split(" ", 1)
         if program not in (ROOT / path).read_text(encoding="utf-8"):

@@ -285,6 +285,49 @@ struct RawDataset {
     }
 };
 
+// The same elements with a preamble, a meta header and explicit VRs (OB),
+// as an archive written by another program would arrive.
+QByteArray explicitFile(const QByteArray& implicitElements)
+{
+    auto element = [](QByteArray& out, quint16 group, quint16 number, const char* vr, const QByteArray& value) {
+        auto put16 = [&out](quint32 v) { out.append(char(v & 0xff)).append(char(v >> 8 & 0xff)); };
+        put16(group);
+        put16(number);
+        out.append(vr, 2);
+        if (QByteArray(vr) == "OB") {
+            put16(0);
+            put16(quint32(value.size()));
+            put16(quint32(value.size()) >> 16);
+        } else {
+            put16(quint32(value.size()));
+        }
+        out.append(value);
+    };
+    QByteArray meta;
+    element(meta, 0x0002, 0x0001, "OB", QByteArray("\0\1", 2));
+    element(meta, 0x0002, 0x0002, "UI", QByteArray("1.2.840.10008.5.1.4.1.1.7\0", 26));
+    element(meta, 0x0002, 0x0003, "UI", "1.2.3.4.5.67");
+    element(meta, 0x0002, 0x0010, "UI", QByteArray("1.2.840.10008.1.2.1\0", 20));
+    QByteArray file(128, '\0');
+    file.append("DICM");
+    QByteArray length(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        length[i] = char(quint32(meta.size()) >> (8 * i));
+    element(file, 0x0002, 0x0000, "UL", length);
+    file.append(meta);
+    // Re-encode the implicit elements: UI for the class, LO for the
+    // creator, OB for the private values.
+    for (int pos = 0; pos + 8 <= implicitElements.size();) {
+        auto u16 = [&](int at) { return quint16(quint8(implicitElements[at]) | quint8(implicitElements[at + 1]) << 8); };
+        const quint16 group = u16(pos), number = u16(pos + 2);
+        const int n = int(u16(pos + 4) | quint32(u16(pos + 6)) << 16);
+        const QByteArray value = implicitElements.mid(pos + 8, n);
+        element(file, group, number, group == 0x0008 ? "UI" : number < 0x0100 ? "LO" : "OB", value);
+        pos += 8 + n;
+    }
+    return file;
+}
+
 QByteArray sizeBytes(quint32 n, int length = 4)
 {
     QByteArray b;
@@ -325,10 +368,17 @@ TEST_F(ProjectArchiveTest, BadArchivesGiveTheirMessage)
         {"no data", archive(0x0010, sizeBytes(n), QByteArray()), "Project data is missing.", false},
         {"creator at 0011", archive(0x0011, sizeBytes(n), project), "Project data is missing.", false},
         {"no size", archive(0x0010, QByteArray(), project), "Size of project data is missing.", false},
-        // DCMTK pads odd values as it reads them: three bytes arrive as four
-        // with a zero high byte, which here is the right size.
-        {"size of 3 bytes", archive(0x0010, sizeBytes(n, 3), project), "", false},
+        // DCMTK pads odd values as it reads them: three bytes would arrive
+        // as four with a zero high byte, which here is the right size.
+        {"size of 3 bytes", archive(0x0010, sizeBytes(n, 3), project), "Size of project data is missing.", false},
         {"size of 5 bytes", archive(0x0010, sizeBytes(n, 5), project), "Size of project data is missing.", false},
+        {"explicit, whole", explicitFile(archive(0x0010, sizeBytes(n), project)), "", false},
+        {"explicit, size of 3 bytes", explicitFile(archive(0x0010, sizeBytes(n, 3), project)),
+         "Size of project data is missing.", false},
+        {"explicit, size of 5 bytes", explicitFile(archive(0x0010, sizeBytes(n, 5), project)),
+         "Size of project data is missing.", false},
+        {"explicit, no size", explicitFile(archive(0x0010, QByteArray(), project)),
+         "Size of project data is missing.", false},
         {"size one short", archive(0x0010, sizeBytes(n - 1), project), "*", true},
         {"size too large", archive(0x0010, sizeBytes(n + 100), project), "", true},
         {"not DICOM", QByteArray("just some text, not a data set"), "?", false},

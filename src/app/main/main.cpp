@@ -12,6 +12,7 @@
 #include "app/PlatformServices.h"
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
+#include "dataset/ImageDataset.h"
 #include "importui/ImportDialogRegistration.h"
 #include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
@@ -84,6 +85,39 @@ void closeAfterShowWhenAsked(MainWindow& mainWindow)
     QTimer::singleShot(delayMs, &mainWindow, [&mainWindow]() {
         std::fprintf(stderr, "Info:  main window shown, closing it (QUORVANE_QUIT_AFTER_SHOW_MS)\n");
         mainWindow.close();
+    });
+}
+
+// Test hook: with QUORVANE_QUIT_AFTER_LOAD set, the window closes through
+// its normal path once the file of the command line has been loaded, saying
+// what it loaded; the exit status is 1 when nothing could be loaded. It lets
+// ./run.sh FILE be run to the end by a test.
+void closeAfterLoadWhenAsked(MainWindow& mainWindow, bool& nothingLoaded)
+{
+    if (qEnvironmentVariableIsEmpty("QUORVANE_QUIT_AFTER_LOAD"))
+        return;
+    QObject::connect(&mainWindow, &MainWindow::windowFilled, &mainWindow, [&mainWindow, &nothingLoaded]() {
+        const vorl::ImageDataset* dataset = mainWindow.currentDataset();
+        if (dataset) {
+            const std::size_t* d = dataset->dimensions();
+            std::fprintf(stderr, "Info:  loaded %s, %zu x %zu x %zu voxels, closing the main window "
+                                 "(QUORVANE_QUIT_AFTER_LOAD)\n",
+                         qPrintable(mainWindow.currentDatasetFileName()), d[0], d[1], d[2]);
+        } else {
+            std::fprintf(stderr, "Info:  nothing was loaded, closing the main window (QUORVANE_QUIT_AFTER_LOAD)\n");
+        }
+        nothingLoaded = !dataset;
+        mainWindow.close();
+    }, Qt::QueuedConnection);
+    // A file that could not be opened may never fill the window, and its
+    // box may hold the start until the window closes: the failure is noted
+    // at once, the close follows from the event loop.
+    QObject::connect(&mainWindow, &MainWindow::fileErrorReported, &mainWindow,
+                     [&mainWindow, &nothingLoaded](const QString& message) {
+        std::fprintf(stderr, "Info:  the file could not be loaded (%s), closing the main window "
+                             "(QUORVANE_QUIT_AFTER_LOAD)\n", qPrintable(message));
+        nothingLoaded = true;
+        QMetaObject::invokeMethod(&mainWindow, &QWidget::close, Qt::QueuedConnection);
     });
 }
 
@@ -238,6 +272,8 @@ int main(int argc, char* argv[])
 
     mainWindow.show();
     closeAfterShowWhenAsked(mainWindow);
+    bool nothingLoaded = false;
+    closeAfterLoadWhenAsked(mainWindow, nothingLoaded);
 
     const krv::CrashLogNotice::Report crash =
         krv::CrashLogNotice::takeUnreported(crashLogFolder(), QCoreApplication::applicationName());
@@ -276,5 +312,5 @@ int main(int argc, char* argv[])
 
     setDebugLogEnabled(false, QString());
 
-    return exitCode;
+    return nothingLoaded ? 1 : exitCode;
 }
