@@ -13,6 +13,7 @@
 #include "app/ProgramMessageHandler.h"
 #include "app/BuildInfo.h"
 #include "dataset/ImageDataset.h"
+#include "dicom/net/PacsSettings.h"
 #include "importui/ImportDialogRegistration.h"
 #include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
@@ -238,6 +239,8 @@ int main(int argc, char* argv[])
         root.setLogLevel(dcmtk::log4cplus::DEBUG_LOG_LEVEL);
     }
     dcmConnectionTimeout.set(30);
+    // Set here, before any thread: DCMTK reads the switch from the environment.
+    krv::useUndelayedSockets();
 
     splash.setMessage(status);
 
