@@ -25,6 +25,7 @@ PacsSettings PacsSettings::read()
     s.acseTimeout = qMax(1, settings.value("pacs/acseTimeout", 30).toInt());
     s.dimseTimeout = qMax(1, settings.value("pacs/dimseTimeout", 60).toInt());
     s.minFreeDiskMB = qMax(0, settings.value("pacs/minFreeDiskMB", 256).toInt());
+    s.maxInstanceMB = qMax(0, settings.value("pacs/maxInstanceMB", 4096).toInt());
     return s;
 }
 

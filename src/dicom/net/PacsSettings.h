@@ -29,6 +29,9 @@ struct PacsSettings {
     // The storage server refuses instances while less than this many MB are
     // free where it writes.
     int minFreeDiskMB = 256;
+    // In receive mode, where any sender may push, instances larger than
+    // this many MB are refused; 0 takes any size.
+    int maxInstanceMB = 4096;
 
     static PacsSettings read();
 

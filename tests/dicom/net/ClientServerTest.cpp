@@ -164,6 +164,38 @@ TEST_F(ClientServer, OurServerOutlivesAKilledSenderAndFiftyCallersAtOnce)
     EXPECT_TRUE(QDir(m.storageDirectory().absolutePath()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
+TEST_F(ClientServer, ReceiveModeRefusesAnInstanceOverTheSizeLimitAndWritesNothing)
+{
+    configure("ARCHIVE", 1);
+    QSettings().setValue("pacs/maxInstanceMB", 1);
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP());
+    const QString port = QString::number(scpPort);
+    // One slice of 1024 x 1024 16-bit pixels (2 MB) and a small one.
+    SeriesFiles big = writeCtSeries(temp.file("big"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.71");
+    {
+        DcmFileFormat f;
+        ASSERT_TRUE(f.loadFile(big.files[0].c_str()).good());
+        std::vector<Uint16> pixels(1024 * 1024, 7);
+        f.getDataset()->putAndInsertUint16(DCM_Rows, 1024);
+        f.getDataset()->putAndInsertUint16(DCM_Columns, 1024);
+        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        ASSERT_TRUE(f.saveFile(big.files[0].c_str(), EXS_LittleEndianExplicit).good());
+    }
+    QString out;
+    runTool("storescu", {"-v", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(big.files[0])}, &out);
+    EXPECT_TRUE(out.contains("0xa700", Qt::CaseInsensitive) || out.contains("Refused: OutOfResources"))
+        << out.toStdString();
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    EXPECT_TRUE(dcmFilesIn(QFileInfo(m.storageDirectory().absolutePath()).path()).empty());
+
+    // The server goes on, and a small instance still comes in.
+    SeriesFiles small = writeCtSeries(temp.file("small"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.72");
+    EXPECT_EQ(runTool("storescu", {"-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(small.files[0])}), 0);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+}
+
 TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
 {
     // The archive is our own server here, so the client's refusals show too.
