@@ -297,6 +297,44 @@ TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
     EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
 }
 
+TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly)
+{
+    // A silent peer keeps the association set-up waiting; an event of the
+    // wait's loop deletes the module. The frames that waited return without
+    // touching it (ASan would see any use of the freed module).
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    configure("SILENT", silent.serverPort(), {{"pacs/acseTimeout", 1}});
+    for (const char* operation : {"performEcho", "testCEcho", "performFindQuery"}) {
+        PACSNetworkModule& m = make();
+        int echoTests = 0;
+        QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool) { ++echoTests; });
+        bool deleted = false;
+        QTimer::singleShot(300, [&] {
+            module.reset();
+            deleted = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        OFCondition cond = EC_Normal;
+        DcmDataset query;
+        krv::FindResponses responses;
+        if (std::string(operation) == "performEcho")
+            cond = m.performEcho();
+        else if (std::string(operation) == "performFindQuery")
+            cond = m.performFindQuery(&query, responses);
+        else
+            m.testCEcho();
+        EXPECT_TRUE(deleted) << operation;
+        if (std::string(operation) != "testCEcho")
+            EXPECT_EQ(cond, PACSNetworkModule::closedDuringWaitCondition()) << operation;
+        EXPECT_EQ(echoTests, 0) << operation;
+        EXPECT_TRUE(responses.empty()) << operation;
+        EXPECT_LT(t.elapsed(), 8000) << operation;
+        EXPECT_TRUE(boxes.empty()) << operation;
+    }
+}
+
 TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)
 {
     const int port = freePort();
