@@ -22,6 +22,9 @@ struct PacsSettings {
     QString certDir;
     QString privateKeyPath;
     QString ownCertPath;
+    // Of the private key at privateKeyPath; empty for a key without one.
+    // Handed to the TLS layer only, never logged nor shown.
+    QString privateKeyPassphrase;
     // Waits on a silent peer, in seconds: association set-up and release,
     // and each DIMSE message.
     int acseTimeout = 30;
