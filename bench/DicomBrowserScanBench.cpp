@@ -70,8 +70,10 @@ double browserScan(const QDir& dir, Grouping& grouping)
     clock.start();
     if (!browser.scanDirectory(1, false))
         return -1.0;
+    // Waits for events rather than polling: a spinning loop takes a core
+    // from the prescan nodes.
     while (browser.isBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double seconds = clock.nsecsElapsed() * 1e-9;
     grouping.clear();
     for (const auto& s : browser.directoryStore()->series())

@@ -1,11 +1,16 @@
 #include "dicom/AttributeGetter.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QCoreApplication>
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dctag.h>
+#include <dcmtk/dcmdata/dcerror.h>
 
 namespace dcm {
 
@@ -76,7 +81,43 @@ bool AttributeStatus::isOk() const
     }
 }
 
+// Sorted by tag; a tag present twice (a damaged item) keeps its first
+// element, as the item's own search finds.
+struct AttributeGetter::ElementIndex {
+    std::vector<std::pair<DcmTagKey, DcmElement*>> entries;
+};
+
 AttributeGetter::AttributeGetter(DcmItem* item) : m_item(item), m_codecs(Dcm2Qt::codecsForItem(item)) {}
+
+AttributeGetter AttributeGetter::indexed(DcmItem* item)
+{
+    AttributeGetter getter(item);
+    if (!item)
+        return getter;
+    auto index = std::make_shared<ElementIndex>();
+    index->entries.reserve(item->card());
+    // An item holds elements only (DcmItem::insert takes nothing else).
+    for (DcmObject* o = item->nextInContainer(nullptr); o; o = item->nextInContainer(o))
+        index->entries.emplace_back(o->getTag(), static_cast<DcmElement*>(o));
+    std::stable_sort(index->entries.begin(), index->entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    getter.m_index = std::move(index);
+    return getter;
+}
+
+DcmElement* AttributeGetter::element(const DcmTagKey& tag) const
+{
+    if (!m_item)
+        return nullptr;
+    if (m_index) {
+        const auto& e = m_index->entries;
+        const auto it = std::lower_bound(e.begin(), e.end(), tag,
+                                         [](const auto& entry, const DcmTagKey& key) { return entry.first < key; });
+        return it != e.end() && it->first == tag ? it->second : nullptr;
+    }
+    DcmElement* found = nullptr;
+    return m_item->findAndGetElement(tag, found, OFFalse, OFFalse).good() ? found : nullptr;
+}
 
 DcmElement* AttributeGetter::findElement(AttributeStatus& result, const DcmTagKey& tag, unsigned long index) const
 {
@@ -86,7 +127,14 @@ DcmElement* AttributeGetter::findElement(AttributeStatus& result, const DcmTagKe
         return nullptr;
     }
     DcmElement* element = nullptr;
-    const OFCondition status = m_item->findAndGetElement(tag, element, OFFalse, OFFalse);
+    OFCondition status = EC_Normal;
+    if (m_index) {
+        element = this->element(tag);
+        if (!element)
+            status = EC_TagNotFound;
+    } else {
+        status = m_item->findAndGetElement(tag, element, OFFalse, OFFalse);
+    }
     if (status.bad() || !element) {
         if (result.attributeType < 3) {
             result.messages << tr("  FAILED to access attribute '%1'").arg(tagName(tag));

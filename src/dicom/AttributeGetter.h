@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,12 @@ struct AttributeResult<void> : AttributeStatus {};
 class AttributeGetter {
 public:
     explicit AttributeGetter(DcmItem* item);
+    // The same reads through a table of the item's top-level elements made
+    // once: a search of the item's list costs a walk per read, which over
+    // the fifty reads of a prescan cost more than parsing the file. The
+    // item must not gain or lose elements while this getter and its copies
+    // are used.
+    static AttributeGetter indexed(DcmItem* item);
 
     // Instances for unsigned short, int, float, double, PersonName, QDate,
     // QString and QTime.
@@ -57,9 +65,13 @@ public:
     AttributeResult<void> exists(int attributeType, const DcmTagKey& tag, unsigned long index = 0) const;
 
     DcmItem* item() const { return m_item; }
+    // The item's top-level element of that tag, or null (no messages).
+    DcmElement* element(const DcmTagKey& tag) const;
     const Dcm2Qt::CodecList& codecs() const { return m_codecs; }
 
 private:
+    struct ElementIndex;
+
     DcmElement* findElement(AttributeStatus& result, const DcmTagKey& tag, unsigned long index) const;
     template <typename T>
     void convert(AttributeResult<T>& result, DcmElement* element, const DcmTagKey& tag, unsigned long index,
@@ -67,6 +79,7 @@ private:
 
     DcmItem* m_item;
     Dcm2Qt::CodecList m_codecs;
+    std::shared_ptr<const ElementIndex> m_index;
 };
 
 }  // namespace dcm

@@ -120,7 +120,7 @@ QStringList foldersAbove(const QString& filePath)
     return out;
 }
 
-// One read of the folder, one stat per entry: files (links to files
+// One read of the folder, at most one stat per entry: files (links to files
 // included), then the subfolders not reached through a link; hidden entries
 // (dot names) are left out, as QDir leaves them out.
 void listInto(const QString& folder, bool recursive, bool includeAll, const ScannedIndex& scanned,
@@ -142,8 +142,13 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
+        // The entry's type spares the stat of a plain file or folder where
+        // no stamp is compared; links and unknown types are followed.
         struct stat st;
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
+        const bool typed = (includeAll && entry->d_type == DT_REG) || entry->d_type == DT_DIR;
+        if (typed)
+            st.st_mode = entry->d_type == DT_DIR ? S_IFDIR : S_IFREG;
+        else if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
             continue;  // gone meanwhile, or a broken link
         path.truncate(prefix.size());
         const char* c = entry->d_name;

@@ -14,6 +14,7 @@
 #include "core/AtomicFileWrite.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/PersonName.h"
+#include "dicom/PlainXmlWriter.h"
 
 namespace krv {
 
@@ -713,21 +714,23 @@ QString pictureText(const QImage& picture)
     return QString::fromLatin1(png.toBase64());
 }
 
-void writeNames(QXmlStreamWriter& xml, const char* list, const char* item, const std::set<QString>& names)
+template <typename Xml>
+void writeNames(Xml& xml, const char* list, const char* item, const std::set<QString>& names)
 {
     xml.writeStartElement(QLatin1String(list));
     for (const QString& name : names) {
         xml.writeEmptyElement(QLatin1String(item));
-        xml.writeAttribute(QStringLiteral("Name"), name);
+        xml.writeAttribute(QLatin1String("Name"), name);
     }
     xml.writeEndElement();
 }
 
-void writeSerie(QXmlStreamWriter& xml, const QString& folder, const QString& storeKey,
+template <typename Xml>
+void writeSerie(Xml& xml, const QString& folder, const QString& storeKey,
                 const DcmAbstractScanner::SeriesEntry& entry)
 {
     const dcm::SeriesRecord& s = entry.record;
-    xml.writeStartElement(QStringLiteral("Serie"));
+    xml.writeStartElement(QLatin1String("Serie"));
     const auto attr = [&](const char* name, const QString& value) { xml.writeAttribute(QLatin1String(name), value); };
     attr("Name", storeKey);
     attr("key", s.key);
@@ -759,19 +762,19 @@ void writeSerie(QXmlStreamWriter& xml, const QString& folder, const QString& sto
     attr("isQvnDcm", flag(s.isQvnDcm));
     if (!s.previewData.isNull())
         attr("previewData", pictureText(s.previewData));
-    xml.writeStartElement(QStringLiteral("ValiSums"));
+    xml.writeStartElement(QLatin1String("ValiSums"));
     for (auto it = s.ValiSums.cbegin(); it != s.ValiSums.cend(); ++it) {
-        xml.writeEmptyElement(QStringLiteral("ValiSum"));
+        xml.writeEmptyElement(QLatin1String("ValiSum"));
         attr("Name", it.key());
         attr("sum", QString::number(it.value()));
     }
     xml.writeEndElement();
-    xml.writeStartElement(QStringLiteral("Files"));
+    xml.writeStartElement(QLatin1String("Files"));
     for (const QString& file : entry.files) {
         const QString name = DcmScanCache::cacheNameOf(folder, file);
         if (name.isEmpty())
             continue;
-        xml.writeEmptyElement(QStringLiteral("File"));
+        xml.writeEmptyElement(QLatin1String("File"));
         attr("Name", name);
     }
     xml.writeEndElement();
@@ -789,6 +792,65 @@ QByteArray withUtf8Declaration(const QString& text)
 
 }  // namespace
 
+namespace {
+
+// The whole cache document, through either writer.
+template <typename Xml>
+void writeCacheDocument(Xml& xml, const DcmDirectoryScanner& scanner, const QString& folder)
+{
+    xml.writeStartDocument();
+    xml.writeStartElement(QLatin1String("Cache"));
+    xml.writeAttribute(QLatin1String("Version"), QLatin1String("2"));
+    xml.writeStartElement(QLatin1String("ScannedFiles"));
+    const DcmDirectoryScanner::ScannedFiles& scanned = scanner.scannedFiles();
+    for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
+        xml.writeEmptyElement(QLatin1String("File"));
+        xml.writeAttribute(QLatin1String("fileName"), it.key());
+        xml.writeAttribute(QLatin1String("lastModified"), it->lastModified);
+        xml.writeAttribute(QLatin1String("fileSize"), it->fileSize);
+        xml.writeAttribute(QLatin1String("patientKey"), it->patientKey);
+        xml.writeAttribute(QLatin1String("studyKey"), it->studyKey);
+        xml.writeAttribute(QLatin1String("seriesKey"), it->seriesKey);
+    }
+    xml.writeEndElement();
+    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
+        xml.writeStartElement(QLatin1String("Patients"));
+        for (const auto& [key, p] : patients) {
+            xml.writeStartElement(QLatin1String("Patient"));
+            xml.writeAttribute(QLatin1String("PatientName"), key);
+            xml.writeAttribute(QLatin1String("key"), p.key);
+            xml.writeAttribute(QLatin1String("id"), p.id);
+            xml.writeAttribute(QLatin1String("name"), p.name.toJson());
+            xml.writeAttribute(QLatin1String("birthDate"), dateText(p.birthDate));
+            writeNames(xml, "Studies", "Study", p.studies);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QLatin1String("Studies"));
+        for (const auto& [key, s] : studies) {
+            xml.writeStartElement(QLatin1String("Study"));
+            xml.writeAttribute(QLatin1String("Name"), key);
+            xml.writeAttribute(QLatin1String("key"), s.key);
+            xml.writeAttribute(QLatin1String("uid"), s.uid);
+            xml.writeAttribute(QLatin1String("id"), s.id);
+            xml.writeAttribute(QLatin1String("date"), dateText(s.date));
+            xml.writeAttribute(QLatin1String("time"), timeText(s.time));
+            xml.writeAttribute(QLatin1String("descr"), s.descr);
+            writeNames(xml, "Series", "Serie", s.series);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeStartElement(QLatin1String("Series"));
+        for (const auto& [key, entry] : series)
+            writeSerie(xml, folder, key, entry);
+        xml.writeEndElement();
+    });
+    xml.writeEndElement();
+    xml.writeEndDocument();
+}
+
+}  // namespace
+
 bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
 {
     if (!scanner.hasDirectory())
@@ -797,61 +859,19 @@ bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
     // Written as text and encoded once: a writer on bytes encodes every
     // small piece on its own, which for ten thousand files was most of the
     // time. Only the declaration differs, and it is put as the byte writer
-    // puts it.
+    // puts it. The plain writer gives the same text faster; a value it
+    // cannot vouch for sends the document to the stream writer.
     QString text;
-    QXmlStreamWriter xml(&text);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Cache"));
-    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2"));
-    xml.writeStartElement(QStringLiteral("ScannedFiles"));
-    const DcmDirectoryScanner::ScannedFiles& scanned = scanner.scannedFiles();
-    for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
-        xml.writeEmptyElement(QStringLiteral("File"));
-        xml.writeAttribute(QStringLiteral("fileName"), it.key());
-        xml.writeAttribute(QStringLiteral("lastModified"), it->lastModified);
-        xml.writeAttribute(QStringLiteral("fileSize"), it->fileSize);
-        xml.writeAttribute(QStringLiteral("patientKey"), it->patientKey);
-        xml.writeAttribute(QStringLiteral("studyKey"), it->studyKey);
-        xml.writeAttribute(QStringLiteral("seriesKey"), it->seriesKey);
+    PlainXmlWriter plain(&text);
+    writeCacheDocument(plain, scanner, folder);
+    if (!plain.isPlain()) {
+        text.clear();
+        QXmlStreamWriter xml(&text);
+        xml.setAutoFormatting(true);
+        writeCacheDocument(xml, scanner, folder);
+        if (xml.hasError())
+            return false;
     }
-    xml.writeEndElement();
-    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
-        xml.writeStartElement(QStringLiteral("Patients"));
-        for (const auto& [key, p] : patients) {
-            xml.writeStartElement(QStringLiteral("Patient"));
-            xml.writeAttribute(QStringLiteral("PatientName"), key);
-            xml.writeAttribute(QStringLiteral("key"), p.key);
-            xml.writeAttribute(QStringLiteral("id"), p.id);
-            xml.writeAttribute(QStringLiteral("name"), p.name.toJson());
-            xml.writeAttribute(QStringLiteral("birthDate"), dateText(p.birthDate));
-            writeNames(xml, "Studies", "Study", p.studies);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeStartElement(QStringLiteral("Studies"));
-        for (const auto& [key, s] : studies) {
-            xml.writeStartElement(QStringLiteral("Study"));
-            xml.writeAttribute(QStringLiteral("Name"), key);
-            xml.writeAttribute(QStringLiteral("key"), s.key);
-            xml.writeAttribute(QStringLiteral("uid"), s.uid);
-            xml.writeAttribute(QStringLiteral("id"), s.id);
-            xml.writeAttribute(QStringLiteral("date"), dateText(s.date));
-            xml.writeAttribute(QStringLiteral("time"), timeText(s.time));
-            xml.writeAttribute(QStringLiteral("descr"), s.descr);
-            writeNames(xml, "Series", "Serie", s.series);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeStartElement(QStringLiteral("Series"));
-        for (const auto& [key, entry] : series)
-            writeSerie(xml, folder, key, entry);
-        xml.writeEndElement();
-    });
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError())
-        return false;
     const QByteArray bytes = withUtf8Declaration(text);
     vorl::AtomicFileWrite file(QFile::encodeName(filePath(scanner.directory())).toStdString(), vorl::AtomicFileWrite::Links::Replace);
     return file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();

@@ -182,7 +182,7 @@ ProbeResult probeFile(const QString& path)
     if (!loaded)
         return result;
     result.fileFormat = format;
-    const AttributeGetter getter(format->getDataset());
+    const AttributeGetter getter = AttributeGetter::indexed(format->getDataset());
     result.hasImageSize = getter.getValue<int>(1, DCM_Rows, 0).isOk() && getter.getValue<int>(1, DCM_Columns, 0).isOk();
     const AttributeResult<QString> creator = getter.getValue<QString>(3, DcmTagKey(0x0009, 0x0010), QString());
     result.projectArchive = creator.hasValue && creator.value == QLatin1String(projectArchiveCreator) &&

@@ -26,9 +26,15 @@ int integer(const AttributeGetter& g, const DcmTagKey& tag, int defaultValue)
     return g.getValue<int>(3, tag, defaultValue).value;
 }
 
-bool hasPixelData(DcmItem* item)
+bool hasPixelData(const AttributeGetter& g)
 {
-    return item->tagExists(DCM_PixelData) || item->tagExists(DCM_PixelDataProviderURL);
+    return g.element(DCM_PixelData) || g.element(DCM_PixelDataProviderURL);
+}
+
+// The archive module's text, read only where its element is.
+QString archiveTextOf(const AttributeGetter& g, DcmItem* item)
+{
+    return g.element(DcmTagKey(0x0009, 0x1003)) ? QvnDcmModule(item).getArchiveText() : QString();
 }
 
 QString dateText(const QDate& d)
@@ -62,7 +68,7 @@ PrescanDigest Prescanner::prescan(const QString& fileName) const
     DcmDataset* dataset = probe.fileFormat->getDataset();
     if (!dataset)
         return digest;
-    const AttributeGetter getter(dataset);
+    const AttributeGetter getter = AttributeGetter::indexed(dataset);
 
     bool multiFrame = false;
     if (!readImageInfo(digest, getter, dataset, multiFrame))
@@ -99,7 +105,7 @@ PrescanDigest Prescanner::prescan(const QString& fileName) const
     s.ySpacing = spacing[1];
     s.zSpacing = spacing[2];
 
-    if (!hasPixelData(dataset)) {
+    if (!hasPixelData(getter)) {
         if (probe.isDicomTiff()) {
             s.key = QStringLiteral("dcm_tiff:") + s.key + QStringLiteral("_in_") + fileName;
             s.ofSupportedModality = true;
@@ -156,7 +162,7 @@ bool Prescanner::readImageInfo(PrescanDigest& digest, const AttributeGetter& get
     s.imageType2 = type2.value;
     digest.operatorsName = getter.getValue<PersonName>(3, DCM_OperatorsName, PersonName()).value;
     digest.institutionName = text(getter, DCM_InstitutionName);
-    digest.archiveText = QvnDcmModule(item).getArchiveText();
+    digest.archiveText = archiveTextOf(getter, item);
     return true;
 }
 
@@ -221,7 +227,7 @@ bool Prescanner::evaluateWith(PrescanDigest& digest, const AttributeGetter& gett
     setEvaluationText(digest);
     if (digest.evaluation.status != ValidationStatus::Passed)
         return false;
-    if (!getter.item() || !hasPixelData(getter.item())) {
+    if (!getter.item() || !hasPixelData(getter)) {
         ValidationResult missing;
         missing.rule = ValidationRule{DCM_PixelData, ValidationType::DicomType1, QString()};
         missing.status = ValidationStatus::Failed;

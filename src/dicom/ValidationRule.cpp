@@ -1,11 +1,22 @@
 #include "dicom/ValidationRule.h"
 
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcitem.h>
 
 #include "dicom/AttributeGetter.h"
 #include "dicom/ValidationResult.h"
 
 namespace dcm {
+
+namespace {
+
+// As DcmItem::tagExistsWithValue decides it.
+bool hasValue(DcmElement* element)
+{
+    return element && element->getLength() > 0;
+}
+
+}  // namespace
 
 QString validationTypeName(ValidationType type)
 {
@@ -61,8 +72,8 @@ ValidationResult ValidationRule::apply(const AttributeGetter& getter) const
     switch (type) {
     case ValidationType::Ignore: result.status = ValidationStatus::Passed; break;
     // An item-less getter is a caller's mistake; it reads as a failed rule.
-    case ValidationType::DicomType1: passedIf(item && item->tagExistsWithValue(tag)); break;
-    case ValidationType::DicomType2: passedIf(item && item->tagExists(tag)); break;
+    case ValidationType::DicomType1: passedIf(item && hasValue(getter.element(tag))); break;
+    case ValidationType::DicomType2: passedIf(item && getter.element(tag)); break;
     case ValidationType::FixedValue: {
         const AttributeResult<QString> read = getter.getStringArray(1, tag);
         passedIf(read.isOk() && read.value == value);
@@ -74,7 +85,7 @@ ValidationResult ValidationRule::apply(const AttributeGetter& getter) const
         result.status = ValidationStatus::Error;
         result.message = QStringLiteral("Validation type 'RegexMatch' is not implemented");
         break;
-    case ValidationType::Forbidden: passedIf(!(item && item->tagExists(tag))); break;
+    case ValidationType::Forbidden: passedIf(!(item && getter.element(tag))); break;
     default:
         result.status = ValidationStatus::Error;
         result.message = QStringLiteral("FIXME: Unsupported validation type");

@@ -53,9 +53,10 @@ public:
     // Results reduced so far.
     int reducedCount() const { return reduced; }
 
-    // The task's bookkeeping in constant time per node (thousands of files
-    // are common): the next waiting node starts, progress is the share of
-    // nodes ended, the last one finishes the task.
+    // The task's bookkeeping as each node ends: the next waiting node
+    // starts, progress is the mean over the nodes (a walk over them: give
+    // thousands of items runs per node, not a node each), the last one
+    // finishes the task.
     void start(bool threaded) override
     {
         threadedRun = threaded;
@@ -79,7 +80,10 @@ public:
         if (next < all.size())
             all[next++]->start(true);
         nodeFinished(node);
-        const double fraction = all.isEmpty() ? 1.0 : double(ended) / all.size();
+        // The mean over the nodes, as the node progress reports give it:
+        // the share of nodes ended alone would step back behind what the
+        // running nodes reported.
+        const double fraction = ended >= all.size() ? 1.0 : computeProgress();
         emit taskProgressUpdated(fraction);
         emit taskProgressUpdated(static_cast<int>(fraction * 100.0));
         if (ended >= all.size()) {
@@ -131,8 +135,11 @@ private:
                 } catch (...) {
                     results[k].reset();
                 }
-                if (items.size() > 1)
-                    progress->report(double(k + 1) / double(items.size()));
+                // In tenths of the run: a report per item crosses threads
+                // for each of thousands of small files.
+                const std::size_t n = items.size();
+                if (n > 1 && ((k + 1) * 10 / n != k * 10 / n || k + 1 == n))
+                    progress->report(double(k + 1) / double(n));
             }
         }
     };

@@ -167,4 +167,40 @@ TEST_F(AttributeGetterTest, TextDecodedWithTheItemsCharacterSet)
     EXPECT_EQ(g.getStringArray(1, DCM_PatientName).value, QString::fromUtf8("M\xc3\xbcller^J\xc3\xb6rg"));
 }
 
+// The table-backed getter answers every read as the item's own search does:
+// value, flags and messages, for present, empty, missing and out-of-range
+// reads of every attribute type.
+TEST_F(AttributeGetterTest, IndexedReadsEqualPlainReads)
+{
+    const AttributeGetter plain(&d);
+    const AttributeGetter indexed = AttributeGetter::indexed(&d);
+    const DcmTagKey tags[] = {DCM_PatientName, DCM_ImageType, DCM_Modality,   DCM_ImageComments,
+                              DCM_ICCProfile,  DCM_PixelSpacing, DCM_StudyDate, DCM_StudyTime,
+                              DCM_Rows,        DCM_Columns,   DCM_InstanceNumber, DCM_PatientAge,
+                              DCM_PatientID,   DcmTagKey(0x0009, 0x1003), DCM_PixelData};
+    const auto same = [](const dcm::AttributeStatus& a, const dcm::AttributeStatus& b) {
+        return a.failed == b.failed && a.found == b.found && a.hasValue == b.hasValue && a.messages == b.messages;
+    };
+    for (const DcmTagKey& tag : tags) {
+        const std::string name = tag.toString().c_str();
+        EXPECT_EQ(plain.element(tag), indexed.element(tag)) << name;
+        for (int type : {1, 2, 3}) {
+            for (unsigned long index : {0ul, 1ul, 2ul, 5ul}) {
+                const auto a = plain.getValue<QString>(type, tag, QStringLiteral("d"), index);
+                const auto b = indexed.getValue<QString>(type, tag, QStringLiteral("d"), index);
+                EXPECT_TRUE(same(a, b) && a.value == b.value) << name << " type " << type << " [" << index << "]";
+                const auto x = plain.getValue<double>(type, tag, -1.0, index);
+                const auto y = indexed.getValue<double>(type, tag, -1.0, index);
+                EXPECT_TRUE(same(x, y) && x.value == y.value) << name << " type " << type << " [" << index << "]";
+                EXPECT_TRUE(same(plain.exists(type, tag, index), indexed.exists(type, tag, index))) << name;
+            }
+            EXPECT_TRUE(same(plain.getValues(type, tag), indexed.getValues(type, tag))) << name;
+            EXPECT_TRUE(same(plain.getStringArray(type, tag), indexed.getStringArray(type, tag))) << name;
+        }
+    }
+    const AttributeGetter none = AttributeGetter::indexed(nullptr);
+    EXPECT_EQ(none.element(DCM_Rows), nullptr);
+    EXPECT_TRUE(none.getValue<int>(3, DCM_Rows, 0).failed);
+}
+
 }  // namespace

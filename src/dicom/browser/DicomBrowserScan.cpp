@@ -25,11 +25,15 @@ using PrescanTask = KRV_TaskMultiMappedReduce<QString, dcm::PrescanDigest>;
 // the scan refreshes them once more.
 constexpr qint64 listRefreshMs = 100;
 
-// A thread per file costs more than a small file's prescan: beyond a few
-// hundred files a node takes a run of them (about 256 nodes in all).
+// A node's start and end go through the GUI thread, which on a busy
+// machine answers a finished node only after milliseconds, and every node
+// starts a thread. Up to a few hundred files each has its node; beyond,
+// the files are cut into 16 runs, four rounds of the four nodes that run
+// at once, so that the nodes spend their time prescanning.
 int itemsPerPrescanNode(int files)
 {
-    return std::max(1, files / 256);
+    constexpr int filesWithOwnNode = 256, runs = 16;
+    return files <= filesWithOwnNode ? 1 : (files + runs - 1) / runs;
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ void DcmStorage::updateCallers()
     callers.push_back(toOF(m_settings.aetPacs));
     callers.push_back(toOF(m_settings.aetScu));
     m_server.setAcceptedCallers(callers, m_storageMode == 1);
+    // The archive's own retrievals may be as large as it keeps them.
+    m_server.setMaximumInstanceBytes(m_storageMode == 1 ? qint64(m_settings.maxInstanceMB) * 1024 * 1024 : 0);
 }
 
 void DcmStorage::updateAuthenticationSettings() { m_server.loadFromSettings(m_settings); }

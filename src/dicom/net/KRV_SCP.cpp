@@ -83,7 +83,17 @@ OFCondition KRV_SCP::handleIncomingCommand(T_DIMSE_Message* incomingMsg, const D
     if (incomingMsg->CommandField == DIMSE_C_STORE_RQ) {
         T_DIMSE_C_StoreRQ& request = incomingMsg->msg.CStoreRQ;
         DcmDataset* dataset = nullptr;
+        m_receivedBytes = 0;
         cond = receiveSTORERequest(request, presInfo.presentationContextID, dataset);
+        const qint64 limit = m_maxInstanceBytes;
+        if (cond.good() && limit > 0 && m_receivedBytes > limit) {
+            // Refused before anything reaches the disk; the sender hears why.
+            netLog(QString("Error: received object of %1 bytes is larger than the limit of %2 bytes: refused")
+                       .arg(m_receivedBytes)
+                       .arg(limit));
+            delete dataset;
+            return sendSTOREResponse(presInfo.presentationContextID, request, STATUS_STORE_Refused_OutOfResources);
+        }
         if (cond.good()) {
             DcmFileFormat file(dataset, OFFalse);
             const Uint16 status = checkAndProcessSTORERequest(request, file);
@@ -164,6 +174,12 @@ OFCondition KRV_SCP::generateDirAndFilename(OFString& fileName, OFString& dirNam
                         "OFString&,DcmDataset*)");
     OFString seriesUid;
     return nameReceivedInstance(outputDirectory(), dataset, sopClassUid, sopInstanceUid, seriesUid, dirName, fileName);
+}
+
+void KRV_SCP::notifyRECEIVEProgress(unsigned long byteCount)
+{
+    DcmSCP::notifyRECEIVEProgress(byteCount);
+    m_receivedBytes = qint64(byteCount);
 }
 
 ReceivedFiles KRV_SCP::getRecentlyReceivedFiles()

@@ -49,8 +49,13 @@ public:
     void setAcceptedCallers(const OFList<OFString>& callers, bool anyCaller);
     // Instances are refused while less than this is free where they go.
     void setMinimumFreeBytes(qint64 bytes) { m_minFreeBytes = bytes; }
+    // Instances larger than this (bytes of the data set as received) are
+    // refused with 0xA700 and nothing written; 0 takes any size.
+    void setMaximumInstanceBytes(qint64 bytes) { m_maxInstanceBytes = bytes; }
 
 protected:
+    // Counts the bytes of the data set being received.
+    void notifyRECEIVEProgress(unsigned long byteCount) override;
     OFBool checkCalledAETitleAccepted(const OFString& calledAE) override;
     OFBool checkCallingAETitleAccepted(const OFString& callingAE) override;
 
@@ -63,6 +68,9 @@ private:
     OFList<OFString> m_acceptedCallers;
     bool m_anyCaller = false;
     std::atomic<qint64> m_minFreeBytes{0};
+    std::atomic<qint64> m_maxInstanceBytes{0};
+    // Of the C-STORE in reception; the listen loop takes one at a time.
+    qint64 m_receivedBytes = 0;
     std::mutex m_receivedMutex;
     ReceivedFiles m_received;
 };

@@ -17,6 +17,10 @@ PACSNetworkModule::PACSNetworkModule()
 PACSNetworkModule::~PACSNetworkModule()
 {
     FunctionTrace trace("virtual __cdecl PACSNetworkModule::~PACSNetworkModule(void)");
+    // A wait below us on the stack (an event of its loop deleted us) sees
+    // this and returns without touching the module. The waits here process
+    // no events, so nothing re-enters.
+    *m_alive = false;
     if (m_storageThread.isRunning()) {
         waitWhileRunning(m_clientThread, false);
         disconnectSCU(false);
@@ -31,15 +35,25 @@ PACSNetworkModule::~PACSNetworkModule()
     delete m_client;
 }
 
-void PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
+OFCondition PACSNetworkModule::closedDuringWaitCondition()
 {
+    return makeOFCondition(OFM_dcmnet, 1951, OF_error, "PACS network module closed during the operation");
+}
+
+bool PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
+{
+    const std::shared_ptr<bool> alive = m_alive;
     ++m_waiting;
     while (run.isRunning()) {
         run.waitForFinished(20);
-        if (processEvents)
+        if (processEvents) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            if (!*alive)
+                return false;  // `run` and the counter went with the module
+        }
     }
     --m_waiting;
+    return true;
 }
 
 bool PACSNetworkModule::refuseWhileBusy(const char* operation)
@@ -69,7 +83,8 @@ OFCondition PACSNetworkModule::runClient(void (krv::DcmQueryRetrieve::*slot)(), 
 {
     krv::DcmQueryRetrieve* client = m_client;
     m_clientThread.start([client, slot] { (client->*slot)(); });
-    waitWhileRunning(m_clientThread, processEvents);
+    if (!waitWhileRunning(m_clientThread, processEvents))
+        return closedDuringWaitCondition();
     return m_client->getLastCondition();
 }
 
@@ -78,7 +93,10 @@ OFCondition PACSNetworkModule::connectSCU()
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::connectSCU(void)");
     if (refuseWhileBusy("connect"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::connect);
+    if (!*alive)
+        return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
         showClientBox("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
@@ -99,14 +117,19 @@ OFCondition PACSNetworkModule::performEcho()
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performEcho(void)");
     if (refuseWhileBusy("echo"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     if (!m_client->isConnected()) {
         const OFCondition cond = connectSCU();
+        if (!*alive)
+            return cond;
         if (cond.bad()) {
             krv::netLog("Error: echo failed: ", cond);
             return cond;
         }
     }
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doEcho);
+    if (!*alive)
+        return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
         showClientBox("DICOM Association Test Failed",
@@ -121,8 +144,11 @@ OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResp
                         "QRResponse>>&)");
     if (refuseWhileBusy("find"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     if (!m_client->isConnected()) {
         const OFCondition cond = connectSCU();
+        if (!*alive)
+            return cond;
         if (cond.bad()) {
             krv::netLog("Error: find failed: ", cond);
             return cond;
@@ -134,6 +160,8 @@ OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResp
     }
     m_client->setFindQuery(query);
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doFind);
+    if (!*alive)
+        return cond;
     m_client->setFindQuery(nullptr);
     if (cond.good()) {
         responses = m_client->getLastFindResult();
@@ -149,8 +177,11 @@ OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResp
                         "RetrieveResponse>>&)");
     if (refuseWhileBusy("move"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     if (!m_storageThread.isRunning()) {
         const OFCondition cond = startSCPInternal();
+        if (!*alive)
+            return cond;
         if (cond.bad()) {
             krv::netLog("Error: move failed: ", cond);
             return cond;
@@ -158,6 +189,8 @@ OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResp
     }
     if (!m_client->isConnected()) {
         const OFCondition cond = connectSCU();
+        if (!*alive)
+            return cond;
         if (cond.bad()) {
             krv::netLog("Error: move connection failed: ", cond);
             return cond;
@@ -167,6 +200,8 @@ OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResp
         return EC_IllegalParameter;
     m_client->setMoveQuery(query);
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doMove);
+    if (!*alive)
+        return cond;
     m_client->setMoveQuery(nullptr);
     if (cond.good()) {
         responses = m_client->getLastMoveResult();
@@ -181,8 +216,11 @@ OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, Threa
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performStore(OFList<OFString>,ThreadProgress*)");
     if (refuseWhileBusy("store"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     if (!m_client->isConnected()) {
         const OFCondition cond = connectSCU();
+        if (!*alive)
+            return cond;
         if (cond.bad()) {
             krv::netLog("Error: store failed: ", cond);
             return cond;
@@ -197,6 +235,8 @@ OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, Threa
         showClientBox("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
     m_client->setThreadProgress(progress);
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doStore);
+    if (!*alive)
+        return cond;
     m_client->setThreadProgress(nullptr);
     if (cond.bad())
         showClientBox("Unable to Upload Files to the PACS", "C-STORE failed");
@@ -209,16 +249,20 @@ void PACSNetworkModule::stopStore()
     m_client->doStopStore();
 }
 
-void PACSNetworkModule::launchServer(bool temporary)
+bool PACSNetworkModule::launchServer(bool temporary)
 {
     krv::DcmStorage* server = m_storageServer;
     m_storageThread.start([server, temporary] { server->startServer(temporary); });
+    const std::shared_ptr<bool> alive = m_alive;
     ++m_waiting;
     while (!server->isStarted() && m_storageThread.isRunning()) {
         m_storageThread.waitForFinished(20);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        if (!*alive)
+            return false;
     }
     --m_waiting;
+    return true;
 }
 
 OFCondition PACSNetworkModule::startSCPInternal()
@@ -226,27 +270,36 @@ OFCondition PACSNetworkModule::startSCPInternal()
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::startSCPInternal(void)");
     if (refuseWhileBusy("start of the local server"))
         return EC_IllegalCall;
+    const std::shared_ptr<bool> alive = m_alive;
     const bool wasConnected = m_client->isConnected();
     if (wasConnected) {
         krv::netLog("Warning: Already connected: close previous connection");
         disconnectSCU(true);
+        if (!*alive)
+            return closedDuringWaitCondition();
     }
     bool ok = false;
     if (!m_storageThread.isRunning()) {
         m_storageServer->setConnectionTimeout(10);
-        launchServer(true);
-        if (m_storageThread.isRunning())
-            ok = stopSCPInternal(true).good() || !m_storageThread.isRunning();
+        if (!launchServer(true))
+            return closedDuringWaitCondition();
+        if (m_storageThread.isRunning()) {
+            const OFCondition stopped = stopSCPInternal(true);
+            if (!*alive)
+                return closedDuringWaitCondition();
+            ok = stopped.good() || !m_storageThread.isRunning();
+        }
     }
     if (ok) {
-        launchServer(false);
+        if (!launchServer(false))
+            return closedDuringWaitCondition();
     } else {
         krv::netLog("Warning: could not start scp thread");
     }
     if (m_storageThread.isRunning()) {
         if (wasConnected)
             connectSCU();
-        return EC_Normal;
+        return *alive ? EC_Normal : closedDuringWaitCondition();
     }
     krv::netLog("Error: Local scp could not be started");
     showBox(tr("Local DICOM Receiver Could Not Be Started"),
@@ -263,16 +316,23 @@ OFCondition PACSNetworkModule::startSCPInternal()
 OFCondition PACSNetworkModule::stopSCPInternal(bool waitForStop)
 {
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::stopSCPInternal(bool)");
-    waitWhileRunning(m_clientThread, true);
+    const std::shared_ptr<bool> alive = m_alive;
+    if (!waitWhileRunning(m_clientThread, true))
+        return closedDuringWaitCondition();
     runClient(&krv::DcmQueryRetrieve::disconnect, true);
+    if (!*alive)
+        return closedDuringWaitCondition();
     if (m_storageThread.isRunning()) {
         m_storageServer->stopServer();
         // Wakes the loop at once instead of at the end of its turn.
         const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, true);
         Q_UNUSED(ping);
         Q_UNUSED(waitForStop);
+        if (!*alive)
+            return closedDuringWaitCondition();
         // The loop sees the stop flag within one turn, ping or not.
-        waitWhileRunning(m_storageThread, true);
+        if (!waitWhileRunning(m_storageThread, true))
+            return closedDuringWaitCondition();
         checkSCPStopped();
     }
     return m_client->getLastCondition();
@@ -350,13 +410,20 @@ void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
 {
     if (refuseWhileBusy("echo test"))
         return;
+    const std::shared_ptr<bool> alive = m_alive;
     // An association still open would be echoed instead of the peer tested.
     if (m_client->isConnected())
         disconnectSCU(true);
+    if (!*alive)
+        return;
     m_client->useSettings(values);
     const bool success = performEcho().good();
+    if (!*alive)
+        return;
     if (m_client->isConnected())
         disconnectSCU(true);
+    if (!*alive)
+        return;
     m_client->updateSettings();
     if (success) {
         emit closePleaseBePatient(true);
@@ -370,9 +437,12 @@ void PACSNetworkModule::updateFromSettings()
     FunctionTrace trace("void __cdecl PACSNetworkModule::updateFromSettings(void)");
     if (refuseWhileBusy("settings update"))
         return;
+    const std::shared_ptr<bool> alive = m_alive;
     const bool wasRunning = m_storageThread.isRunning();
     if (wasRunning)
         stopSCPInternal(false);
+    if (!*alive)
+        return;
     m_storageServer->updateSettings();
     m_client->updateSettings();
     emit pacsSetupChanged();

@@ -8,6 +8,7 @@
 #include <dcmtk/ofstd/oflist.h>
 #include <dcmtk/ofstd/ofstring.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,10 @@ class DcmStorage;
 // on the GUI thread and blocks until the work, done on the client's or the
 // storage server's own thread, has ended; the GUI keeps processing events
 // meanwhile. A failure shows its own message box. One operation at a time: a
-// second one started from an event during a wait is refused.
+// second one started from an event during a wait is refused. An event during
+// a wait may also delete the module: the destructor then finishes the
+// threads' work, and the operation that waited returns
+// `closedDuringWaitCondition()` without touching the module again.
 class PACSNetworkModule : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +58,8 @@ public:
 
     // An operation is waiting for its thread.
     bool isBusy() const { return m_waiting > 0; }
+    // What an operation returns when the module was deleted during its wait.
+    static OFCondition closedDuringWaitCondition();
     bool isSCPRunning() const { return m_storageThread.isRunning(); }
     // What the client and the server hold, for their callers' checks.
     krv::DcmQueryRetrieve* client() const { return m_client; }
@@ -77,10 +83,12 @@ public:
 private:
     // Runs one client slot on the client thread and waits for it.
     OFCondition runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents = true);
-    void waitWhileRunning(BackgroundRun& run, bool processEvents);
+    // False when the module was deleted by an event during the wait: the
+    // caller returns at once, touching no member.
+    bool waitWhileRunning(BackgroundRun& run, bool processEvents);
     // Starts the storage thread with the server in temporary or persistent
-    // mode and waits until it listens or gave up.
-    void launchServer(bool temporary);
+    // mode and waits until it listens or gave up; false as above.
+    bool launchServer(bool temporary);
     // Refuses (with a log line) an operation entered during another's wait.
     bool refuseWhileBusy(const char* operation);
     void showBox(const QString& title, const QString& text, const QString& icon, const QString& details);
@@ -93,4 +101,6 @@ private:
     BackgroundRun m_storageThread;
     std::vector<std::pair<OFString, OFList<OFString>>> m_receivedFilesBySeries;
     int m_waiting = 0;
+    // Turned false first thing in the destructor; each wait holds a copy.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -24,10 +24,12 @@ PacsSettings PacsSettings::read()
     s.certDir = settings.value("pacs/certDir").toString();
     s.privateKeyPath = settings.value("pacs/privateKeyPath").toString();
     s.ownCertPath = settings.value("pacs/ownCertPath").toString();
+    s.privateKeyPassphrase = settings.value("pacs/privateKeyPassphrase").toString();
     // Zero or less would mean "wait for ever".
     s.acseTimeout = qMax(1, settings.value("pacs/acseTimeout", 30).toInt());
     s.dimseTimeout = qMax(1, settings.value("pacs/dimseTimeout", 60).toInt());
     s.minFreeDiskMB = qMax(0, settings.value("pacs/minFreeDiskMB", 256).toInt());
+    s.maxInstanceMB = qMax(0, settings.value("pacs/maxInstanceMB", 4096).toInt());
     return s;
 }
 

@@ -22,6 +22,9 @@ struct PacsSettings {
     QString certDir;
     QString privateKeyPath;
     QString ownCertPath;
+    // Of the private key at privateKeyPath; empty for a key without one.
+    // Handed to the TLS layer only, never logged nor shown.
+    QString privateKeyPassphrase;
     // Waits on a silent peer, in seconds: association set-up and release,
     // and each DIMSE message.
     int acseTimeout = 30;
@@ -29,6 +32,9 @@ struct PacsSettings {
     // The storage server refuses instances while less than this many MB are
     // free where it writes.
     int minFreeDiskMB = 256;
+    // In receive mode, where any sender may push, instances larger than
+    // this many MB are refused; 0 takes any size.
+    int maxInstanceMB = 4096;
 
     static PacsSettings read();
 

@@ -13,9 +13,23 @@
 
 namespace krv {
 
+namespace {
+
+// Overwrites a pass phrase before its memory is given back; through a
+// volatile pointer, so the stores are not dropped as dead.
+void wipe(char* text)
+{
+    if (!text)
+        return;
+    for (volatile char* c = text; *c; ++c)
+        *c = 0;
+}
+
+}  // namespace
+
 KRV_TLSParameters::KRV_TLSParameters(Side side) : m_side(side) {}
 
-KRV_TLSParameters::~KRV_TLSParameters() = default;
+KRV_TLSParameters::~KRV_TLSParameters() { wipe(m_passphrase.get()); }
 
 void KRV_TLSParameters::log(const QString& line) const { netLog(line); }
 
@@ -41,6 +55,7 @@ void KRV_TLSParameters::enableAuthentication(const OFString& privateKeyFile, con
     m_certFile = certFile;
     m_privateKeyFormat = keyFileFormat;
     m_certFormat = certFileFormat;
+    wipe(m_passphrase.get());
     m_passphrase.reset();
     if (passphrase) {
         const size_t n = std::strlen(passphrase);
@@ -132,7 +147,11 @@ void KRV_TLSParameters::loadFromSettings(const PacsSettings& settings)
             log(client ? "Warning: No Certification" : "Error: Certification does not exist");
         }
     }
-    enableAuthentication(toOF(settings.privateKeyPath), toOF(settings.ownCertPath), "", 1, 1);
+    // The pass phrase of a protected key; an empty one for a plain key, as
+    // before. The copy made here is wiped once handed over.
+    QByteArray passphrase = settings.privateKeyPassphrase.toUtf8();
+    enableAuthentication(toOF(settings.privateKeyPath), toOF(settings.ownCertPath), passphrase.constData(), 1, 1);
+    passphrase.fill('\0');
     // Both sides insist on a certificate from the peer.
     setPeerCertVerification(DCV_requireCertificate);
     if (client)

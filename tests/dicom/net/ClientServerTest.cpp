@@ -164,6 +164,38 @@ TEST_F(ClientServer, OurServerOutlivesAKilledSenderAndFiftyCallersAtOnce)
     EXPECT_TRUE(QDir(m.storageDirectory().absolutePath()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
+TEST_F(ClientServer, ReceiveModeRefusesAnInstanceOverTheSizeLimitAndWritesNothing)
+{
+    configure("ARCHIVE", 1);
+    QSettings().setValue("pacs/maxInstanceMB", 1);
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP());
+    const QString port = QString::number(scpPort);
+    // One slice of 1024 x 1024 16-bit pixels (2 MB) and a small one.
+    SeriesFiles big = writeCtSeries(temp.file("big"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.71");
+    {
+        DcmFileFormat f;
+        ASSERT_TRUE(f.loadFile(big.files[0].c_str()).good());
+        std::vector<Uint16> pixels(1024 * 1024, 7);
+        f.getDataset()->putAndInsertUint16(DCM_Rows, 1024);
+        f.getDataset()->putAndInsertUint16(DCM_Columns, 1024);
+        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        ASSERT_TRUE(f.saveFile(big.files[0].c_str(), EXS_LittleEndianExplicit).good());
+    }
+    QString out;
+    runTool("storescu", {"-v", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(big.files[0])}, &out);
+    EXPECT_TRUE(out.contains("0xa700", Qt::CaseInsensitive) || out.contains("Refused: OutOfResources"))
+        << out.toStdString();
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    EXPECT_TRUE(dcmFilesIn(QFileInfo(m.storageDirectory().absolutePath()).path()).empty());
+
+    // The server goes on, and a small instance still comes in.
+    SeriesFiles small = writeCtSeries(temp.file("small"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.72");
+    EXPECT_EQ(runTool("storescu", {"-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(small.files[0])}), 0);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+}
+
 TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
 {
     // The archive is our own server here, so the client's refusals show too.
@@ -263,6 +295,44 @@ TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
     EXPECT_EQ(second, EC_IllegalCall);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
+}
+
+TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly)
+{
+    // A silent peer keeps the association set-up waiting; an event of the
+    // wait's loop deletes the module. The frames that waited return without
+    // touching it (ASan would see any use of the freed module).
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    configure("SILENT", silent.serverPort(), {{"pacs/acseTimeout", 1}});
+    for (const char* operation : {"performEcho", "testCEcho", "performFindQuery"}) {
+        PACSNetworkModule& m = make();
+        int echoTests = 0;
+        QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool) { ++echoTests; });
+        bool deleted = false;
+        QTimer::singleShot(300, [&] {
+            module.reset();
+            deleted = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        OFCondition cond = EC_Normal;
+        DcmDataset query;
+        krv::FindResponses responses;
+        if (std::string(operation) == "performEcho")
+            cond = m.performEcho();
+        else if (std::string(operation) == "performFindQuery")
+            cond = m.performFindQuery(&query, responses);
+        else
+            m.testCEcho();
+        EXPECT_TRUE(deleted) << operation;
+        if (std::string(operation) != "testCEcho")
+            EXPECT_EQ(cond, PACSNetworkModule::closedDuringWaitCondition()) << operation;
+        EXPECT_EQ(echoTests, 0) << operation;
+        EXPECT_TRUE(responses.empty()) << operation;
+        EXPECT_LT(t.elapsed(), 8000) << operation;
+        EXPECT_TRUE(boxes.empty()) << operation;
+    }
 }
 
 TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)

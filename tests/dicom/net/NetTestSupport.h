@@ -226,6 +226,8 @@ struct Certificates {
     bool ok = false;
 
     QString file(const QString& name) const { return dir + "/" + name; }
+    // The pass phrase of the "locked" key pair's key.
+    static QString lockedPassphrase() { return QStringLiteral("Lock3d key, pass phrase!"); }
 
     static const Certificates& get()
     {
@@ -253,14 +255,17 @@ private:
                          name + ".key", "-out", name + ".crt", "-subj", "/CN=" + name});
     }
     static bool makeCert(const QString& dir, const QString& name, const QString& ca, const QString& digest,
-                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1", const QString& days = "3")
+                         const QByteArray& names = "DNS:localhost,IP:127.0.0.1", const QString& days = "3",
+                         const QString& passphrase = QString())
     {
+        const QStringList keyProtection =
+            passphrase.isEmpty() ? QStringList{"-nodes"} : QStringList{"-passout", "pass:" + passphrase};
         QFile ext(dir + "/san.ext");
         ext.open(QIODevice::WriteOnly);
         ext.write("subjectAltName=" + names + "\n");
         ext.close();
-        return run(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
-                         "-subj", "/CN=localhost"}) &&
+        return run(dir, QStringList{"req", "-newkey", "rsa:2048"} + keyProtection +
+                            QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=localhost"}) &&
                run(dir, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
                          "-CAcreateserial", "-out", name + ".crt", "-days", days, "-" + digest, "-extfile", "san.ext"});
     }
@@ -274,7 +279,8 @@ private:
                makeCa(c.dir, "otherca") && makeCert(c.dir, "server", "ca", "sha256") &&
                makeCert(c.dir, "client", "ca", "sha256") && makeCert(c.dir, "sha1client", "ca", "sha1") &&
                makeCert(c.dir, "stranger", "otherca", "sha256") &&
-               makeCert(c.dir, "wrongname", "ca", "sha256", "DNS:elsewhere.invalid");
+               makeCert(c.dir, "wrongname", "ca", "sha256", "DNS:elsewhere.invalid") &&
+               makeCert(c.dir, "locked", "ca", "sha256", "DNS:localhost,IP:127.0.0.1", "3", lockedPassphrase());
         c.caDir = c.dir + "/trusted";
         c.otherCaDir = c.dir + "/othertrusted";
         QDir().mkpath(c.caDir);

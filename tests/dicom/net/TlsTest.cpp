@@ -1,4 +1,5 @@
 #include "ModuleFixture.h"
+#include "app/DebugLogFile.h"
 
 namespace {
 
@@ -128,6 +129,68 @@ TEST_F(Tls, OurServerTakesTlsPeersWithCertificatesOnly)
         << out.toStdString();
     EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
+{
+    const QString secret = Certificates::lockedPassphrase();
+    auto settings = tls("locked", certs().caDir);
+    settings["pacs/privateKeyPassphrase"] = secret;
+    // The log is opened with the pass phrase already stored: its header
+    // lists the "pacs/" settings.
+    configure("STORESCP", 1, settings);
+    setDebugLogEnciphered(false);
+    setDebugLogEnabled(true, QString::fromStdString(temp.file("trace")));
+    ASSERT_TRUE(isDebugLogEnabled());
+    const QString logFile = debugLogFileName();
+
+    // Our client to storescp over TLS, with the protected key.
+    const int port = freePort();
+    auto storescp = tlsStorescp(port);
+    ASSERT_TRUE(storescp->started()) << storescp->output().toStdString();
+    settings["pacs/portPacs"] = port;
+    configure("STORESCP", port, settings);
+    {
+        PACSNetworkModule& m = make();
+        EXPECT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+        module.reset();
+    }
+    // A wrong or missing pass phrase: the key does not load, a message, no hang.
+    for (const QString& wrong : {QStringLiteral("not it"), QString()}) {
+        settings["pacs/privateKeyPassphrase"] = wrong;
+        configure("STORESCP", port, settings);
+        boxes.clear();
+        PACSNetworkModule& m = make();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(m.performEcho().bad()) << wrong.toStdString();
+        EXPECT_LT(t.elapsed(), 12000);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_FALSE(boxes[0].details.contains(secret));
+        module.reset();
+    }
+    // Our server with the protected key, called by echoscu over TLS.
+    settings["pacs/privateKeyPassphrase"] = secret;
+    configure("ARCHIVE", 1, settings);
+    boxes.clear();
+    PACSNetworkModule& m = make();
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP()) << (boxes.empty() ? std::string() : boxes[0].details.toStdString());
+    QString out;
+    EXPECT_EQ(runTool("echoscu", {"+tls", certs().file("client.key"), certs().file("client.crt"), "+cf",
+                                  certs().file("ca.crt"), "-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort)},
+                      &out),
+              0)
+        << out.toStdString();
+    module.reset();
+
+    setDebugLogEnabled(false, QString());
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    EXPECT_TRUE(written.contains("Private Key Path: "));
+    EXPECT_FALSE(written.contains(secret.toUtf8()));
+    EXPECT_FALSE(written.contains(QByteArray("Lock3d")));
 }
 
 // stunnel4 relay: `accept` plain or TLS, to `connect` the other way round.
