@@ -1,6 +1,8 @@
 #include "dicom/browser/PACSBrowser.h"
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDebug>
@@ -31,11 +33,25 @@ namespace {
 
 using namespace krv::browserform;
 
+// The minimum width only widens a box: its text is never cut.
+class FormCheckBox : public QCheckBox {
+public:
+    FormCheckBox(QWidget* parent, int minWidth) : QCheckBox(parent), minWidth(minWidth) {}
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = QCheckBox::minimumSizeHint();
+        return {std::max(hint.width(), minWidth), hint.height()};
+    }
+
+private:
+    int minWidth;
+};
+
 QCheckBox* checkBox(const QString& name, QWidget* parent, int minWidth, int minHeight)
 {
-    auto* c = new QCheckBox(parent);
+    auto* c = new FormCheckBox(parent, minWidth);
     c->setObjectName(name);
-    c->setMinimumSize(minWidth, minHeight);
+    c->setMinimumHeight(minHeight);
     return c;
 }
 
@@ -43,7 +59,6 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
 {
     auto* d = new QDateEdit(parent);
     d->setObjectName(name);
-    d->setMinimumWidth(120);
     d->setCalendarPopup(true);
     d->setEnabled(false);
     return d;
@@ -91,8 +106,9 @@ void PACSBrowser::buildForm()
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PACSBrowser"));
+    // At least 1350 wide; the search form's fields may ask for more, which a
+    // fixed minimum would cut off.
     resize(1350, 542);
-    setMinimumWidth(1350);
     setProperty("LayoutType", QStringLiteral("background"));
     QVBoxLayout* top = column(this, QStringLiteral("verticalLayout"), 2);
     auto* widget = new QWidget(this);
@@ -154,8 +170,8 @@ void PACSBrowser::buildForm()
     frame5Row->setContentsMargins(0, 0, 0, 0);
     auto* horizontalFrame = new QFrame(frame5);
     horizontalFrame->setObjectName(QStringLiteral("horizontalFrame"));
-    horizontalFrame->setMinimumWidth(350);
-    horizontalFrame->setMaximumWidth(400);
+    // Containers take the width their fields need; a fixed minimum below
+    // that would let the fields overlap.
     frame5Row->addWidget(horizontalFrame);
     auto* dateRow = new QHBoxLayout(horizontalFrame);
     dateRow->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +195,6 @@ void PACSBrowser::buildForm()
     frameModality = new QFrame(frameQuery);
     frameModality->setObjectName(QStringLiteral("frameModality"));
     frameModality->setProperty("Type", QStringLiteral("DICOM"));
-    frameModality->setMinimumWidth(330);
     frameModality->setEnabled(false);
     auto* modalityRow = new QHBoxLayout(frameModality);
     modalityRow->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +206,8 @@ void PACSBrowser::buildForm()
     checkBoxOnlyWholeWords = checkBox(QStringLiteral("checkBoxOnlyWholeWords"), frameQuery, 0, 0);
     grid->addWidget(checkBoxDate, 1, 0);
     grid->addWidget(frame5, 1, 1);
-    grid->addWidget(comboBoxQuickDate, 1, 3);
+    // Below the birth date's box and field, so it widens neither column.
+    grid->addWidget(comboBoxQuickDate, 1, 2, 1, 2);
     grid->addWidget(checkBoxModality, 1, 4);
     grid->addWidget(frameModality, 1, 5);
     grid->addWidget(checkBoxOnlyWholeWords, 1, 6);
