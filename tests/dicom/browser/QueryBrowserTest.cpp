@@ -360,6 +360,101 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
     EXPECT_EQ(studiesWithSeries, 1);
     EXPECT_FALSE(q->isBusy());
     EXPECT_TRUE(dialog.findChild<QWidget*>("buttonBox")->isEnabled());
+
+    // Closing during a patient's retrieval: the running C-MOVE ends, the
+    // next one is not started, and what arrived is listed complete.
+    q->findChild<QLineEdit*>("lineEditName")->setText("Smith");
+    q->queryPACS();
+    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 2);
+    dialog.show();
+    q->patientTreeView()->selectionModel()->select(q->patientTreeView()->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QObject::connect(q, &PACSBrowserBase::progressChanged, &dialog, [&](int value) {
+        if (value > 10 && value < 100 && dialog.isVisible())
+            dialog.done(QDialog::Rejected);
+    });
+    q->retrieveSelectedPatient();
+    EXPECT_FALSE(dialog.isVisible());
+    int retrieved = 0;
+    for (const dcm::SeriesRecord& r : s->series()) {
+        if (r.isQueryResult) {
+            EXPECT_TRUE(s->filesOfSeries(r.key).isEmpty());
+            continue;
+        }
+        ++retrieved;
+        EXPECT_EQ(s->filesOfSeries(r.key).size(), r.uid == QueryArchive::seriesA1 ? 3 : 2);
+    }
+    EXPECT_EQ(retrieved, 1);
+    EXPECT_FALSE(q->isBusy());
+    EXPECT_TRUE(q->patientTreeView()->isEnabled());
+}
+
+// Open on a remote series retrieves it first; when its files form more
+// series than were listed, the dialog says so and stays open.
+TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
+{
+    KRV_TaskManager manager;
+    DicomImportDialog dialog(&manager);
+    dialog.setPACSNetworkModule(&make());
+    PACSBrowser* q = dialog.queryBrowserWidget();
+    // Not shown: a shown modal dialog would take the message box's answer.
+    dialog.setCurrentTab(1);
+    q->findChild<QLineEdit*>("lineEditName")->setText("Doe");
+    q->queryPACS();
+    QAbstractItemModel* rows = q->seriesTreeView()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    QModelIndex b2;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        for (const dcm::SeriesRecord& rec : q->pacsScanner()->seriesByKey(rows->index(r, 0).data(258).toString()))
+            if (rec.uid == QueryArchive::seriesB2)
+                b2 = rows->index(r, 0);
+    q->seriesTreeView()->selectionModel()->select(b2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QPushButton* open = dialog.openButtonWidget();
+    ASSERT_TRUE(open->isEnabled());
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Ok);
+    open->click();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(rows->rowCount(), 3);
+}
+
+// The form as it starts, its tick boxes and quick dates; a language change
+// refills the quick dates without choosing one.
+TEST(QueryBrowserForm, StartStateTickBoxesAndQuickDates)
+{
+    PACSBrowser b(nullptr);
+    auto child = [&](const char* name) { return b.findChild<QWidget*>(QString::fromLatin1(name)); };
+    EXPECT_TRUE(child("pushButtonScan")->isEnabled());
+    for (const char* name : {"pushButtonPatientRetrieve", "pushButtonPatientExport", "pushButtonSeriesRetrieve",
+                             "pushButtonSeriesExport", "comboBoxQuickDate", "frameModality", "lineEditDoB",
+                             "lineEditID", "dateEditFrom", "dateEditUntil"})
+        EXPECT_FALSE(child(name)->isEnabled()) << name;
+    EXPECT_TRUE(child("lineEditName")->isEnabled());
+    auto* quick = b.findChild<QComboBox*>("comboBoxQuickDate");
+    EXPECT_EQ(quick->currentText(), "Quick Date Selection");
+    EXPECT_EQ(quick->count(), 4);
+    EXPECT_EQ(quick->itemData(3).value<PACSBrowser::QuickDate>(), PACSBrowser::QuickDateLastYear);
+    auto* from = b.findChild<QDateEdit*>("dateEditFrom");
+    auto* until = b.findChild<QDateEdit*>("dateEditUntil");
+    EXPECT_EQ(from->date(), QDate::currentDate().addDays(-1));
+
+    b.findChild<QCheckBox*>("checkBoxDate")->setChecked(true);
+    b.findChild<QCheckBox*>("checkBoxModality")->setChecked(true);
+    EXPECT_TRUE(quick->isEnabled() && from->isEnabled() && until->isEnabled());
+    EXPECT_TRUE(child("frameModality")->isEnabled());
+    for (int twice = 0; twice < 2; ++twice) {
+        quick->setCurrentIndex(1);
+        EXPECT_EQ(from->date(), QDate::currentDate().addDays(-7));
+        EXPECT_EQ(until->date(), QDate::currentDate());
+        EXPECT_EQ(quick->currentIndex(), 0);
+        from->setDate(QDate(2000, 1, 1));
+    }
+    b.retranslate();
+    EXPECT_EQ(from->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(quick->count(), 4);
 }
 
 }  // namespace
