@@ -30,6 +30,7 @@ set(VORL_UNITY_EXCLUDED
   tests/datasetops/ValueHistogramsTest.cpp
   tests/io/ImportersTest.cpp
   tests/kernel/CaseRecordSchemaTest.cpp
+  tests/mainwindow/DicomCollectionPacsWindowTest.cpp
   tests/mainwindow/MainWindowViewportsTest.cpp
   tests/mainwindow/OpenCascadeReadBack.cpp
   tests/model/SMSMPlacementTest.cpp

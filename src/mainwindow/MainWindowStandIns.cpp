@@ -1,8 +1,7 @@
 // The modules the main window builds that stand in for ones still to come
 // (menu bar, tool bar, view state, textures, snapshots, materials, structure
-// trees and exporters, side panels, histogram, PACS, the DICOM import
-// dialog), their teardown, and what the window asks of them
-// while a case is loaded.
+// trees and exporters, side panels, histogram), their teardown, and what the
+// window asks of them while a case is loaded.
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/CaseRecordModuleStore.h"
@@ -27,7 +26,6 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "dicom/DcmHeader.h"
-#include "dicom/browser/DicomImportDialog.h"
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsTreeWidget.h"
 #include "datasetsui/DatasetsControlsPanel.h"
@@ -495,33 +493,4 @@ void MainWindow::currentDescription(QString& description, QString& name)
         kernel::ITStringAttribute* projectName = kernel::getProjectName(projectData);
         name = projectName ? QString::fromStdString(projectName->getValue()) : QString();
     }
-}
-
-QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder)
-{
-    if (m_dicomImportDialog)
-        return m_dicomImportDialog(showPacsTab, importDicom, startFolder);
-    DicomImportDialog dialog(&m_taskManager, this);
-    dialog.setPACSNetworkModule(m_pacsModule);
-    dialog.loadSettings();
-    dialog.setImportDicom(importDicom);
-    dialog.setInitialDirPath(startFolder);
-    // Undecided keeps the tab the settings restored.
-    if (importDicom || showPacsTab == krv::Tribool::False || !startFolder.isEmpty())
-        dialog.setCurrentTab(0);
-    else if (showPacsTab == krv::Tribool::True)
-        dialog.setCurrentTab(1);
-    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
-    dialog.saveSettings();
-    return files;
-}
-
-void MainWindow::openPatientCollection(krv::Tribool showPacsTab, bool importDicom)
-{
-    openDicomFiles(getDicomFiles(showPacsTab, importDicom, QString()));
-}
-
-void MainWindow::openDiskWithPatientCollection(QDir diskDrive)
-{
-    openDicomFiles(getDicomFiles(krv::Tribool::False, false, diskDrive.absolutePath()));
 }

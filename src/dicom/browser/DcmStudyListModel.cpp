@@ -121,8 +121,16 @@ void DcmStudyListModel::updateFromScanner(krv::DcmAbstractScanner* scanner, cons
         for (const dcm::SeriesRecord& series : scanner->filteredSeriesOfStudy(study.key)) {
             SeriesRow fresh = makeSeriesRow(study, series, allowColour, allowTemporal);
             int found = rowOf.value(keyOf(study.key, series.key), -1);
-            if (found < 0 && (study.uid != study.key || series.uid != series.key))
-                found = rowOf.value(keyOf(study.uid, series.uid), -1);
+            if (found < 0 && (study.uid != study.key || series.uid != series.key)) {
+                // A query result's row gives way to its files once: further
+                // series of the same UID (files of other image types) get
+                // rows of their own instead of overwriting it.
+                const auto placeholder = rowOf.find(keyOf(study.uid, series.uid));
+                if (placeholder != rowOf.end()) {
+                    found = placeholder.value();
+                    rowOf.erase(placeholder);
+                }
+            }
             if (found >= 0) {
                 // An update that brings no picture keeps the one shown.
                 if (fresh.preview.isNull())

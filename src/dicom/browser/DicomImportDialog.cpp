@@ -18,11 +18,15 @@
 
 #include "dicom/DcmScanCache.h"
 #include "dicom/browser/DicomBrowser.h"
+#include "dicom/browser/DcmPACSScannerLink.h"
+#include "dicom/browser/PACSBrowser.h"
 #include "dicom/browser/PACSBrowserPassive.h"
 #include "dicom/browser/PacsUpload.h"
 #include "dicom/browser/SeriesFolderExport.h"
+#include "dicom/net/PACSNetworkModule.h"
 #include "tasks/KRV_Task.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/KRV_MessageBox.h"
 
 namespace {
 
@@ -117,6 +121,8 @@ DicomImportDialog::DicomImportDialog(KRV_TaskManager* manager, QWidget* parent)
 DicomImportDialog::~DicomImportDialog()
 {
     disconnect(dicomBrowser, nullptr, this, nullptr);
+    if (queryBrowser)
+        disconnect(queryBrowser, nullptr, this, nullptr);
     if (receiveBrowser)
         disconnect(receiveBrowser, nullptr, this, nullptr);
 }
@@ -182,6 +188,18 @@ void DicomImportDialog::buildForm()
     layout3->addWidget(dicomBrowser);
     tabWidget->addTab(tabLocal, QString());
 
+    tabPACS = new QWidget;
+    tabPACS->setObjectName(QStringLiteral("tabPACS"));
+    auto* layout4 = new QVBoxLayout(tabPACS);
+    layout4->setObjectName(QStringLiteral("verticalLayout_4"));
+    framePACSBrowser = panel(QStringLiteral("framePACSBrowser"), tabPACS, false);
+    framePACSBrowser->setMinimumHeight(100);
+    layout4->addWidget(framePACSBrowser);
+    verticalLayout_2 = new QVBoxLayout(framePACSBrowser);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    tabWidget->addTab(tabPACS, QString());
+
     tabPACSPassive = new QWidget;
     tabPACSPassive->setObjectName(QStringLiteral("tabPACSPassive"));
     auto* layout6 = new QVBoxLayout(tabPACSPassive);
@@ -226,9 +244,14 @@ void DicomImportDialog::retranslate()
     KRV_Dialog::retranslate();
     setTitle(tr("DICOM Collection"));
     setWindowTitle(tr("DICOM Collection"));
+    if (queryBrowser)
+        queryBrowser->retranslate();
     if (receiveBrowser)
         receiveBrowser->retranslate();
     const QString profile = QSettings().value(QStringLiteral("pacs/profile")).toString();
+    const int queryIndex = tabWidget->indexOf(tabPACS);
+    if (queryIndex >= 0)
+        tabWidget->setTabText(queryIndex, tr("Query (%1)").arg(profile));
     const int receiveIndex = tabWidget->indexOf(tabPACSPassive);
     if (receiveIndex >= 0)
         tabWidget->setTabText(receiveIndex, tr("Receive (%1)").arg(profile));
@@ -259,20 +282,41 @@ void DicomImportDialog::setPACSNetworkModule(PACSNetworkModule* module)
         disconnect(c);
     pacsConnections.clear();
     if (!hasProfile) {
-        const int index = tabWidget->indexOf(tabPACSPassive);
-        if (index >= 0)
-            tabWidget->removeTab(index);
+        for (QWidget* page : {tabPACS, tabPACSPassive}) {
+            const int index = tabWidget->indexOf(page);
+            if (index >= 0)
+                tabWidget->removeTab(index);
+        }
         updateUploadButtons();
         return;
     }
+    // Removed tabs come back in their order: query, then receive.
+    if (tabWidget->indexOf(tabPACS) < 0)
+        tabWidget->insertTab(tabWidget->indexOf(tabLocal) + 1, tabPACS, QString());
     if (tabWidget->indexOf(tabPACSPassive) < 0)
-        tabWidget->addTab(tabPACSPassive, QString());
+        tabWidget->insertTab(tabWidget->indexOf(tabPACS) + 1, tabPACSPassive, QString());
+    tabWidget->setTabText(tabWidget->indexOf(tabPACS), tr("Query (%1)").arg(profile));
     tabWidget->setTabText(tabWidget->indexOf(tabPACSPassive), tr("Receive (%1)").arg(profile));
+    if (!queryBrowser) {
+        queryBrowser = new PACSBrowser(module, this);
+        verticalLayout_2->addWidget(queryBrowser);
+    }
     if (!receiveBrowser) {
         receiveBrowser = new PACSBrowserPassive(module, this);
         verticalLayout_7->addWidget(receiveBrowser);
     }
     updateUploadButtons();
+    PACSBrowser* q = queryBrowser;
+    pacsConnections
+        << connect(module, &PACSNetworkModule::pacsSetupChanged, q, &PACSBrowserBase::updateFromSettings)
+        << connect(module, &PACSNetworkModule::pacsReadConfigurationChanged, q, &PACSBrowserBase::updateFromSettings)
+        << connect(q, &DicomBrowserBase::selectionChanged, this, &DicomImportDialog::changeImportAvailability)
+        << connect(q, &DicomBrowserBase::selectionConfirmed, this, &DicomImportDialog::accept)
+        << connect(q, &PACSBrowserBase::processStarted, this, &DicomImportDialog::showProgress)
+        << connect(q, &PACSBrowserBase::processFinished, this, &DicomImportDialog::hideProgress)
+        << connect(q, &PACSBrowserBase::newProgressTextAvailable, this, &DicomImportDialog::setProgressText)
+        << connect(q, &PACSBrowserBase::progressChanged, progressBar, &QProgressBar::setValue)
+        << connect(q, &PACSBrowserBase::processCancelable, this, &DicomImportDialog::makePACSDownloadCancelable);
     PACSBrowserPassive* r = receiveBrowser;
     pacsConnections
         << connect(r, &DicomBrowserBase::selectionChanged, this, &DicomImportDialog::changeImportAvailability)
@@ -288,6 +332,7 @@ void DicomImportDialog::setPACSNetworkModule(PACSNetworkModule* module)
         << connect(openButton, &QPushButton::clicked, r, &PACSBrowserPassive::cancelRequested)
         << connect(tabWidget, &QTabWidget::currentChanged, this, &DicomImportDialog::switchBrowsingMode)
         << connect(tabWidget, &QTabWidget::currentChanged, dicomBrowser, &DicomPreviewBrowser::clearSelection)
+        << connect(tabWidget, &QTabWidget::currentChanged, q, &DicomPreviewBrowser::clearSelection)
         << connect(tabWidget, &QTabWidget::currentChanged, r, &DicomPreviewBrowser::clearSelection)
         << connect(dicomBrowser, &DicomBrowser::uploadPatientToPACSRequested, this,
                    &DicomImportDialog::uploadPatientToPACS)
@@ -301,12 +346,20 @@ void DicomImportDialog::setUploadScanner(krv::PacsUploadScanner* scanner)
     updateUploadButtons();
 }
 
+krv::PacsUploadScanner* DicomImportDialog::activeUploadScanner() const
+{
+    if (uploadScanner)
+        return uploadScanner;
+    return queryBrowser ? queryBrowser->scannerLink() : nullptr;
+}
+
 void DicomImportDialog::updateUploadButtons()
 {
     QSettings settings;
     const bool hasProfile = pacsModule && !settings.value(QStringLiteral("pacs/profile")).toString().isEmpty();
-    dicomBrowser->setUploadAvailable(hasProfile && uploadScanner);
-    dicomBrowser->setUploadButtonsVisible(hasProfile && uploadScanner &&
+    const bool canUpload = hasProfile && activeUploadScanner();
+    dicomBrowser->setUploadAvailable(canUpload);
+    dicomBrowser->setUploadButtonsVisible(canUpload &&
                                           !settings.value(QStringLiteral("pacs/readOnly"), false).toBool());
 }
 
@@ -369,6 +422,8 @@ void DicomImportDialog::setCurrentTab(int index)
 
 int DicomImportDialog::exec()
 {
+    if (queryBrowser)
+        queryBrowser->clearSelection();
     resultFiles.clear();
     dicomBrowser->clearSelection();
     if (!importDicom && !initialDirPath.isEmpty())
@@ -377,6 +432,8 @@ int DicomImportDialog::exec()
     show();
     if (!dicomBrowser->hasTaskManager())
         dicomBrowser->setTaskManager(taskManager);
+    if (queryBrowser && !queryBrowser->isInitialized())
+        queryBrowser->initializeBrowser();
     if (receiveBrowser && !receiveBrowser->isInitialized())
         receiveBrowser->initialize(taskManager);
     if (importDicom) {
@@ -391,22 +448,31 @@ int DicomImportDialog::exec()
     saveSettings();
     if (result != QDialog::Accepted)
         return result;
-    if (browsingMode == 0)
-        resultFiles = dicomBrowser->filesOfSelectedSeries(true);
-    else if (browsingMode == 2 && receiveBrowser)
-        resultFiles = receiveBrowser->filesOfSelectedSeries(true);
+    if (DicomBrowserBase* browser = browserOfMode())
+        resultFiles = browser->filesOfSelectedSeries(true);
     return result;
 }
 
 void DicomImportDialog::done(int r)
 {
-    // Whatever runs for this dialog stops with it: the local scan and the
-    // receive browser's evaluation, never other tasks of the manager.
+    // Whatever runs for this dialog stops with it, never other tasks of the
+    // manager. A query or retrieval ends after its current network
+    // operation, so the store holds only complete answers; it is told first,
+    // as the local browser's halt hides the progress row it is known by.
+    if (queryProcessRunning && queryBrowser)
+        queryBrowser->abortRetrieveQuery();
     emit dicomBrowser->cancelRequested();
     KRV_Dialog::done(r);
 }
 
-void DicomImportDialog::reject() { KRV_Dialog::reject(); }
+void DicomImportDialog::reject()
+{
+    // Escape and Cancel wait while the query browser works; the halt
+    // button stops it.
+    if (queryProcessRunning)
+        return;
+    KRV_Dialog::reject();
+}
 
 void DicomImportDialog::setDirectory(const QDir& dir)
 {
@@ -414,6 +480,8 @@ void DicomImportDialog::setDirectory(const QDir& dir)
     pathLineEdit->setText(path);
     dicomBrowser->setDirectory(dir);
     addRecentFile(path);
+    if (queryBrowser)
+        queryBrowser->setLocalDirectory(dir);
     updateStartScanButtonState();
     changeImportAvailability();
 }
@@ -532,10 +600,12 @@ void DicomImportDialog::scanFinished()
 
 void DicomImportDialog::setPACSTabsEnabled(bool enabled)
 {
-    const int index = tabWidget->indexOf(tabPACSPassive);
-    if (index >= 0) {
-        tabWidget->setTabEnabled(index, enabled);
-        tabPACSPassive->setEnabled(enabled);
+    for (QWidget* page : {tabPACS, tabPACSPassive}) {
+        const int index = tabWidget->indexOf(page);
+        if (index >= 0) {
+            tabWidget->setTabEnabled(index, enabled);
+            page->setEnabled(enabled);
+        }
     }
 }
 
@@ -553,6 +623,23 @@ void DicomImportDialog::showProgress()
 {
     progressSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     progressBar->show();
+    if (queryProcessRunning && queryBrowser) {
+        for (const QMetaObject::Connection& c : queryHaltConnections)
+            disconnect(c);
+        queryHaltConnections.clear();
+        queryHaltConnections << connect(haltScanButton, &QPushButton::clicked, queryBrowser,
+                                        &PACSBrowser::abortRetrieveQuery)
+                             << connect(haltScanButton, &QPushButton::clicked, this,
+                                        &DicomImportDialog::updateFromCacheIfPossible);
+        for (QWidget* page : {tabLocal, tabPACSPassive}) {
+            const int index = tabWidget->indexOf(page);
+            if (index >= 0) {
+                tabWidget->setTabEnabled(index, false);
+                page->setEnabled(false);
+            }
+        }
+        buttonBox->setEnabled(false);
+    }
     if (receiveProcessRunning && receiveBrowser)
         haltConnections << connect(haltScanButton, &QPushButton::clicked, receiveBrowser,
                                    &PACSBrowserPassive::cancelRequested);
@@ -562,6 +649,20 @@ void DicomImportDialog::showProgress()
 
 void DicomImportDialog::hideProgress()
 {
+    if (queryProcessRunning) {
+        for (const QMetaObject::Connection& c : queryHaltConnections)
+            disconnect(c);
+        queryHaltConnections.clear();
+        queryProcessRunning = false;
+        for (QWidget* page : {tabLocal, tabPACSPassive}) {
+            const int index = tabWidget->indexOf(page);
+            if (index >= 0) {
+                tabWidget->setTabEnabled(index, true);
+                page->setEnabled(true);
+            }
+        }
+        buttonBox->setEnabled(true);
+    }
     receiveProcessRunning = false;
     progressCancelable = true;
     progressSpacer->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -593,6 +694,12 @@ void DicomImportDialog::updateFromCacheIfPossible()
     }
 }
 
+void DicomImportDialog::makePACSDownloadCancelable(bool value)
+{
+    progressCancelable = value;
+    queryProcessRunning = true;
+}
+
 void DicomImportDialog::makePACSPassiveCancelable(bool value)
 {
     progressCancelable = value;
@@ -612,9 +719,13 @@ void DicomImportDialog::switchBrowsingMode(int index)
         browsingMode = 0;
         if (!autoUpdateChecked)
             autoUpdateCollection();
-        if (receiveBrowser && receiveBrowser->hasLocalChanges())
+        if ((queryBrowser && queryBrowser->needsRefresh()) || (receiveBrowser && receiveBrowser->hasLocalChanges()))
             updateFromCacheIfPossible();
         seachLineEdit->setFocus();
+    } else if (page == tabPACS) {
+        browsingMode = 1;
+        if (queryBrowser)
+            queryBrowser->focusPatientName();
     } else if (page == tabPACSPassive) {
         browsingMode = 2;
         if (receiveBrowser)
@@ -638,11 +749,7 @@ void DicomImportDialog::changeImportAvailability()
 {
     if (importBlocked)
         return;
-    DicomBrowserBase* browser = nullptr;
-    if (browsingMode == 0)
-        browser = dicomBrowser;
-    else if (browsingMode == 2)
-        browser = receiveBrowser;
+    DicomBrowserBase* browser = browserOfMode();
     openButton->setEnabled(browser && browser->selectedSeries(false).size() == 1);
 }
 
@@ -650,10 +757,45 @@ void DicomImportDialog::updateSelectSeries()
 {
     // Open stands for one series; a click that reaches here without one
     // (the selection changed meanwhile) does nothing.
-    DicomBrowserBase* browser = browsingMode == 2 ? static_cast<DicomBrowserBase*>(receiveBrowser) : dicomBrowser;
+    DicomBrowserBase* browser = browserOfMode();
     if (!browser || browser->selectedSeries(true).size() != 1)
         return;
+    if (browsingMode == 1 && queryBrowser && !queryBrowser->getSelectedWasRetrieved(false)) {
+        // A second click while the retrieval runs is refused by the browser.
+        if (queryBrowser->isBusy())
+            return;
+        switch (queryBrowser->retrieveSelectedSeries(false)) {
+        case krv::RetrievalState::RetrievalComplete:
+            break;
+        case krv::RetrievalState::RetrievalAddedSeries: {
+            KRV_MessageBox box;
+            box.setModal(true);
+            box.setTitle(tr("Warning"));
+            box.setText(tr("Several series with similar characteristics were found!"));
+            box.setIconType(QStringLiteral("Warning"));
+            box.setStandardButtons(QDialogButtonBox::Ok);
+            box.exec();
+            return;
+        }
+        case krv::RetrievalState::RetrievalIncomplete:
+            return;
+        }
+    }
     accept();
+}
+
+DicomBrowserBase* DicomImportDialog::browserOfMode() const
+{
+    switch (browsingMode) {
+    case 0:
+        return dicomBrowser;
+    case 1:
+        return queryBrowser;
+    case 2:
+        return receiveBrowser;
+    default:
+        return nullptr;
+    }
 }
 
 QStringList DicomImportDialog::exportToDirectory(bool forPatient)
@@ -663,7 +805,7 @@ QStringList DicomImportDialog::exportToDirectory(bool forPatient)
 
 void DicomImportDialog::uploadFilesToPACS(const QStringList& files, const QString& progressText)
 {
-    upload->run(uploadScanner, files, progressText);
+    upload->run(activeUploadScanner(), files, progressText);
 }
 
 void DicomImportDialog::uploadPatientToPACS()

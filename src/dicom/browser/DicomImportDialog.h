@@ -8,8 +8,10 @@
 #include "widgets/KRV_Dialog.h"
 
 class DicomBrowser;
+class DicomBrowserBase;
 class KRV_Task;
 class KRV_TaskManager;
+class PACSBrowser;
 class PACSBrowserPassive;
 class PACSNetworkModule;
 class QDialogButtonBox;
@@ -29,11 +31,13 @@ class PacsUploadScanner;
 }
 
 // "DICOM Collection": the modal dialog in which the user picks the one
-// series the program opens, from a folder on disk ("File System") or from
-// what a PACS pushes to this computer ("Receive (<profile>)", only while a
-// PACS profile is set). One progress row with a halt button serves both;
-// Open is available with exactly one series selected. The local browser's
-// export and upload requests are carried out here.
+// series the program opens, from a folder on disk ("File System"), from a
+// PACS queried and retrieved from ("Query (<profile>)") or from what a PACS
+// pushes to this computer ("Receive (<profile>)"); the two PACS tabs exist
+// only while a PACS profile is set. One progress row with a halt button
+// serves all three; Open is available with exactly one series selected and
+// retrieves a remote series first. The local browser's export and upload
+// requests are carried out here.
 class DicomImportDialog : public KRV_Dialog {
     Q_OBJECT
 public:
@@ -41,8 +45,9 @@ public:
     ~DicomImportDialog() override;
 
     void setPACSNetworkModule(PACSNetworkModule* module);
-    // Uploads need the PACS client of the query side; without one the
-    // upload buttons stay hidden.
+    // Uploads go through the query browser's PACS scanner; a scanner given
+    // here is used instead (tests). Without either the upload buttons stay
+    // hidden.
     void setUploadScanner(krv::PacsUploadScanner* scanner);
     void loadSettings();
     void setImportDicom(bool value) { importDicom = value; }
@@ -61,6 +66,7 @@ public:
     // For tests and the window.
     DicomBrowser* localBrowser() const { return dicomBrowser; }
     PACSBrowserPassive* receiveBrowserWidget() const { return receiveBrowser; }
+    PACSBrowser* queryBrowserWidget() const { return queryBrowser; }
     QTabWidget* tabs() const { return tabWidget; }
     QPushButton* openButtonWidget() const { return openButton; }
     const QStringList& recentDirectories() const { return recent.paths(); }
@@ -85,6 +91,7 @@ public slots:
     void setProgressText(const QString& text);
     void setProgressTask(KRV_Task* task);
     void updateFromCacheIfPossible();
+    void makePACSDownloadCancelable(bool value);
     void makePACSPassiveCancelable(bool value);
     void stopUpload();
     void switchBrowsingMode(int currentTabIndex);
@@ -98,6 +105,8 @@ private:
     void connectHaltToScan(bool connectIt);
     void uploadFilesToPACS(const QStringList& files, const QString& progressText);
     void updateUploadButtons();
+    krv::PacsUploadScanner* activeUploadScanner() const;
+    DicomBrowserBase* browserOfMode() const;
 
     krv::RecentDicomDirectories recent;
     QString shownDirectory;
@@ -112,6 +121,8 @@ private:
     bool importDicom = false;
     bool autoUpdateChecked = false;
     QString initialDirPath;
+    bool queryProcessRunning = false;
+    PACSBrowser* queryBrowser = nullptr;
     bool receiveProcessRunning = false;
     PACSBrowserPassive* receiveBrowser = nullptr;
     PACSNetworkModule* pacsModule = nullptr;
@@ -119,10 +130,14 @@ private:
     krv::PacsUpload* upload = nullptr;
     QList<QMetaObject::Connection> pacsConnections;
     QList<QMetaObject::Connection> haltConnections;
+    QList<QMetaObject::Connection> queryHaltConnections;
 
     QVBoxLayout* verticalLayout = nullptr;
     QTabWidget* tabWidget = nullptr;
     QWidget* tabLocal = nullptr;
+    QWidget* tabPACS = nullptr;
+    QFrame* framePACSBrowser = nullptr;
+    QVBoxLayout* verticalLayout_2 = nullptr;
     QWidget* tabPACSPassive = nullptr;
     QFrame* framePACSBrowserPassive = nullptr;
     QVBoxLayout* verticalLayout_7 = nullptr;

@@ -19,6 +19,7 @@
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
+#include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmStudyListModel.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "tasks/KRV_TaskManager.h"
@@ -28,44 +29,8 @@
 
 namespace {
 
+using namespace krv::browserform;
 using PrescanTask = KRV_TaskMultiMappedReduce<QString, dcm::PrescanDigest>;
-
-QFrame* styledFrame(const QString& name, QWidget* parent)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setFrameShadow(QFrame::Raised);
-    f->setProperty("Type", QStringLiteral("DICOM"));
-    return f;
-}
-
-QFrame* line(const QString& name, QWidget* parent)
-{
-    QFrame* f = styledFrame(name, parent);
-    f->setMinimumSize(0, 1);
-    f->setMaximumSize(16777215, 1);
-    f->setProperty("Type", QStringLiteral("DICOMBackground"));
-    return f;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setProperty("Type", QStringLiteral("DICOM"));
-    return b;
-}
-
-QVBoxLayout* column(QWidget* owner, const QString& name, int spacing)
-{
-    auto* l = new QVBoxLayout(owner);
-    l->setObjectName(name);
-    if (spacing >= 0)
-        l->setSpacing(spacing);
-    l->setContentsMargins(0, 0, 0, 0);
-    return l;
-}
 
 QStringList filesBelow(const QString& folder)
 {

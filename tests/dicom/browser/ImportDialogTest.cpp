@@ -38,7 +38,7 @@ QStringList tabTexts(const QTabWidget* tabs)
     return texts;
 }
 
-// The PACS tab exists only with a profile; the upload buttons only with a
+// The PACS tabs exist only with a profile; the upload buttons only with a
 // profile, a PACS client and write access; a stored tab or size outside
 // what exists is ignored.
 TEST(ImportDialog, TabsUploadButtonsAndStoredStateFollowTheSettings)
@@ -56,9 +56,9 @@ TEST(ImportDialog, TabsUploadButtonsAndStoredStateFollowTheSettings)
     };
     const Case cases[] = {
         {"", false, 1, {"File System"}, false, 0},
-        {"Main", false, 1, {"File System", "Receive (Main)"}, true, 1},
-        {"Main", true, 7, {"File System", "Receive (Main)"}, false, 0},
-        {"Main", false, -1, {"File System", "Receive (Main)"}, true, 0},
+        {"Main", false, 2, {"File System", "Query (Main)", "Receive (Main)"}, true, 2},
+        {"Main", true, 7, {"File System", "Query (Main)", "Receive (Main)"}, false, 0},
+        {"Main", false, -1, {"File System", "Query (Main)", "Receive (Main)"}, true, 0},
     };
     for (const Case& c : cases) {
         QSettings settings;

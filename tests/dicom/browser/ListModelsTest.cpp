@@ -267,6 +267,25 @@ TEST_F(StudyListModel, QueryRowIsTakenOverByTheRetrievedSeriesInPlace)
     EXPECT_EQ(cell(model, 0, 0, DcmStudyListModel::StudyKeyRole), "study-local");
     EXPECT_NE(model.data(model.index(0, 1), Qt::DecorationRole).value<QPixmap>().toImage(),
               model.statusIcon(0).toImage());
+
+    // Files of the same UID arriving with another image type in the same
+    // update form a second series: a row of its own, not a second takeover
+    // of the placeholder's row.
+    FakeStore both;
+    both.addSeries(query);
+    DcmStudyListModel twoRows;
+    twoRows.updateFromScanner(&both, QStringLiteral("P"));
+    dcm::PrescanDigest other = retrieved;
+    other.fileName = QStringLiteral("/none/derived.dcm");
+    other.series.key = QStringLiteral("series-local-derived");
+    both.addDigest(retrieved, false);
+    both.addDigest(other, false);
+    twoRows.updateFromScanner(&both, QStringLiteral("P"));
+    ASSERT_EQ(twoRows.rowCount(), 2);
+    QStringList keys{cell(twoRows, 0, 0, DcmStudyListModel::SeriesKeyRole),
+                     cell(twoRows, 1, 0, DcmStudyListModel::SeriesKeyRole)};
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"series-local", "series-local-derived"}));
 }
 
 TEST_F(StudyListModel, SpacingsSortByValueAndTextsNaturally)

@@ -1,0 +1,37 @@
+// The DICOM Collection: the window's one way into the DICOM import dialog,
+// built over the window's task manager and its PACS network module, and the
+// opening of what the user chose there.
+#include "mainwindow/MainWindow.h"
+
+#include <QDialog>
+
+#include "dicom/browser/DicomImportDialog.h"
+
+QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder)
+{
+    if (m_dicomImportDialog)
+        return m_dicomImportDialog(showPacsTab, importDicom, startFolder);
+    DicomImportDialog dialog(&m_taskManager, this);
+    dialog.setPACSNetworkModule(m_pacsModule);
+    dialog.loadSettings();
+    dialog.setImportDicom(importDicom);
+    dialog.setInitialDirPath(startFolder);
+    // Undecided keeps the tab the settings restored.
+    if (importDicom || showPacsTab == krv::Tribool::False || !startFolder.isEmpty())
+        dialog.setCurrentTab(0);
+    else if (showPacsTab == krv::Tribool::True)
+        dialog.setCurrentTab(1);
+    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
+    dialog.saveSettings();
+    return files;
+}
+
+void MainWindow::openPatientCollection(krv::Tribool showPacsTab, bool importDicom)
+{
+    openDicomFiles(getDicomFiles(showPacsTab, importDicom, QString()));
+}
+
+void MainWindow::openDiskWithPatientCollection(QDir diskDrive)
+{
+    openDicomFiles(getDicomFiles(krv::Tribool::False, false, diskDrive.absolutePath()));
+}

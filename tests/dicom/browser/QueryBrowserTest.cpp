@@ -1,0 +1,460 @@
+// The query tab against a real dcmqrscp archive on loopback: the search form
+// becomes the query, series are moved into the storage server and listed
+// from their files, and no second operation starts while one runs.
+#include <chrono>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "dicom/browser/DicomImportDialog.h"
+#include "dicom/browser/PACSBrowser.h"
+#include "dicom/net/DcmPACSScanner.h"
+#include "support/EventLoopWait.h"
+#include "support/ModalAnswer.h"
+#include "tasks/KRV_TaskManager.h"
+#include "../net/ModuleFixture.h"
+#include "QueryArchiveFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace net = vorl::test::net;
+using vorl::test::browser::QueryArchive;
+using State = krv::RetrievalState;
+
+class QueryBrowser : public net::ModuleFixture {
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE(pacs.start(temp.file("archive"), scpPort));
+        configure("QRSCP", pacs.port, {{"pacs/profile", "Loopback"}, {"pacs/informationModel", 1}});
+    }
+    void TearDown() override
+    {
+        browser.reset();
+        ModuleFixture::TearDown();
+        pacs.archive.reset();
+    }
+    PACSBrowser& makeBrowser()
+    {
+        browser = std::make_unique<PACSBrowser>(&make());
+        browser->initializeBrowser();
+        browser->resize(1350, 700);
+        return *browser;
+    }
+    template <class T>
+    T* child(const char* name) const
+    {
+        T* w = browser->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Every field off, then the name field with `name`.
+    void resetForm(const QString& name)
+    {
+        for (const char* box : {"checkBoxDoB", "checkBoxPatientID", "checkBoxDate", "checkBoxModality",
+                                "checkBoxCR", "checkBoxCT", "checkBoxMR", "checkBoxPET", "checkBoxUS", "checkBoxXA",
+                                "checkBoxOnlyWholeWords"})
+            child<QCheckBox>(box)->setChecked(false);
+        child<QCheckBox>("checkBoxPatientName")->setChecked(true);
+        child<QLineEdit>("lineEditName")->setText(name);
+    }
+    QStringList patientIds() const
+    {
+        QStringList ids;
+        QAbstractItemModel* m = browser->patientTreeView()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->index(r, 2).data().toString();
+        ids.sort();
+        return ids;
+    }
+    // The series row whose store record has the Series Instance UID.
+    QModelIndex seriesRow(const char* uid) const
+    {
+        QAbstractItemModel* m = browser->seriesTreeView()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (const dcm::SeriesRecord& s : browser->pacsScanner()->seriesByKey(m->index(r, 0).data(258).toString()))
+                if (s.uid == uid)
+                    return m->index(r, 0);
+        return {};
+    }
+    void selectSeries(const QModelIndex& row)
+    {
+        browser->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
+        browser->currentSeriesChanged(row);
+    }
+    // The files the store lists for the series, and whether it came from files.
+    QStringList storeFiles(const char* uid, bool* retrieved = nullptr) const
+    {
+        for (const dcm::SeriesRecord& s : browser->pacsScanner()->series())
+            if (s.uid == uid && !s.isQueryResult) {
+                if (retrieved)
+                    *retrieved = true;
+                return browser->pacsScanner()->filesOfSeries(s.key);
+            }
+        if (retrieved)
+            *retrieved = false;
+        return {};
+    }
+    static QStringList sopUids(const QStringList& files)
+    {
+        QStringList uids;
+        for (const QString& f : files) {
+            DcmFileFormat file;
+            OFString uid;
+            if (file.loadFile(f.toLocal8Bit().constData()).good())
+                file.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid);
+            uids << QString::fromLatin1(uid.c_str());
+        }
+        uids.sort();
+        return uids;
+    }
+    static QStringList sopUids(const net::SeriesFiles& s)
+    {
+        QStringList uids;
+        for (const std::string& u : s.sopInstanceUids)
+            uids << QString::fromStdString(u);
+        uids.sort();
+        return uids;
+    }
+
+    QueryArchive pacs;
+    std::unique_ptr<PACSBrowser> browser;
+};
+
+// Each field of the form narrows the result as the archive matches it; bad
+// values are refused before anything is sent, and texts no date format
+// takes are sent as typed and simply match nothing.
+TEST_F(QueryBrowser, TheSearchFormBecomesTheQuery)
+{
+    PACSBrowser& b = makeBrowser();
+    struct Case {
+        const char* what;
+        QString name;
+        QString birthDate;  // ticked when not null
+        const char* modality = nullptr;
+        bool lastMonth = false;
+        bool wholeWords = false;
+        QStringList ids;
+        bool asked = false;    // the unspecific-query question
+        bool refused = false;  // a warning, nothing sent
+        QString seriesModality;  // of every series found, when not empty
+    };
+    const Case cases[] = {
+        {"part of the family name", "mit", QString(), nullptr, false, false, {"PA"}},
+        {"blanks become single-character wildcards", "Smith John", QString(), nullptr, false, false, {"PA"}},
+        {"whole words take the text as it is", "Smith", QString(), nullptr, false, true, {}},
+        {"everybody", "*", QString(), nullptr, false, false, {"PA", "PB"}},
+        // This archive does not match Modalities in Study: the studies of
+        // both come back, the series query then takes only MR series.
+        {"modality only asks first", "", QString(), "checkBoxMR", false, false, {"PA", "PB"}, true, false, "MR"},
+        {"study date of the last month", "*", QString(), nullptr, true, false, {"PA"}},
+        {"modality and name", "Doe", QString(), "checkBoxMR", false, false, {"PB"}, false, false, "MR"},
+        {"birth year", "", "1985", nullptr, false, false, {"PB"}},
+        {"birth date with dots", "", "15.03.1970", nullptr, false, false, {"PA"}},
+        {"two-digit year", "", "99", nullptr, false, false, {}},
+        {"ISO date, sent as typed", "", "2023-01-01", nullptr, false, false, {}},
+        {"no date at all, sent as typed", "", "1.2", nullptr, false, false, {}},
+        {"backslash", "Smith\\Doe", QString(), nullptr, false, false, {}, false, true},
+        {"control character", QString("Smi") + QChar(0x07), QString(), nullptr, false, false, {}, false, true},
+    };
+    QSignalSpy started(&b, &PACSBrowserBase::processStarted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetForm(c.name);
+        child<QCheckBox>("checkBoxOnlyWholeWords")->setChecked(c.wholeWords);
+        if (!c.birthDate.isNull()) {
+            child<QCheckBox>("checkBoxDoB")->setChecked(true);
+            child<QLineEdit>("lineEditDoB")->setText(c.birthDate);
+        }
+        if (c.modality) {
+            child<QCheckBox>("checkBoxModality")->setChecked(true);
+            EXPECT_TRUE(child<QWidget>("frameModality")->isEnabled());
+            child<QCheckBox>(c.modality)->setChecked(true);
+        }
+        if (c.lastMonth) {
+            child<QCheckBox>("checkBoxDate")->setChecked(true);
+            auto* quick = child<QComboBox>("comboBoxQuickDate");
+            EXPECT_TRUE(quick->isEnabled());
+            quick->setCurrentIndex(quick->findText("Last Month"));
+            EXPECT_EQ(child<QDateEdit>("dateEditFrom")->date(), QDate::currentDate().addMonths(-1));
+            EXPECT_EQ(quick->currentIndex(), 0);  // the prompt again
+        }
+        vorl::test::ModalAnswer answers;
+        if (c.asked || c.refused)
+            answers.click(QDialogButtonBox::Ok);
+        const int before = started.count();
+        b.queryPACS();
+        EXPECT_EQ(answers.answered(), (c.asked || c.refused) ? 1 : 0);
+        EXPECT_EQ(started.count() - before, c.refused ? 0 : 1);
+        EXPECT_EQ(patientIds(), c.ids);
+        if (!c.seriesModality.isEmpty()) {
+            EXPECT_FALSE(b.pacsScanner()->series().isEmpty());
+            for (const dcm::SeriesRecord& s : b.pacsScanner()->series())
+                EXPECT_EQ(s.modality, c.seriesModality);
+        }
+        EXPECT_FALSE(b.isBusy());
+        EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+}
+
+// A series moved by C-MOVE is listed from its files, selected, previewed and
+// exportable; clicks during the retrieval start nothing; a retrieved series
+// confirms on a double click without network traffic.
+TEST_F(QueryBrowser, RetrievedSeriesIsListedFromItsFilesAndPreviewed)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    b.queryPACS();
+    ASSERT_EQ(patientIds(), QStringList{"PA"});
+    ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    QSignalSpy started(&b, &PACSBrowserBase::processStarted);
+    QSignalSpy confirmed(&b, &DicomBrowserBase::selectionConfirmed);
+    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalIncomplete);  // nothing selected
+    EXPECT_EQ(started.count(), 0);
+
+    selectSeries(seriesRow(QueryArchive::seriesA1));
+    EXPECT_TRUE(child<QPushButton>("pushButtonSeriesRetrieve")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("pushButtonSeriesExport")->isEnabled());
+    // Clicks while the move runs.
+    QList<int> during;
+    bool clicked = false;
+    QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
+        if (value != 10 || clicked)
+            return;
+        clicked = true;
+        during << int(b.retrieveSelectedSeries(false));
+        b.queryPACS();
+        b.retrieveSelectedPatient();
+        b.seriesViewDoubleClicked(b.seriesTreeView()->currentIndex());
+        EXPECT_FALSE(b.getSelectedWasRetrieved(false));
+    });
+    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalComplete);
+    EXPECT_EQ(during, QList<int>{int(State::RetrievalIncomplete)});
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(confirmed.count(), 0);
+
+    bool retrieved = false;
+    const QStringList files = storeFiles(QueryArchive::seriesA1, &retrieved);
+    ASSERT_TRUE(retrieved);
+    EXPECT_EQ(sopUids(files), sopUids(pacs.a1));
+    EXPECT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    bool otherRetrieved = true;
+    storeFiles(QueryArchive::seriesA2, &otherRetrieved);
+    EXPECT_FALSE(otherRetrieved);
+
+    // The retrieved row stays selected and is previewed.
+    ASSERT_EQ(b.selectedSeries(false).size(), 1);
+    EXPECT_TRUE(b.getSelectedWasRetrieved(false));
+    EXPECT_EQ(b.filesOfSelectedSeries(false).size(), 3);
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !b.isGenerating() && !b.shownImage().isNull(); }));
+    EXPECT_TRUE(child<QPushButton>("pushButtonSeriesExport")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("pushButtonSeriesRetrieve")->isEnabled());
+
+    b.seriesViewDoubleClicked(b.seriesTreeView()->selectionModel()->selectedRows(0).first());
+    EXPECT_EQ(confirmed.count(), 1);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// Received files that form more series than were asked for give 1; an
+// abort during a patient retrieval lets the running C-MOVE finish and skips
+// the rest, and the next retrieval runs normally.
+TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Doe");
+    b.queryPACS();
+    ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    selectSeries(seriesRow(QueryArchive::seriesB2));
+    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalAddedSeries);
+    EXPECT_EQ(b.seriesTreeView()->model()->rowCount(), 3);
+
+    resetForm("Smith");
+    b.queryPACS();
+    ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QMetaObject::Connection abortAfterFirstMove = QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
+        if (value > 10 && value < 100)
+            b.abortRetrieveQuery();
+    });
+    b.retrieveSelectedPatient();
+    QObject::disconnect(abortAfterFirstMove);
+    bool a1 = false, a2 = false;
+    const QStringList files1 = storeFiles(QueryArchive::seriesA1, &a1);
+    const QStringList files2 = storeFiles(QueryArchive::seriesA2, &a2);
+    EXPECT_NE(a1, a2) << "exactly one series moved";
+    // What was moved is complete.
+    EXPECT_EQ(files1.size() + files2.size(), a1 ? 3 : 2);
+    EXPECT_FALSE(b.isBusy());
+    EXPECT_TRUE(b.patientTreeView()->isEnabled());
+
+    b.retrieveSelectedPatient();
+    storeFiles(QueryArchive::seriesA1, &a1);
+    storeFiles(QueryArchive::seriesA2, &a2);
+    EXPECT_TRUE(a1 && a2);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// An archive nobody answers for: the module says so, the browser stays usable.
+TEST_F(QueryBrowser, AnUnreachablePacsLeavesTheBrowserUsable)
+{
+    configure("QRSCP", net::freePort(), {{"pacs/profile", "Loopback"}});
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    b.queryPACS();
+    EXPECT_FALSE(boxes.empty());
+    EXPECT_TRUE(patientIds().isEmpty());
+    EXPECT_FALSE(b.isBusy());
+    EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+}
+
+// Closing the dialog while its query runs: Escape waits, closing ends the
+// search after the running network operation and the store keeps complete
+// answers (the studies not reached stay pending).
+TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
+{
+    KRV_TaskManager manager;
+    DicomImportDialog dialog(&manager);
+    dialog.setPACSNetworkModule(&make());
+    QStringList tabs;
+    for (int i = 0; i < dialog.tabs()->count(); ++i)
+        tabs << dialog.tabs()->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"File System", "Query (Loopback)", "Receive (Loopback)"}));
+    PACSBrowser* q = dialog.queryBrowserWidget();
+    ASSERT_NE(q, nullptr);
+    dialog.setCurrentTab(1);
+    dialog.show();
+    q->findChild<QLineEdit*>("lineEditName")->setText("*");
+    bool stillOpenAfterEscape = false;
+    QObject::connect(q, &PACSBrowserBase::newProgressTextAvailable, &dialog, [&](const QString& text) {
+        if (text != "Querying PACS ...")
+            return;
+        dialog.reject();
+        stillOpenAfterEscape = dialog.isVisible();
+        dialog.done(QDialog::Rejected);
+    });
+    q->queryPACS();
+    EXPECT_TRUE(stillOpenAfterEscape);
+    EXPECT_FALSE(dialog.isVisible());
+    krv::DcmPACSScanner* s = q->pacsScanner();
+    EXPECT_EQ(s->studies().size(), 2);
+    EXPECT_EQ(s->numberOfStudiesToScan(), 1);
+    int studiesWithSeries = 0;
+    for (const dcm::StudyRecord& study : s->studies())
+        studiesWithSeries += s->seriesOfStudy(study.key).isEmpty() ? 0 : 1;
+    EXPECT_EQ(studiesWithSeries, 1);
+    EXPECT_FALSE(q->isBusy());
+    EXPECT_TRUE(dialog.findChild<QWidget*>("buttonBox")->isEnabled());
+
+    // Closing during a patient's retrieval: the running C-MOVE ends, the
+    // next one is not started, and what arrived is listed complete.
+    q->findChild<QLineEdit*>("lineEditName")->setText("Smith");
+    q->queryPACS();
+    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 2);
+    dialog.show();
+    q->patientTreeView()->selectionModel()->select(q->patientTreeView()->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QObject::connect(q, &PACSBrowserBase::progressChanged, &dialog, [&](int value) {
+        if (value > 10 && value < 100 && dialog.isVisible())
+            dialog.done(QDialog::Rejected);
+    });
+    q->retrieveSelectedPatient();
+    EXPECT_FALSE(dialog.isVisible());
+    int retrieved = 0;
+    for (const dcm::SeriesRecord& r : s->series()) {
+        if (r.isQueryResult) {
+            EXPECT_TRUE(s->filesOfSeries(r.key).isEmpty());
+            continue;
+        }
+        ++retrieved;
+        EXPECT_EQ(s->filesOfSeries(r.key).size(), r.uid == QueryArchive::seriesA1 ? 3 : 2);
+    }
+    EXPECT_EQ(retrieved, 1);
+    EXPECT_FALSE(q->isBusy());
+    EXPECT_TRUE(q->patientTreeView()->isEnabled());
+}
+
+// Open on a remote series retrieves it first; when its files form more
+// series than were listed, the dialog says so and stays open.
+TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
+{
+    KRV_TaskManager manager;
+    DicomImportDialog dialog(&manager);
+    dialog.setPACSNetworkModule(&make());
+    PACSBrowser* q = dialog.queryBrowserWidget();
+    // Not shown: a shown modal dialog would take the message box's answer.
+    dialog.setCurrentTab(1);
+    q->findChild<QLineEdit*>("lineEditName")->setText("Doe");
+    q->queryPACS();
+    QAbstractItemModel* rows = q->seriesTreeView()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    QModelIndex b2;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        for (const dcm::SeriesRecord& rec : q->pacsScanner()->seriesByKey(rows->index(r, 0).data(258).toString()))
+            if (rec.uid == QueryArchive::seriesB2)
+                b2 = rows->index(r, 0);
+    q->seriesTreeView()->selectionModel()->select(b2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QPushButton* open = dialog.openButtonWidget();
+    ASSERT_TRUE(open->isEnabled());
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Ok);
+    open->click();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(rows->rowCount(), 3);
+}
+
+// The form as it starts, its tick boxes and quick dates; a language change
+// refills the quick dates without choosing one.
+TEST(QueryBrowserForm, StartStateTickBoxesAndQuickDates)
+{
+    PACSBrowser b(nullptr);
+    auto child = [&](const char* name) { return b.findChild<QWidget*>(QString::fromLatin1(name)); };
+    EXPECT_TRUE(child("pushButtonScan")->isEnabled());
+    for (const char* name : {"pushButtonPatientRetrieve", "pushButtonPatientExport", "pushButtonSeriesRetrieve",
+                             "pushButtonSeriesExport", "comboBoxQuickDate", "frameModality", "lineEditDoB",
+                             "lineEditID", "dateEditFrom", "dateEditUntil"})
+        EXPECT_FALSE(child(name)->isEnabled()) << name;
+    EXPECT_TRUE(child("lineEditName")->isEnabled());
+    auto* quick = b.findChild<QComboBox*>("comboBoxQuickDate");
+    EXPECT_EQ(quick->currentText(), "Quick Date Selection");
+    EXPECT_EQ(quick->count(), 4);
+    EXPECT_EQ(quick->itemData(3).value<PACSBrowser::QuickDate>(), PACSBrowser::QuickDateLastYear);
+    auto* from = b.findChild<QDateEdit*>("dateEditFrom");
+    auto* until = b.findChild<QDateEdit*>("dateEditUntil");
+    EXPECT_EQ(from->date(), QDate::currentDate().addDays(-1));
+
+    b.findChild<QCheckBox*>("checkBoxDate")->setChecked(true);
+    b.findChild<QCheckBox*>("checkBoxModality")->setChecked(true);
+    EXPECT_TRUE(quick->isEnabled() && from->isEnabled() && until->isEnabled());
+    EXPECT_TRUE(child("frameModality")->isEnabled());
+    for (int twice = 0; twice < 2; ++twice) {
+        quick->setCurrentIndex(1);
+        EXPECT_EQ(from->date(), QDate::currentDate().addDays(-7));
+        EXPECT_EQ(until->date(), QDate::currentDate());
+        EXPECT_EQ(quick->currentIndex(), 0);
+        from->setDate(QDate(2000, 1, 1));
+    }
+    b.retranslate();
+    EXPECT_EQ(from->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(quick->count(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// DICOM Collection from the Project menu against DICOM peers on loopback: a
+// query by name and modality on a dcmqrscp archive, a series retrieved by
+// C-MOVE and previewed, a series pushed into the Receive tab, Open on a
+// series still on the PACS (retrieved, then loaded), and an upload from the
+// File System tab reaching storescp. Screenshots of the three tabs, saved
+// for a look by eye, are checked for rows, status icons and previews.
+#include <QAction>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QDialogButtonBox>
+#include <QGraphicsView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <gtest/gtest.h>
+
+#include "MainWindowTestApp.h"
+#include "dataset/TImageDataset.h"
+#include "dicom/browser/DcmPatientListModel.h"
+#include "dicom/browser/DcmStudyListModel.h"
+#include "dicom/browser/DicomBrowser.h"
+#include "dicom/browser/DicomImportDialog.h"
+#include "dicom/browser/PACSBrowser.h"
+#include "dicom/browser/PACSBrowserPassive.h"
+#include "dicom/net/DcmPACSScanner.h"
+#include "mainwindow/MainWindow.h"
+#include "support/DicomBrowserFolder.h"
+#include "support/EventLoopWait.h"
+#include "support/ModalAnswer.h"
+#include "../dicom/browser/QueryArchiveFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fx = vorl::test::dicom;
+namespace net = vorl::test::net;
+using vorl::test::browser::QueryArchive;
+
+QString screenshotDir()
+{
+    return qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR") ? QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR"))
+                                                          : QDir::currentPath();
+}
+
+QRect rectIn(QWidget* widget, QWidget* top)
+{
+    return QRect(widget->mapTo(top, QPoint(0, 0)), widget->size());
+}
+
+int distinctColours(const QImage& image, const QRect& rect)
+{
+    QSet<QRgb> seen;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            seen.insert(image.pixel(x, y) & 0xffffff);
+    return seen.size();
+}
+
+int distinctGreys(const QImage& image, const QRect& rect)
+{
+    QSet<int> seen;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            seen.insert(qGray(image.pixel(x, y)));
+    return seen.size();
+}
+
+// Pixels of the status icons' fully opaque colours inside `rect`.
+int statusIconPixels(const QImage& image, const QRect& rect)
+{
+    const DcmStudyListModel icons;
+    QSet<QRgb> solid;
+    for (int status = 0; status <= 6; ++status) {
+        const QImage icon = icons.statusIcon(status).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) == 255)
+                    solid.insert(icon.pixel(x, y) & 0xffffff);
+    }
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += solid.contains(image.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+// One tab's screenshot and what its pixel checks look at.
+struct TabShot {
+    QImage image;
+    QRect patients, series, preview;
+};
+
+TabShot shoot(QWidget* dialog, DicomBrowserBase* browser, QGraphicsView* preview, const QString& name)
+{
+    vorl::test::handleEventsFor(300ms);
+    TabShot shot;
+    shot.image = dialog->grab().toImage();
+    shot.patients = rectIn(browser->patientTreeView()->viewport(), dialog);
+    shot.series = rectIn(browser->seriesTreeView()->viewport(), dialog);
+    shot.preview = rectIn(preview->viewport(), dialog);
+    shot.image.save(screenshotDir() + "/dicom-collection-" + name + ".png");
+    return shot;
+}
+
+void expectRowsIconsAndPreview(const TabShot& shot, const char* tab)
+{
+    SCOPED_TRACE(tab);
+    ASSERT_FALSE(shot.image.isNull());
+    // An empty list is one colour; rows bring text and alternating colours.
+    EXPECT_GT(distinctColours(shot.image, shot.patients), 8) << "patient rows";
+    EXPECT_GT(statusIconPixels(shot.image, shot.series), 10) << "status icons of the series rows";
+    EXPECT_GT(distinctGreys(shot.image, shot.preview), 30) << "a picture in the preview";
+}
+
+std::vector<long long> storedPixels(QStringList files)
+{
+    files.sort();
+    std::vector<long long> out;
+    for (const QString& f : files) {
+        DcmFileFormat file;
+        if (file.loadFile(f.toLocal8Bit().constData()).bad())
+            return {};
+        const Uint16* words = nullptr;
+        unsigned long count = 0;
+        if (file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).bad())
+            return {};
+        out.insert(out.end(), words, words + count);
+    }
+    return out;
+}
+
+std::vector<long long> datasetVoxels(const vorl::ImageDataset& d)
+{
+    std::vector<long long> out;
+    auto copy = [&out](const auto& typed) {
+        for (const auto& block : typed.blocks)
+            for (auto v : block.voxels)
+                out.push_back(static_cast<long long>(v));
+    };
+    if (d.type_id() == vorl::TYPE_UINT16)
+        copy(static_cast<const vorl::TImageDataset<unsigned short>&>(d));
+    else if (d.type_id() == vorl::TYPE_INT16)
+        copy(static_cast<const vorl::TImageDataset<short>&>(d));
+    return out;
+}
+
+QModelIndex rowOfUid(PACSBrowser* b, const char* uid)
+{
+    QAbstractItemModel* m = b->seriesTreeView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (const dcm::SeriesRecord& s : b->pacsScanner()->seriesByKey(m->index(r, 0).data(258).toString()))
+            if (s.uid == uid)
+                return m->index(r, 0);
+    return {};
+}
+
+void selectRow(QTreeView* view, const QModelIndex& row)
+{
+    view->setCurrentIndex(row);
+    view->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void pacsSettings(int pacsPort, int scpPort, const QString& library)
+{
+    net::setPacsSettings({{"pacs/aetScu", "QVNSCU"}, {"pacs/aetPacs", "QRSCP"}, {"pacs/hostPacs", "127.0.0.1"},
+                          {"pacs/portPacs", pacsPort}, {"pacs/aetScp", "QVNSCP"}, {"pacs/portScp", scpPort},
+                          {"pacs/profile", "Loopback"}, {"pacs/informationModel", 1},
+                          {"pacs/passivePersistentDirPath", library}});
+}
+
+TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
+{
+    mainwindowtest::app();
+    QTemporaryDir dir;
+    const int scpPort = net::freePort();
+    QueryArchive pacs;
+    ASSERT_TRUE(pacs.start((dir.path() + "/archive").toStdString(), scpPort));
+    const QString root = dir.path() + "/collection";
+    std::vector<fx::BrowserFolderSeries> plan;
+    ASSERT_EQ(fx::writeBrowserFolder(root.toStdString(), plan), "");
+    const QString library = dir.path() + "/library";
+    QDir().mkpath(library);
+    pacsSettings(pacs.port, scpPort, library);
+    QSettings settings;
+    settings.setValue("ui/show_dicom_preview", true);
+    settings.setValue("patientmanagement/path", root);
+    settings.setValue("patientmanagement/selected_tab", 0);
+
+    MainWindow window;
+    window.lateInit();
+    window.show();
+    QAction* collection = window.findChild<QAction*>("actionDicomCollection");
+    ASSERT_NE(collection, nullptr);
+
+    TabShot localShot, queryShot, receiveShot;
+    QStringList queriedPatients;
+    int queriedSeries = 0;
+    qint64 receivedWithinMs = -1;
+    bool a1Retrieved = false, openEnabled = false;
+    QStringList tabTexts;
+    vorl::test::ModalAnswer answers(240000);
+    answers.then([&](QWidget* modal) {
+        auto* dialog = qobject_cast<DicomImportDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // Wide enough for the search form in the fonts of the test display.
+        modal->resize(1640, 900);
+        QTabWidget* tabs = dialog->tabs();
+        for (int i = 0; i < tabs->count(); ++i)
+            tabTexts << tabs->tabText(i);
+        ASSERT_EQ(tabs->count(), 3);
+
+        // File System: scan, choose the patient with the CT series, hover it.
+        DicomBrowser* local = dialog->localBrowser();
+        modal->findChild<QAbstractButton*>("startScanButton")->click();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !local->isBusy(); }));
+        QTreeView* patients = local->patientTreeView();
+        for (int r = 0; r < patients->model()->rowCount(); ++r)
+            if (patients->model()->index(r, 2).data().toString() == "P2")
+                patients->setCurrentIndex(patients->model()->index(r, 0));
+        QTreeView* series = local->seriesTreeView();
+        ASSERT_GT(series->model()->rowCount(), 0);
+        const QString ctFolder = QString::fromStdString(plan.at(5).folder);
+        for (int r = 0; r < series->model()->rowCount(); ++r)
+            if (series->model()->index(r, 4).data().toString() == ctFolder) {
+                const QRect rowRect = series->visualRect(series->model()->index(r, 4));
+                QMouseEvent move(QEvent::MouseMove, QPoint(series->viewport()->width() / 2, rowRect.center().y()),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(series->viewport(), &move);
+            }
+        ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !local->isGenerating() && !local->shownImage().isNull(); }));
+        localShot = shoot(modal, local, modal->findChild<QGraphicsView*>("gvPreview"), "file-system");
+
+        // Query: a part of the name with wildcards and a modality.
+        tabs->setCurrentIndex(1);
+        PACSBrowser* query = dialog->queryBrowserWidget();
+        ASSERT_NE(query, nullptr);
+        query->findChild<QLineEdit*>("lineEditName")->setText("Smi");
+        query->findChild<QCheckBox*>("checkBoxModality")->setChecked(true);
+        query->findChild<QCheckBox*>("checkBoxCT")->setChecked(true);
+        query->findChild<QPushButton*>("pushButtonScan")->click();
+        for (int r = 0; r < query->patientTreeView()->model()->rowCount(); ++r)
+            queriedPatients << query->patientTreeView()->model()->index(r, 2).data().toString();
+        queriedSeries = query->seriesTreeView()->model()->rowCount();
+        ASSERT_EQ(queriedSeries, 2);
+        // One series retrieved by C-MOVE: listed from its files and previewed.
+        selectRow(query->seriesTreeView(), rowOfUid(query, QueryArchive::seriesA1));
+        query->findChild<QPushButton*>("pushButtonSeriesRetrieve")->click();
+        a1Retrieved = query->getSelectedWasRetrieved(false);
+        ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !query->isGenerating() && !query->shownImage().isNull(); }));
+        queryShot = shoot(modal, query, query->findChild<QGraphicsView*>("graphicsViewPreview"), "query");
+
+        // Receive: a series pushed by storescu is listed within the timer.
+        tabs->setCurrentIndex(2);
+        PACSBrowserPassive* receive = dialog->receiveBrowserWidget();
+        receive->listenButton()->click();
+        ASSERT_TRUE(receive->isListening());
+        // Both series of the MR study; the second one's files form two.
+        for (const net::SeriesFiles* pushed : {&pacs.b1, &pacs.b2}) {
+            QString out;
+            ASSERT_EQ(net::runTool("storescu", {"+sd", "+r", "-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort),
+                                                QString::fromStdString(pushed->files.front()).section('/', 0, -2)},
+                                   &out),
+                      0)
+                << out.toStdString();
+        }
+        QElapsedTimer sinceSent;
+        sinceSent.start();
+        ASSERT_TRUE(vorl::test::becomesTrue(10s, [&]() {
+            return !receive->isBusy() && receive->patientListModel()->rowCount() == 1 &&
+                   receive->seriesTreeView()->model()->rowCount() == 3;
+        }));
+        receivedWithinMs = sinceSent.elapsed();
+        selectRow(receive->patientTreeView(), receive->patientTreeView()->model()->index(0, 0));
+        selectRow(receive->seriesTreeView(), receive->seriesTreeView()->model()->index(0, 0));
+        receive->previewSeriesAt(receive->seriesTreeView()->model()->index(0, 0), 0.5);
+        ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !receive->isGenerating() && !receive->shownImage().isNull(); }));
+        receiveShot = shoot(modal, receive, receive->findChild<QGraphicsView*>("graphicsViewPreview"), "receive");
+        receive->listenButton()->click();
+        ASSERT_FALSE(receive->isListening());
+
+        // Open on the series still on the PACS: retrieved first, then opened.
+        tabs->setCurrentIndex(1);
+        selectRow(query->patientTreeView(), query->patientTreeView()->model()->index(0, 0));
+        selectRow(query->seriesTreeView(), rowOfUid(query, QueryArchive::seriesA2));
+        auto* box = modal->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(box, nullptr);
+        openEnabled = box->button(QDialogButtonBox::Open)->isEnabled();
+        box->button(QDialogButtonBox::Open)->click();
+    });
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    collection->trigger();
+
+    EXPECT_EQ(tabTexts, QStringList({"File System", "Query (Loopback)", "Receive (Loopback)"}));
+    EXPECT_EQ(queriedPatients, QStringList{"PA"}) << queriedPatients.join(", ").toStdString();
+    EXPECT_EQ(queriedSeries, 2);
+    EXPECT_TRUE(a1Retrieved);
+    EXPECT_TRUE(openEnabled);
+    expectRowsIconsAndPreview(localShot, "File System");
+    expectRowsIconsAndPreview(queryShot, "Query");
+    expectRowsIconsAndPreview(receiveShot, "Receive");
+    // The pushed series stays in the library folder.
+    QDirIterator kept(library, QDir::Files, QDirIterator::Subdirectories);
+    int keptFiles = 0;
+    while (kept.hasNext() && !kept.next().isEmpty())
+        ++keptFiles;
+    EXPECT_EQ(keptFiles, 5);
+    // Listed by the update the 3 s timer starts after the files arrived.
+    EXPECT_LT(receivedWithinMs, 8000);
+
+    // Open loaded the retrieved series, voxel-equal to its files read directly.
+    ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
+    ASSERT_NE(window.currentDataset(), nullptr);
+    QStringList source;
+    for (const std::string& f : pacs.a2.files)
+        source << QString::fromStdString(f);
+    const std::vector<long long> expected = storedPixels(source);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(datasetVoxels(*window.currentDataset()), expected);
+}
+
+// The data set of a file as dcmdump prints it, without the file meta
+// information (the sender may choose another transfer syntax).
+QStringList datasetDump(const QString& file)
+{
+    QString out;
+    if (net::runTool("dcmdump", {"-q", "+L", file}, &out) != 0)
+        return {};
+    QStringList lines;
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith('(') && !line.startsWith("(0002,"))
+            lines << line;
+    return lines;
+}
+
+QString sopUidOf(const QStringList& dump)
+{
+    for (const QString& line : dump)
+        if (line.startsWith("(0008,0018)"))
+            return line.section('[', 1).section(']', 0, 0);
+    return {};
+}
+
+// Upload Series in the File System tab sends the chosen series to the PACS
+// of the profile; storescp keeps what it received, equal to the files sent.
+TEST(DicomCollectionPacsWindow, UploadFromTheFileSystemTabReachesStorescp)
+{
+    mainwindowtest::app();
+    QTemporaryDir dir;
+    const QString received = dir.path() + "/received";
+    QDir().mkpath(received);
+    const int storePort = net::freePort();
+    net::Peer store("storescp", {"-od", received, "-aet", "QRSCP", QString::number(storePort)}, storePort);
+    ASSERT_TRUE(store.started()) << store.output().toStdString();
+    pacsSettings(storePort, net::freePort(), dir.path() + "/library");
+    const QString root = dir.path() + "/collection";
+    const net::SeriesFiles sent = net::writeCtSeries((root + "/up").toStdString(), 3, "PU",
+                                                     "1.2.826.0.1.3680043.99.180", "1.2.826.0.1.3680043.99.181", 16);
+    QSettings settings;
+    settings.setValue("patientmanagement/path", root);
+    settings.setValue("patientmanagement/selected_tab", 0);
+    settings.setValue("pacs/readOnly", false);
+
+    MainWindow window;
+    window.lateInit();
+    window.show();
+    bool uploadShown = false;
+    vorl::test::ModalAnswer answers(120000);
+    answers.then([&](QWidget* modal) {
+        auto* dialog = qobject_cast<DicomImportDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        DicomBrowser* local = dialog->localBrowser();
+        modal->findChild<QAbstractButton*>("startScanButton")->click();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !local->isBusy(); }));
+        selectRow(local->patientTreeView(), local->patientTreeView()->model()->index(0, 0));
+        ASSERT_EQ(local->seriesTreeView()->model()->rowCount(), 1);
+        selectRow(local->seriesTreeView(), local->seriesTreeView()->model()->index(0, 0));
+        auto* upload = local->findChild<QPushButton*>("pushButtonUploadSeries");
+        ASSERT_NE(upload, nullptr);
+        uploadShown = !upload->isHidden() && upload->isEnabled();
+        upload->click();
+        modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    });
+    window.findChild<QAction*>("actionDicomCollection")->trigger();
+    EXPECT_TRUE(uploadShown);
+
+    QMap<QString, QStringList> arrived;
+    QDirIterator it(received, QDir::Files);
+    while (it.hasNext()) {
+        const QStringList dump = datasetDump(it.next());
+        arrived.insert(sopUidOf(dump), dump);
+    }
+    ASSERT_EQ(arrived.size(), 3) << store.output().toStdString();
+    for (const std::string& f : sent.files) {
+        const QStringList original = datasetDump(QString::fromStdString(f));
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(arrived.value(sopUidOf(original)), original) << f;
+    }
+}
+
+}  // namespace
