@@ -93,4 +93,15 @@ bool CaseEntryIds::holdsResource(kernel::CRSegmentedStructure* structure, long i
     return id >= 0 && (structureMeshId(structure) == id || structureMaskId(structure) == id);
 }
 
+kernel::CRSegmentedStructure* CaseEntryIds::meshHolder(const QList<kernel::CRSegmentedStructure*>& structures,
+                                                       long id)
+{
+    if (id < 0)
+        return nullptr;
+    for (kernel::CRSegmentedStructure* structure : structures)
+        if (structure && structureMeshId(structure) == id)
+            return structure;
+    return nullptr;
+}
+
 }  // namespace krv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include "kernel/ITGenericAttribute.h"
 
 namespace kernel {
@@ -44,6 +46,11 @@ public:
     static long structureMeshId(kernel::CRSegmentedStructure* structure, int index = 0);
     // Whether the structure's mask or first mesh names the resource id.
     static bool holdsResource(kernel::CRSegmentedStructure* structure, long id);
+    // The first of structures whose first mesh names the resource id: what a
+    // tool that is handed a mesh by id asks for the mesh's placement. Null
+    // when none does.
+    static kernel::CRSegmentedStructure* meshHolder(const QList<kernel::CRSegmentedStructure*>& structures,
+                                                    long id);
 };
 
 }  // namespace krv

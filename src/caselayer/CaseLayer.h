@@ -88,7 +88,8 @@ public:
     bool reloading() const { return m_reloadFresh != nullptr; }
     // The image resource that holds shown holds dataset instead (a tool's
     // changed volume); its id and the record stay. Refused when no image
-    // resource of the case holds shown.
+    // resource of the case holds shown; nothing to do when an image resource
+    // holds dataset already.
     QString replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDataset* dataset);
     // A changed copy of the record takes its place: a case-wide change is
     // made on a copy while trees and panels go on reading the record.

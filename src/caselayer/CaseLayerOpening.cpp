@@ -156,6 +156,10 @@ QString CaseLayer::replaceDataset(const vorl::ImageDataset* shown, vorl::ImageDa
 {
     if (!dataset)
         return tr("There is no dataset to show.");
+    // A case-wide change (a crop) puts its cut volume into the image
+    // resource itself, and the volume shown before is gone with it.
+    if (m_resources && m_resources->findResourceByData(dataset, KrvResourceType::Image))
+        return {};
     const KRV_ResourceManager::ResourcePtr held =
         shown && m_resources ? m_resources->findResourceByData(shown, KrvResourceType::Image) : nullptr;
     auto* image = dynamic_cast<KRV_ResourceImage*>(held.get());

@@ -252,9 +252,14 @@ MainWindow::~MainWindow()
     // The resource manager empties itself as it goes, after this body: its
     // removals must not reach a window that is half gone.
     disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, this, nullptr);
-    // The tool input queries reach into modules that go below.
-    if (m_toolSideBar)
+    // A tool still open (a window destroyed without being closed) goes
+    // first: the modules that go below reset the lists its panel shows, and
+    // the drawing tool then works and draws on views already gone.
+    if (m_toolSideBar) {
+        m_toolSideBar->panel()->closeAllTools();
+        // The tool input queries reach into modules that go below.
         m_toolSideBar->validator()->setInputProviders({});
+    }
     // Viewports and views first, while the data they show still exists.
     for (krv::KRVViewport* viewport : m_viewports)
         if (viewport)

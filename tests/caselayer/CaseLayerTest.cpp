@@ -879,6 +879,12 @@ TEST(CaseLayerWholeCase, ANewCaseTakesAToolsVolumeAndAChangedRecordAndRefusalsCh
     EXPECT_EQ(c.image()->dataset(), changed.get());
     EXPECT_EQ(c.image()->id(), id);
     c.expectRecordNamesImage("after the replacement");
+    // A crop installs its cut volume in the resource itself: taking it again
+    // succeeds and changes nothing, though the shown one is gone.
+    EXPECT_EQ(c.layer.replaceDataset(made.get(), changed.get()), "");
+    EXPECT_EQ(c.layer.replaceDataset(nullptr, changed.get()), "");
+    EXPECT_EQ(c.image()->dataset(), changed.get());
+    EXPECT_EQ(c.image()->id(), id);
 
     // A case-wide change made on a copy: the copy becomes the record and the
     // old one comes back to be kept while readers hold its nodes.

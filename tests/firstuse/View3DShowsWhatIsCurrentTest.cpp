@@ -2,12 +2,15 @@
 // turned: the volume right after it opens, a tool's preview while it is
 // made and after it is applied, and the slice planes with their slices.
 // Each time the screen is read as the window last drew it and compared with
-// a frame rendered afresh.
+// a frame rendered afresh. With the components tool and then the drawing
+// tool active on a bone mask, the 3D view shows the mask, not an empty view.
 #include "FirstUseFrames.h"
 
 #include "ShownBlocks.h"
 
 #include "tools/bases/ToolHistogram.h"
+#include "tools/components/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ConnectedComponentsRegistration.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 
@@ -111,4 +114,33 @@ TEST(View3DShowsWhatIsCurrent, AfterOpeningDuringPreviewsAndWithItsPlanes)
     send(QEvent::MouseButtonRelease, r.axialWidgetPoint(x0, y0, slice), Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(r.idle());
     r.expectCurrent("drawn");
+}
+
+// The scene's single bright voxels lie on a lattice with the short step
+// (2, 2, 1): the threshold takes them, so the mask's 3D picture shows them
+// as diagonal rows of dots beside the blobs, which is the data.
+TEST(View3DShowsWhatIsCurrent, WithTheComponentsAndDrawingToolsActive)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Shown3D r;
+    ToolRegistry::instance().registerTools({&registerConnectedComponentsTool});
+    ASSERT_TRUE(r.open(writeVolume(r.dir), MainWindow::OpenProject | MainWindow::OpenImage));
+    r.thresholdMask(boneLower, boneUpper);
+    r.settle();
+    const double opened = nonBackgroundShare(r.shown());
+
+    ToolWidget* panel = r.startTool(34);
+    auto* components = r.activeTool<ConnectedComponentsAnalysisTool>();
+    ASSERT_TRUE(panel && components);
+    QSignalSpy computed(components, &ConnectedComponentsAnalysisTool::resultComputed);
+    ASSERT_TRUE(computed.count() > 0 || computed.wait(120000)) << "the components are found";
+    ASSERT_TRUE(r.idle());
+    r.expectCurrent("components");
+    EXPECT_GT(nonBackgroundShare(r.shown()), 0.5 * opened) << "the components' preview is drawn";
+
+    panel = r.startTool(27);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(r.idle());
+    r.expectCurrent("draw");
+    EXPECT_GT(nonBackgroundShare(r.shown()), 0.5 * opened) << "the mask is drawn while drawing";
 }

@@ -173,7 +173,8 @@ void DistanceAnalysisTool::setTargetMesh(int dbId)
         thread.targetMesh = nullptr;
         return;
     }
-    thread.targetMesh = mesh->polyData();
+    // Measured where the transform tool put it, as the input is.
+    thread.targetMesh = placedStructureMesh(krv::CaseEntries::meshHolder(structures, dbId), mesh->polyData());
     startAnalysis(false, DistanceAnalysisThread::Mesh);
     qCDebug(geometryAnalysisLog) << "Target Mesh Changed:" << dbId;
 }

@@ -22,12 +22,17 @@ vorl::ConstImageDatasetPtr heldMask(const std::shared_ptr<KRV_Resource>& resourc
 }
 
 // The worker cuts its own copy: VTK fills caches of a mesh it reads, and the
-// views draw this one meanwhile.
-vtkSmartPointer<vtkPolyData> meshCopy(const std::shared_ptr<KRV_Resource>& resource)
+// views draw this one meanwhile. The copy stands where the structure's world
+// matrix puts the mesh, as the views draw it.
+vtkSmartPointer<vtkPolyData> meshCopy(const std::shared_ptr<KRV_Resource>& resource,
+                                      kernel::CRSegmentedStructure* holder)
 {
     auto* mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
     if (!mesh || !mesh->polyData())
         return nullptr;
+    vtkSmartPointer<vtkPolyData> placed = placedStructureMesh(holder, mesh->polyData());
+    if (placed.Get() != mesh->polyData())
+        return placed;
     auto copy = vtkSmartPointer<vtkPolyData>::New();
     copy->DeepCopy(mesh->polyData());
     return copy;
@@ -119,7 +124,7 @@ void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* str
             return;
         }
         inputMeshResource = resource;
-        inputs.inputMesh = meshCopy(resource);
+        inputs.inputMesh = meshCopy(resource, structure);
     }
     if (isMaskStructure(structure)) {
         auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
@@ -171,7 +176,7 @@ void IntraSliceDistanceTool::setTargetMesh(int dbId)
     }
     auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     targetMeshResource = dynamic_cast<KRV_ResourceMesh*>(resource.get()) ? resource : nullptr;
-    inputs.targetMesh = meshCopy(targetMeshResource);
+    inputs.targetMesh = meshCopy(targetMeshResource, krv::CaseEntries::meshHolder(structures, dbId));
     startComputation();
     if (targetMeshResource)
         qDebug().noquote() << "Target Mesh Changed: " + targetMeshResource->fileName();

@@ -3,7 +3,10 @@
 // picked during a run (held and measured after it), results dropped when a
 // run is cancelled, and closing either tool mid-run within a second.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -14,10 +17,12 @@
 
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "AnalysisUiApp.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/ui/CrossSectionTool.h"
@@ -30,6 +35,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+
+#include <vtkCellArray.h>
+#include <vtkFloatArray.h>
+#include <vtkImplicitPolyDataDistance.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 
 namespace {
 
@@ -56,6 +70,47 @@ vorl::ImageDataset* balls(std::initializer_list<std::pair<double, double>> list,
     return m;
 }
 
+// The cube [0, 1]³ as twelve triangles, with normals of its own so that the
+// resource keeps it as it is.
+vtkSmartPointer<vtkPolyData> unitCube()
+{
+    auto pd = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> p;
+    for (int i = 0; i < 8; ++i)
+        p->InsertNextPoint((i & 1) ? 1.0 : 0.0, (i & 2) ? 1.0 : 0.0, (i & 4) ? 1.0 : 0.0);
+    pd->SetPoints(p);
+    vtkNew<vtkCellArray> cells;
+    const vtkIdType quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+    for (const auto& q : quads) {
+        const vtkIdType t1[3] = {q[0], q[1], q[2]}, t2[3] = {q[0], q[2], q[3]};
+        cells->InsertNextCell(3, t1);
+        cells->InsertNextCell(3, t2);
+    }
+    pd->SetPolys(cells);
+    vtkNew<vtkFloatArray> normals;
+    normals->SetNumberOfComponents(3);
+    normals->SetNumberOfTuples(8);
+    for (vtkIdType i = 0; i < 8; ++i)
+        normals->SetTuple3(i, 0.0, 0.0, 1.0);
+    pd->GetPointData()->SetNormals(normals);
+    return pd;
+}
+
+// VTK's answer for the shortest distance between two convex meshes whose
+// closest pair has a vertex on one side: every vertex of each to the other's
+// surface.
+double vertexSurfaceDistance(vtkPolyData* a, vtkPolyData* b)
+{
+    double best = 1e300;
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        vtkNew<vtkImplicitPolyDataDistance> surface;
+        surface->SetInput(to);
+        for (vtkIdType i = 0; i < from->GetNumberOfPoints(); ++i)
+            best = std::min(best, std::abs(surface->EvaluateFunction(from->GetPoint(i))));
+    }
+    return best;
+}
+
 struct Case : ::testing::Test {
     KRV_ResourceManager manager{nullptr, nullptr};
     HeldDataset image;
@@ -77,6 +132,20 @@ struct Case : ::testing::Test {
         kernel::CRSegmentedStructure* s = structures.back().get();
         kernel::getOriginalDataType(s)->getValue() = "Mask";
         kernel::getDbId(s->getMask())->getValue() = resource->id();
+        kernel::getName(s)->getValue() = name;
+        if (id)
+            *id = resource->id();
+        return s;
+    }
+    // A mesh structure named `name`; returns it and its id.
+    kernel::CRSegmentedStructure* mesh(vtkPolyData* data, const char* name, int* id = nullptr)
+    {
+        auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", data);
+        manager.addResource(resource);
+        structures.push_back(std::make_unique<kernel::CRSegmentedStructure>(name));
+        kernel::CRSegmentedStructure* s = structures.back().get();
+        kernel::getOriginalDataType(s)->getValue() = "Mesh";
+        kernel::getDbId(s->getMesh(0))->getValue() = resource->id();
         kernel::getName(s)->getValue() = name;
         if (id)
             *id = resource->id();
@@ -142,6 +211,51 @@ TEST_F(Case, DistanceApplyKeepsNamedMeasurementsAndNothingForAnEmptyTarget)
     EXPECT_EQ(computed.size(), 2);
     EXPECT_EQ(impossible.size(), 1);
     EXPECT_TRUE(t->results().isEmpty());
+}
+
+// The target mesh is measured where the transform tool put it, as the input
+// is: a unit cube scaled by 2, turned by 45° about z and moved by (10, 0, 0)
+// against an unmoved unit cube, and the same pair with the input moved.
+TEST_F(Case, DistanceToAMovedTargetMeshUsesItsWorldMatrix)
+{
+    const double c = std::sqrt(0.5) * 2, s = c;
+    const std::array<double, 16> moved{c, -s, 0, 10, s, c, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    vtkNew<vtkMatrix4x4> matrix;
+    matrix->DeepCopy(moved.data());
+    auto placedCube = vtkSmartPointer<vtkPolyData>::New();
+    placedCube->DeepCopy(unitCube());
+    for (vtkIdType i = 0; i < placedCube->GetNumberOfPoints(); ++i) {
+        double p[4] = {0, 0, 0, 1};
+        placedCube->GetPoint(i, p);
+        matrix->MultiplyPoint(p, p);
+        placedCube->GetPoints()->SetPoint(i, p);
+    }
+    const double expected = vertexSurfaceDistance(unitCube(), placedCube);
+    ASSERT_NEAR(expected, std::hypot(10 - std::sqrt(2.0) - 1, std::sqrt(2.0) - 1), 1e-5) << "float points";
+
+    for (const bool moveTarget : {true, false}) {
+        SCOPED_TRACE(moveTarget ? "target moved" : "input moved");
+        structures.clear();
+        int targetId = -1;
+        kernel::CRSegmentedStructure* input = mesh(unitCube(), "Input");
+        kernel::CRSegmentedStructure* target = mesh(unitCube(), "Target", &targetId);
+        kernel::getWorldMatrix((moveTarget ? target : input)->getMesh(0))->setValue(moved);
+        auto t = std::make_unique<DistanceAnalysisTool>();
+        t->setResourceManager(&manager);
+        t->setInputDataset(image.get());
+        QList<kernel::CRSegmentedStructure*> all;
+        for (const auto& each : structures)
+            all.append(each.get());
+        t->setAllStructures(all);
+        t->setInputStructure(input);
+        settle([&] { return t->isRunning(); });
+        QSignalSpy computed(t.get(), &DistanceAnalysisTool::distanceResultComputed);
+        t->changeDistanceMode(DistanceAnalysis::Mesh);
+        t->setTargetMesh(targetId);
+        settle([&] { return t->isRunning() || computed.isEmpty(); });
+        ASSERT_EQ(computed.size(), 1);
+        EXPECT_NEAR(computed.first().first().toDouble(), expected, 1e-5);
+    }
 }
 
 TEST_F(Case, DistanceHoldsATargetPickedDuringARunAndDropsACancelledResult)

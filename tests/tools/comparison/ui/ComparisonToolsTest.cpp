@@ -3,6 +3,7 @@
 // changed dropped, incomparable masks, cancel, closing mid-run), and the
 // intra-slice tool's panel texts, restarts and cancel.
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkCellArray.h>
+#include <vtkFloatArray.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
+#include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "support/QtAppEnvironment.h"
 #include "tools/comparison/ui/ContactOverlapAnalysisTool.h"
 #include "tools/comparison/ui/IntraSliceDistanceTool.h"
@@ -67,6 +77,40 @@ struct Case {
         kernel::getOriginalDataType(s.get())->getValue() = "Mask";
         kernel::getName(s.get())->getValue() = name;
         kernel::getDbId(s->getMask())->getValue() = resource->id();
+        structures.append(s.get());
+        owned.push_back(std::move(s));
+        return structures.back();
+    }
+    // A mesh structure of the cube [0, 1]³ placed by the world matrix.
+    kernel::CRSegmentedStructure* cube(const char* name, const std::array<double, 16>& world)
+    {
+        auto pd = vtkSmartPointer<vtkPolyData>::New();
+        vtkNew<vtkPoints> p;
+        for (int i = 0; i < 8; ++i)
+            p->InsertNextPoint((i & 1) ? 1.0 : 0.0, (i & 2) ? 1.0 : 0.0, (i & 4) ? 1.0 : 0.0);
+        pd->SetPoints(p);
+        vtkNew<vtkCellArray> cells;
+        const vtkIdType quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {1, 3, 7, 5}, {0, 4, 6, 2}};
+        for (const auto& q : quads) {
+            const vtkIdType t1[3] = {q[0], q[1], q[2]}, t2[3] = {q[0], q[2], q[3]};
+            cells->InsertNextCell(3, t1);
+            cells->InsertNextCell(3, t2);
+        }
+        pd->SetPolys(cells);
+        // With normals of its own the resource keeps the mesh as it is.
+        vtkNew<vtkFloatArray> normals;
+        normals->SetNumberOfComponents(3);
+        normals->SetNumberOfTuples(8);
+        for (vtkIdType i = 0; i < 8; ++i)
+            normals->SetTuple3(i, 0.0, 0.0, 1.0);
+        pd->GetPointData()->SetNormals(normals);
+        auto* resource = new KRV_ResourceMesh(QString("/d/%1.vtp").arg(name), pd);
+        resources.addResource(resource);
+        auto s = std::make_unique<kernel::CRSegmentedStructure>(name);
+        kernel::getOriginalDataType(s.get())->getValue() = "Mesh";
+        kernel::getName(s.get())->getValue() = name;
+        kernel::getDbId(s->getMesh(0))->getValue() = resource->id();
+        kernel::getWorldMatrix(s->getMesh(0))->setValue(world);
         structures.append(s.get());
         owned.push_back(std::move(s));
         return structures.back();
@@ -179,6 +223,44 @@ TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)
     };
     closeMidRun(std::make_unique<ContactOverlapAnalysisTool>());
     closeMidRun(std::make_unique<IntraSliceDistanceTool>());
+}
+
+// A mesh moved and scaled by the transform tool is cut where it stands, as
+// input and as target; its resource keeps the points it was read with.
+TEST(IntraSliceDistanceTool, MeshesAreMeasuredWhereTheirWorldMatricesPutThem)
+{
+    Case c(32);
+    auto* a = c.ball("a", 8, 16, 16, 5);
+    const std::array<double, 16> moved{2, 0, 0, 20, 0, 2, 0, 14, 0, 0, 2, 15, 0, 0, 0, 1};
+    auto* input = c.cube("input", moved);
+    auto* target = c.cube("target", moved);
+    IntraSliceDistanceTool tool;
+    c.attach(tool);
+    QSignalSpy finished(&tool, &IntraSliceDistanceTool::analysisFinished);
+    const auto expectPlaced = [](vtkPolyData* mesh, const char* what) {
+        ASSERT_TRUE(mesh) << what;
+        double b[6];
+        mesh->GetBounds(b);
+        const double placed[6] = {20, 22, 14, 16, 15, 17};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(b[k], placed[k], 1e-6) << what << " bound " << k;
+    };
+    tool.setInputStructure(input);
+    expectPlaced(tool.worker()->inputs().inputMesh, "input");
+    ASSERT_TRUE(finished.wait(20000));
+    tool.setInputStructure(a);
+    ASSERT_TRUE(finished.wait(20000));
+    while (tool.worker()->isRunning())
+        ASSERT_TRUE(finished.wait(20000));
+    tool.setTargetMesh(int(kernel::getDbId(target->getMesh(0))->getValue()));
+    expectPlaced(tool.worker()->inputs().targetMesh, "target");
+    while (tool.worker()->isRunning())
+        ASSERT_TRUE(finished.wait(20000));
+    double read[6];
+    vtkPolyData* stored = std::dynamic_pointer_cast<KRV_ResourceMesh>(
+        c.resources.getResource(int(kernel::getDbId(target->getMesh(0))->getValue())))->polyData();
+    stored->GetBounds(read);
+    EXPECT_EQ(read[1], 1.0) << "the resource's points stay as read";
 }
 
 TEST(IntraSliceDistanceTool, PanelShowsTheLastCompleteRunAndNotAvailableWithoutAResult)
