@@ -42,7 +42,10 @@ KNOWN = [
     (r"build/fuzz/bin/fuzz_\w+ -max_total_time=\d+( \S+)+",
      "script scripts/clang-build.sh --fuzz && test docs_shown_fuzz docs_shown_clang_fuzz"),
     (r"scripts/bench\.sh( --benchmark_filter=\w+)?", "script scripts/bench.sh && test docs_shown_bench"),
-    (r"scripts/bench\.sh compare (all|\w+)", "script scripts/bench.sh compare"),
+    # One comparison runs in a short form; "all" runs every one against the Release
+    # programs (about 35 minutes), so only its script is checked.
+    (r"scripts/bench\.sh compare \w+", "script scripts/bench.sh compare && test docs_shown_bench_compare"),
+    (r"scripts/bench\.sh compare all", "script scripts/bench.sh compare all"),
     (r"/usr/bin/python3 scripts/compare_report\.py \S+ --page docs/benchmarks\.md( --where \"[^\"]*\")?",
      "run bench-page"),
     (r"cmake --build build/test --target \w+", "ci test.sh cmake --build"),

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the long commands the pages show (./run.sh [FILE], scripts/bench.sh,
-# a fuzz campaign, scripts/clang-build.sh [--fuzz]) in a short form through the
-# same scripts and programs, against the tree test.sh has built, so that
+# scripts/bench.sh compare NAME, a fuzz campaign, scripts/clang-build.sh
+# [--fuzz]) in a short form through the same scripts and programs, against the tree test.sh has built, so that
 # none of them can rot unseen.
 #   shown_commands.sh <case> <built tree> <work folder>
-# Cases: run-sample, run-file, bench, fuzz, clang, clang-fuzz. Exits 77 (skipped)
-# without a display where one is needed, except with CI=true.
+# Cases: run-sample, run-file, bench, bench-compare, fuzz, clang, clang-fuzz.
+# Exits 77 (skipped) without a display where one is needed, except with CI=true.
 set -u
 what=$1
 built=$(cd "$2" && pwd)
@@ -99,6 +99,37 @@ bench)
   # An empty tree is an error, not a run of nothing.
   mkdir -p "$work/empty/bin"
   VORL_BENCH_BUILT="$work/empty" "$root/scripts/bench.sh" >"$log" 2>&1 && fail "bench.sh ran no program and passed"
+  ;;
+bench-compare)
+  # scripts/bench.sh compare NAME: the script runs bench/NAME.py against the
+  # tree's programs and keeps its output, which scripts/compare_report.py
+  # reads. The retrieval comparison's series shrinks to a few small slices
+  # (its peers are DCMTK's own tools on loopback), so the run takes seconds;
+  # its ratios mean nothing in this tree, only that they print.
+  mkdir -p "$work/tree/bin"
+  [ -x "$built/bin/bench_pacs_retrieve" ] || fail "bench_pacs_retrieve has not been built"
+  ln -s "$built/bin/bench_pacs_retrieve" "$work/tree/bin/bench_pacs_retrieve"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QV_PACS_BENCH_SLICES=4 QV_PACS_BENCH_SIDE=32 \
+  VORL_BENCH_BUILT="$work/tree" timeout 150 "$root/scripts/bench.sh" compare pacs_retrieve_vs_dcmtk >"$log" 2>&1
+  status=$?
+  [ $status -eq 0 ] || fail "bench.sh compare exited with $status"
+  kept=$work/tree/compare-pacs_retrieve_vs_dcmtk.log
+  [ -f "$kept" ] || fail "bench.sh compare kept no output in $kept"
+  ratios=$(grep -c "^.* vs .*, 4 slices of 32x32: ours [0-9.]* ms, peer [0-9.]* ms, ratio [0-9.]* (limit 1.2)$" "$kept")
+  [ "$ratios" -eq 2 ] || fail "bench.sh compare printed $ratios ratio lines, not 2"
+  # The page's table from that output: the section and both ratio rows.
+  sed -n '/^<!-- compare-all begin -->$/,/^<!-- compare-all end -->$/p' "$root/docs/benchmarks.md" \
+    >"$work/page.md"
+  [ -s "$work/page.md" ] || fail "docs/benchmarks.md has no compare-all markers"
+  /usr/bin/python3 "$root/scripts/compare_report.py" "$kept" --page "$work/page.md" >"$log" 2>&1 \
+    || fail "compare_report.py could not read $kept"
+  grep -q "^1 comparisons; " "$log" || fail "compare_report.py did not find the one comparison"
+  grep -q "comparisons that failed" "$log" && fail "compare_report.py took the comparison for a failed one"
+  grep -q "^== pacs_retrieve_vs_dcmtk$" "$work/page.md" || fail "the page's table has no section for it"
+  [ "$(grep -c ', ratio [0-9.]* (limit 1.2)$' "$work/page.md")" -eq 2 ] || fail "the page's table lacks its ratios"
+  # A name with no script behind it is refused, before anything runs.
+  VORL_BENCH_BUILT="$work/tree" "$root/scripts/bench.sh" compare no_such_vs_peer >"$log" 2>&1
+  [ $? -eq 2 ] && grep -q "no comparison bench/no_such_vs_peer.py" "$log" || fail "an unknown comparison was not refused"
   ;;
 fuzz)
   # The campaign's command line against the test tree's target (this
