@@ -451,7 +451,12 @@ void DicomImportDialog::updateDirectoryFromLineEdit()
     // once it has ended.
     if (dicomBrowser->isBusy())
         return;
-    setDirectory(QDir(pathLineEdit->text()));
+    // The line keeps what is typed: shown cleaned, a slash just typed at
+    // its end would vanish. A folder enters the recent list when it is
+    // scanned, not each prefix on the way to it.
+    dicomBrowser->setDirectory(QDir(pathLineEdit->text()));
+    updateStartScanButtonState();
+    changeImportAvailability();
 }
 
 void DicomImportDialog::updateSearch() { dicomBrowser->setSearchText(seachLineEdit->text()); }
@@ -473,6 +478,7 @@ void DicomImportDialog::startScan(bool fullScan)
     // Quick repeated clicks start one scan.
     if (dicomBrowser->isBusy())
         return;
+    addRecentFile(dicomBrowser->directory().absolutePath());
     showProgress();
     connectHaltToScan(true);
     progressBar->setFormat(tr("Preparing search for DICOMs ..."));
