@@ -52,6 +52,7 @@
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTcpServer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -291,7 +292,7 @@ void browse(QPushButton* button, const QString& path)
 }
 
 void setUpPacs(Road& r, const Ends& ends, const QString& pacsAet, int pacsPort, const char* shot,
-               const TlsFiles* tls = nullptr)
+               const TlsFiles* tls = nullptr, bool echoes = true)
 {
     MainWindow& w = *r.window;
     vorl::test::ModalAnswer answers(60000);
@@ -335,9 +336,10 @@ void setUpPacs(Road& r, const Ends& ends, const QString& pacsAet, int pacsPort, 
             // The DICOM connection test: C-ECHO with the values as shown.
             r.boxes.requests.clear();
             auto* echo = pacs->findChild<QPushButton*>("pushButtonEcho");
-            click(echo);
+            if (echoes)
+                click(echo);
             EXPECT_TRUE(mainwindowtest::waitFor([&] { return echo->isEnabled(); }, 40000)) << "the test ended";
-            bool answered = false;
+            bool answered = !echoes;
             for (const krv::MessageBoxRequest& box : r.boxes.requests) {
                 answered |= box.title == QLatin1String("DICOM Association Test Successful");
                 if (box.title != QLatin1String("DICOM Association Test Successful"))
@@ -579,7 +581,8 @@ public:
 
 // The uploaded series, scanned in DICOM Collection and sent with its Upload
 // Series button.
-void uploadSeries(Road& r, const QString& folder, const QString& patient, const char* shot)
+void uploadSeries(Road& r, const QString& folder, const QString& patient, const char* shot,
+                  QList<krv::MessageBoxRequest>* boxes = nullptr)
 {
     MainWindow& w = *r.window;
     UploadClient client(w.pacsNetworkModule());
@@ -599,14 +602,24 @@ void uploadSeries(Road& r, const QString& folder, const QString& patient, const 
             chooseSeries(dialog, patient, QStringLiteral("CT"));
             EXPECT_EQ(dialog.localBrowser()->findChild<QLabel*>("labelNoOfSeries")->text(),
                       QStringLiteral("1 of 1 series selected"));
+            EXPECT_GT(inkOf(dialog.localBrowser()->patientTreeView()->viewport()), 50) << "the patient's row drawn";
             auto* upload = dialog.localBrowser()->findChild<QPushButton*>("pushButtonUploadSeries");
             ASSERT_TRUE(upload && upload->isVisible()) << "the upload button shows";
             r.boxes.requests.clear();
+            QElapsedTimer clock;
+            clock.start();
             click(upload);
             EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.openButtonWidget()->isEnabled(); }, 120000))
                 << "the upload ended";
-            for (const krv::MessageBoxRequest& box : r.boxes.requests)
-                ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+            EXPECT_LT(clock.elapsed(), 60000) << "within the time limits";
+            if (boxes)
+                *boxes = r.boxes.requests;
+            else
+                for (const krv::MessageBoxRequest& box : r.boxes.requests)
+                    ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+            // The dialog is usable again: its lists and buttons answer.
+            EXPECT_TRUE(dialog.tabs()->isEnabled());
+            EXPECT_TRUE(upload->isEnabled());
         },
         false, shot));
     w.setDicomImportDialog({});
@@ -681,6 +694,8 @@ print(json.dumps({"count": len(up), "same": same, "names": names, "ids": ids}))
 QString anonymiseAndExport(Road& r, const char* shot)
 {
     MainWindow& w = *r.window;
+    r.settle();
+    const QImage named = r.axialFrame();
     {
         vorl::test::ModalAnswer answers(60000);
         answers.then([&](QWidget* modal) {
@@ -716,6 +731,11 @@ QString anonymiseAndExport(Road& r, const char* shot)
     }
     EXPECT_EQ(headerValue(w, DCM_PatientName), "Anonymous^Case");
     EXPECT_EQ(headerValue(w, DCM_PatientID), "ANON0121");
+    // The views' patient lines show the new name.
+    r.settle();
+    const QImage renamed = r.axialFrame();
+    EXPECT_GT(changedPixels(named, renamed, QRect(0, 0, named.width() / 2, named.height() / 8)), 30)
+        << "the patient's name in the view changed";
     const QString folder = r.dir.filePath("anonymised");
     EXPECT_TRUE(QDir().mkpath(folder));
     exportDataset(r, QDir(folder).filePath("ct.dcm"), QStringLiteral("DICOM Slice Stack (*.dcm)"));
@@ -1142,6 +1162,52 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "t4-settings-store-tls", &tls);
     uploadSeries(r, anonymised, QStringLiteral("Anonymous"), "t5-upload-tls");
     expectUploadedAnonymised(received, store.filePath(QString(patients[0].id) + "/ct"));
+
+    QCoreApplication::removeTranslator(&english);
+    QSettings().remove("pacs");
+}
+
+// A PACS that takes the connection and then answers nothing: the upload
+// ends within the association time limit with a message, the collection
+// and the window stay usable, and a second upload to a server that
+// answers goes through.
+TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    AsTheProgramStarts program;
+    Road r;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSettings().remove("pacs");
+    QSettings().setValue("pacs/acseTimeout", 3);
+    QSettings().setValue("pacs/dimseTimeout", 3);
+    const Ends ends;
+    const QDir store(r.dir.filePath("archive"));
+    writeArchive(store);
+    const QString series = store.filePath(QString(patients[1].id) + "/ct");
+    // Listens, so connections are taken, and never reads or answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    silent.pauseAccepting();
+
+    setUpPacs(r, ends, QStringLiteral("STORESCP"), silent.serverPort(), "f1-settings-silent", nullptr, false);
+    QList<krv::MessageBoxRequest> boxes;
+    uploadSeries(r, series, QStringLiteral("Okafor"), "f2-upload-silent", &boxes);
+    EXPECT_FALSE(boxes.isEmpty()) << "the failed upload is told";
+    for (const krv::MessageBoxRequest& box : boxes)
+        EXPECT_FALSE(box.title.contains(QStringLiteral("Success"), Qt::CaseInsensitive)) << box.title.toStdString();
+    EXPECT_TRUE(r.window->mainWindowControlsEnabled());
+
+    // The PACS answering again: the same upload arrives whole.
+    const QString received = r.dir.filePath("received");
+    QDir().mkpath(received);
+    net::Peer storescp("storescp", {"-aet", "STORESCP", "-od", received, QString::number(ends.storePort)},
+                       ends.storePort);
+    ASSERT_TRUE(storescp.started()) << storescp.output().toStdString();
+    setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "f3-settings-store");
+    uploadSeries(r, series, QStringLiteral("Okafor"), "f4-upload-again");
+    EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 6);
 
     QCoreApplication::removeTranslator(&english);
     QSettings().remove("pacs");
