@@ -400,9 +400,11 @@ int DicomImportDialog::exec()
 
 void DicomImportDialog::done(int r)
 {
-    // Whatever runs for this dialog stops with it: the local scan and the
-    // receive browser's evaluation, never other tasks of the manager.
+    // Whatever runs for this dialog stops with it: the local scan, the
+    // receive browser's evaluation and an upload (after the instance in
+    // transfer), never other tasks of the manager.
     emit dicomBrowser->cancelRequested();
+    stopUpload();
     KRV_Dialog::done(r);
 }
 
