@@ -1,6 +1,9 @@
 #include <chrono>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -149,6 +152,55 @@ TEST(ImportDialog, APathTypedKeyByKeyKeepsItsSlashesAndOnlyTheScannedFolderIsRec
     EXPECT_EQ(dialog.recentDirectories().first(), QDir(folder).absolutePath());
     EXPECT_EQ(dialog.recentDirectories().size(), before.size() + 1);
     EXPECT_EQ(dialog.localBrowser()->patientTreeView()->model()->rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends until stopped, keeping events flowing, as the PACS client does.
+class BlockingUpload : public krv::PacsUploadScanner {
+public:
+    bool isConnected() override { return true; }
+    void establishConnection() override {}
+    void uploadFiles(const QStringList& files, ThreadProgress*) override
+    {
+        sent = files.size();
+        QElapsedTimer clock;
+        clock.start();
+        while (!stopped && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void stopUpload() override { stopped = true; }
+    bool stopped = false;
+    int sent = 0;
+};
+
+// The dialog closed while an upload runs stops the upload with it.
+TEST(ImportDialog, ClosingTheDialogDuringAnUploadStopsIt)
+{
+    vorl::test::TempDir temp;
+    net::writeCtSeries(temp.file("d/a"), 3, "P1", "1.2.826.0.1.3680043.99.90", "1.2.826.0.1.3680043.99.91");
+    KRV_TaskManager manager;
+    BlockingUpload scanner;
+    DicomImportDialog dialog(&manager);
+    dialog.setUploadScanner(&scanner);
+    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
+    DicomBrowser* browser = dialog.localBrowser();
+    browser->setTaskManager(&manager);
+    ASSERT_TRUE(browser->scanDirectory(1, false));
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    browser->patientTreeView()->setCurrentIndex(browser->patientTreeView()->model()->index(0, 0));
+    QTreeView* series = browser->seriesTreeView();
+    series->selectionModel()->select(series->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTimer::singleShot(200, &dialog, [&] { dialog.reject(); });
+    QElapsedTimer clock;
+    clock.start();
+    dialog.uploadSeriesToPACS();
+    EXPECT_EQ(scanner.sent, 3);
+    EXPECT_TRUE(scanner.stopped) << "the upload stopped with the dialog";
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 }  // namespace

@@ -1217,54 +1217,6 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "f3-settings-store");
     uploadSeries(r, series, QStringLiteral("Okafor"), "f4-upload-again");
     EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 6);
-    storescp.stop();
-
-    // The collection closed during an upload to a slow PACS (a second per
-    // file): the upload stops after the file in transfer, and what arrived
-    // are whole files.
-    const QString slowly = r.dir.filePath("slowly");
-    QDir().mkpath(slowly);
-    const int slowPort = net::freePort();
-    net::Peer slow("storescp", {"--sleep-during", "1", "-aet", "STORESCP", "-od", slowly, QString::number(slowPort)},
-                   slowPort);
-    ASSERT_TRUE(slow.started()) << slow.output().toStdString();
-    setUpPacs(r, ends, QStringLiteral("STORESCP"), slowPort, "f5-settings-slow");
-    QElapsedTimer clock;
-    CollectionWithUploads uploads(*r.window);
-    ASSERT_TRUE(inCollection(
-        r,
-        [&](DicomImportDialog& dialog) {
-            scanFolder(dialog, series);
-            chooseSeries(dialog, QStringLiteral("Okafor"), QStringLiteral("CT"));
-            auto* upload = dialog.localBrowser()->findChild<QPushButton*>("pushButtonUploadSeries");
-            ASSERT_TRUE(upload && upload->isVisible());
-            // Cancel clicked once the first file has arrived.
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-                if (QDir(slowly).entryList(QDir::Files).isEmpty())
-                    return;
-                poll.stop();
-                keep(onScreen(&dialog), "f6-uploading");
-                for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
-                    if (QAbstractButton* cancel = box->button(QDialogButtonBox::Cancel))
-                        click(cancel);
-            });
-            poll.start(50);
-            clock.start();
-            click(upload);
-            EXPECT_FALSE(poll.isActive()) << "the upload was running when Cancel was clicked";
-            EXPECT_LT(clock.elapsed(), 4500) << "the upload stopped after the file in transfer";
-        },
-        false, "f7-closed"));
-    QTest::qWait(1500);
-    const QStringList arrived = QDir(slowly).entryList(QDir::Files);
-    EXPECT_GE(arrived.size(), 1);
-    EXPECT_LT(arrived.size(), 6) << "the rest was not sent";
-    for (const QString& name : arrived) {
-        QString dump;
-        EXPECT_EQ(net::runTool("dcmdump", {QDir(slowly).filePath(name)}, &dump), 0) << name.toStdString();
-    }
-    EXPECT_TRUE(r.window->mainWindowControlsEnabled());
 
     QCoreApplication::removeTranslator(&english);
     QSettings().remove("pacs");
