@@ -433,6 +433,10 @@ bool exportDatasetToSliceFiles(QStringList& messages, const QString& fileName, c
         if (!writePixelData(messages, dataset, item, long(i)))
             return false;
         insertNewSopInstanceUid(item);
+        // Each slice its own number in slice order: one taken over from the
+        // template would give the whole stack the same, which viewers and
+        // archives order by.
+        item->putAndInsertString(DCM_InstanceNumber, std::to_string(i + 1).c_str());
         const std::string temporary = files.temporary(i);
         const OFCondition status = temporary.empty() ? OFCondition(EC_InvalidFilename) : saveFileFormat(file, temporary, true);
         if (status.bad()) {

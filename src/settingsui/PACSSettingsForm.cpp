@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHostAddress>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -417,6 +418,12 @@ bool PACSSettingsForm::anyUsableNetworkInterface()
 
 bool PACSSettingsForm::hasUsableNetworkInterface()
 {
+    // A server on this computer (a local archive, a TLS relay) is reached
+    // without any network interface.
+    const QString host = m_pacsHost->text().trimmed();
+    const QHostAddress address(host);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || address.isLoopback())
+        return true;
     if (m_interfaceCheck ? m_interfaceCheck() : anyUsableNetworkInterface())
         return true;
     if (m_waitBox)

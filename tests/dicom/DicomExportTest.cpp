@@ -220,9 +220,21 @@ TEST(DicomExport, SliceFilesShareOneSeriesAndReadBackAsTheVolume)
         EXPECT_FALSE(d->tagExists(DCM_NumberOfFrames));
         EXPECT_DOUBLE_EQ(std::stod(text(d, DCM_ImagePositionPatient).substr(text(d, DCM_ImagePositionPatient).rfind('\\') + 1)),
                          0.25 + 2.0 * i);
+        EXPECT_EQ(text(d, DCM_InstanceNumber), std::to_string(i + 1)) << "numbered in slice order";
     }
     EXPECT_EQ(series.size(), 1u);
     EXPECT_EQ(instances.size(), 12u);
+    // Also over a scanner's slice as the template, whose own number every
+    // slice would otherwise repeat.
+    auto scanned = std::make_shared<DcmDataset>();
+    scanned->putAndInsertString(DCM_SOPClassUID, vorl::test::dicom::CtImageStorage);
+    scanned->putAndInsertString(DCM_InstanceNumber, "5");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("t"))));
+    ASSERT_TRUE(dcm::exportDatasetToSliceFiles(messages, QString::fromStdString(dir.file("t/b.dcm")), data.get(), scanned));
+    const QStringList numbered = sliceFiles(QString::fromStdString(dir.file("t")));
+    ASSERT_EQ(numbered.size(), 12);
+    for (int i = 0; i < numbered.size(); ++i)
+        EXPECT_EQ(text(load(numbered[i])->getDataset(), DCM_InstanceNumber), std::to_string(i + 1)) << i;
 
     krv::DcmReadSeries reader;
     std::shared_ptr<DcmDataset> header;

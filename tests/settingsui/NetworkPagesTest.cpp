@@ -512,7 +512,10 @@ TEST_F(NetworkPages, TheTcpTestConnectsDirectlyAndReportsEachEnding)
         {"closed port", "127.0.0.1", settingstest::freePort(), true, "Server Connection Test Failed", "refused"},
         {"empty host", "", listening, true, "Server Connection Test Failed", "host"},
         {"300-character host", QString(300, 'x') + ".invalid", listening, true, "Server Connection Test Failed", ""},
-        {"no interface", "127.0.0.1", listening, false, "Network Error", "There is no available network interface."},
+        {"no interface", "192.0.2.1", listening, false, "Network Error", "There is no available network interface."},
+        // A server on this computer needs none.
+        {"no interface, loopback server", "127.0.0.1", listening, false, "Server Connection Test Successful", ""},
+        {"no interface, localhost", "localhost", listening, false, "Server Connection Test Successful", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

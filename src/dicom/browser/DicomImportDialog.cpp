@@ -455,13 +455,16 @@ int DicomImportDialog::exec()
 
 void DicomImportDialog::done(int r)
 {
-    // Whatever runs for this dialog stops with it, never other tasks of the
-    // manager. A query or retrieval ends after its current network
-    // operation, so the store holds only complete answers; it is told first,
-    // as the local browser's halt hides the progress row it is known by.
+    // Whatever runs for this dialog stops with it: the local scan, the
+    // receive browser's evaluation and an upload (after the instance in
+    // transfer), never other tasks of the manager. A query or retrieval ends
+    // after its current network operation, so the store holds only complete
+    // answers; it is told first, as the local browser's halt hides the
+    // progress row it is known by.
     if (queryProcessRunning && queryBrowser)
         queryBrowser->abortRetrieveQuery();
     emit dicomBrowser->cancelRequested();
+    stopUpload();
     KRV_Dialog::done(r);
 }
 
@@ -519,7 +522,12 @@ void DicomImportDialog::updateDirectoryFromLineEdit()
     // once it has ended.
     if (dicomBrowser->isBusy())
         return;
-    setDirectory(QDir(pathLineEdit->text()));
+    // The line keeps what is typed: shown cleaned, a slash just typed at
+    // its end would vanish. A folder enters the recent list when it is
+    // scanned, not each prefix on the way to it.
+    dicomBrowser->setDirectory(QDir(pathLineEdit->text()));
+    updateStartScanButtonState();
+    changeImportAvailability();
 }
 
 void DicomImportDialog::updateSearch() { dicomBrowser->setSearchText(seachLineEdit->text()); }
@@ -541,6 +549,7 @@ void DicomImportDialog::startScan(bool fullScan)
     // Quick repeated clicks start one scan.
     if (dicomBrowser->isBusy())
         return;
+    addRecentFile(dicomBrowser->directory().absolutePath());
     showProgress();
     connectHaltToScan(true);
     progressBar->setFormat(tr("Preparing search for DICOMs ..."));

@@ -1,6 +1,12 @@
 #include <chrono>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -115,6 +121,86 @@ TEST(ImportDialog, OpenOnlyWithOneSeriesSelected)
     // The folder entered the recent list once, however often it was set.
     dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
     EXPECT_EQ(dialog.recentDirectories().count(QDir(QString::fromStdString(temp.file("d"))).absolutePath()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder typed into the Directory line, key by key, stays as typed (each
+// slash too) and becomes the browser's folder; only the folder scanned
+// enters the recent list, not the prefixes typed on the way to it.
+TEST(ImportDialog, APathTypedKeyByKeyKeepsItsSlashesAndOnlyTheScannedFolderIsRecent)
+{
+    vorl::test::TempDir temp;
+    net::writeCtSeries(temp.file("typed/deeper/a"), 1, "P1", "1.2.826.0.1.3680043.99.80", "1.2.826.0.1.3680043.99.81");
+    KRV_TaskManager manager;
+    DicomImportDialog dialog(&manager);
+    dialog.localBrowser()->setTaskManager(&manager);
+    const QStringList before = dialog.recentDirectories();
+    auto* line = dialog.findChild<QLineEdit*>("pathLineEdit");
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    const QString folder = QDir(QString::fromStdString(temp.file("typed/deeper"))).absolutePath() + "/";
+    QTest::keyClicks(line, folder);
+    EXPECT_EQ(line->text(), folder);
+    EXPECT_EQ(dialog.localBrowser()->directory().absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(dialog.recentDirectories(), before) << "nothing typed is recent yet";
+    dialog.findChild<QToolButton*>("startScanButton")->click();
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !dialog.localBrowser()->isBusy(); }));
+    ASSERT_FALSE(dialog.recentDirectories().isEmpty());
+    EXPECT_EQ(dialog.recentDirectories().first(), QDir(folder).absolutePath());
+    EXPECT_EQ(dialog.recentDirectories().size(), before.size() + 1);
+    EXPECT_EQ(dialog.localBrowser()->patientTreeView()->model()->rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends until stopped, keeping events flowing, as the PACS client does.
+class BlockingUpload : public krv::PacsUploadScanner {
+public:
+    bool isConnected() override { return true; }
+    void establishConnection() override {}
+    void uploadFiles(const QStringList& files, ThreadProgress*) override
+    {
+        sent = files.size();
+        QElapsedTimer clock;
+        clock.start();
+        while (!stopped && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void stopUpload() override { stopped = true; }
+    bool stopped = false;
+    int sent = 0;
+};
+
+// The dialog closed while an upload runs stops the upload with it.
+TEST(ImportDialog, ClosingTheDialogDuringAnUploadStopsIt)
+{
+    vorl::test::TempDir temp;
+    net::writeCtSeries(temp.file("d/a"), 3, "P1", "1.2.826.0.1.3680043.99.90", "1.2.826.0.1.3680043.99.91");
+    KRV_TaskManager manager;
+    BlockingUpload scanner;
+    DicomImportDialog dialog(&manager);
+    dialog.setUploadScanner(&scanner);
+    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
+    DicomBrowser* browser = dialog.localBrowser();
+    browser->setTaskManager(&manager);
+    ASSERT_TRUE(browser->scanDirectory(1, false));
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    browser->patientTreeView()->setCurrentIndex(browser->patientTreeView()->model()->index(0, 0));
+    QTreeView* series = browser->seriesTreeView();
+    series->selectionModel()->select(series->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTimer::singleShot(200, &dialog, [&] { dialog.reject(); });
+    QElapsedTimer clock;
+    clock.start();
+    dialog.uploadSeriesToPACS();
+    EXPECT_EQ(scanner.sent, 3);
+    EXPECT_TRUE(scanner.stopped) << "the upload stopped with the dialog";
+    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 }  // namespace

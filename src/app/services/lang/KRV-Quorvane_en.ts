@@ -2199,14 +2199,14 @@ Scale</translation>
     <message numerus="yes">
         <source>%n serie(s)</source>
         <translation>
-            <numerusform>%n serie</numerusform>
+            <numerusform>%n series</numerusform>
             <numerusform>%n series</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %n serie(s) selected</source>
         <translation>
-            <numerusform>%1 of %n serie selected</numerusform>
+            <numerusform>%1 of %n series selected</numerusform>
             <numerusform>%1 of %n series selected</numerusform>
         </translation>
     </message>
