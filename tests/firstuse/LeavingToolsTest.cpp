@@ -144,7 +144,10 @@ int shownProps(Road& r)
 }
 
 // Every tool left by one way; each way is a test of its own so that the
-// four run beside each other.
+// four run beside each other. The steps of a row settle without waiting for
+// the 3D view's volume chain to start (1.5 s each, three quarters of a row):
+// no row reads the 3D view, a chain already running is still waited for,
+// and the end of the test waits for the chain as every settle did.
 void leaveEveryTool(const Way& way)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -173,7 +176,7 @@ void leaveEveryTool(const Way& way)
             continue;  // a tool that asks for a mask first: nothing to leave
         ++left;
         placePoints(r);
-        r.settle(200, 5000);
+        r.settle(200, 5000, 0);
         const bool area = tool.id == 11;
         if (area && way.leave == Leave::OtherSection)
             keep(screenOf(*w), "leaving-area-rectangle-placed");
@@ -222,7 +225,7 @@ void leaveEveryTool(const Way& way)
             r.makeWindow();
             break;
         }
-        r.settle(200, 5000);
+        r.settle(200, 5000, 0);
         if (way.leave == Leave::OtherSection || way.leave == Leave::OtherTool) {
             // The slice still shows the tissue, drawn afresh, and nothing
             // of the tool is left in the views.

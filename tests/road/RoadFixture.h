@@ -840,7 +840,9 @@ struct Road : mainwindowtest::AppFirst {
     // Waits until the views have drawn what the last step made them draw:
     // no frame swapped to the screen for `quietMs` (at most `limitMs`).
     // Nothing is rendered here; a view that does not redraw stays as it was.
-    void settle(int quietMs = 400, int limitMs = 20000)
+    // `chainStartMs`: see below; a step whose checks do not read the 3D view
+    // may pass 0 and still waits for a volume already being made.
+    void settle(int quietMs = 400, int limitMs = 20000, qint64 chainStartMs = 1500)
     {
         QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
         ASSERT_TRUE(frame);
@@ -858,7 +860,6 @@ struct Road : mainwindowtest::AppFirst {
         };
         // Its chain starts on a timer of its own, so the wait lasts at least
         // as long as that start takes before quiet frames count.
-        constexpr qint64 chainStartMs = 1500;
         vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
             return clock.elapsed() >= chainStartMs && !computing() && clock.elapsed() - last >= quietMs;
         });
