@@ -1,5 +1,6 @@
 #include "dicom/DcmScanCache.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
         return m_xml.attributes().value(QLatin1String(attribute)).toString();
     }
     QString sharedText(const char* attribute) { return text(attribute); }
+    bool plainBytes(const char*, QLatin1String&) const { return false; }
 
 private:
     QXmlStreamReader& m_xml;
@@ -114,6 +116,16 @@ public:
             c = semicolon + 1;
         }
         return QString::fromUtf8(utf8);
+    }
+
+    // The value's bytes when they are its text (ASCII without references).
+    bool plainBytes(const char* attribute, QLatin1String& bytes) const
+    {
+        const Attribute* a = find(attribute);
+        if (!a || !a->plain)
+            return false;
+        bytes = QLatin1String(a->value, a->valueLength);
+        return true;
     }
 
     // The same as text(), one QString shared by all equal plain values read
@@ -275,6 +287,18 @@ private:
                 return &a;
         return nullptr;
     }
+    // A character that ends a run of plain value characters: a quote, a
+    // reference, '<', a control character or a byte of a UTF-8 sequence.
+    static bool special(char c)
+    {
+        static constexpr std::array<bool, 256> table = [] {
+            std::array<bool, 256> t{};
+            for (int i = 0; i < 256; ++i)
+                t[std::size_t(i)] = i < 0x20 || i >= 0x80 || i == '"' || i == '\'' || i == '&' || i == '<';
+            return t;
+        }();
+        return table[uchar(c)];
+    }
     // A quoted value at m_p, checked, moved past.
     bool readValue(Attribute& a)
     {
@@ -284,11 +308,18 @@ private:
         a.value = m_p;
         a.plain = true;
         while (true) {
+            // Runs of plain characters in one tight loop: most of a cache.
+            while (m_p < m_end && !special(*m_p))
+                ++m_p;
             if (m_p == m_end)
                 return false;
             const char c = *m_p;
             if (c == quote)
                 break;
+            if (c == '"' || c == '\'') {  // the other quote
+                ++m_p;
+                continue;
+            }
             // Raw line ends and tabs are normalised by XML readers; this
             // writer writes them as references.
             if (uchar(c) < 0x20 || c == '<')
@@ -429,8 +460,48 @@ private:
         return has(attribute) ? text(attribute).toDouble() : absent;
     }
     bool flag(const char* attribute) const { return integer(attribute, 0) != 0; }
-    QDate date(const char* attribute) const { return QDate::fromString(text(attribute), QStringLiteral("yyyyMMdd")); }
-    QTime time(const char* attribute) const { return QTime::fromString(text(attribute), QStringLiteral("hhmmss")); }
+    // The writer's eight and six digits (or nothing, for no date) are read
+    // here; anything else as Qt reads it (whose parser reads the time zone
+    // each time and costs more than the rest of a series).
+    QDate date(const char* attribute) const
+    {
+        const QString t = text(attribute);
+        if (t.isEmpty())
+            return QDate();
+        int v[3];
+        if (digitGroups(t, 4, v) && v[0] > 0)
+            return QDate::isValid(v[0], v[1], v[2]) ? QDate(v[0], v[1], v[2]) : QDate();
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    }
+    QTime time(const char* attribute) const
+    {
+        const QString t = text(attribute);
+        if (t.isEmpty())
+            return QTime();
+        int v[3];
+        if (digitGroups(t, 2, v))
+            return QTime::isValid(v[0], v[1], v[2]) ? QTime(v[0], v[1], v[2]) : QTime();
+        return QTime::fromString(t, QStringLiteral("hhmmss"));
+    }
+    // `t` as three numbers of `first`, 2 and 2 ASCII digits.
+    static bool digitGroups(const QString& t, int first, int v[3])
+    {
+        if (t.size() != first + 4)
+            return false;
+        for (const QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        const auto number = [&](int at, int n) {
+            int x = 0;
+            for (int i = at; i < at + n; ++i)
+                x = x * 10 + (t[i].unicode() - '0');
+            return x;
+        };
+        v[0] = number(0, first);
+        v[1] = number(first, 2);
+        v[2] = number(first + 2, 2);
+        return true;
+    }
     bool complete() const { return !m_xml.hasError(); }
 
     // Hands each child element to `handle`, which reads it to its end and
@@ -557,7 +628,7 @@ private:
                 });
             else if (name == QLatin1String("Files"))
                 readList(QLatin1String("File"), [&] {
-                    const QString path = has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
+                    const QString path = seriesFilePath();
                     if (!path.isEmpty())
                         files.emplace_hint(files.end(), SeriesFile{path, 0.0}, 1);  // written in order
                     m_xml.skipCurrentElement();
@@ -568,6 +639,32 @@ private:
         });
         if (complete())
             m_scanner.putSeries(storeKey, s, files);
+    }
+
+    // A series file's "Name" as a path in the folder; empty when it has
+    // none or lies outside.
+    QString seriesFilePath() const
+    {
+        QLatin1String bytes;
+        if (!m_xml.plainBytes("Name", bytes))
+            return has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
+        // What this writer writes, a plain relative name, joined in one
+        // allocation; filePathOf gives the same text for it.
+        bool relative = !bytes.isEmpty() && bytes.front() != QLatin1Char('/') && bytes.front() != QLatin1Char('.') &&
+                        bytes.back() != QLatin1Char('/');
+        // Neither "/." nor "//" in it.
+        for (int i = 0; relative && i + 1 < bytes.size(); ++i)
+            relative = bytes[i] != QLatin1Char('/') || (bytes[i + 1] != QLatin1Char('.') && bytes[i + 1] != QLatin1Char('/'));
+        if (!relative)
+            return DcmScanCache::filePathOf(m_folder, QString(bytes));
+        const bool root = m_folder.endsWith(QLatin1Char('/'));
+        QString path;
+        path.reserve(m_folder.size() + 1 + bytes.size());
+        path += m_folder;
+        if (!root)
+            path += QLatin1Char('/');
+        path += bytes;
+        return path;
     }
 
     static QImage preview(const QString& base64)
