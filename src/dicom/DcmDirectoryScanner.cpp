@@ -643,6 +643,12 @@ void DcmDirectoryScanner::putSeries(const QString& key, const dcm::SeriesRecord&
     putSeriesEntry(key, std::move(entry));
 }
 
+void DcmDirectoryScanner::putSeriesPaths(const QString& key, const dcm::SeriesRecord& series,
+                                         std::set<QString>&& paths)
+{
+    putSeriesEntry(key, SeriesEntry{series, std::move(paths)});
+}
+
 // ---- lister -------------------------------------------------------------------
 
 DcmDirectoryLister::DcmDirectoryLister(const DcmDirectoryScanner::ScannedFiles* scanned, QObject* parent)

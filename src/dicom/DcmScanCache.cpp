@@ -136,9 +136,23 @@ public:
         if (!a || !a->plain)
             return text(attribute);
         const QLatin1String bytes(a->value, a->valueLength);
+        // Neighbouring files mostly repeat the last value.
+        for (LastShared& last : m_lastShared)
+            if (last.attribute == attribute) {
+                if (last.bytes == bytes)
+                    return last.text;
+                auto it = m_shared.constFind(bytes);
+                if (it == m_shared.cend())
+                    it = m_shared.insert(bytes, QString(bytes));
+                last.bytes = bytes;
+                last.text = *it;
+                return *it;
+            }
         auto it = m_shared.constFind(bytes);
         if (it == m_shared.cend())
             it = m_shared.insert(bytes, QString(bytes));
+        if (m_lastShared.size() < 8)
+            m_lastShared.push_back(LastShared{attribute, bytes, *it});
         return *it;
     }
 
@@ -279,12 +293,22 @@ private:
                 ++m_p;
         return QLatin1String(from, int(m_p - from));
     }
+    // Starts after the attribute found last: the reader asks for them in
+    // the order this writer writes them.
     const Attribute* find(const char* attribute) const
     {
         const std::size_t n = std::strlen(attribute);
-        for (const Attribute& a : m_attributes)
-            if (std::size_t(a.nameLength) == n && std::memcmp(a.name, attribute, n) == 0)
+        const std::size_t count = m_attributes.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            std::size_t i = m_nextAttribute + k;
+            if (i >= count)
+                i -= count;
+            const Attribute& a = m_attributes[i];
+            if (std::size_t(a.nameLength) == n && std::memcmp(a.name, attribute, n) == 0) {
+                m_nextAttribute = i + 1 < count ? i + 1 : 0;
                 return &a;
+            }
+        }
         return nullptr;
     }
     // A character that ends a run of plain value characters: a quote, a
@@ -374,6 +398,7 @@ private:
             return failToken();  // a comment, CDATA, a DTD or an instruction
         m_rootSeen = true;
         m_attributes.clear();
+        m_nextAttribute = 0;
         while (true) {
             const char* before = m_p;
             skipSpace();
@@ -418,8 +443,15 @@ private:
     const char* const m_end;
     std::vector<QLatin1String> m_open;
     std::vector<Attribute> m_attributes;
+    mutable std::size_t m_nextAttribute = 0;
     QLatin1String m_name;
     QHash<QLatin1String, QString> m_shared;  // keys point into the bytes
+    struct LastShared {
+        const char* attribute;  // by address: the reader's literals
+        QLatin1String bytes;
+        QString text;
+    };
+    std::vector<LastShared> m_lastShared;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_failed = false;
@@ -618,7 +650,7 @@ private:
             s.previewData = preview(text("previewData"));
         s.isQvnDcm = flag("isQvnDcm");
         const QString storeKey = text("Name");
-        SeriesFileSet files;
+        std::set<QString> files;
         forEachChild([&](const auto& name) {
             if (name == QLatin1String("ValiSums"))
                 readList(QLatin1String("ValiSum"), [&] {
@@ -630,7 +662,7 @@ private:
                 readList(QLatin1String("File"), [&] {
                     const QString path = seriesFilePath();
                     if (!path.isEmpty())
-                        files.emplace_hint(files.end(), SeriesFile{path, 0.0}, 1);  // written in order
+                        files.emplace_hint(files.end(), path);  // written in order
                     m_xml.skipCurrentElement();
                 });
             else
@@ -638,7 +670,7 @@ private:
             return true;
         });
         if (complete())
-            m_scanner.putSeries(storeKey, s, files);
+            m_scanner.putSeriesPaths(storeKey, s, std::move(files));
     }
 
     // A series file's "Name" as a path in the folder; empty when it has
