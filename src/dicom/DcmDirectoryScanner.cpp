@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
-#include <thread>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QDateTime>
@@ -231,6 +231,8 @@ bool statEntries(int folderFd, const std::string& names, std::vector<ListedEntry
             e.modified = st.st_mtim;
         }
     };
+    if (entries.empty())
+        return true;
     const std::size_t pieces = (entries.size() + statsPerPiece - 1) / statsPerPiece;
     const unsigned threads = unsigned(std::min<std::size_t>({pieces, vorl::hardwareThreads(), maxStatThreads}));
     vorl::parallelPieces(pieces, threads, [&](std::size_t k) {
