@@ -72,10 +72,17 @@ BENCHMARK(BM_DirectoryScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DirectoryRescanFromCache(benchmark::State& state)
 {
     const QDir dir = folder();
+    // A first scan, timed: the rescan's share of it is the figure asked for
+    // (at most a twentieth), taken within one run so that both see the
+    // same machine.
+    double firstSeconds = 0.0;
     {
+        QFile::remove(krv::DcmScanCache::filePath(dir));
         krv::DcmDirectoryScanner first;
+        const auto start = std::chrono::steady_clock::now();
         first.setDirectory(dir);
         first.scan(false, true);
+        firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         krv::DcmScanCache::write(first);
     }
     krv::DcmDirectoryScanner scanner;
@@ -94,6 +101,7 @@ void BM_DirectoryRescanFromCache(benchmark::State& state)
     state.counters["series"] = double(scanner.series().size());
     state.counters["load_ms"] = 1e3 * loadSeconds / double(state.iterations());
     state.counters["list_ms"] = 1e3 * scanSeconds / double(state.iterations());
+    state.counters["of_first_scan"] = (loadSeconds + scanSeconds) / double(state.iterations()) / firstSeconds;
     QFile::remove(krv::DcmScanCache::filePath(dir));
 }
 BENCHMARK(BM_DirectoryRescanFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +19,7 @@
 #include <QSet>
 #include <QThread>
 
+#include "core/ParallelFor.h"
 #include "dicom/DcmScanCache.h"
 #include "dicom/Prescanner.h"
 
@@ -27,23 +34,45 @@ struct FileStamp {
     QString size;
 };
 
-// What QFileInfo gives, without its per-call time zone reload (Qt calls
-// tzset() for every local time, which stats the zone file each time) and
-// without allocating: a rescan's whole cost is this look-up per file.
+// Local times of modification seconds, the last one kept: files written
+// together share their second, and a conversion costs more than the stat.
+class LocalTimes {
+public:
+    LocalTimes()
+    {
+        // Qt calls tzset() for every local time, which stats the zone file
+        // each time; once is enough here.
+        static const bool zoneRead = [] {
+            tzset();
+            return true;
+        }();
+        (void)zoneRead;
+    }
+    const struct tm* of(time_t seconds)
+    {
+        if (!m_valid || seconds != m_seconds) {
+            m_valid = localtime_r(&seconds, &m_local) != nullptr;
+            m_seconds = seconds;
+        }
+        return m_valid ? &m_local : nullptr;
+    }
+
+private:
+    time_t m_seconds = 0;
+    struct tm m_local {};
+    bool m_valid = false;
+};
+
+// What QFileInfo gives, without allocating: a rescan's whole cost is this
+// look-up per file.
 struct StampText {
     QChar time[17];
     int timeLength = 0;  // 0 when the time cannot be converted
     QChar size[24];
     int sizeLength = 0;
 
-    explicit StampText(const struct stat& st)
+    StampText(qint64 bytes, const struct timespec& modified, LocalTimes& times)
     {
-        static const bool zoneRead = [] {
-            tzset();
-            return true;
-        }();
-        (void)zoneRead;
-        qint64 bytes = qint64(st.st_size);
         char digits[24];
         int n = 0;
         do
@@ -52,20 +81,20 @@ struct StampText {
         for (int i = 0; i < n; ++i)
             size[i] = QLatin1Char(digits[n - 1 - i]);
         sizeLength = n;
-        struct tm local;
-        if (!localtime_r(&st.st_mtim.tv_sec, &local))
+        const struct tm* local = times.of(modified.tv_sec);
+        if (!local)
             return;
         const auto put = [this](int at, int count, int value) {
             for (int i = count - 1; i >= 0; --i, value /= 10)
                 time[at + i] = QLatin1Char(char('0' + value % 10));
         };
-        put(0, 4, local.tm_year + 1900);
-        put(4, 2, local.tm_mon + 1);
-        put(6, 2, local.tm_mday);
-        put(8, 2, local.tm_hour);
-        put(10, 2, local.tm_min);
-        put(12, 2, local.tm_sec);
-        put(14, 3, int(st.st_mtim.tv_nsec / 1000000));
+        put(0, 4, local->tm_year + 1900);
+        put(4, 2, local->tm_mon + 1);
+        put(6, 2, local->tm_mday);
+        put(8, 2, local->tm_hour);
+        put(10, 2, local->tm_min);
+        put(12, 2, local->tm_sec);
+        put(14, 3, int(modified.tv_nsec / 1000000));
         timeLength = 17;
     }
 
@@ -82,11 +111,53 @@ FileStamp stampOf(const QString& path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {QString(), QStringLiteral("0")};
-    return StampText(st).texts();
+    LocalTimes times;
+    return StampText(qint64(st.st_size), st.st_mtim, times).texts();
 }
 
-// The scanned files by path, for look-ups in constant time while listing.
-using ScannedIndex = QHash<QString, const DcmDirectoryScanner::ScannedFile*>;
+// The scanned files by path, for look-ups in constant time while listing:
+// an open-addressed table of pointers into the scanner's table, filled
+// without an allocation per file (a hash of nodes cost more to build and
+// free than the look-ups it served).
+class ScannedIndex {
+public:
+    ScannedIndex() = default;
+    explicit ScannedIndex(const DcmDirectoryScanner::ScannedFiles& scanned)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * std::size_t(scanned.size()))
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
+            const uint hash = qHash(QStringView(it.key()));
+            std::size_t i = hash & m_mask;
+            while (m_slots[i].key)
+                i = (i + 1) & m_mask;
+            m_slots[i] = Slot{hash, &it.key(), &it.value()};
+        }
+    }
+
+    const DcmDirectoryScanner::ScannedFile* value(QStringView path) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const uint hash = qHash(path);
+        for (std::size_t i = hash & m_mask; m_slots[i].key; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && QStringView(*m_slots[i].key) == path)
+                return m_slots[i].value;
+        return nullptr;
+    }
+
+private:
+    struct Slot {
+        uint hash = 0;
+        const QString* key = nullptr;
+        const DcmDirectoryScanner::ScannedFile* value = nullptr;
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
 
 // The program's own caches change with every scan and are never DICOM.
 bool isCacheName(QStringView name)
@@ -120,9 +191,72 @@ QStringList foldersAbove(const QString& filePath)
     return out;
 }
 
-// One read of the folder, at most one stat per entry: files (links to files
-// included), then the subfolders not reached through a link; hidden entries
-// (dot names) are left out, as QDir leaves them out.
+// An entry of a folder as its listing gives it.
+struct ListedEntry {
+    int nameAt;  // in the folder's name buffer, NUL-ended
+    unsigned char type;
+    // Filled by the stat for all but plain folders.
+    bool found = false;
+    mode_t mode = 0;
+    qint64 size = 0;
+    struct timespec modified {};
+};
+
+// Stats in pieces of this many entries, on a few threads for large folders:
+// the kernel's name look-up is most of a rescan, and look-ups in one folder
+// run side by side. Fixed pieces: which entry lands where is the same for
+// every thread count.
+constexpr std::size_t statsPerPiece = 1024 / vorl::pieceSizeDivisor;
+constexpr unsigned maxStatThreads = 4;
+
+// False when `stopped` ended the stats early: asked on the calling thread
+// only, before each of its pieces where there are several; a folder of one
+// piece is asked per file only, in the comparison that follows.
+bool statEntries(int folderFd, const std::string& names, std::vector<ListedEntry>& entries, bool plainFilesTyped,
+                 const std::function<bool()>& stopped)
+{
+    std::atomic<bool> halt{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto statRange = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            ListedEntry& e = entries[i];
+            if (e.type == DT_DIR)
+                continue;  // never a link: d_type tells links apart
+            if (plainFilesTyped && e.type == DT_REG) {
+                // No stamp is compared: the listing's type is all we need.
+                e.found = true;
+                e.mode = S_IFREG;
+                continue;
+            }
+            struct stat st;
+            if (::fstatat(folderFd, names.data() + e.nameAt, &st, 0) != 0)
+                continue;  // gone meanwhile, or a broken link
+            e.found = true;
+            e.mode = st.st_mode;
+            e.size = qint64(st.st_size);
+            e.modified = st.st_mtim;
+        }
+    };
+    if (entries.empty())
+        return true;
+    const std::size_t pieces = (entries.size() + statsPerPiece - 1) / statsPerPiece;
+    const unsigned threads = unsigned(std::min<std::size_t>({pieces, vorl::hardwareThreads(), maxStatThreads}));
+    vorl::parallelPieces(pieces, threads, [&](std::size_t k) {
+        if (halt.load(std::memory_order_relaxed))
+            return;
+        if (pieces > 1 && std::this_thread::get_id() == caller && stopped()) {
+            halt = true;
+            return;
+        }
+        statRange(k * statsPerPiece, std::min(entries.size(), (k + 1) * statsPerPiece));
+    });
+    return !halt.load();
+}
+
+// One read of the folder, at most one stat per entry (none for a plain
+// folder): files (links to files included), then the subfolders not reached
+// through a link; hidden entries (dot names) are left out, as QDir leaves
+// them out.
 void listInto(const QString& folder, bool recursive, bool includeAll, const ScannedIndex& scanned,
               const DcmDirectoryScanner::StopCheck& stop, QStringList& out)
 {
@@ -132,51 +266,66 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
+    std::string names;
+    std::vector<ListedEntry> entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        ListedEntry e;
+        e.nameAt = int(names.size());
+        e.type = entry->d_type;
+        names.append(entry->d_name);
+        names.push_back('\0');
+        entries.push_back(e);
+    }
+    if (!statEntries(::dirfd(dir), names, entries, includeAll, stopped)) {
+        ::closedir(dir);
+        return;
+    }
+
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList subfolders;
     bool interrupted = false;
+    LocalTimes times;
     // One path text for all entries, its name part rewritten in place: no
     // allocation for a file found unchanged.
     QString path = prefix;
     path.reserve(prefix.size() + 256);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        // The entry's type spares the stat of a plain file or folder where
-        // no stamp is compared; links and unknown types are followed.
-        struct stat st;
-        const bool typed = (includeAll && entry->d_type == DT_REG) || entry->d_type == DT_DIR;
-        if (typed)
-            st.st_mode = entry->d_type == DT_DIR ? S_IFDIR : S_IFREG;
-        else if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
-            continue;  // gone meanwhile, or a broken link
+    for (const ListedEntry& e : entries) {
+        const char* entryName = names.data() + e.nameAt;
         path.truncate(prefix.size());
-        const char* c = entry->d_name;
+        const char* c = entryName;
         while (*c && uchar(*c) < 0x80)
             ++c;
         if (*c)
-            path += QFile::decodeName(entry->d_name);
+            path += QFile::decodeName(entryName);
         else
-            path += QLatin1String(entry->d_name, int(c - entry->d_name));
+            path += QLatin1String(entryName, int(c - entryName));
         const QStringView name = QStringView(path).mid(prefix.size());
-        if (S_ISDIR(st.st_mode)) {
+        if (e.type == DT_DIR) {
+            subfolders << name.toString();
+            continue;
+        }
+        if (!e.found)
+            continue;
+        if (S_ISDIR(e.mode)) {
             struct stat own;
-            const bool link = entry->d_type == DT_LNK ||
-                              (entry->d_type == DT_UNKNOWN &&
-                               (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
+            const bool link = e.type == DT_LNK ||
+                              (e.type == DT_UNKNOWN &&
+                               (::fstatat(::dirfd(dir), entryName, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
                                 S_ISLNK(own.st_mode)));
             if (!link)
                 subfolders << name.toString();
             continue;
         }
-        if (!S_ISREG(st.st_mode) || isCacheName(name))
+        if (!S_ISREG(e.mode) || isCacheName(name))
             continue;
         if (stopped()) {
             interrupted = true;
             break;
         }
         const DcmDirectoryScanner::ScannedFile* known = includeAll ? nullptr : scanned.value(path);
-        if (includeAll || !known || !StampText(st).matches(*known))
+        if (includeAll || !known || !StampText(e.size, e.modified, times).matches(*known))
             out << path;
     }
     ::closedir(dir);
@@ -449,12 +598,7 @@ QStringList DcmDirectoryScanner::listFiles(const QDir& folder, bool recursive, b
                                            const ScannedFiles& scanned, const StopCheck& stop)
 {
     QStringList out;
-    ScannedIndex index;
-    if (!includeAll) {
-        index.reserve(scanned.size());
-        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it)
-            index.insert(it.key(), &it.value());
-    }
+    const ScannedIndex index = includeAll ? ScannedIndex() : ScannedIndex(scanned);
     listInto(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, index, stop, out);
     return out;
 }
@@ -505,6 +649,12 @@ void DcmDirectoryScanner::putSeries(const QString& key, const dcm::SeriesRecord&
     for (const auto& file : files)
         entry.files.insert(entry.files.end(), file.first.path);
     putSeriesEntry(key, std::move(entry));
+}
+
+void DcmDirectoryScanner::putSeriesPaths(const QString& key, const dcm::SeriesRecord& series,
+                                         std::set<QString>&& paths)
+{
+    putSeriesEntry(key, SeriesEntry{series, std::move(paths)});
 }
 
 // ---- lister -------------------------------------------------------------------

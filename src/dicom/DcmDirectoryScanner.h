@@ -68,6 +68,7 @@ public:
     void putPatient(const QString& key, const dcm::PatientRecord& patient) override;
     void putStudy(const QString& key, const dcm::StudyRecord& study) override;
     void putSeries(const QString& key, const dcm::SeriesRecord& series, const SeriesFileSet& files) override;
+    void putSeriesPaths(const QString& key, const dcm::SeriesRecord& series, std::set<QString>&& paths) override;
 
 private:
     bool deleteFiles(const QString& key, bool forPatient);

@@ -1,5 +1,6 @@
 #include "dicom/DcmScanCache.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
         return m_xml.attributes().value(QLatin1String(attribute)).toString();
     }
     QString sharedText(const char* attribute) { return text(attribute); }
+    bool plainBytes(const char*, QLatin1String&) const { return false; }
 
 private:
     QXmlStreamReader& m_xml;
@@ -117,6 +119,16 @@ public:
         return QString::fromUtf8(utf8);
     }
 
+    // The value's bytes when they are its text (ASCII without references).
+    bool plainBytes(const char* attribute, QLatin1String& bytes) const
+    {
+        const Attribute* a = find(attribute);
+        if (!a || !a->plain)
+            return false;
+        bytes = QLatin1String(a->value, a->valueLength);
+        return true;
+    }
+
     // The same as text(), one QString shared by all equal plain values read
     // this way.
     QString sharedText(const char* attribute)
@@ -125,9 +137,23 @@ public:
         if (!a || !a->plain)
             return text(attribute);
         const QLatin1String bytes(a->value, a->valueLength);
+        // Neighbouring files mostly repeat the last value.
+        for (LastShared& last : m_lastShared)
+            if (last.attribute == attribute) {
+                if (last.bytes == bytes)
+                    return last.text;
+                auto it = m_shared.constFind(bytes);
+                if (it == m_shared.cend())
+                    it = m_shared.insert(bytes, QString(bytes));
+                last.bytes = bytes;
+                last.text = *it;
+                return *it;
+            }
         auto it = m_shared.constFind(bytes);
         if (it == m_shared.cend())
             it = m_shared.insert(bytes, QString(bytes));
+        if (m_lastShared.size() < 8)
+            m_lastShared.push_back(LastShared{attribute, bytes, *it});
         return *it;
     }
 
@@ -268,13 +294,35 @@ private:
                 ++m_p;
         return QLatin1String(from, int(m_p - from));
     }
+    // Starts after the attribute found last: the reader asks for them in
+    // the order this writer writes them.
     const Attribute* find(const char* attribute) const
     {
         const std::size_t n = std::strlen(attribute);
-        for (const Attribute& a : m_attributes)
-            if (std::size_t(a.nameLength) == n && std::memcmp(a.name, attribute, n) == 0)
+        const std::size_t count = m_attributes.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            std::size_t i = m_nextAttribute + k;
+            if (i >= count)
+                i -= count;
+            const Attribute& a = m_attributes[i];
+            if (std::size_t(a.nameLength) == n && std::memcmp(a.name, attribute, n) == 0) {
+                m_nextAttribute = i + 1 < count ? i + 1 : 0;
                 return &a;
+            }
+        }
         return nullptr;
+    }
+    // A character that ends a run of plain value characters: a quote, a
+    // reference, '<', a control character or a byte of a UTF-8 sequence.
+    static bool special(char c)
+    {
+        static constexpr std::array<bool, 256> table = [] {
+            std::array<bool, 256> t{};
+            for (int i = 0; i < 256; ++i)
+                t[std::size_t(i)] = i < 0x20 || i >= 0x80 || i == '"' || i == '\'' || i == '&' || i == '<';
+            return t;
+        }();
+        return table[uchar(c)];
     }
     // A quoted value at m_p, checked, moved past.
     bool readValue(Attribute& a)
@@ -285,11 +333,18 @@ private:
         a.value = m_p;
         a.plain = true;
         while (true) {
+            // Runs of plain characters in one tight loop: most of a cache.
+            while (m_p < m_end && !special(*m_p))
+                ++m_p;
             if (m_p == m_end)
                 return false;
             const char c = *m_p;
             if (c == quote)
                 break;
+            if (c == '"' || c == '\'') {  // the other quote
+                ++m_p;
+                continue;
+            }
             // Raw line ends and tabs are normalised by XML readers; this
             // writer writes them as references.
             if (uchar(c) < 0x20 || c == '<')
@@ -344,6 +399,7 @@ private:
             return failToken();  // a comment, CDATA, a DTD or an instruction
         m_rootSeen = true;
         m_attributes.clear();
+        m_nextAttribute = 0;
         while (true) {
             const char* before = m_p;
             skipSpace();
@@ -388,8 +444,15 @@ private:
     const char* const m_end;
     std::vector<QLatin1String> m_open;
     std::vector<Attribute> m_attributes;
+    mutable std::size_t m_nextAttribute = 0;
     QLatin1String m_name;
     QHash<QLatin1String, QString> m_shared;  // keys point into the bytes
+    struct LastShared {
+        const char* attribute;  // by address: the reader's literals
+        QLatin1String bytes;
+        QString text;
+    };
+    std::vector<LastShared> m_lastShared;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
     bool m_failed = false;
@@ -430,8 +493,48 @@ private:
         return has(attribute) ? text(attribute).toDouble() : absent;
     }
     bool flag(const char* attribute) const { return integer(attribute, 0) != 0; }
-    QDate date(const char* attribute) const { return QDate::fromString(text(attribute), QStringLiteral("yyyyMMdd")); }
-    QTime time(const char* attribute) const { return QTime::fromString(text(attribute), QStringLiteral("hhmmss")); }
+    // The writer's eight and six digits (or nothing, for no date) are read
+    // here; anything else as Qt reads it (whose parser reads the time zone
+    // each time and costs more than the rest of a series).
+    QDate date(const char* attribute) const
+    {
+        const QString t = text(attribute);
+        if (t.isEmpty())
+            return QDate();
+        int v[3];
+        if (digitGroups(t, 4, v) && v[0] > 0)
+            return QDate::isValid(v[0], v[1], v[2]) ? QDate(v[0], v[1], v[2]) : QDate();
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    }
+    QTime time(const char* attribute) const
+    {
+        const QString t = text(attribute);
+        if (t.isEmpty())
+            return QTime();
+        int v[3];
+        if (digitGroups(t, 2, v))
+            return QTime::isValid(v[0], v[1], v[2]) ? QTime(v[0], v[1], v[2]) : QTime();
+        return QTime::fromString(t, QStringLiteral("hhmmss"));
+    }
+    // `t` as three numbers of `first`, 2 and 2 ASCII digits.
+    static bool digitGroups(const QString& t, int first, int v[3])
+    {
+        if (t.size() != first + 4)
+            return false;
+        for (const QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        const auto number = [&](int at, int n) {
+            int x = 0;
+            for (int i = at; i < at + n; ++i)
+                x = x * 10 + (t[i].unicode() - '0');
+            return x;
+        };
+        v[0] = number(0, first);
+        v[1] = number(first, 2);
+        v[2] = number(first + 2, 2);
+        return true;
+    }
     bool complete() const { return !m_xml.hasError(); }
 
     // Hands each child element to `handle`, which reads it to its end and
@@ -548,7 +651,7 @@ private:
             s.previewData = preview(text("previewData"));
         s.isQvnDcm = flag("isQvnDcm");
         const QString storeKey = text("Name");
-        SeriesFileSet files;
+        std::set<QString> files;
         forEachChild([&](const auto& name) {
             if (name == QLatin1String("ValiSums"))
                 readList(QLatin1String("ValiSum"), [&] {
@@ -558,9 +661,9 @@ private:
                 });
             else if (name == QLatin1String("Files"))
                 readList(QLatin1String("File"), [&] {
-                    const QString path = has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
+                    const QString path = seriesFilePath();
                     if (!path.isEmpty())
-                        files.emplace_hint(files.end(), SeriesFile{path, 0.0}, 1);  // written in order
+                        files.emplace_hint(files.end(), path);  // written in order
                     m_xml.skipCurrentElement();
                 });
             else
@@ -568,7 +671,33 @@ private:
             return true;
         });
         if (complete())
-            m_scanner.putSeries(storeKey, s, files);
+            m_scanner.putSeriesPaths(storeKey, s, std::move(files));
+    }
+
+    // A series file's "Name" as a path in the folder; empty when it has
+    // none or lies outside.
+    QString seriesFilePath() const
+    {
+        QLatin1String bytes;
+        if (!m_xml.plainBytes("Name", bytes))
+            return has("Name") ? DcmScanCache::filePathOf(m_folder, text("Name")) : QString();
+        // What this writer writes, a plain relative name, joined in one
+        // allocation; filePathOf gives the same text for it.
+        bool relative = !bytes.isEmpty() && bytes.front() != QLatin1Char('/') && bytes.front() != QLatin1Char('.') &&
+                        bytes.back() != QLatin1Char('/');
+        // Neither "/." nor "//" in it.
+        for (int i = 0; relative && i + 1 < bytes.size(); ++i)
+            relative = bytes[i] != QLatin1Char('/') || (bytes[i + 1] != QLatin1Char('.') && bytes[i + 1] != QLatin1Char('/'));
+        if (!relative)
+            return DcmScanCache::filePathOf(m_folder, QString(bytes));
+        const bool root = m_folder.endsWith(QLatin1Char('/'));
+        QString path;
+        path.reserve(m_folder.size() + 1 + bytes.size());
+        path += m_folder;
+        if (!root)
+            path += QLatin1Char('/');
+        path += bytes;
+        return path;
     }
 
     static QImage preview(const QString& base64)

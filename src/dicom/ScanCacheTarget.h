@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include <QDir>
 #include <QString>
@@ -55,6 +56,16 @@ public:
     virtual void putPatient(const QString& key, const dcm::PatientRecord& patient) = 0;
     virtual void putStudy(const QString& key, const dcm::StudyRecord& study) = 0;
     virtual void putSeries(const QString& key, const dcm::SeriesRecord& series, const SeriesFileSet& files) = 0;
+    // The same for files all at position 0, as the cache keeps them: their
+    // paths alone, in path order. Handed on as a file set unless a target
+    // takes the paths as they are.
+    virtual void putSeriesPaths(const QString& key, const dcm::SeriesRecord& series, std::set<QString>&& paths)
+    {
+        SeriesFileSet files;
+        for (const QString& path : paths)
+            files.emplace_hint(files.end(), SeriesFile{path, 0.0}, 1);
+        putSeries(key, series, files);
+    }
 };
 
 }  // namespace krv

@@ -574,6 +574,43 @@ TEST(DirectoryLister, DeliversAlsoWhenInterruptedOrMissing)
     EXPECT_TRUE(spy[2].isEmpty());
 }
 
+// A folder of several stat pieces (they run apart, on a few threads): the
+// listing keeps its rules, and each file keeps its own stamp.
+TEST(DirectoryListing, LargeFolderKeepsTheRulesAndEachFilesStamp)
+{
+    vorl::test::TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    constexpr int count = 2500;
+    for (int i = 0; i < count; ++i)
+        vorl::test::writeFile(dir.file("f" + std::to_string(i)), "x");
+    vorl::test::writeFile(dir.file(".hidden"), "x");
+    QDir().mkpath(root + "/sub");
+    vorl::test::writeFile(dir.file("sub/inner"), "x");
+    ASSERT_EQ(symlink(root.toLocal8Bit().constData(), (root + "/loop").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink((root + "/f7").toLocal8Bit().constData(), (root + "/tofile").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink((root + "/gone").toLocal8Bit().constData(), (root + "/broken").toLocal8Bit().constData()), 0);
+
+    const QStringList all = DcmDirectoryScanner::listFiles(QDir(root), true, true, {});
+    EXPECT_EQ(all.size(), count + 2);  // the files, the link to one, the subfolder's file
+    EXPECT_TRUE(all.contains(root + "/tofile"));
+    EXPECT_TRUE(all.contains(root + "/sub/inner"));
+    EXPECT_FALSE(all.contains(root + "/.hidden"));
+    EXPECT_FALSE(all.contains(root + "/broken"));
+    for (const QString& path : all)
+        EXPECT_FALSE(path.contains("/loop/")) << path.toStdString();
+
+    DcmDirectoryScanner scanner;
+    scanner.setDirectory(QDir(root));
+    scanner.scan(true, true);
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, scanner.scannedFiles()), QStringList());
+    // One file grows: it alone is listed again.
+    vorl::test::writeFile(dir.file("f1234"), "grown");
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, false, scanner.scannedFiles()),
+              QStringList{root + "/f1234"});
+    // Stopped at once: nothing listed.
+    EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), true, true, {}, [] { return true; }), QStringList());
+}
+
 TEST(DirectoryListing, HundredThousandFilesInOneFolder)
 {
     vorl::test::TempDir dir;

@@ -1,12 +1,15 @@
 #include "tools/analysis/MeshMeasures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
 #include <vtkAlgorithm.h>
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
+#include <vtkCellArrayIterator.h>
 #include <vtkCommand.h>
 #include <vtkCurvatures.h>
 #include <vtkDataArray.h>
@@ -33,8 +36,8 @@ bool cancelled(const MeshRun& run)
 }
 
 // Runs the filter; a cancel flag set meanwhile stops it at its next
-// progress report (the edge extraction, the largest cost of all, reports
-// about ten times over its cells; the triangulation too). False when
+// progress report (the triangulation reports about ten times over its
+// cells). False when
 // cancelled: the output is then partial and void.
 bool update(vtkAlgorithm* filter, const MeshRun& run)
 {
@@ -145,6 +148,115 @@ void massProperties(vtkPolyData* mesh, const MeshRun& run, double& volume, doubl
 
 }  // namespace
 
+namespace {
+
+// The line cells of VTK's edge extraction: for meshes beyond the 32-bit
+// point ids and edge counts of distinctEdgeCount.
+vtkIdType extractedEdgeCount(vtkPolyData* copy, const MeshRun& run)
+{
+    vtkNew<vtkExtractEdges> edges;
+    edges->SetInputData(copy);
+    if (!update(edges, run))
+        return 0;
+    return edges->GetOutput()->GetLines()->GetNumberOfCells();
+}
+
+// Calls edge(a, b) for every side of every polygon and strip, as VTK's cells
+// name their edges: a polygon's sides around it, a strip's outline (first
+// side, the long sides, last side; not its inner diagonals). Vertices and
+// lines have no edges. Cells VTK refuses (a polygon or strip of fewer than
+// three points) give their consecutive pairs. False when cancelled.
+template <typename Edge>
+bool forEachCellEdge(vtkPolyData* mesh, const MeshRun& run, Edge edge)
+{
+    const vtkIdType cells = mesh->GetNumberOfPolys() + mesh->GetNumberOfStrips();
+    const vtkIdType checkEvery = std::max<vtkIdType>(1, cells / 10);
+    vtkIdType visited = 0;
+    for (vtkCellArray* array : {mesh->GetPolys(), mesh->GetStrips()}) {
+        if (!array)
+            continue;
+        const bool strips = array == mesh->GetStrips();
+        vtkSmartPointer<vtkCellArrayIterator> it = vtk::TakeSmartPointer(array->NewIterator());
+        for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell()) {
+            if (++visited % checkEvery == 0 && cancelled(run))
+                return false;
+            vtkIdType n;
+            const vtkIdType* p;
+            it->GetCurrentCell(n, p);
+            if (n <= 0)
+                continue;
+            if (!strips) {
+                for (vtkIdType i = 0; i + 1 < n; ++i)
+                    edge(p[i], p[i + 1]);
+                if (n != 2)
+                    edge(p[n - 1], p[0]);
+            } else if (n < 3) {
+                if (n == 2)
+                    edge(p[0], p[1]);
+            } else {
+                edge(p[0], p[1]);
+                for (vtkIdType i = 1; i + 1 < n; ++i)
+                    edge(p[i - 1], p[i + 1]);
+                edge(p[n - 2], p[n - 1]);
+            }
+        }
+    }
+    return true;
+}
+
+// The number of distinct edges VTK's edge extraction gives (its line
+// cells: edges told apart by their two point ids, whatever the order or the
+// points' places), without building its output of points and lines (three
+// meshes' worth at two million triangles). Each edge is filed under its
+// lower point id, its higher one kept: a tenth of the filter's memory.
+// Edges with a point id outside the mesh's points count not (the filter
+// would read past them). -1 when the ids do not fit in 32 bits.
+vtkIdType distinctEdgeCount(vtkPolyData* mesh, const MeshRun& run, bool& done)
+{
+    done = false;
+    const vtkIdType points = mesh->GetNumberOfPoints();
+    const vtkIdType refs = (mesh->GetPolys() ? mesh->GetPolys()->GetNumberOfConnectivityIds() : 0) +
+                           (mesh->GetStrips() ? mesh->GetStrips()->GetNumberOfConnectivityIds() : 0);
+    // A strip's outline has at most one edge per point, a polygon one per
+    // point (two for a single pair).
+    const vtkIdType maxEdges = 2 * refs;
+    if (points >= vtkIdType(std::numeric_limits<std::uint32_t>::max()) ||
+        maxEdges >= vtkIdType(std::numeric_limits<std::uint32_t>::max()))
+        return -1;
+    const auto inside = [points](vtkIdType id) { return id >= 0 && id < points; };
+    std::vector<std::uint32_t> start(std::size_t(points) + 1, 0);
+    if (!forEachCellEdge(mesh, run, [&](vtkIdType a, vtkIdType b) {
+            if (inside(a) && inside(b))
+                ++start[std::size_t(std::min(a, b))];
+        }))
+        return 0;
+    std::uint32_t total = 0;
+    for (std::uint32_t& s : start) {
+        const std::uint32_t count = s;
+        s = total;
+        total += count;
+    }
+    std::vector<std::uint32_t> higher(total);
+    // start[k] runs to the end of bucket k while filling, then is set back.
+    if (!forEachCellEdge(mesh, run, [&](vtkIdType a, vtkIdType b) {
+            if (inside(a) && inside(b))
+                higher[start[std::size_t(std::min(a, b))]++] = std::uint32_t(std::max(a, b));
+        }))
+        return 0;
+    vtkIdType distinct = 0;
+    std::uint32_t from = 0;
+    for (std::size_t k = 0; k < std::size_t(points); ++k) {
+        const std::uint32_t to = start[k];
+        std::sort(higher.begin() + from, higher.begin() + to);
+        distinct += std::unique(higher.begin() + from, higher.begin() + to) - (higher.begin() + from);
+        from = to;
+    }
+    done = !cancelled(run);
+    return distinct;
+}
+
+}  // namespace
+
 int countMeshEdges(vtkPolyData* mesh, const MeshRun& run)
 {
     if (!mesh)
@@ -155,11 +267,12 @@ int countMeshEdges(vtkPolyData* mesh, const MeshRun& run)
     vtkSmartPointer<vtkPolyData> copy = workingCopy(mesh);
     if (copy->GetNumberOfCells() == 0)
         return 0;
-    vtkNew<vtkExtractEdges> edges;
-    edges->SetInputData(copy);
-    if (!update(edges, run))
+    bool done = false;
+    vtkIdType n = distinctEdgeCount(copy, run, done);
+    if (n < 0)
+        n = extractedEdgeCount(copy, run);
+    else if (!done)
         return 0;
-    const vtkIdType n = edges->GetOutput()->GetLines()->GetNumberOfCells();
     return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
 }
 

@@ -15,12 +15,12 @@ class vtkPolyData;
 // diameters read the input's points into buffers of their own.
 //
 // Gate: measures given the same gate hold it while a mesh-sized working set
-// of theirs lives (the edges' and the curvature's filter outputs, a
+// of theirs lives (the edges' table of point ids, the curvature's filter output, a
 // triangulated copy, the diameters' octree), so that of all the measures
 // running together only one holds such a set at a time.
 //
 // Cancel: a set flag makes a measure that has not started its work yet
-// return at once, and stops the edge extraction, a triangulation and the
+// return at once, and stops the edge count, a triangulation and the
 // diameter search where they are (within a tenth of their work); the mass
 // properties and the curvature, which never look, are over in under a
 // second at two million triangles. The values are then void.
@@ -31,7 +31,9 @@ struct MeshRun {
     const std::atomic<bool>* cancelFlag = nullptr;
 };
 
-// Line cells of VTK's edge extraction.
+// The number of line cells VTK's edge extraction gives (distinct pairs of
+// point ids along the polygons' sides and the strips' outlines), counted
+// without building its output.
 int countMeshEdges(vtkPolyData* mesh, const MeshRun& run = {});
 std::vector<int> meshEdgeCount(vtkPolyData* mesh, const MeshRun& run = {});
 // Enclosed volume by VTK's mass properties, mm³. Quads, other polygons and

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
+#include <vtkExtractEdges.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -251,6 +252,53 @@ vtkSmartPointer<vtkPolyData> ellipsoidMesh()
         p->SetPoint(i, 20 * x[0] + 3, 12 * x[1] - 2, 8 * x[2] + 1);
     }
     return pd;
+}
+
+// The edge count reads the cells' point ids itself; VTK's edge extraction,
+// which builds points and lines, is its reference on every kind of cell.
+TEST(MeshMeasures, EdgeCountEqualsVtkEdgeExtraction)
+{
+    const auto extracted = [](vtkPolyData* m) {
+        vtkNew<vtkExtractEdges> edges;
+        edges->SetInputData(m);
+        edges->Update();
+        return int(edges->GetOutput()->GetLines()->GetNumberOfCells());
+    };
+    std::vector<std::array<double, 3>> doubled = cubePoints;  // points 8..15 lie on 0..7
+    doubled.insert(doubled.end(), cubePoints.begin(), cubePoints.end());
+    auto withLinesAndVertices = mesh(cubePoints, {{0, 1, 2}});
+    {
+        vtkNew<vtkCellArray> lines, verts;
+        const vtkIdType line[] = {0, 1, 2, 3}, vert[] = {4};
+        lines->InsertNextCell(4, line);
+        verts->InsertNextCell(1, vert);
+        withLinesAndVertices->SetLines(lines);
+        withLinesAndVertices->SetVerts(verts);
+    }
+    struct Case {
+        const char* name;
+        vtkSmartPointer<vtkPolyData> mesh;
+    };
+    const Case cases[] = {
+        {"cube of triangles", mesh(cubePoints, cubeTriangles())},
+        {"cube of quads", mesh(cubePoints, cubeQuads)},
+        {"strips beside a triangle on their long side and across one", mesh(cubePoints, {{1, 2, 5}, {0, 2, 6}},
+                                                                              {{0, 1, 2, 3}, {4, 5, 6, 7, 0}})},
+        {"pentagon and triangle", mesh(cubePoints, {{0, 1, 2, 3, 4}, {0, 2, 4}})},
+        {"the same face twice, turned", mesh(cubePoints, {{0, 1, 2}, {2, 1, 0}})},
+        {"repeated points", mesh(cubePoints, {{0, 0, 1}, {2, 2, 2}, {0, 1, 3}})},
+        {"coincident points by other ids", mesh(doubled, {{0, 1, 2}, {8, 9, 2}, {9, 10, 11}})},
+        {"lines and vertices beside a triangle", withLinesAndVertices},
+        {"ellipsoid", ellipsoidMesh()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(K::countMeshEdges(c.mesh), extracted(c.mesh));
+        // As the tool runs it, with a gate and a flag never set.
+        std::mutex gate;
+        const std::atomic<bool> never{false};
+        EXPECT_EQ(K::countMeshEdges(c.mesh, {&gate, &never}), extracted(c.mesh));
+    }
 }
 
 TEST(MeshMeasures, EllipsoidMatchesVtkFromPython)
