@@ -29,7 +29,7 @@ constexpr int maximumPort = 65535;
 // The longest AE title DICOM allows.
 constexpr int aeTitleLength = 16;
 constexpr int pacsOkButton = 0x400;
-const QString passphraseKey = QStringLiteral("pacs/privateKeyPassphrase");
+constexpr const char* passphraseKey = "pacs/privateKeyPassphrase";
 
 QString pacsTr(const char* sourceText, int n = -1)
 {
@@ -316,7 +316,7 @@ void PACSSettingsForm::restoreSettings()
     m_stored.certDir = text("pacs/certDir");
     m_stored.privateKeyPath = text("pacs/privateKeyPath");
     m_stored.ownCertPath = text("pacs/ownCertPath");
-    m_stored.passphraseStored = !krv::settings::readEncryptedSecretSetting(passphraseKey).isEmpty();
+    m_stored.passphraseStored = !krv::settings::readEncryptedSecretSetting(QLatin1String(passphraseKey)).isEmpty();
 
     m_profile->setText(m_stored.profile);
     m_pacsAet->setText(m_stored.aetPacs);
@@ -385,7 +385,7 @@ void PACSSettingsForm::save()
     s.setValue(QStringLiteral("pacs/informationModel"), m_stored.informationModel);
     s.setValue(QStringLiteral("pacs/passivePersistentDirPath"), m_stored.storageDir);
     if (!typedPassphrase.isEmpty()) {
-        krv::settings::writeEncryptedSetting(passphraseKey, typedPassphrase);
+        krv::settings::writeEncryptedSetting(QLatin1String(passphraseKey), typedPassphrase);
         // The file holds the pass phrase now: readable by its user only, also
         // before the window's flush creates or rewrites it.
         s.sync();
@@ -393,7 +393,7 @@ void PACSSettingsForm::save()
         m_stored.passphraseStored = true;
         setupChangedNow = true;
     } else if (forgetPassphrase) {
-        s.remove(passphraseKey);
+        s.remove(QLatin1String(passphraseKey));
         m_stored.passphraseStored = false;
     }
     m_passphrase->clear();
