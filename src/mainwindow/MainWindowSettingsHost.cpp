@@ -80,6 +80,8 @@ void MainWindowPacsLink::testCEcho(const settings::PacsEchoParameters& parameter
     values.hostPacs = parameters.hostPacs;
     values.portPacs = parameters.portPacs;
     values.secure = parameters.secure;
+    if (parameters.privateKeyPassphrase)
+        values.privateKeyPassphrase = *parameters.privateKeyPassphrase;
     m_module->testCEchoWith(values);
 }
 

@@ -61,6 +61,12 @@ QVariant readEncryptedProxySetting(const QString& key, const QVariant& defaultVa
     return value;
 }
 
+QString readEncryptedSecretSetting(const QString& key)
+{
+    const QVariant stored = QSettings().value(key);
+    return stored.isValid() ? decryptSettingValue(stored.toString()) : QString();
+}
+
 void restrictSettingsFileToUser()
 {
     const QString path = QSettings().fileName();

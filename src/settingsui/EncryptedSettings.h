@@ -1,8 +1,9 @@
 #pragma once
 
-// The proxy values of the user settings store, kept enciphered: AES-256-CBC
-// under the installation's key and initialisation vector, as Base64 text.
-// Each read and write opens the default store. GUI thread only.
+// The proxy values and other secrets of the user settings store, kept
+// enciphered: AES-256-CBC under the installation's key and initialisation
+// vector, as Base64 text. Each read and write opens the default store. GUI
+// thread only, but for readEncryptedSecretSetting.
 
 #include <QList>
 #include <QSslCertificate>
@@ -30,8 +31,13 @@ void readEncryptedSetting(const QString& key, int& value);
 // not decipher or parse.
 QVariant readEncryptedProxySetting(const QString& key, const QVariant& defaultValue);
 
+// Start-up's reader of one stored secret (the PACS key's pass phrase) for the
+// layers that know no cipher: empty when absent or when it does not
+// decipher, so a value stored in the clear is never handed on. Any thread.
+QString readEncryptedSecretSetting(const QString& key);
+
 // Makes the user settings file readable and writable by its user only: it
-// holds the proxy password.
+// holds the proxy password and the key's pass phrase.
 void restrictSettingsFileToUser();
 
 // Values of the installation, not of the user: the settings cipher's pair and

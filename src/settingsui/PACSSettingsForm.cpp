@@ -1,6 +1,7 @@
 #include "settingsui/PACSSettingsForm.h"
 
 #include "app/services/UnshownErrorMessages.h"
+#include "settingsui/EncryptedSettings.h"
 #include "widgets/KRV_MessageBox.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@ constexpr int maximumPort = 65535;
 // The longest AE title DICOM allows.
 constexpr int aeTitleLength = 16;
 constexpr int pacsOkButton = 0x400;
+constexpr const char* passphraseKey = "pacs/privateKeyPassphrase";
 
 QString pacsTr(const char* sourceText, int n = -1)
 {
@@ -226,6 +228,17 @@ void PACSSettingsForm::buildForm()
             connect(m_secure, &QCheckBox::toggled, w, &QWidget::setEnabled);
         }
     }
+    // The pass phrase goes to the store enciphered and never comes back to the field.
+    m_passphrase = lineEdit("lineEditPrivateKeyPassphrase");
+    m_passphrase->setEchoMode(QLineEdit::Password);
+    m_passphrase->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    QLabel* passphraseLabel = label("Private Key Pass Phrase");
+    grid->addWidget(passphraseLabel, 4, 0);
+    grid->addWidget(m_passphrase, 4, 1);
+    for (QWidget* w : {static_cast<QWidget*>(passphraseLabel), static_cast<QWidget*>(m_passphrase)}) {
+        w->setEnabled(false);
+        connect(m_secure, &QCheckBox::toggled, w, &QWidget::setEnabled);
+    }
     m_browseButtons.push_back(m_browseStorageDir);
     QFrame* last = sectionFrame("frameLast");
     auto* lastBox = new QVBoxLayout(last);
@@ -245,6 +258,7 @@ void PACSSettingsForm::buildForm()
     setTabOrder(m_privateKey, m_browseButtons[1]);
     setTabOrder(m_browseButtons[1], m_ownCert);
     setTabOrder(m_ownCert, m_browseButtons[2]);
+    setTabOrder(m_browseButtons[2], m_passphrase);
 }
 
 void PACSSettingsForm::setupConnections()
@@ -277,6 +291,12 @@ void PACSSettingsForm::retranslateUi()
         b->setText(pacsTr("Browse ..."));
     m_informationModel->setItemText(0, pacsTr("Patient"));
     m_informationModel->setItemText(1, pacsTr("Study"));
+    showPassphraseState();
+}
+
+void PACSSettingsForm::showPassphraseState()
+{
+    m_passphrase->setPlaceholderText(m_stored.passphraseStored ? pacsTr("Stored; type to replace") : QString());
 }
 
 void PACSSettingsForm::restoreSettings()
@@ -297,6 +317,7 @@ void PACSSettingsForm::restoreSettings()
     m_stored.certDir = text("pacs/certDir");
     m_stored.privateKeyPath = text("pacs/privateKeyPath");
     m_stored.ownCertPath = text("pacs/ownCertPath");
+    m_stored.passphraseStored = !krv::settings::readEncryptedSecretSetting(QLatin1String(passphraseKey)).isEmpty();
 
     m_profile->setText(m_stored.profile);
     m_pacsAet->setText(m_stored.aetPacs);
@@ -309,6 +330,8 @@ void PACSSettingsForm::restoreSettings()
     m_certDir->setText(m_stored.certDir);
     m_privateKey->setText(m_stored.privateKeyPath);
     m_ownCert->setText(m_stored.ownCertPath);
+    m_passphrase->clear();
+    showPassphraseState();
     m_secure->setChecked(m_stored.secure);
     m_informationModel->setCurrentIndex(m_informationModel->findData(m_stored.informationModel));
     m_useStorageDir->setChecked(!m_stored.storageDir.isEmpty());
@@ -324,6 +347,10 @@ void PACSSettingsForm::save()
             setupChangedNow = true;
         }
     };
+    // A new key without a typed pass phrase is taken as a key without one.
+    const QString typedPassphrase = m_passphrase->text();
+    const bool forgetPassphrase =
+        typedPassphrase.isEmpty() && m_stored.passphraseStored && m_stored.privateKeyPath != m_privateKey->text();
     take(m_stored.profile, m_profile->text());
     take(m_stored.certDir, m_certDir->text());
     take(m_stored.privateKeyPath, m_privateKey->text());
@@ -358,6 +385,20 @@ void PACSSettingsForm::save()
     s.setValue(QStringLiteral("pacs/readOnly"), m_stored.readOnly);
     s.setValue(QStringLiteral("pacs/informationModel"), m_stored.informationModel);
     s.setValue(QStringLiteral("pacs/passivePersistentDirPath"), m_stored.storageDir);
+    if (!typedPassphrase.isEmpty()) {
+        krv::settings::writeEncryptedSetting(QLatin1String(passphraseKey), typedPassphrase);
+        // The file holds the pass phrase now: readable by its user only, also
+        // before the window's flush creates or rewrites it.
+        s.sync();
+        krv::settings::restrictSettingsFileToUser();
+        m_stored.passphraseStored = true;
+        setupChangedNow = true;
+    } else if (forgetPassphrase) {
+        s.remove(QLatin1String(passphraseKey));
+        m_stored.passphraseStored = false;
+    }
+    m_passphrase->clear();
+    showPassphraseState();
     if (setupChangedNow)
         emit setupChanged();
 }
@@ -544,6 +585,13 @@ void PACSSettingsForm::requestCEcho()
     m_echoParameters.hostPacs = m_pacsHost->text().trimmed();
     m_echoParameters.portPacs = m_pacsPort->value();
     m_echoParameters.secure = m_secure->isChecked();
+    // What saving would store: the typed pass phrase, none for a new key, else the stored one.
+    if (!m_passphrase->text().isEmpty())
+        m_echoParameters.privateKeyPassphrase = m_passphrase->text();
+    else if (m_privateKey->text() != m_stored.privateKeyPath)
+        m_echoParameters.privateKeyPassphrase = QString();
+    else
+        m_echoParameters.privateKeyPassphrase.reset();
     emit cEchoRequested();
 }
 

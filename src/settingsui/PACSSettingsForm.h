@@ -1,7 +1,8 @@
 #pragma once
 
 // The PACS page: the server, the program's own AE titles and receiving port,
-// the library directory for received files and the TLS files, with two tests
+// the library directory for received files and the TLS files with the
+// private key's pass phrase (stored enciphered, never shown), with two tests
 // of the values as shown: a TCP connection to the server and a C-ECHO, which
 // the window hands to the PACS network module. GUI thread only.
 
@@ -73,9 +74,12 @@ private:
         QString profile, certDir, privateKeyPath, ownCertPath, aetScu, aetPacs, aetScp, hostPacs, storageDir;
         int portPacs = 0, portScp = 0, informationModel = 0;
         bool secure = false, readOnly = false;
+        // Whether a pass phrase of the key is stored; its text is never kept here.
+        bool passphraseStored = false;
     };
 
     void buildForm();
+    void showPassphraseState();
     QLabel* label(const char* sourceText);
     bool hasUsableNetworkInterface();
     void showConnectionFailure(const QString& detail);
@@ -115,5 +119,6 @@ private:
     QLineEdit* m_certDir = nullptr;
     QLineEdit* m_privateKey = nullptr;
     QLineEdit* m_ownCert = nullptr;
+    QLineEdit* m_passphrase = nullptr;
     std::vector<QPushButton*> m_browseButtons;
 };

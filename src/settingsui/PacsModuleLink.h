@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace krv::settings {
 
 // The values a C-ECHO test uses, as the PACS page shows them.
@@ -20,6 +22,8 @@ struct PacsEchoParameters {
     QString hostPacs;
     int portPacs = 0;
     bool secure = false;
+    // The pass phrase typed on the page; none: the stored one.
+    std::optional<QString> privateKeyPassphrase;
 };
 
 class PacsModuleLink : public QObject {

@@ -14,6 +14,8 @@
 #include "mainwindow/SettingsMenu.h"
 #include "project/BackupModule.h"
 #include "app/services/MessageBoxPresenter.h"
+#include "dicom/net/PacsSettings.h"
+#include "settingsui/EncryptedSettings.h"
 #include "settingsui/PACSSettingsForm.h"
 #include "settingsui/SettingsWindow.h"
 #include "support/DisplayRequirement.h"
@@ -337,4 +339,24 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
         EXPECT_EQ(seen, c.modals);
         EXPECT_FALSE(QSettings().contains("pacs/hostPacs")) << "the test values stay unsaved";
     }
+}
+
+// The pass phrase typed on the PACS page reaches the network layer through
+// the reader the program installs at start, and only through it.
+TEST(MainWindowSettingsWindow, ThePassPhraseTypedOnThePacsPageReachesTheNetworkLayerDeciphered)
+{
+    mainwindowtest::app();
+    QSettings().remove("pacs");
+    krv::PacsSettings::setSecretReader(&krv::settings::readEncryptedSecretSetting);
+    for (const QString& plain : {QStringLiteral("Lock3d key, pass phrase!"), QStringLiteral("second one")}) {
+        PACSSettingsForm page;
+        page.restoreSettings();
+        page.findChild<QLineEdit*>("lineEditPrivateKeyPassphrase")->setText(plain);
+        page.save();
+        EXPECT_NE(QSettings().value("pacs/privateKeyPassphrase").toString(), plain);
+        EXPECT_EQ(krv::PacsSettings::read().privateKeyPassphrase, plain);
+    }
+    krv::PacsSettings::setSecretReader({});
+    EXPECT_TRUE(krv::PacsSettings::read().privateKeyPassphrase.isEmpty()) << "no reader: no pass phrase";
+    QSettings().remove("pacs");
 }

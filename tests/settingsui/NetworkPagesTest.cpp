@@ -490,6 +490,66 @@ TEST_F(NetworkPages, BadStoredPacsValuesLoadAsDefaultsOrWithinRange)
     EXPECT_EQ(QSettings().value("pacs/portPacs").toInt(), 65535);
 }
 
+TEST_F(NetworkPages, TheKeysPassPhraseIsStoredEncipheredAndNeverShownBack)
+{
+    const QString key = "pacs/privateKeyPassphrase";
+    const QString cases[] = {"Lock3d key, pass phrase!", QString::fromUtf8("Schl\xc3\xbcssel \xe5\xaf\x86\xe7\xa0\x81"),
+                             "=;#[pacs]\\n\"quoted\"", QString(300, 'p')};
+    for (const QString& plain : cases) {
+        SCOPED_TRACE(plain.toStdString());
+        QSettings().setValue("pacs/privateKeyPath", "/keys/site.key");
+        PACSSettingsForm page;
+        page.setupConnections();
+        page.restoreSettings();
+        auto* field = networkpages::field<QLineEdit>(&page, "lineEditPrivateKeyPassphrase");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        bool setup = false;
+        QObject::connect(&page, &PACSSettingsForm::setupChanged, [&] { setup = true; });
+        field->setText(plain);
+        page.requestCEcho();
+        ASSERT_TRUE(page.echoParameters().privateKeyPassphrase.has_value()) << "the typed one goes with a test";
+        EXPECT_EQ(*page.echoParameters().privateKeyPassphrase, plain);
+        page.save();
+        EXPECT_TRUE(setup);
+        EXPECT_TRUE(field->text().isEmpty()) << "not kept in the field after saving";
+        QSettings().sync();
+        const QString stored = QSettings().value(key).toString();
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_NE(stored, plain);
+        EXPECT_FALSE(fileBytes().contains(plain.toUtf8()));
+        EXPECT_EQ(s::decryptSettingValue(stored), plain);
+        EXPECT_EQ(QFileInfo(settingsFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        EXPECT_EQ(s::readEncryptedSecretSetting(key), plain) << "start-up's reader for the network layer";
+
+        // Shown again: a placeholder, never the text; saving untouched keeps it.
+        PACSSettingsForm again;
+        again.restoreSettings();
+        auto* shown = networkpages::field<QLineEdit>(&again, "lineEditPrivateKeyPassphrase");
+        EXPECT_TRUE(shown->text().isEmpty());
+        EXPECT_EQ(shown->placeholderText(), "Stored; type to replace");
+        again.requestCEcho();
+        EXPECT_FALSE(again.echoParameters().privateKeyPassphrase.has_value()) << "the stored one is used";
+        again.save();
+        EXPECT_EQ(s::readEncryptedSecretSetting(key), plain);
+    }
+
+    // Another key without a typed pass phrase is a key without one.
+    PACSSettingsForm page;
+    page.restoreSettings();
+    networkpages::field<QLineEdit>(&page, "lineEditPrivateKey")->setText("/keys/other.key");
+    page.requestCEcho();
+    EXPECT_EQ(page.echoParameters().privateKeyPassphrase, std::optional<QString>(QString()));
+    page.save();
+    EXPECT_FALSE(QSettings().contains(key));
+    EXPECT_TRUE(networkpages::field<QLineEdit>(&page, "lineEditPrivateKeyPassphrase")->placeholderText().isEmpty());
+    EXPECT_TRUE(s::readEncryptedSecretSetting(key).isEmpty());
+
+    // A value stored in the clear is never handed on as the pass phrase.
+    QSettings().setValue(key, "Lock3d key, pass phrase!");
+    EXPECT_TRUE(s::readEncryptedSecretSetting(key).isEmpty());
+}
+
 TEST_F(NetworkPages, TheTcpTestConnectsDirectlyAndReportsEachEnding)
 {
     const quint16 listening = settingstest::freePort();

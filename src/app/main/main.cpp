@@ -213,6 +213,7 @@ int main(int argc, char* argv[])
     if (!installation.problem.isEmpty())
         std::cerr << "Quorvane: " << installation.problem.toStdString() << std::endl;
     krv::Application::setProxySettingReader(&krv::settings::readEncryptedProxySetting);
+    krv::PacsSettings::setSecretReader(&krv::settings::readEncryptedSecretSetting);
     application.setUpProxy();
 
     QString status;

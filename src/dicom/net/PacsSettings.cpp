@@ -9,6 +9,33 @@
 
 namespace krv {
 
+namespace {
+
+std::mutex secretReaderMutex;
+PacsSettings::SecretReader& secretReader()
+{
+    static PacsSettings::SecretReader reader;
+    return reader;
+}
+
+QString readSecret(const QString& key)
+{
+    PacsSettings::SecretReader reader;
+    {
+        const std::lock_guard<std::mutex> lock(secretReaderMutex);
+        reader = secretReader();
+    }
+    return reader ? reader(key) : QString();
+}
+
+}  // namespace
+
+void PacsSettings::setSecretReader(SecretReader reader)
+{
+    const std::lock_guard<std::mutex> lock(secretReaderMutex);
+    secretReader() = std::move(reader);
+}
+
 PacsSettings PacsSettings::read()
 {
     const QSettings settings;
@@ -24,7 +51,7 @@ PacsSettings PacsSettings::read()
     s.certDir = settings.value("pacs/certDir").toString();
     s.privateKeyPath = settings.value("pacs/privateKeyPath").toString();
     s.ownCertPath = settings.value("pacs/ownCertPath").toString();
-    s.privateKeyPassphrase = settings.value("pacs/privateKeyPassphrase").toString();
+    s.privateKeyPassphrase = readSecret(QStringLiteral("pacs/privateKeyPassphrase"));
     // Zero or less would mean "wait for ever".
     s.acseTimeout = qMax(1, settings.value("pacs/acseTimeout", 30).toInt());
     s.dimseTimeout = qMax(1, settings.value("pacs/dimseTimeout", 60).toInt());

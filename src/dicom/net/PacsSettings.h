@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/ofstd/ofcond.h>
 #include <dcmtk/ofstd/ofstring.h>
@@ -23,7 +25,8 @@ struct PacsSettings {
     QString privateKeyPath;
     QString ownCertPath;
     // Of the private key at privateKeyPath; empty for a key without one.
-    // Handed to the TLS layer only, never logged nor shown.
+    // Handed to the TLS layer only, never logged nor shown. Stored
+    // enciphered, so read through the secret reader below.
     QString privateKeyPassphrase;
     // Waits on a silent peer, in seconds: association set-up and release,
     // and each DIMSE message.
@@ -37,6 +40,14 @@ struct PacsSettings {
     int maxInstanceMB = 4096;
 
     static PacsSettings read();
+
+    // Reads one secret value of the store (the key's pass phrase), deciphered;
+    // empty when absent or when it does not decipher. This layer knows no
+    // cipher: the program installs the settings cipher's reader at start.
+    // Until then, and after an empty reader, secrets read as empty, never as
+    // the stored text. Any thread.
+    using SecretReader = std::function<QString(const QString& key)>;
+    static void setSecretReader(SecretReader reader);
 
     // Study root for every model value but 0: the settings page and the
     // scanner have always read it that way.

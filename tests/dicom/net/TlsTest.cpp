@@ -131,11 +131,29 @@ TEST_F(Tls, OurServerTakesTlsPeersWithCertificatesOnly)
     EXPECT_TRUE(boxes.empty());
 }
 
+// The pass phrase is stored enciphered and reaches this layer only through
+// the program's secret reader; here a stand-in cipher (Base64) plays it.
+QString standInCipher(const QString& plain)
+{
+    return QString::fromLatin1(plain.toUtf8().toBase64());
+}
+
+struct StandInSecretReader {
+    StandInSecretReader()
+    {
+        krv::PacsSettings::setSecretReader([](const QString& key) {
+            return QString::fromUtf8(QByteArray::fromBase64(QSettings().value(key).toString().toLatin1()));
+        });
+    }
+    ~StandInSecretReader() { krv::PacsSettings::setSecretReader({}); }
+};
+
 TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
 {
     const QString secret = Certificates::lockedPassphrase();
     auto settings = tls("locked", certs().caDir);
-    settings["pacs/privateKeyPassphrase"] = secret;
+    StandInSecretReader reader;
+    settings["pacs/privateKeyPassphrase"] = standInCipher(secret);
     // The log is opened with the pass phrase already stored: its header
     // lists the "pacs/" settings.
     configure("STORESCP", 1, settings);
@@ -155,10 +173,19 @@ TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
         EXPECT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
         module.reset();
     }
-    // A wrong or missing pass phrase: the key does not load, a message, no hang.
-    for (const QString& wrong : {QStringLiteral("not it"), QString()}) {
+    // A wrong or missing pass phrase: the key does not load, a message, no
+    // hang. Without a reader the stored text is not taken as the pass phrase,
+    // not even when it was stored in the clear.
+    const struct {
+        QString stored;
+        bool withReader;
+    } wrongs[] = {{standInCipher("not it"), true}, {QString(), true}, {secret, false}};
+    for (const auto& c : wrongs) {
+        const QString& wrong = c.stored;
         settings["pacs/privateKeyPassphrase"] = wrong;
         configure("STORESCP", port, settings);
+        if (!c.withReader)
+            krv::PacsSettings::setSecretReader({});
         boxes.clear();
         PACSNetworkModule& m = make();
         QElapsedTimer t;
@@ -170,7 +197,8 @@ TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
         module.reset();
     }
     // Our server with the protected key, called by echoscu over TLS.
-    settings["pacs/privateKeyPassphrase"] = secret;
+    StandInSecretReader again;
+    settings["pacs/privateKeyPassphrase"] = standInCipher(secret);
     configure("ARCHIVE", 1, settings);
     boxes.clear();
     PACSNetworkModule& m = make();

@@ -761,6 +761,14 @@
         <translation>Eigenes Zertifikat:</translation>
     </message>
     <message>
+        <source>Private Key Pass Phrase</source>
+        <translation>Passphrase des privaten Schlüssels:</translation>
+    </message>
+    <message>
+        <source>Stored; type to replace</source>
+        <translation>Gespeichert; zum Ersetzen eingeben</translation>
+    </message>
+    <message>
         <source>Select Directory Containing the Certificates</source>
         <translation>Zertifikatsverzeichnis wählen</translation>
     </message>

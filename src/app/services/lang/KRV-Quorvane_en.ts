@@ -1973,6 +1973,14 @@ Scale</translation>
         <translation>Own Certificate:</translation>
     </message>
     <message>
+        <source>Private Key Pass Phrase</source>
+        <translation>Private Key Pass Phrase:</translation>
+    </message>
+    <message>
+        <source>Stored; type to replace</source>
+        <translation>Stored; type to replace</translation>
+    </message>
+    <message>
         <source>Select Directory Containing the Certificates</source>
         <translation>Select Certificates Directory</translation>
     </message>
