@@ -220,7 +220,8 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     answers.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<DicomImportDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        // Wide enough for the search form in the fonts of the test display.
+        // Room for several rows in each list, for the pixel checks below; the
+        // default size is checked on its own.
         modal->resize(1640, 900);
         QTabWidget* tabs = dialog->tabs();
         for (int i = 0; i < tabs->count(); ++i)

@@ -132,6 +132,9 @@ void PACSBrowser::buildForm()
     QFrame* frameQuery = styledFrame(QStringLiteral("frameQuery"), widget);
     auto* grid = new QGridLayout(frameQuery);
     grid->setObjectName(QStringLiteral("gridLayout_2"));
+    // Four rows: kept close, so the lists below keep their height.
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(6, 4, 6, 4);
     checkBoxPatientName = checkBox(QStringLiteral("checkBoxPatientName"), frameQuery, 120, 23);
     checkBoxPatientName->setChecked(true);
     QFrame* framePatientName = styledFrame(QStringLiteral("framePatientName"), frameQuery);
