@@ -4,17 +4,21 @@
 // series still on the PACS (retrieved, then loaded), and an upload from the
 // File System tab reaching storescp. Screenshots of the three tabs, saved
 // for a look by eye, are checked for rows, status icons and previews.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QDialogButtonBox>
 #include <QGraphicsView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -216,7 +220,8 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     answers.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<DicomImportDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        // Wide enough for the search form in the fonts of the test display.
+        // Room for several rows in each list, for the pixel checks below; the
+        // default size is checked on its own.
         modal->resize(1640, 900);
         QTabWidget* tabs = dialog->tabs();
         for (int i = 0; i < tabs->count(); ++i)
@@ -330,6 +335,112 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     const std::vector<long long> expected = storedPixels(source);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(datasetVoxels(*window.currentDataset()), expected);
+}
+
+// What of `widget` lies outside `dialog` or is narrower than its text needs,
+// one line each; empty when the whole tab is usable as it stands.
+QStringList cutWidgets(QWidget* dialog)
+{
+    QStringList cut;
+    const QRect inside = dialog->rect();
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QTreeView*>(w);
+        if (!control || !w->isVisibleTo(dialog) || qobject_cast<QAbstractItemView*>(w->parentWidget()) ||
+            qobject_cast<QTabBar*>(w->parentWidget()))
+            continue;
+        const QString name = w->objectName() + " (" + w->metaObject()->className() + ")";
+        const QRect r = rectIn(w, dialog);
+        if (!inside.contains(r))
+            cut << name + " outside the dialog";
+        if (w->width() < w->minimumSizeHint().width())
+            cut << name + " narrower than its minimum";
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap())
+            text = label->text();
+        else if (qobject_cast<QPushButton*>(w))
+            text = static_cast<QAbstractButton*>(w)->text();
+        if (!text.isEmpty() && !text.contains('<') && w->fontMetrics().horizontalAdvance(text) > w->width())
+            cut << name + " cuts \"" + text + "\"";
+        // A tick box draws its box and its text; its size hint holds both.
+        if (auto* box = qobject_cast<QCheckBox*>(w); box && box->sizeHint().width() > box->width())
+            cut << name + " cuts \"" + box->text() + "\"";
+    }
+    return cut;
+}
+
+// At its default size, which a 1366 x 768 screen holds, every tab of DICOM
+// Collection shows its search button, form fields and lists inside the
+// dialog, none narrower than its text; the query fills the lists.
+TEST(DicomCollectionPacsWindow, EveryTabFitsTheDefaultSizeOnALaptopScreen)
+{
+    mainwindowtest::app();
+    QTemporaryDir dir;
+    const int scpPort = net::freePort();
+    QueryArchive pacs;
+    ASSERT_TRUE(pacs.start((dir.path() + "/archive").toStdString(), scpPort));
+    pacsSettings(pacs.port, scpPort, dir.path() + "/library");
+    QSettings settings;
+    settings.remove("patientmanagement/width");
+    settings.remove("patientmanagement/height");
+    settings.setValue("patientmanagement/path", dir.path());
+    settings.setValue("patientmanagement/selected_tab", 0);
+
+    MainWindow window;
+    window.lateInit();
+    window.show();
+    // 1366 x 768 less a 30 px panel.
+    const QRect laptop(0, 30, 1366, 738);
+    QSize minimum, atDefault;
+    QMap<QString, QStringList> cut;
+    QMap<QString, int> scanColours, patientColours;
+    vorl::test::ModalAnswer answers(120000);
+    answers.then([&](QWidget* modal) {
+        // Closed however the checks end, so a failure does not wait for the
+        // answer's time limit.
+        struct Closer {
+            QWidget* modal;
+            ~Closer() { modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click(); }
+        } closer{modal};
+        auto* dialog = qobject_cast<DicomImportDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        minimum = modal->minimumSizeHint();
+        // The test's own screen may be smaller: the size the laptop gives.
+        atDefault = DicomImportDialog::sizeWithin(QSize(1000, 600), minimum, laptop);
+        modal->resize(atDefault);
+        QTabWidget* tabs = dialog->tabs();
+        ASSERT_EQ(tabs->count(), 3);
+        PACSBrowser* query = dialog->queryBrowserWidget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            if (i == 1) {
+                query->findChild<QLineEdit*>("lineEditName")->setText("Smi");
+                query->findChild<QPushButton*>("pushButtonScan")->click();
+                ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return query->patientTreeView()->model()->rowCount() > 0; }));
+            }
+            vorl::test::handleEventsFor(200ms);
+            ASSERT_EQ(modal->size(), atDefault) << "the tab widened the dialog";
+            const QString tab = tabs->tabText(i);
+            cut[tab] = cutWidgets(modal);
+            const QImage shot = modal->grab().toImage();
+            shot.save(screenshotDir() + "/dicom-collection-fits-" + QString::number(i) + ".png");
+            if (i == 1) {
+                auto* scan = query->findChild<QPushButton*>("pushButtonScan");
+                scanColours[tab] = distinctColours(shot, rectIn(scan, modal));
+                patientColours[tab] = distinctColours(shot, rectIn(query->patientTreeView()->viewport(), modal));
+            }
+        }
+    });
+    window.findChild<QAction*>("actionDicomCollection")->trigger();
+
+    EXPECT_EQ(atDefault, QSize(1000, 600)) << "contents' minimum " << minimum.width() << " x " << minimum.height();
+    ASSERT_EQ(cut.size(), 3);
+    for (auto it = cut.cbegin(); it != cut.cend(); ++it)
+        EXPECT_TRUE(it.value().isEmpty()) << it.key().toStdString() << ": " << it.value().join("; ").toStdString();
+    // The search button drawn with its text, the patient list with its rows.
+    EXPECT_GT(scanColours.value("Query (Loopback)"), 3);
+    EXPECT_GT(patientColours.value("Query (Loopback)"), 8);
 }
 
 // The data set of a file as dcmdump prints it, without the file meta

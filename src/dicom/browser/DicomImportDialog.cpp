@@ -1,7 +1,10 @@
 #include "dicom/browser/DicomImportDialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +12,7 @@
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSizeGrip>
 #include <QSpacerItem>
@@ -130,7 +134,8 @@ DicomImportDialog::~DicomImportDialog()
 void DicomImportDialog::buildForm()
 {
     contentWidget->setObjectName(QStringLiteral("DicomImportDialog"));
-    contentWidget->setMinimumSize(1000, 600);
+    // No minimum beyond what the tabs' contents need: the dialog has to fit
+    // a laptop's screen.
     resize(1000, 601);
     verticalLayout = new QVBoxLayout(contentWidget);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
@@ -181,8 +186,9 @@ void DicomImportDialog::buildForm()
     row1->addWidget(seachLineEdit);
     dicomBrowser = new DicomBrowser(frameLocal);
     dicomBrowser->setObjectName(QStringLiteral("dicomBrowser"));
-    dicomBrowser->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    dicomBrowser->setMinimumWidth(940);
+    // Expanding, not minimum-expanding: its size hint (lists, preview and
+    // info side by side) is more than a laptop's screen leaves the dialog.
+    dicomBrowser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout3->addWidget(frame);
     layout3->addWidget(frame1);
     layout3->addWidget(dicomBrowser);
@@ -429,6 +435,7 @@ int DicomImportDialog::exec()
     if (!importDicom && !initialDirPath.isEmpty())
         updateFromCacheIfPossible();
     updateStartScanButtonState();
+    fitIntoScreen();
     show();
     if (!dicomBrowser->hasTaskManager())
         dicomBrowser->setTaskManager(taskManager);
@@ -451,6 +458,33 @@ int DicomImportDialog::exec()
     if (DicomBrowserBase* browser = browserOfMode())
         resultFiles = browser->filesOfSelectedSeries(true);
     return result;
+}
+
+QSize DicomImportDialog::sizeWithin(const QSize& wanted, const QSize& minimum, const QRect& available)
+{
+    if (!available.isValid())
+        return wanted;
+    // Below the contents' own minimum the layout would overlap them; the
+    // screen wins only down to that.
+    const int w = std::max(std::min(wanted.width(), available.width()), std::min(minimum.width(), wanted.width()));
+    const int h =
+        std::max(std::min(wanted.height(), available.height()), std::min(minimum.height(), wanted.height()));
+    return {w, h};
+}
+
+void DicomImportDialog::fitIntoScreen()
+{
+    QScreen* screen = nullptr;
+    if (QWidget* owner = parentWidget())
+        screen = owner->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize fitted = sizeWithin(size(), minimumSizeHint(), available);
+    if (fitted != size())
+        resize(fitted);
 }
 
 void DicomImportDialog::done(int r)

@@ -54,8 +54,12 @@ public:
     void setInitialDirPath(const QString& path) { initialDirPath = path; }
     void setCurrentTab(int index);
     int exec() override;
+    // The size a dialog asking for `wanted` opens at on a screen whose free
+    // area is `available`: no larger, but not below its contents' minimum.
+    static QSize sizeWithin(const QSize& wanted, const QSize& minimum, const QRect& available);
     QStringList dicomFiles() const { return resultFiles; }
     void saveSettings();
+    void fitIntoScreen();
 
     void setDirectory(const QDir& dir);
     void setPACSTabsEnabled(bool enabled);

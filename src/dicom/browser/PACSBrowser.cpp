@@ -106,8 +106,8 @@ void PACSBrowser::buildForm()
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PACSBrowser"));
-    // At least 1350 wide; the search form's fields may ask for more, which a
-    // fixed minimum would cut off.
+    // No fixed minimum width: the form below is laid out to fit a dialog on
+    // a laptop's screen, and the lists and preview shrink with the splitter.
     resize(1350, 542);
     setProperty("LayoutType", QStringLiteral("background"));
     QVBoxLayout* top = column(this, QStringLiteral("verticalLayout"), 2);
@@ -132,6 +132,9 @@ void PACSBrowser::buildForm()
     QFrame* frameQuery = styledFrame(QStringLiteral("frameQuery"), widget);
     auto* grid = new QGridLayout(frameQuery);
     grid->setObjectName(QStringLiteral("gridLayout_2"));
+    // Four rows: kept close, so the lists below keep their height.
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(6, 4, 6, 4);
     checkBoxPatientName = checkBox(QStringLiteral("checkBoxPatientName"), frameQuery, 120, 23);
     checkBoxPatientName->setChecked(true);
     QFrame* framePatientName = styledFrame(QStringLiteral("framePatientName"), frameQuery);
@@ -155,13 +158,15 @@ void PACSBrowser::buildForm()
     lineEditID->setMinimumWidth(100);
     lineEditID->setEnabled(false);
     pushButtonScan = button(QStringLiteral("pushButtonScan"), QString(), frameQuery);
+    // Two groups a row, each a tick box and its fields: one row of all of
+    // them would need far more than the dialog's width.
     grid->addWidget(checkBoxPatientName, 0, 0);
     grid->addWidget(framePatientName, 0, 1);
-    grid->addWidget(checkBoxDoB, 0, 2);
-    grid->addWidget(lineEditDoB, 0, 3);
-    grid->addWidget(checkBoxPatientID, 0, 4);
-    grid->addWidget(lineEditID, 0, 5);
-    grid->addWidget(pushButtonScan, 0, 6);
+    grid->addWidget(checkBoxPatientID, 0, 2);
+    grid->addWidget(lineEditID, 0, 3);
+    grid->addWidget(pushButtonScan, 0, 4);
+    grid->addWidget(checkBoxDoB, 1, 0);
+    grid->addWidget(lineEditDoB, 1, 1);
 
     checkBoxDate = checkBox(QStringLiteral("checkBoxDate"), frameQuery, 120, 23);
     QFrame* frame5 = styledFrame(QStringLiteral("frame_5"), frameQuery);
@@ -187,6 +192,7 @@ void PACSBrowser::buildForm()
     dateRow->addWidget(dateEditFrom);
     dateRow->addWidget(label5);
     dateRow->addWidget(dateEditUntil);
+    frame5Row->addStretch(1);
     comboBoxQuickDate = new QComboBox(frameQuery);
     comboBoxQuickDate->setObjectName(QStringLiteral("comboBoxQuickDate"));
     comboBoxQuickDate->setMinimumWidth(150);
@@ -203,14 +209,16 @@ void PACSBrowser::buildForm()
         modalityBoxes[i] = checkBox(QString::fromLatin1(boxNames[i]), frameModality, 0, 0);
         modalityRow->addWidget(modalityBoxes[i]);
     }
+    modalityRow->addStretch(1);
     checkBoxOnlyWholeWords = checkBox(QStringLiteral("checkBoxOnlyWholeWords"), frameQuery, 0, 0);
-    grid->addWidget(checkBoxDate, 1, 0);
-    grid->addWidget(frame5, 1, 1);
-    // Below the birth date's box and field, so it widens neither column.
-    grid->addWidget(comboBoxQuickDate, 1, 2, 1, 2);
-    grid->addWidget(checkBoxModality, 1, 4);
-    grid->addWidget(frameModality, 1, 5);
-    grid->addWidget(checkBoxOnlyWholeWords, 1, 6);
+    grid->addWidget(checkBoxOnlyWholeWords, 1, 2, 1, 2);
+    grid->addWidget(checkBoxDate, 2, 0);
+    grid->addWidget(frame5, 2, 1);
+    grid->addWidget(comboBoxQuickDate, 2, 2, 1, 2);
+    grid->addWidget(checkBoxModality, 3, 0);
+    grid->addWidget(frameModality, 3, 1, 1, 3);
+    // The fields' column takes the room left; the others keep their size.
+    grid->setColumnStretch(1, 1);
     stack->addWidget(frameQuery);
 
     auto* frameBrowser = new QFrame(widget);

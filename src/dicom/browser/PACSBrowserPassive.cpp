@@ -94,8 +94,8 @@ void PACSBrowserPassive::buildForm()
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PACSBrowserPassive"));
+    // No fixed minimum width: the tab has to fit a dialog on a laptop's screen.
     resize(1350, 542);
-    setMinimumWidth(1350);
     setProperty("LayoutType", QStringLiteral("background"));
     QVBoxLayout* verticalLayout = column(this, QStringLiteral("verticalLayout"), 2);
     auto* widget = new QWidget(this);

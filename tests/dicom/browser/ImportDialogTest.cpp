@@ -123,6 +123,46 @@ TEST(ImportDialog, OpenOnlyWithOneSeriesSelected)
     EXPECT_EQ(dialog.recentDirectories().count(QDir(QString::fromStdString(temp.file("d"))).absolutePath()), 1);
 }
 
+// The dialog opens no larger than the screen's free area, but never below
+// what its contents need; a screen it fits leaves its size alone.
+TEST(ImportDialog, OpensNoLargerThanTheScreen)
+{
+    struct Case {
+        QSize wanted, minimum;
+        QRect available;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{1000, 600}, {700, 400}, {0, 30, 1366, 738}, {1000, 600}},
+        {{1640, 900}, {700, 400}, {0, 30, 1366, 738}, {1366, 738}},
+        {{1640, 900}, {700, 400}, {0, 0, 800, 600}, {800, 600}},
+        {{1640, 900}, {900, 650}, {0, 0, 800, 600}, {900, 650}},
+        {{500, 300}, {700, 400}, {0, 0, 800, 600}, {500, 300}},
+        {{1640, 900}, {700, 400}, {}, {1640, 900}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DicomImportDialog::sizeWithin(c.wanted, c.minimum, c.available), c.expected)
+            << c.wanted.width() << "x" << c.wanted.height() << " in " << c.available.width() << "x"
+            << c.available.height();
+}
+
+// Without the fixed minimum widths every tab's contents fit the default
+// size, so a laptop's screen shows each one whole.
+TEST(ImportDialog, ContentsFitTheDefaultSize)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    QSettings settings;
+    settings.setValue("pacs/profile", "Main");
+    settings.setValue("pacs/readOnly", false);
+    DicomImportDialog dialog(&manager);
+    dialog.setPACSNetworkModule(&module);
+    const QSize minimum = dialog.minimumSizeHint();
+    EXPECT_LE(minimum.width(), 1000);
+    EXPECT_LE(minimum.height(), 600);
+    QSettings().remove("pacs");
+}
+
 }  // namespace
 
 namespace {
