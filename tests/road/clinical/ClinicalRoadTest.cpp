@@ -1,7 +1,7 @@
 // The clinical road as a radiology or research user walks it, in the real
 // window under X against real DICOM peers on loopback: the PACS set up in
-// Settings (its connection test answering), a CT series brought in through
-// DICOM Collection, a threshold and a grown region, a second mask drawn by
+// Settings (its connection test answering), a CT series found by the
+// patient's name and retrieved in DICOM Collection's Query tab, a threshold and a grown region, a second mask drawn by
 // hand, their similarity, a distance and the region's intensity measured, the
 // whole saved, closed and reopened, the masks exported as DICOM and the mesh
 // as STL, the series anonymised and uploaded. What left the program is read
@@ -17,8 +17,7 @@
 #include "dicom/DcmHeader.h"
 #include "dicom/browser/DicomBrowser.h"
 #include "dicom/browser/DicomImportDialog.h"
-#include "dicom/browser/PacsUpload.h"
-#include "dicom/net/DcmPACSScanner.h"
+#include "dicom/browser/PACSBrowser.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "datasetsui/DatasetsTreeWidget.h"
 #include "export/MeshExporter.h"
@@ -446,21 +445,85 @@ void chooseSeries(DicomImportDialog& dialog, const QString& patient, const QStri
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.openButtonWidget()->isEnabled(); }, 10000));
 }
 
+QJsonObject python(const QString& program, const QStringList& args);
+
+// The retrieved files against those of the archive's store, as pydicom reads
+// them: matched by SOP Instance UID, the pixel arrays equal in type and
+// value.
+const char* retrievedPy = R"(
+import json, sys, glob
+import numpy as np, pydicom
+def read(files):
+    return {str(d.SOPInstanceUID): d.pixel_array for d in (pydicom.dcmread(f) for f in files)}
+stored = read(glob.glob(sys.argv[1] + "/*.dcm"))
+got = read(sys.argv[2:])
+same = sum(1 for k, v in stored.items() if k in got and got[k].dtype == v.dtype and np.array_equal(got[k], v))
+print(json.dumps({"stored": len(stored), "retrieved": len(got), "same": same}))
+)";
+
+// The Query tab of DICOM Collection shown, by a click on its tab.
+PACSBrowser* showQueryTab(DicomImportDialog& dialog)
+{
+    QTabWidget* tabs = dialog.tabs();
+    PACSBrowser* query = dialog.queryBrowserWidget();
+    if (!query)
+        return nullptr;
+    int page = 0;
+    while (page < tabs->count() && !tabs->widget(page)->isAncestorOf(query))
+        ++page;
+    if (page == tabs->count())
+        return nullptr;
+    clickWidget(tabs->tabBar(), tabs->tabBar()->tabRect(page).center());
+    return tabs->currentIndex() == page ? query : nullptr;
+}
+
+// The PACS asked for the patients whose name holds `name` (the name typed,
+// Browse clicked), the patient's row clicked and the CT series chosen.
+void queryCtSeries(PACSBrowser* query, const QString& name)
+{
+    typeInto(query->findChild<QLineEdit*>("lineEditName"), name);
+    auto* browse = query->findChild<QPushButton*>("pushButtonScan");
+    ASSERT_TRUE(browse);
+    click(browse);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy() && browse->isEnabled(); }, 60000))
+        << "the query ended";
+    QTreeView* people = query->patientTreeView();
+    ASSERT_EQ(people->model()->rowCount(), 1) << "only the patient of that name";
+    ASSERT_TRUE(rowWith(people, name).isValid());
+    clickRow(people, rowWith(people, name));
+    QTreeView* series = query->seriesTreeView();
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return rowWith(series, QStringLiteral("CT Thorax")).isValid(); }, 20000))
+        << "the CT series listed";
+    clickRow(series, rowWith(series, QStringLiteral("CT Thorax")));
+}
+
 // Brings the first patient's CT series into the window through DICOM
-// Collection: from the File System tab at a folder holding what the archive
-// holds. Once the collection's Query tab exists, a query by the patient's
-// name and the retrieval of the series take the place of the scan here.
-void openCtSeries(Road& r, const QString& archiveFolder, const char* shot)
+// Collection's Query tab: a query by the patient's name, the series
+// retrieved by C-MOVE (its files then equal to those in `storedSeries`, the
+// archive's store, voxel for voxel), Open.
+void openCtSeries(Road& r, const QString& storedSeries, const char* shot)
 {
     QSignalSpy filled(r.window.get(), &MainWindow::windowFilled);
     ASSERT_TRUE(inCollection(
         r,
         [&](DicomImportDialog& dialog) {
-            scanFolder(dialog, archiveFolder);
-            DicomBrowser* browser = dialog.localBrowser();
-            EXPECT_EQ(browser->patientTreeView()->model()->rowCount(), 2) << "both patients listed";
-            chooseSeries(dialog, QStringLiteral("Sandoval"), QStringLiteral("CT"));
-            EXPECT_GT(inkOf(browser->seriesTreeView()->viewport()), 50) << "the series rows drawn";
+            PACSBrowser* query = showQueryTab(dialog);
+            ASSERT_TRUE(query) << "the Query tab shows";
+            queryCtSeries(query, QStringLiteral("Sandoval"));
+            auto* retrieve = query->findChild<QPushButton*>("pushButtonSeriesRetrieve");
+            ASSERT_TRUE(retrieve && retrieve->isEnabled()) << "Retrieve offered";
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000)) << "the retrieval ended";
+            ASSERT_TRUE(query->getSelectedWasRetrieved(false)) << "the series retrieved";
+            const QStringList files = query->filesOfSelectedSeries(true);
+            ASSERT_EQ(files.size(), slices);
+            const QJsonObject same = python(retrievedPy, QStringList{storedSeries} + files);
+            EXPECT_EQ(same["stored"].toInt(), slices);
+            EXPECT_EQ(same["retrieved"].toInt(), slices);
+            EXPECT_EQ(same["same"].toInt(), slices) << "the retrieved series voxel-equal to the store";
+            EXPECT_GT(inkOf(query->patientTreeView()->viewport()), 50) << "the patient's row drawn";
+            EXPECT_GT(inkOf(query->seriesTreeView()->viewport()), 50) << "the series rows drawn";
+            EXPECT_TRUE(dialog.openButtonWidget()->isEnabled());
         },
         true, shot));
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000)) << "the series opened";
@@ -563,48 +626,11 @@ void exportDataset(Road& r, const QString& path, const QString& filter)
     EXPECT_TRUE(r.idle());
 }
 
-// The upload side of the collection: the PACS client of the query side,
-// as the collection uses it. (Stands in until the window hands the dialog
-// its own.)
-class UploadClient : public krv::PacsUploadScanner {
-public:
-    explicit UploadClient(PACSNetworkModule* module) : scanner(module) {}
-    bool isConnected() override { return scanner.isConnected(); }
-    void establishConnection() override { scanner.establishConnection(); }
-    void uploadFiles(const QStringList& files, ThreadProgress* progress) override
-    {
-        scanner.uploadFiles(files, progress);
-    }
-    void stopUpload() override { scanner.stopUpload(); }
-    krv::DcmPACSScanner scanner;
-};
-
-// While it lives, DICOM Collection as the window builds it, with the upload
-// client above.
-struct CollectionWithUploads {
-    explicit CollectionWithUploads(MainWindow& window) : w(window), client(window.pacsNetworkModule())
-    {
-        w.setDicomImportDialog([this](krv::Tribool, bool, const QString&) {
-            DicomImportDialog dialog(w.taskManager(), &w);
-            dialog.setPACSNetworkModule(w.pacsNetworkModule());
-            dialog.setUploadScanner(&client);
-            dialog.loadSettings();
-            const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
-            dialog.saveSettings();
-            return files;
-        });
-    }
-    ~CollectionWithUploads() { w.setDicomImportDialog({}); }
-    MainWindow& w;
-    UploadClient client;
-};
-
 // The uploaded series, scanned in DICOM Collection and sent with its Upload
-// Series button.
+// Series button, through the PACS client the window gives the collection.
 void uploadSeries(Road& r, const QString& folder, const QString& patient, const char* shot,
                   QList<krv::MessageBoxRequest>* boxes = nullptr)
 {
-    CollectionWithUploads uploads(*r.window);
     ASSERT_TRUE(inCollection(
         r,
         [&](DicomImportDialog& dialog) {
@@ -817,7 +843,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     setUpPacs(r, ends, QStringLiteral("QRSCP"), ends.archivePort, "c1-settings-pacs");
 
     // 2. The CT series of the first patient through DICOM Collection.
-    openCtSeries(r, store.path(), "c2-collection");
+    openCtSeries(r, store.filePath(QString(patients[0].id) + "/ct"), "c2-collection");
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     ASSERT_EQ(image->dimensions()[0], std::size_t(N));
@@ -1146,14 +1172,18 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     QSettings().remove("pacs");
 
     const Ends ends;
-    const int tlsArchivePort = net::freePort();
+    // The program --TLS--> front relay --> dcmqrscp --> back relay --TLS-->
+    // the program's storage server: both legs of the retrieval in TLS.
+    const int tlsArchivePort = net::freePort(), backPort = net::freePort();
     const QDir store(r.dir.filePath("archive"));
     const QStringList archived = writeArchive(store);
     std::unique_ptr<net::Peer> archive =
-        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, ends.ownPort, archived);
+        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, backPort, archived);
     ASSERT_TRUE(archive);
     std::unique_ptr<net::Peer> front = relay(r.dir, "front", tlsArchivePort, ends.archivePort, false);
     ASSERT_TRUE(front->started()) << front->output().toStdString();
+    std::unique_ptr<net::Peer> back = relay(r.dir, "back", backPort, ends.ownPort, true);
+    ASSERT_TRUE(back->started()) << back->output().toStdString();
     const QString received = r.dir.filePath("received");
     QDir().mkpath(received);
     net::Peer storescp("storescp",
@@ -1164,7 +1194,7 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     const TlsFiles tls{certs.caDir, certs.file("client.key"), certs.file("client.crt")};
 
     setUpPacs(r, ends, QStringLiteral("QRSCP"), tlsArchivePort, "t1-settings-tls", &tls);
-    openCtSeries(r, store.path(), "t2-collection");
+    openCtSeries(r, store.filePath(QString(patients[0].id) + "/ct"), "t2-collection");
     ASSERT_TRUE(r.window->currentDataset());
     EXPECT_EQ(headerValue(*r.window, DCM_PatientName), patients[0].name);
     const QString anonymised = anonymiseAndExport(r, "t3-anonymised");
@@ -1221,3 +1251,4 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     QCoreApplication::removeTranslator(&english);
     QSettings().remove("pacs");
 }
+
