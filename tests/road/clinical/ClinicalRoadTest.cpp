@@ -40,6 +40,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QComboBox>
 #include <QStyleOptionButton>
 #include <QFileDialog>
@@ -1252,3 +1253,110 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     QSettings().remove("pacs");
 }
 
+// Files below a folder, its subfolders included.
+int filesUnder(const QDir& folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// The archive and the children it forked for its associations, stopped or
+// continued by their pids.
+void signalArchive(pid_t archive, int signal)
+{
+    QFile children(QString("/proc/%1/task/%1/children").arg(archive));
+    QList<pid_t> pids{archive};
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().simplified().split(' '))
+            if (child.toInt() > 0)
+                pids << pid_t(child.toInt());
+    for (pid_t pid : pids)
+        ::kill(pid, signal);
+}
+
+// The archive stops answering (SIGSTOP) once a few of the series' slices
+// arrived: the retrieval ends within the association time limits, the
+// partial series is neither taken as retrieved nor opened, the collection
+// and the window stay usable, and once the archive answers again the
+// series is retrieved whole and opens.
+TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    AsTheProgramStarts program;
+    Road r;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSettings().remove("pacs");
+    QSettings().setValue("pacs/acseTimeout", 3);
+    QSettings().setValue("pacs/dimseTimeout", 3);
+    const Ends ends;
+    const QDir store(r.dir.filePath("archive"));
+    const QStringList archived = writeArchive(store);
+    std::unique_ptr<net::Peer> archive =
+        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, ends.ownPort, archived);
+    ASSERT_TRUE(archive);
+    const pid_t archivePid = pid_t(archive->pid());
+    setUpPacs(r, ends, QStringLiteral("QRSCP"), ends.archivePort, "s1-settings-pacs");
+
+    MainWindow& w = *r.window;
+    QSignalSpy filled(&w, &MainWindow::windowFilled);
+    bool stopped = false;
+    ASSERT_TRUE(inCollection(
+        r,
+        [&](DicomImportDialog& dialog) {
+            PACSBrowser* query = showQueryTab(dialog);
+            ASSERT_TRUE(query) << "the Query tab shows";
+            queryCtSeries(query, QStringLiteral("Sandoval"));
+            auto* retrieve = query->findChild<QPushButton*>("pushButtonSeriesRetrieve");
+            ASSERT_TRUE(retrieve && retrieve->isEnabled());
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!stopped && filesUnder(w.pacsNetworkModule()->storageDirectory()) >= 5)
+                    signalArchive(archivePid, SIGSTOP), stopped = true;
+            });
+            watch.start(5);
+            r.boxes.requests.clear();
+            QElapsedTimer clock;
+            clock.start();
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 90000)) << "the retrieval ended";
+            watch.stop();
+            ASSERT_TRUE(stopped) << "the archive stopped in the middle";
+            EXPECT_LT(clock.elapsed(), 45000) << "within the time limits";
+            EXPECT_FALSE(query->getSelectedWasRetrieved(false)) << "the partial series is not taken as retrieved";
+            // Open tries the retrieval again, which fails too, and stays.
+            click(dialog.openButtonWidget());
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 90000));
+            EXPECT_TRUE(dialog.isVisible()) << "nothing opened";
+            EXPECT_EQ(filled.count(), 0);
+            EXPECT_TRUE(dialog.tabs()->isEnabled());
+            EXPECT_TRUE(query->findChild<QPushButton*>("pushButtonScan")->isEnabled()) << "the tab usable";
+            keep(onScreen(&dialog), "s2-stopped");
+
+            // The archive answering again: the series arrives whole.
+            signalArchive(archivePid, SIGCONT);
+            QTest::qWait(500);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return retrieve->isEnabled(); }, 10000));
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000));
+            ASSERT_TRUE(query->getSelectedWasRetrieved(false)) << "retrieved once the archive answers";
+            const QStringList files = query->filesOfSelectedSeries(true);
+            EXPECT_EQ(files.size(), slices);
+            const QJsonObject same =
+                python(retrievedPy, QStringList{store.filePath(QString(patients[0].id) + "/ct")} + files);
+            EXPECT_EQ(same["same"].toInt(), slices) << "voxel-equal to the store";
+        },
+        true, "s3-retrieved-again"));
+    signalArchive(archivePid, SIGCONT);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000)) << "the series opened";
+    ASSERT_TRUE(r.idle());
+    ASSERT_TRUE(w.currentDataset());
+    EXPECT_EQ(w.currentDataset()->dimensions()[2], std::size_t(slices)) << "the whole series";
+    EXPECT_TRUE(w.mainWindowControlsEnabled());
+
+    QCoreApplication::removeTranslator(&english);
+    QSettings().remove("pacs");
+}
