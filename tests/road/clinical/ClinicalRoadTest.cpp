@@ -1277,10 +1277,10 @@ void signalArchive(pid_t archive, int signal)
 }
 
 // The archive stops answering (SIGSTOP) once a few of the series' slices
-// arrived: the retrieval ends within the association time limits, the
-// partial series is neither taken as retrieved nor opened, the collection
-// and the window stay usable, and once the archive answers again the
-// series is retrieved whole and opens.
+// arrived: the retrieval ends within the association time limits with a
+// message, the partial series is neither taken as retrieved nor opened, the
+// collection and the window stay usable, and once the archive answers again
+// the series is retrieved whole and opens.
 TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -1327,6 +1327,10 @@ TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
             ASSERT_TRUE(stopped) << "the archive stopped in the middle";
             EXPECT_LT(clock.elapsed(), 45000) << "within the time limits";
             EXPECT_FALSE(query->getSelectedWasRetrieved(false)) << "the partial series is not taken as retrieved";
+            bool told = false;
+            for (const krv::MessageBoxRequest& box : r.boxes.requests)
+                told |= box.title.contains(QStringLiteral("Unable to Retrieve"));
+            EXPECT_TRUE(told) << "the failed retrieval is told";
             // Open tries the retrieval again, which fails too, and stays.
             click(dialog.openButtonWidget());
             ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 90000));
@@ -1334,6 +1338,7 @@ TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
             EXPECT_EQ(filled.count(), 0);
             EXPECT_TRUE(dialog.tabs()->isEnabled());
             EXPECT_TRUE(query->findChild<QPushButton*>("pushButtonScan")->isEnabled()) << "the tab usable";
+            QTest::qWait(300);
             keep(onScreen(&dialog), "s2-stopped");
 
             // The archive answering again: the series arrives whole.
