@@ -4,6 +4,7 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmnet/dimse.h>
 
 #include <algorithm>
 #include <sstream>
@@ -297,8 +298,17 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     put(identifier, DCM_SeriesInstanceUID, seriesInstanceUID);
     put(identifier, DCM_StudyInstanceUID, studyInstanceUID);
     MoveResponses responses;
-    if (m_network->performMoveQuery(&identifier, responses).bad()) {
-        netLog("Error: bad move query");
+    const bool moved = m_network->performMoveQuery(&identifier, responses).good();
+    // A move that broke off (the PACS stopped answering, the association
+    // aborted) or ended in failure or cancel leaves part of the series: its
+    // files are dropped so the series stays on the PACS instead of opening
+    // half. Warnings (some sub-operations failed) are the PACS's own answer
+    // and kept as before.
+    const Uint16 last = !responses.empty() && responses.back() ? responses.back()->m_status : Uint16(0xFFFF);
+    const bool finished = moved && (last == STATUS_Success || (last & 0xF000) == 0xB000);
+    if (!finished) {
+        netLog(moved ? "Error: move ended without success" : "Error: bad move query");
+        m_network->discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
         return;
     }
     debugLogSection("LISTING MOVED DATASETS");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "app/FunctionTrace.h"
 #include "app/services/MessageBoxPresenter.h"
@@ -373,7 +374,10 @@ OFList<OFString> PACSNetworkModule::getRecentlyReceivedFiles()
 {
     FunctionTrace trace("OFList<OFString> __cdecl PACSNetworkModule::getRecentlyReceivedFiles(void)");
     OFList<OFString> result;
-    const krv::ReceivedFiles received = m_storageServer->getRecentlyReceivedFiles();
+    std::vector<std::pair<OFString, OFList<OFString>>> received;
+    received.swap(m_heldBack);
+    for (const auto& series : m_storageServer->getRecentlyReceivedFiles())
+        received.emplace_back(series.first, series.second);
     for (const auto& series : received) {
         auto entry = m_receivedFilesBySeries.begin();
         while (entry != m_receivedFilesBySeries.end() && entry->first != series.first)
@@ -388,6 +392,22 @@ OFList<OFString> PACSNetworkModule::getRecentlyReceivedFiles()
         }
     }
     return result;
+}
+
+int PACSNetworkModule::discardRecentlyReceived(const OFString& seriesUid)
+{
+    FunctionTrace trace("int __cdecl PACSNetworkModule::discardRecentlyReceived(const OFString&)");
+    int deleted = 0;
+    for (const auto& series : m_storageServer->getRecentlyReceivedFiles()) {
+        if (series.first != seriesUid) {
+            m_heldBack.emplace_back(series.first, series.second);
+            continue;
+        }
+        for (const OFString& file : series.second)
+            deleted += QFile::remove(QString::fromUtf8(file.c_str())) ? 1 : 0;
+    }
+    krv::netLog(QStringLiteral("Discarded %1 files of an incomplete series").arg(deleted));
+    return deleted;
 }
 
 OFList<OFString> PACSNetworkModule::getReceivedFilesBySeries(OFString uid)

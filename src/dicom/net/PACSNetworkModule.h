@@ -54,6 +54,11 @@ public:
     int storageMode() const;
     void setStorageMode(int mode);
     OFList<OFString> getRecentlyReceivedFiles();
+    // Deletes the files received for `seriesUid` since the last call above:
+    // what a move that broke off left of a series must not pass for the
+    // whole of it. The files of other series stay for that call. Returns
+    // the number of files deleted.
+    int discardRecentlyReceived(const OFString& seriesUid);
     OFList<OFString> getReceivedFilesBySeries(OFString uid);
 
     // An operation is waiting for its thread.
@@ -100,6 +105,8 @@ private:
     krv::DcmStorage* m_storageServer = nullptr;
     BackgroundRun m_storageThread;
     std::vector<std::pair<OFString, OFList<OFString>>> m_receivedFilesBySeries;
+    // Taken from the server by a discard, for other series than its own.
+    std::vector<std::pair<OFString, OFList<OFString>>> m_heldBack;
     int m_waiting = 0;
     // Turned false first thing in the destructor; each wait holds a copy.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -1,7 +1,7 @@
 // The clinical road as a radiology or research user walks it, in the real
 // window under X against real DICOM peers on loopback: the PACS set up in
-// Settings (its connection test answering), a CT series brought in through
-// DICOM Collection, a threshold and a grown region, a second mask drawn by
+// Settings (its connection test answering), a CT series found by the
+// patient's name and retrieved in DICOM Collection's Query tab, a threshold and a grown region, a second mask drawn by
 // hand, their similarity, a distance and the region's intensity measured, the
 // whole saved, closed and reopened, the masks exported as DICOM and the mesh
 // as STL, the series anonymised and uploaded. What left the program is read
@@ -17,8 +17,7 @@
 #include "dicom/DcmHeader.h"
 #include "dicom/browser/DicomBrowser.h"
 #include "dicom/browser/DicomImportDialog.h"
-#include "dicom/browser/PacsUpload.h"
-#include "dicom/net/DcmPACSScanner.h"
+#include "dicom/browser/PACSBrowser.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "datasetsui/DatasetsTreeWidget.h"
 #include "export/MeshExporter.h"
@@ -41,6 +40,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QComboBox>
 #include <QStyleOptionButton>
 #include <QFileDialog>
@@ -446,21 +446,85 @@ void chooseSeries(DicomImportDialog& dialog, const QString& patient, const QStri
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.openButtonWidget()->isEnabled(); }, 10000));
 }
 
+QJsonObject python(const QString& program, const QStringList& args);
+
+// The retrieved files against those of the archive's store, as pydicom reads
+// them: matched by SOP Instance UID, the pixel arrays equal in type and
+// value.
+const char* retrievedPy = R"(
+import json, sys, glob
+import numpy as np, pydicom
+def read(files):
+    return {str(d.SOPInstanceUID): d.pixel_array for d in (pydicom.dcmread(f) for f in files)}
+stored = read(glob.glob(sys.argv[1] + "/*.dcm"))
+got = read(sys.argv[2:])
+same = sum(1 for k, v in stored.items() if k in got and got[k].dtype == v.dtype and np.array_equal(got[k], v))
+print(json.dumps({"stored": len(stored), "retrieved": len(got), "same": same}))
+)";
+
+// The Query tab of DICOM Collection shown, by a click on its tab.
+PACSBrowser* showQueryTab(DicomImportDialog& dialog)
+{
+    QTabWidget* tabs = dialog.tabs();
+    PACSBrowser* query = dialog.queryBrowserWidget();
+    if (!query)
+        return nullptr;
+    int page = 0;
+    while (page < tabs->count() && !tabs->widget(page)->isAncestorOf(query))
+        ++page;
+    if (page == tabs->count())
+        return nullptr;
+    clickWidget(tabs->tabBar(), tabs->tabBar()->tabRect(page).center());
+    return tabs->currentIndex() == page ? query : nullptr;
+}
+
+// The PACS asked for the patients whose name holds `name` (the name typed,
+// Browse clicked), the patient's row clicked and the CT series chosen.
+void queryCtSeries(PACSBrowser* query, const QString& name)
+{
+    typeInto(query->findChild<QLineEdit*>("lineEditName"), name);
+    auto* browse = query->findChild<QPushButton*>("pushButtonScan");
+    ASSERT_TRUE(browse);
+    click(browse);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy() && browse->isEnabled(); }, 60000))
+        << "the query ended";
+    QTreeView* people = query->patientTreeView();
+    ASSERT_EQ(people->model()->rowCount(), 1) << "only the patient of that name";
+    ASSERT_TRUE(rowWith(people, name).isValid());
+    clickRow(people, rowWith(people, name));
+    QTreeView* series = query->seriesTreeView();
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return rowWith(series, QStringLiteral("CT Thorax")).isValid(); }, 20000))
+        << "the CT series listed";
+    clickRow(series, rowWith(series, QStringLiteral("CT Thorax")));
+}
+
 // Brings the first patient's CT series into the window through DICOM
-// Collection: from the File System tab at a folder holding what the archive
-// holds. Once the collection's Query tab exists, a query by the patient's
-// name and the retrieval of the series take the place of the scan here.
-void openCtSeries(Road& r, const QString& archiveFolder, const char* shot)
+// Collection's Query tab: a query by the patient's name, the series
+// retrieved by C-MOVE (its files then equal to those in `storedSeries`, the
+// archive's store, voxel for voxel), Open.
+void openCtSeries(Road& r, const QString& storedSeries, const char* shot)
 {
     QSignalSpy filled(r.window.get(), &MainWindow::windowFilled);
     ASSERT_TRUE(inCollection(
         r,
         [&](DicomImportDialog& dialog) {
-            scanFolder(dialog, archiveFolder);
-            DicomBrowser* browser = dialog.localBrowser();
-            EXPECT_EQ(browser->patientTreeView()->model()->rowCount(), 2) << "both patients listed";
-            chooseSeries(dialog, QStringLiteral("Sandoval"), QStringLiteral("CT"));
-            EXPECT_GT(inkOf(browser->seriesTreeView()->viewport()), 50) << "the series rows drawn";
+            PACSBrowser* query = showQueryTab(dialog);
+            ASSERT_TRUE(query) << "the Query tab shows";
+            queryCtSeries(query, QStringLiteral("Sandoval"));
+            auto* retrieve = query->findChild<QPushButton*>("pushButtonSeriesRetrieve");
+            ASSERT_TRUE(retrieve && retrieve->isEnabled()) << "Retrieve offered";
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000)) << "the retrieval ended";
+            ASSERT_TRUE(query->getSelectedWasRetrieved(false)) << "the series retrieved";
+            const QStringList files = query->filesOfSelectedSeries(true);
+            ASSERT_EQ(files.size(), slices);
+            const QJsonObject same = python(retrievedPy, QStringList{storedSeries} + files);
+            EXPECT_EQ(same["stored"].toInt(), slices);
+            EXPECT_EQ(same["retrieved"].toInt(), slices);
+            EXPECT_EQ(same["same"].toInt(), slices) << "the retrieved series voxel-equal to the store";
+            EXPECT_GT(inkOf(query->patientTreeView()->viewport()), 50) << "the patient's row drawn";
+            EXPECT_GT(inkOf(query->seriesTreeView()->viewport()), 50) << "the series rows drawn";
+            EXPECT_TRUE(dialog.openButtonWidget()->isEnabled());
         },
         true, shot));
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000)) << "the series opened";
@@ -563,48 +627,11 @@ void exportDataset(Road& r, const QString& path, const QString& filter)
     EXPECT_TRUE(r.idle());
 }
 
-// The upload side of the collection: the PACS client of the query side,
-// as the collection uses it. (Stands in until the window hands the dialog
-// its own.)
-class UploadClient : public krv::PacsUploadScanner {
-public:
-    explicit UploadClient(PACSNetworkModule* module) : scanner(module) {}
-    bool isConnected() override { return scanner.isConnected(); }
-    void establishConnection() override { scanner.establishConnection(); }
-    void uploadFiles(const QStringList& files, ThreadProgress* progress) override
-    {
-        scanner.uploadFiles(files, progress);
-    }
-    void stopUpload() override { scanner.stopUpload(); }
-    krv::DcmPACSScanner scanner;
-};
-
-// While it lives, DICOM Collection as the window builds it, with the upload
-// client above.
-struct CollectionWithUploads {
-    explicit CollectionWithUploads(MainWindow& window) : w(window), client(window.pacsNetworkModule())
-    {
-        w.setDicomImportDialog([this](krv::Tribool, bool, const QString&) {
-            DicomImportDialog dialog(w.taskManager(), &w);
-            dialog.setPACSNetworkModule(w.pacsNetworkModule());
-            dialog.setUploadScanner(&client);
-            dialog.loadSettings();
-            const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
-            dialog.saveSettings();
-            return files;
-        });
-    }
-    ~CollectionWithUploads() { w.setDicomImportDialog({}); }
-    MainWindow& w;
-    UploadClient client;
-};
-
 // The uploaded series, scanned in DICOM Collection and sent with its Upload
-// Series button.
+// Series button, through the PACS client the window gives the collection.
 void uploadSeries(Road& r, const QString& folder, const QString& patient, const char* shot,
                   QList<krv::MessageBoxRequest>* boxes = nullptr)
 {
-    CollectionWithUploads uploads(*r.window);
     ASSERT_TRUE(inCollection(
         r,
         [&](DicomImportDialog& dialog) {
@@ -817,7 +844,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     setUpPacs(r, ends, QStringLiteral("QRSCP"), ends.archivePort, "c1-settings-pacs");
 
     // 2. The CT series of the first patient through DICOM Collection.
-    openCtSeries(r, store.path(), "c2-collection");
+    openCtSeries(r, store.filePath(QString(patients[0].id) + "/ct"), "c2-collection");
     const vorl::ImageDataset* image = w.currentDataset();
     ASSERT_TRUE(image);
     ASSERT_EQ(image->dimensions()[0], std::size_t(N));
@@ -1146,14 +1173,18 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     QSettings().remove("pacs");
 
     const Ends ends;
-    const int tlsArchivePort = net::freePort();
+    // The program --TLS--> front relay --> dcmqrscp --> back relay --TLS-->
+    // the program's storage server: both legs of the retrieval in TLS.
+    const int tlsArchivePort = net::freePort(), backPort = net::freePort();
     const QDir store(r.dir.filePath("archive"));
     const QStringList archived = writeArchive(store);
     std::unique_ptr<net::Peer> archive =
-        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, ends.ownPort, archived);
+        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, backPort, archived);
     ASSERT_TRUE(archive);
     std::unique_ptr<net::Peer> front = relay(r.dir, "front", tlsArchivePort, ends.archivePort, false);
     ASSERT_TRUE(front->started()) << front->output().toStdString();
+    std::unique_ptr<net::Peer> back = relay(r.dir, "back", backPort, ends.ownPort, true);
+    ASSERT_TRUE(back->started()) << back->output().toStdString();
     const QString received = r.dir.filePath("received");
     QDir().mkpath(received);
     net::Peer storescp("storescp",
@@ -1164,7 +1195,7 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     const TlsFiles tls{certs.caDir, certs.file("client.key"), certs.file("client.crt")};
 
     setUpPacs(r, ends, QStringLiteral("QRSCP"), tlsArchivePort, "t1-settings-tls", &tls);
-    openCtSeries(r, store.path(), "t2-collection");
+    openCtSeries(r, store.filePath(QString(patients[0].id) + "/ct"), "t2-collection");
     ASSERT_TRUE(r.window->currentDataset());
     EXPECT_EQ(headerValue(*r.window, DCM_PatientName), patients[0].name);
     const QString anonymised = anonymiseAndExport(r, "t3-anonymised");
@@ -1217,6 +1248,119 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "f3-settings-store");
     uploadSeries(r, series, QStringLiteral("Okafor"), "f4-upload-again");
     EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 6);
+
+    QCoreApplication::removeTranslator(&english);
+    QSettings().remove("pacs");
+}
+
+// Files below a folder, its subfolders included.
+int filesUnder(const QDir& folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// The archive and the children it forked for its associations, stopped or
+// continued by their pids.
+void signalArchive(pid_t archive, int signal)
+{
+    QFile children(QString("/proc/%1/task/%1/children").arg(archive));
+    QList<pid_t> pids{archive};
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray& child : children.readAll().simplified().split(' '))
+            if (child.toInt() > 0)
+                pids << pid_t(child.toInt());
+    for (pid_t pid : pids)
+        ::kill(pid, signal);
+}
+
+// The archive stops answering (SIGSTOP) once a few of the series' slices
+// arrived: the retrieval ends within the association time limits with a
+// message, the partial series is neither taken as retrieved nor opened, the
+// collection and the window stay usable, and once the archive answers again
+// the series is retrieved whole and opens.
+TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    AsTheProgramStarts program;
+    Road r;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSettings().remove("pacs");
+    QSettings().setValue("pacs/acseTimeout", 3);
+    QSettings().setValue("pacs/dimseTimeout", 3);
+    const Ends ends;
+    const QDir store(r.dir.filePath("archive"));
+    const QStringList archived = writeArchive(store);
+    std::unique_ptr<net::Peer> archive =
+        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, ends.ownPort, archived);
+    ASSERT_TRUE(archive);
+    const pid_t archivePid = pid_t(archive->pid());
+    setUpPacs(r, ends, QStringLiteral("QRSCP"), ends.archivePort, "s1-settings-pacs");
+
+    MainWindow& w = *r.window;
+    QSignalSpy filled(&w, &MainWindow::windowFilled);
+    bool stopped = false;
+    ASSERT_TRUE(inCollection(
+        r,
+        [&](DicomImportDialog& dialog) {
+            PACSBrowser* query = showQueryTab(dialog);
+            ASSERT_TRUE(query) << "the Query tab shows";
+            queryCtSeries(query, QStringLiteral("Sandoval"));
+            auto* retrieve = query->findChild<QPushButton*>("pushButtonSeriesRetrieve");
+            ASSERT_TRUE(retrieve && retrieve->isEnabled());
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!stopped && filesUnder(w.pacsNetworkModule()->storageDirectory()) >= 5)
+                    signalArchive(archivePid, SIGSTOP), stopped = true;
+            });
+            watch.start(5);
+            r.boxes.requests.clear();
+            QElapsedTimer clock;
+            clock.start();
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 90000)) << "the retrieval ended";
+            watch.stop();
+            ASSERT_TRUE(stopped) << "the archive stopped in the middle";
+            EXPECT_LT(clock.elapsed(), 45000) << "within the time limits";
+            EXPECT_FALSE(query->getSelectedWasRetrieved(false)) << "the partial series is not taken as retrieved";
+            bool told = false;
+            for (const krv::MessageBoxRequest& box : r.boxes.requests)
+                told |= box.title.contains(QStringLiteral("Unable to Retrieve"));
+            EXPECT_TRUE(told) << "the failed retrieval is told";
+            // Open tries the retrieval again, which fails too, and stays.
+            click(dialog.openButtonWidget());
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 90000));
+            EXPECT_TRUE(dialog.isVisible()) << "nothing opened";
+            EXPECT_EQ(filled.count(), 0);
+            EXPECT_TRUE(dialog.tabs()->isEnabled());
+            EXPECT_TRUE(query->findChild<QPushButton*>("pushButtonScan")->isEnabled()) << "the tab usable";
+            QTest::qWait(300);
+            keep(onScreen(&dialog), "s2-stopped");
+
+            // The archive answering again: the series arrives whole.
+            signalArchive(archivePid, SIGCONT);
+            QTest::qWait(500);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return retrieve->isEnabled(); }, 10000));
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000));
+            ASSERT_TRUE(query->getSelectedWasRetrieved(false)) << "retrieved once the archive answers";
+            const QStringList files = query->filesOfSelectedSeries(true);
+            EXPECT_EQ(files.size(), slices);
+            const QJsonObject same =
+                python(retrievedPy, QStringList{store.filePath(QString(patients[0].id) + "/ct")} + files);
+            EXPECT_EQ(same["same"].toInt(), slices) << "voxel-equal to the store";
+        },
+        true, "s3-retrieved-again"));
+    signalArchive(archivePid, SIGCONT);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }, 180000)) << "the series opened";
+    ASSERT_TRUE(r.idle());
+    ASSERT_TRUE(w.currentDataset());
+    EXPECT_EQ(w.currentDataset()->dimensions()[2], std::size_t(slices)) << "the whole series";
+    EXPECT_TRUE(w.mainWindowControlsEnabled());
 
     QCoreApplication::removeTranslator(&english);
     QSettings().remove("pacs");
