@@ -53,13 +53,6 @@ public:
     void retranslate() override;
     bool getSeriesWasRetrieved(const QString&) override { return true; }
     SplitterKeys splitterSettingsKeys() const override;
-    QSplitter* horizontalSplitter() const override { return splitterPacsBrowser; }
-    QSplitter* verticalSplitter() const override { return splitterPatientSeries; }
-    QAbstractButton* patientExportButton() const override;
-    QAbstractButton* seriesExportButton() const override;
-    QLabel* patientCountLabel() const override { return labelNoOfPatients; }
-    QLabel* seriesCountLabel() const override { return labelNoOfSeries; }
-    QLineEdit* profileLineEdit() const override { return lineEditProfile; }
     void updatePacsButtonAvailability(const QList<QModelIndex>& patientIndexes, const QModelIndex& currentSeries) override;
 
     // Copies the received files below `storageDir` into the same sub-folders
@@ -117,18 +110,7 @@ private:
     // of the shared manager.
     QPointer<KRV_Task> evaluationTask;
 
-    QSplitter* splitterPacsBrowser = nullptr;
-    QSplitter* splitterPatientSeries = nullptr;
-    QLineEdit* lineEditProfile = nullptr;
     QPushButton* pushButtonListen = nullptr;
-    QTreeView* treeViewPatient = nullptr;
-    QLabel* labelNoOfPatients = nullptr;
-    QPushButton* pushButtonPatientExport = nullptr;
     QPushButton* pushButtonDeletePatient = nullptr;
-    QTreeViewWithMouseSignals* treeViewSeries = nullptr;
-    QLabel* labelNoOfSeries = nullptr;
-    QPushButton* pushButtonSeriesExport = nullptr;
     QPushButton* pushButtonDeleteSeries = nullptr;
-    QGraphicsView* graphicsViewPreview = nullptr;
-    QTextBrowser* textBrowserInfo = nullptr;
 };
