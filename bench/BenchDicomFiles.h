@@ -30,6 +30,36 @@ inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const st
     d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
 }
 
+// An axial CT slice z of a stack 0.5 mm apart, 0.5 mm pixels, from (-128, -128).
+inline void putAxialCtSlice(DcmDataset* d, int z)
+{
+    d->putAndInsertString(DCM_Modality, "CT");
+    d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
+    d->putAndInsertString(DCM_InstanceNumber, std::to_string(z + 1).c_str());
+    d->putAndInsertString(DCM_ImagePositionPatient, ("-128\\-128\\" + std::to_string(z * 0.5)).c_str());
+    d->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+    d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
+    d->putAndInsertString(DCM_SliceThickness, "0.5");
+}
+
+// Signed 16-bit pixels of rows x columns: a ramp over the CT range that moves
+// with z, so no two slices are alike. `pixels` is the caller's buffer.
+inline void putCtRampPixels(DcmDataset* d, Uint16 rows, Uint16 columns, int z, std::vector<Uint16>& pixels)
+{
+    d->putAndInsertUint16(DCM_Rows, rows);
+    d->putAndInsertUint16(DCM_Columns, columns);
+    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
+    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+    d->putAndInsertUint16(DCM_BitsAllocated, 16);
+    d->putAndInsertUint16(DCM_BitsStored, 16);
+    d->putAndInsertUint16(DCM_HighBit, 15);
+    d->putAndInsertUint16(DCM_PixelRepresentation, 1);
+    pixels.resize(std::size_t(rows) * columns);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<Uint16>(static_cast<short>((i * 7 + std::size_t(z) * 131) % 4096) - 1024);
+    d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+}
+
 // fileCount CT slices of side x side named "im<i>.dcm", file i in series
 // i % seriesCount, two series a study and five a patient. The study and
 // series UIDs are uidRoot + ".0.<n>" and uidRoot + ".1.<n>".
