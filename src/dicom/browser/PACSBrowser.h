@@ -13,14 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
-class QGraphicsView;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
-class QTreeView;
-class QTreeViewWithMouseSignals;
 
 namespace krv {
 class DcmPACSScanner;

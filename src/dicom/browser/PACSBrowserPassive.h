@@ -12,15 +12,7 @@
 
 class KRV_Task;
 class KRV_TaskManager;
-class QFrame;
-class QGraphicsView;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
-class QTreeView;
-class QTreeViewWithMouseSignals;
 
 namespace krv {
 class DcmDirectoryScanner;
