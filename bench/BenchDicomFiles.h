@@ -16,8 +16,8 @@
 
 namespace vorlbench {
 
-// Unsigned 16-bit grey pixels of rows x columns, stored as they are.
-inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const std::vector<Uint16>& pixels)
+// The pixel module of 16-bit grey pixels of rows x columns, without the data.
+inline void putGrey16Module(DcmDataset* d, Uint16 rows, Uint16 columns, bool signedPixels)
 {
     d->putAndInsertUint16(DCM_Rows, rows);
     d->putAndInsertUint16(DCM_Columns, columns);
@@ -26,7 +26,13 @@ inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const st
     d->putAndInsertUint16(DCM_BitsAllocated, 16);
     d->putAndInsertUint16(DCM_BitsStored, 16);
     d->putAndInsertUint16(DCM_HighBit, 15);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d->putAndInsertUint16(DCM_PixelRepresentation, signedPixels ? 1 : 0);
+}
+
+// Unsigned 16-bit grey pixels of rows x columns, stored as they are.
+inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const std::vector<Uint16>& pixels)
+{
+    putGrey16Module(d, rows, columns, false);
     d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
 }
 
@@ -46,14 +52,7 @@ inline void putAxialCtSlice(DcmDataset* d, int z)
 // with z, so no two slices are alike. `pixels` is the caller's buffer.
 inline void putCtRampPixels(DcmDataset* d, Uint16 rows, Uint16 columns, int z, std::vector<Uint16>& pixels)
 {
-    d->putAndInsertUint16(DCM_Rows, rows);
-    d->putAndInsertUint16(DCM_Columns, columns);
-    d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-    d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    d->putAndInsertUint16(DCM_BitsAllocated, 16);
-    d->putAndInsertUint16(DCM_BitsStored, 16);
-    d->putAndInsertUint16(DCM_HighBit, 15);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 1);
+    putGrey16Module(d, rows, columns, true);
     pixels.resize(std::size_t(rows) * columns);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<Uint16>(static_cast<short>((i * 7 + std::size_t(z) * 131) % 4096) - 1024);
