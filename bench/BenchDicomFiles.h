@@ -16,8 +16,8 @@
 
 namespace vorlbench {
 
-// Unsigned 16-bit grey pixels of rows x columns, stored as they are.
-inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const std::vector<Uint16>& pixels)
+// The pixel module of 16-bit grey pixels of rows x columns, without the data.
+inline void putGrey16Module(DcmDataset* d, Uint16 rows, Uint16 columns, bool signedPixels)
 {
     d->putAndInsertUint16(DCM_Rows, rows);
     d->putAndInsertUint16(DCM_Columns, columns);
@@ -26,7 +26,36 @@ inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const st
     d->putAndInsertUint16(DCM_BitsAllocated, 16);
     d->putAndInsertUint16(DCM_BitsStored, 16);
     d->putAndInsertUint16(DCM_HighBit, 15);
-    d->putAndInsertUint16(DCM_PixelRepresentation, 0);
+    d->putAndInsertUint16(DCM_PixelRepresentation, signedPixels ? 1 : 0);
+}
+
+// Unsigned 16-bit grey pixels of rows x columns, stored as they are.
+inline void putGrey16Pixels(DcmDataset* d, Uint16 rows, Uint16 columns, const std::vector<Uint16>& pixels)
+{
+    putGrey16Module(d, rows, columns, false);
+    d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+}
+
+// An axial CT slice z of a stack 0.5 mm apart, 0.5 mm pixels, from (-128, -128).
+inline void putAxialCtSlice(DcmDataset* d, int z)
+{
+    d->putAndInsertString(DCM_Modality, "CT");
+    d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
+    d->putAndInsertString(DCM_InstanceNumber, std::to_string(z + 1).c_str());
+    d->putAndInsertString(DCM_ImagePositionPatient, ("-128\\-128\\" + std::to_string(z * 0.5)).c_str());
+    d->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+    d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
+    d->putAndInsertString(DCM_SliceThickness, "0.5");
+}
+
+// Signed 16-bit pixels of rows x columns: a ramp over the CT range that moves
+// with z, so no two slices are alike. `pixels` is the caller's buffer.
+inline void putCtRampPixels(DcmDataset* d, Uint16 rows, Uint16 columns, int z, std::vector<Uint16>& pixels)
+{
+    putGrey16Module(d, rows, columns, true);
+    pixels.resize(std::size_t(rows) * columns);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<Uint16>(static_cast<short>((i * 7 + std::size_t(z) * 131) % 4096) - 1024);
     d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
 }
 

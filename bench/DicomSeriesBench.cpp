@@ -32,6 +32,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include "BenchDicomFiles.h"
 #include "dataset/TImageDataset.h"
 #include "dicom/DcmReadSeries.h"
 #include "resources/KRV_ResourceImage.h"
@@ -54,28 +55,12 @@ void writeSeries(const std::filesystem::path& folder, int slices, bool rescale)
         d->putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid));
         d->putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.10");
         d->putAndInsertString(DCM_FrameOfReferenceUID, "1.2.826.0.1.3680043.99.11");
-        d->putAndInsertString(DCM_Modality, "CT");
-        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-        d->putAndInsertString(DCM_InstanceNumber, std::to_string(z + 1).c_str());
-        d->putAndInsertString(DCM_ImagePositionPatient, ("-128\\-128\\" + std::to_string(z * 0.5)).c_str());
-        d->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
-        d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
-        d->putAndInsertString(DCM_SliceThickness, "0.5");
+        vorlbench::putAxialCtSlice(d, z);
         if (rescale) {
             d->putAndInsertString(DCM_RescaleIntercept, "-1024");
             d->putAndInsertString(DCM_RescaleSlope, "1");
         }
-        d->putAndInsertUint16(DCM_Rows, ny);
-        d->putAndInsertUint16(DCM_Columns, nx);
-        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        d->putAndInsertUint16(DCM_BitsAllocated, 16);
-        d->putAndInsertUint16(DCM_BitsStored, 16);
-        d->putAndInsertUint16(DCM_HighBit, 15);
-        d->putAndInsertUint16(DCM_PixelRepresentation, 1);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<Uint16>(static_cast<short>((i * 7 + std::size_t(z) * 131) % 4096) - 1024);
-        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        vorlbench::putCtRampPixels(d, ny, nx, z, pixels);
         file.saveFile((folder / ("slice" + std::to_string(z) + ".dcm")).c_str(), EXS_LittleEndianExplicit);
     }
 }

@@ -58,6 +58,7 @@
 #include <dcmtk/oflog/logger.h>
 #include <dcmtk/oflog/nullap.h>
 
+#include "BenchDicomFiles.h"
 #include "app/DebugLogAppender.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "dataset/TImageDataset.h"
@@ -171,26 +172,10 @@ void writeSeries(const QString& folder, int slices, int side)
         d->putAndInsertString(DCM_StudyTime, "101500");
         d->putAndInsertString(DCM_StudyID, "1");
         d->putAndInsertString(DCM_SeriesNumber, "2");
-        d->putAndInsertString(DCM_Modality, "CT");
-        d->putAndInsertString(DCM_ImageType, "ORIGINAL\\PRIMARY\\AXIAL");
-        d->putAndInsertString(DCM_InstanceNumber, std::to_string(z + 1).c_str());
-        d->putAndInsertString(DCM_ImagePositionPatient, ("-128\\-128\\" + std::to_string(z * 0.5)).c_str());
-        d->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
-        d->putAndInsertString(DCM_PixelSpacing, "0.5\\0.5");
-        d->putAndInsertString(DCM_SliceThickness, "0.5");
+        vorlbench::putAxialCtSlice(d, z);
         d->putAndInsertString(DCM_RescaleIntercept, "-1024");
         d->putAndInsertString(DCM_RescaleSlope, "1");
-        d->putAndInsertUint16(DCM_Rows, Uint16(side));
-        d->putAndInsertUint16(DCM_Columns, Uint16(side));
-        d->putAndInsertUint16(DCM_SamplesPerPixel, 1);
-        d->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-        d->putAndInsertUint16(DCM_BitsAllocated, 16);
-        d->putAndInsertUint16(DCM_BitsStored, 16);
-        d->putAndInsertUint16(DCM_HighBit, 15);
-        d->putAndInsertUint16(DCM_PixelRepresentation, 1);
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = Uint16(short((i * 7 + std::size_t(z) * 131) % 4096) - 1024);
-        d->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+        vorlbench::putCtRampPixels(d, Uint16(side), Uint16(side), z, pixels);
         file.saveFile((folder + QString("/ct%1.dcm").arg(z + 1, 3, 10, QChar('0'))).toLocal8Bit().constData(),
                       EXS_LittleEndianExplicit);
     }

@@ -92,6 +92,24 @@ namespace smallcut {
 constexpr int cut = 48, size = 64;
 constexpr int centre = cut + size / 2;  // the cut's middle, in the scene's voxels
 
+// The MetaImage header "<name>.mhd" of the raw file "<name>.raw" on the
+// small scene's grid.
+inline void writeSmallHeader(const QDir& dir, const QString& name, const char* elementType)
+{
+    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
+                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = %6\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = %7.raw\n")
+                                  .arg(size)
+                                  .arg(spacing)
+                                  .arg(origin[0] + cut * spacing)
+                                  .arg(origin[1] + cut * spacing)
+                                  .arg(origin[2] + cut * spacing)
+                                  .arg(QString::fromLatin1(elementType))
+                                  .arg(name)
+                                  .toUtf8());
+}
+
 inline QString writeSmallVolume(const QDir& dir)
 {
     std::vector<short> v(std::size_t(size) * size * size);
@@ -102,16 +120,7 @@ inline QString writeSmallVolume(const QDir& dir)
                 *at++ = ctValue(x + cut, y + cut, z + cut);
     mainwindowtest::writeFile(dir.filePath("small.raw"),
                               QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size() * 2)));
-    mainwindowtest::writeFile(dir.filePath("small.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = small.raw\n")
-                                  .arg(size)
-                                  .arg(spacing)
-                                  .arg(origin[0] + cut * spacing)
-                                  .arg(origin[1] + cut * spacing)
-                                  .arg(origin[2] + cut * spacing)
-                                  .toUtf8());
+    writeSmallHeader(dir, QStringLiteral("small"), "MET_SHORT");
     return dir.filePath("small.mhd");
 }
 }  // namespace smallcut

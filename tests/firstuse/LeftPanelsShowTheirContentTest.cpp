@@ -26,16 +26,7 @@ QString writeSmallBoneMask(const QDir& dir)
             for (int x = 0; x < size; ++x)
                 *at++ = ctValue(x + cut, y + cut, z + cut) >= 300 ? 1 : 0;
     mainwindowtest::writeFile(dir.filePath("bone.raw"), v);
-    mainwindowtest::writeFile(dir.filePath("bone.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_UCHAR\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = bone.raw\n")
-                                  .arg(size)
-                                  .arg(spacing)
-                                  .arg(origin[0] + cut * spacing)
-                                  .arg(origin[1] + cut * spacing)
-                                  .arg(origin[2] + cut * spacing)
-                                  .toUtf8());
+    writeSmallHeader(dir, QStringLiteral("bone"), "MET_UCHAR");
     return dir.filePath("bone.mhd");
 }
 

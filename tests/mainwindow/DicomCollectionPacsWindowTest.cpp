@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DicomReadBack.h"
 #include "MainWindowTestApp.h"
 #include "dataset/TImageDataset.h"
 #include "dicom/browser/DcmPatientListModel.h"
@@ -50,6 +51,9 @@ using namespace std::chrono_literals;
 namespace fx = vorl::test::dicom;
 namespace net = vorl::test::net;
 using vorl::test::browser::QueryArchive;
+using mainwindowtest::datasetVoxels;
+using mainwindowtest::distinctGreys;
+using mainwindowtest::storedPixels;
 
 QString screenshotDir()
 {
@@ -69,16 +73,6 @@ int distinctColours(const QImage& image, const QRect& rect)
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             seen.insert(image.pixel(x, y) & 0xffffff);
-    return seen.size();
-}
-
-int distinctGreys(const QImage& image, const QRect& rect)
-{
-    QSet<int> seen;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            seen.insert(qGray(image.pixel(x, y)));
     return seen.size();
 }
 
@@ -128,38 +122,6 @@ void expectRowsIconsAndPreview(const TabShot& shot, const char* tab)
     EXPECT_GT(distinctColours(shot.image, shot.patients), 8) << "patient rows";
     EXPECT_GT(statusIconPixels(shot.image, shot.series), 10) << "status icons of the series rows";
     EXPECT_GT(distinctGreys(shot.image, shot.preview), 30) << "a picture in the preview";
-}
-
-std::vector<long long> storedPixels(QStringList files)
-{
-    files.sort();
-    std::vector<long long> out;
-    for (const QString& f : files) {
-        DcmFileFormat file;
-        if (file.loadFile(f.toLocal8Bit().constData()).bad())
-            return {};
-        const Uint16* words = nullptr;
-        unsigned long count = 0;
-        if (file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).bad())
-            return {};
-        out.insert(out.end(), words, words + count);
-    }
-    return out;
-}
-
-std::vector<long long> datasetVoxels(const vorl::ImageDataset& d)
-{
-    std::vector<long long> out;
-    auto copy = [&out](const auto& typed) {
-        for (const auto& block : typed.blocks)
-            for (auto v : block.voxels)
-                out.push_back(static_cast<long long>(v));
-    };
-    if (d.type_id() == vorl::TYPE_UINT16)
-        copy(static_cast<const vorl::TImageDataset<unsigned short>&>(d));
-    else if (d.type_id() == vorl::TYPE_INT16)
-        copy(static_cast<const vorl::TImageDataset<short>&>(d));
-    return out;
 }
 
 QModelIndex rowOfUid(PACSBrowser* b, const char* uid)
@@ -332,6 +294,7 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     QStringList source;
     for (const std::string& f : pacs.a2.files)
         source << QString::fromStdString(f);
+    source.sort();
     const std::vector<long long> expected = storedPixels(source);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(datasetVoxels(*window.currentDataset()), expected);

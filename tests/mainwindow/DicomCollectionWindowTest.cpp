@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DicomReadBack.h"
 #include "MainWindowTestApp.h"
 #include "dataset/TImageDataset.h"
 #include "dicom/DcmDirectoryScanner.h"
@@ -33,6 +34,9 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fx = vorl::test::dicom;
+using mainwindowtest::datasetVoxels;
+using mainwindowtest::distinctGreys;
+using mainwindowtest::storedPixels;
 
 // Pixels of `image` inside `rect` that match `colour` exactly.
 int countColour(const QImage& image, const QRect& rect, QRgb colour)
@@ -43,48 +47,6 @@ int countColour(const QImage& image, const QRect& rect, QRgb colour)
         for (int x = r.left(); x <= r.right(); ++x)
             n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
     return n;
-}
-
-int distinctGreys(const QImage& image, const QRect& rect)
-{
-    QSet<int> seen;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            seen.insert(qGray(image.pixel(x, y)));
-    return seen.size();
-}
-
-// The stored 16-bit values of the files, in order (frames one after another).
-std::vector<long long> storedPixels(const QStringList& files)
-{
-    std::vector<long long> out;
-    for (const QString& f : files) {
-        DcmFileFormat file;
-        if (file.loadFile(f.toLocal8Bit().constData()).bad())
-            return {};
-        const Uint16* words = nullptr;
-        unsigned long count = 0;
-        if (file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count).bad())
-            return {};
-        out.insert(out.end(), words, words + count);
-    }
-    return out;
-}
-
-std::vector<long long> datasetVoxels(const vorl::ImageDataset& d)
-{
-    std::vector<long long> out;
-    auto copy = [&out](const auto& typed) {
-        for (const auto& block : typed.blocks)
-            for (auto v : block.voxels)
-                out.push_back(static_cast<long long>(v));
-    };
-    if (d.type_id() == vorl::TYPE_UINT16)
-        copy(static_cast<const vorl::TImageDataset<unsigned short>&>(d));
-    else if (d.type_id() == vorl::TYPE_INT16)
-        copy(static_cast<const vorl::TImageDataset<short>&>(d));
-    return out;
 }
 
 TEST(DicomCollectionWindow, ScanListsHoverPreviewsAndOpenLoadsTheSeries)

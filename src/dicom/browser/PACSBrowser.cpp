@@ -104,30 +104,9 @@ PACSBrowser::~PACSBrowser()
 
 void PACSBrowser::buildForm()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("PACSBrowser"));
-    // No fixed minimum width: the form below is laid out to fit a dialog on
-    // a laptop's screen, and the lists and preview shrink with the splitter.
-    resize(1350, 542);
-    setProperty("LayoutType", QStringLiteral("background"));
-    QVBoxLayout* top = column(this, QStringLiteral("verticalLayout"), 2);
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setProperty("LayoutType", QStringLiteral("background"));
-    top->addWidget(widget);
-    QVBoxLayout* stack = column(widget, QStringLiteral("verticalLayout_4"), 2);
-
-    QFrame* frameInfo = styledFrame(QStringLiteral("frameInfo"), widget);
-    auto* infoRow = new QHBoxLayout(frameInfo);
-    auto* label = new QLabel(frameInfo);
-    label->setObjectName(QStringLiteral("label"));
-    label->setMinimumSize(90, 23);
-    lineEditProfile = new QLineEdit(frameInfo);
-    lineEditProfile->setObjectName(QStringLiteral("lineEditProfile"));
-    lineEditProfile->setReadOnly(true);
-    infoRow->addWidget(label);
-    infoRow->addWidget(lineEditProfile);
-    stack->addWidget(frameInfo);
+    const FormTop top = buildFormTop(QStringLiteral("PACSBrowser"));
+    QWidget* widget = top.widget;
+    QVBoxLayout* stack = top.stack;
 
     QFrame* frameQuery = styledFrame(QStringLiteral("frameQuery"), widget);
     auto* grid = new QGridLayout(frameQuery);
@@ -221,87 +200,16 @@ void PACSBrowser::buildForm()
     grid->setColumnStretch(1, 1);
     stack->addWidget(frameQuery);
 
-    auto* frameBrowser = new QFrame(widget);
-    frameBrowser->setObjectName(QStringLiteral("frameBrowser"));
-    frameBrowser->setProperty("Type", QStringLiteral("DICOM"));
-    frameBrowser->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    QVBoxLayout* browserLayout = column(frameBrowser, QStringLiteral("verticalLayout_2"), -1);
-    stack->addWidget(frameBrowser);
-    splitterPacsBrowser = new QSplitter(Qt::Horizontal, frameBrowser);
-    splitterPacsBrowser->setObjectName(QStringLiteral("splitterPacsBrowser"));
-    splitterPacsBrowser->setHandleWidth(2);
-    browserLayout->addWidget(splitterPacsBrowser);
-    splitterPatientSeries = new QSplitter(Qt::Vertical, splitterPacsBrowser);
-    splitterPatientSeries->setObjectName(QStringLiteral("splitterPatientSeries"));
-    splitterPatientSeries->setHandleWidth(2);
-    splitterPatientSeries->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-
-    QFrame* framePatients = styledFrame(QStringLiteral("framePatients"), splitterPatientSeries);
-    QVBoxLayout* patientsLayout = column(framePatients, QStringLiteral("verticalLayout_6"), 0);
-    treeViewPatient = new QTreeView(framePatients);
-    treeViewPatient->setObjectName(QStringLiteral("treeViewPatient"));
-    treeViewPatient->setFocusPolicy(Qt::WheelFocus);
-    treeViewPatient->setAlternatingRowColors(true);
-    treeViewPatient->setSelectionMode(QAbstractItemView::SingleSelection);
-    treeViewPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewPatient->setItemsExpandable(false);
-    treeViewPatient->setRootIsDecorated(false);
-    treeViewPatient->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfPatients = new QLabel(QStringLiteral("%1 patient(s)"), framePatients);
-    labelNoOfPatients->setObjectName(QStringLiteral("labelNoOfPatients"));
-    labelNoOfPatients->setIndent(4);
-    QFrame* frame = styledFrame(QStringLiteral("frame"), framePatients);
-    auto* patientButtons = new QHBoxLayout(frame);
-    pushButtonPatientRetrieve = button(QStringLiteral("pushButtonPatientRetrieve"), QString(), frame);
-    pushButtonPatientExport = button(QStringLiteral("pushButtonPatientExport"), QString(), frame);
-    patientButtons->addWidget(pushButtonPatientRetrieve);
-    patientButtons->addWidget(pushButtonPatientExport);
-    patientsLayout->addWidget(treeViewPatient);
-    patientsLayout->addWidget(labelNoOfPatients);
-    patientsLayout->addWidget(line(QStringLiteral("frame_3"), framePatients));
-    patientsLayout->addWidget(frame);
-
-    QFrame* frameSeries = styledFrame(QStringLiteral("frameSeries"), splitterPatientSeries);
-    QVBoxLayout* seriesLayout = column(frameSeries, QStringLiteral("verticalLayout_8"), 0);
-    treeViewSeries = new QTreeViewWithMouseSignals(frameSeries);
-    treeViewSeries->setObjectName(QStringLiteral("treeViewSeries"));
-    treeViewSeries->setAlternatingRowColors(true);
-    treeViewSeries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    treeViewSeries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewSeries->setRootIsDecorated(false);
-    treeViewSeries->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfSeries = new QLabel(QStringLiteral("%1 serie(s)"), frameSeries);
-    labelNoOfSeries->setObjectName(QStringLiteral("labelNoOfSeries"));
-    labelNoOfSeries->setIndent(4);
-    QFrame* frame2 = styledFrame(QStringLiteral("frame_2"), frameSeries);
-    auto* seriesButtons = new QHBoxLayout(frame2);
-    pushButtonSeriesRetrieve = button(QStringLiteral("pushButtonSeriesRetrieve"), QString(), frame2);
-    pushButtonSeriesExport = button(QStringLiteral("pushButtonSeriesExport"), QString(), frame2);
-    seriesButtons->addWidget(pushButtonSeriesRetrieve);
-    seriesButtons->addWidget(pushButtonSeriesExport);
-    seriesLayout->addWidget(treeViewSeries);
-    seriesLayout->addWidget(labelNoOfSeries);
-    seriesLayout->addWidget(line(QStringLiteral("frame_4"), frameSeries));
-    seriesLayout->addWidget(frame2);
-    for (QPushButton* b : {pushButtonPatientRetrieve, pushButtonPatientExport, pushButtonSeriesRetrieve,
-                           pushButtonSeriesExport})
-        b->setEnabled(false);
-
-    QFrame* frame6 = styledFrame(QStringLiteral("frame_6"), splitterPacsBrowser);
-    QSizePolicy stretch(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    stretch.setHorizontalStretch(1);
-    frame6->setSizePolicy(stretch);
-    auto* previewRow = new QHBoxLayout(frame6);
-    previewRow->setSpacing(0);
-    previewRow->setContentsMargins(0, 0, 0, 0);
-    graphicsViewPreview = new QGraphicsView(frame6);
-    graphicsViewPreview->setObjectName(QStringLiteral("graphicsViewPreview"));
-    graphicsViewPreview->setProperty("Type", QStringLiteral("DICOM"));
-    textBrowserInfo = new QTextBrowser(frame6);
-    textBrowserInfo->setObjectName(QStringLiteral("textBrowserInfo"));
-    textBrowserInfo->setProperty("Type", QStringLiteral("DICOM"));
-    previewRow->addWidget(graphicsViewPreview);
-    previewRow->addWidget(textBrowserInfo);
+    buildSplitters(top)->setProperty("Type", QStringLiteral("DICOM"));
+    const ListPart patients = buildPatientList(QStringLiteral("pushButtonPatientRetrieve"),
+                                               QStringLiteral("pushButtonPatientExport"));
+    pushButtonPatientRetrieve = patients.first;
+    pushButtonPatientExport = patients.second;
+    const ListPart series = buildSeriesList(QStringLiteral("pushButtonSeriesRetrieve"),
+                                            QStringLiteral("pushButtonSeriesExport"));
+    pushButtonSeriesRetrieve = series.first;
+    pushButtonSeriesExport = series.second;
+    buildPreview();
 
     // The form's own connections: each tick box enables its fields.
     connect(checkBoxPatientName, &QCheckBox::toggled, lineEditName, &QWidget::setEnabled);
@@ -309,8 +217,6 @@ void PACSBrowser::buildForm()
     connect(checkBoxDoB, &QCheckBox::toggled, lineEditDoB, &QWidget::setEnabled);
     for (QWidget* w : std::initializer_list<QWidget*>{dateEditFrom, dateEditUntil, comboBoxQuickDate})
         connect(checkBoxDate, &QCheckBox::toggled, w, &QWidget::setEnabled);
-    connect(splitterPacsBrowser, &QSplitter::splitterMoved, this, &PACSBrowser::saveSettings);
-    connect(splitterPatientSeries, &QSplitter::splitterMoved, this, &PACSBrowser::saveSettings);
 }
 
 void PACSBrowser::retranslate()
@@ -358,8 +264,6 @@ PACSBrowserBase::SplitterKeys PACSBrowser::splitterSettingsKeys() const
             QStringLiteral("patientmanagement/pacs_vertical_total_splitsize")};
 }
 
-QAbstractButton* PACSBrowser::patientExportButton() const { return pushButtonPatientExport; }
-QAbstractButton* PACSBrowser::seriesExportButton() const { return pushButtonSeriesExport; }
 
 void PACSBrowser::focusPatientName()
 {

@@ -13,14 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
-class QGraphicsView;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
-class QTreeView;
-class QTreeViewWithMouseSignals;
 
 namespace krv {
 class DcmPACSScanner;
@@ -56,13 +49,6 @@ public:
     void retranslate() override;
     bool getSeriesWasRetrieved(const QString& seriesKey) override;
     SplitterKeys splitterSettingsKeys() const override;
-    QSplitter* horizontalSplitter() const override { return splitterPacsBrowser; }
-    QSplitter* verticalSplitter() const override { return splitterPatientSeries; }
-    QAbstractButton* patientExportButton() const override;
-    QAbstractButton* seriesExportButton() const override;
-    QLabel* patientCountLabel() const override { return labelNoOfPatients; }
-    QLabel* seriesCountLabel() const override { return labelNoOfSeries; }
-    QLineEdit* profileLineEdit() const override { return lineEditProfile; }
     void updatePacsButtonAvailability(const QList<QModelIndex>& patientIndexes, const QModelIndex& currentSeries) override;
 
     bool getSelectedWasRetrieved(bool useLastSelection);
@@ -95,7 +81,6 @@ private:
     krv::PacsQueryRun* queryRun = nullptr;
     bool abortRequested = false;
 
-    QLineEdit* lineEditProfile = nullptr;
     QCheckBox* checkBoxPatientName = nullptr;
     QLineEdit* lineEditName = nullptr;
     QCheckBox* checkBoxDoB = nullptr;
@@ -111,16 +96,6 @@ private:
     QFrame* frameModality = nullptr;
     QCheckBox* modalityBoxes[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     QCheckBox* checkBoxOnlyWholeWords = nullptr;
-    QSplitter* splitterPacsBrowser = nullptr;
-    QSplitter* splitterPatientSeries = nullptr;
-    QTreeView* treeViewPatient = nullptr;
-    QLabel* labelNoOfPatients = nullptr;
     QPushButton* pushButtonPatientRetrieve = nullptr;
-    QPushButton* pushButtonPatientExport = nullptr;
-    QTreeViewWithMouseSignals* treeViewSeries = nullptr;
-    QLabel* labelNoOfSeries = nullptr;
     QPushButton* pushButtonSeriesRetrieve = nullptr;
-    QPushButton* pushButtonSeriesExport = nullptr;
-    QGraphicsView* graphicsViewPreview = nullptr;
-    QTextBrowser* textBrowserInfo = nullptr;
 };

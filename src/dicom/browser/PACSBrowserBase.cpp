@@ -4,20 +4,28 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFrame>
+#include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "app/FunctionTrace.h"
 #include "dicom/DcmDirectoryScanner.h"
+#include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DcmStudyListModel.h"
 #include "dicom/browser/SeriesFolderExport.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
+#include "widgets/QTreeViewWithMouseSignals.h"
 
 namespace {
 
@@ -209,4 +217,144 @@ QStringList PACSBrowserBase::exportSelected(bool forPatient)
         warning.exec();
     }
     return result.exported;
+}
+
+QAbstractButton* PACSBrowserBase::patientExportButton() const { return pushButtonPatientExport; }
+QAbstractButton* PACSBrowserBase::seriesExportButton() const { return pushButtonSeriesExport; }
+
+PACSBrowserBase::FormTop PACSBrowserBase::buildFormTop(const QString& formName)
+{
+    using namespace krv::browserform;
+    if (objectName().isEmpty())
+        setObjectName(formName);
+    // No fixed minimum width: the form has to fit a dialog on a laptop's
+    // screen, and the lists and preview shrink with the splitter.
+    resize(1350, 542);
+    setProperty("LayoutType", QStringLiteral("background"));
+    FormTop top;
+    top.outer = column(this, QStringLiteral("verticalLayout"), 2);
+    top.widget = new QWidget(this);
+    top.widget->setObjectName(QStringLiteral("widget"));
+    top.widget->setProperty("LayoutType", QStringLiteral("background"));
+    top.outer->addWidget(top.widget);
+    top.stack = column(top.widget, QStringLiteral("verticalLayout_4"), 2);
+
+    top.frameInfo = styledFrame(QStringLiteral("frameInfo"), top.widget);
+    top.infoRow = new QHBoxLayout(top.frameInfo);
+    top.label = new QLabel(top.frameInfo);
+    top.label->setObjectName(QStringLiteral("label"));
+    top.label->setMinimumSize(90, 23);
+    lineEditProfile = new QLineEdit(top.frameInfo);
+    lineEditProfile->setObjectName(QStringLiteral("lineEditProfile"));
+    lineEditProfile->setReadOnly(true);
+    top.infoRow->addWidget(top.label);
+    top.infoRow->addWidget(lineEditProfile);
+    top.stack->addWidget(top.frameInfo);
+    return top;
+}
+
+QFrame* PACSBrowserBase::buildSplitters(const FormTop& top)
+{
+    using namespace krv::browserform;
+    auto* frameBrowser = new QFrame(top.widget);
+    frameBrowser->setObjectName(QStringLiteral("frameBrowser"));
+    frameBrowser->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    QVBoxLayout* browserLayout = column(frameBrowser, QStringLiteral("verticalLayout_2"), -1);
+    top.stack->addWidget(frameBrowser);
+    splitterPacsBrowser = new QSplitter(Qt::Horizontal, frameBrowser);
+    splitterPacsBrowser->setObjectName(QStringLiteral("splitterPacsBrowser"));
+    splitterPacsBrowser->setHandleWidth(2);
+    browserLayout->addWidget(splitterPacsBrowser);
+    splitterPatientSeries = new QSplitter(Qt::Vertical, splitterPacsBrowser);
+    splitterPatientSeries->setObjectName(QStringLiteral("splitterPatientSeries"));
+    splitterPatientSeries->setHandleWidth(2);
+    splitterPatientSeries->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(splitterPacsBrowser, &QSplitter::splitterMoved, this, &PACSBrowserBase::saveSettings);
+    connect(splitterPatientSeries, &QSplitter::splitterMoved, this, &PACSBrowserBase::saveSettings);
+    return frameBrowser;
+}
+
+PACSBrowserBase::ListPart PACSBrowserBase::buildPatientList(const QString& firstButton, const QString& secondButton)
+{
+    using namespace krv::browserform;
+    ListPart part;
+    part.frame = styledFrame(QStringLiteral("framePatients"), splitterPatientSeries);
+    QVBoxLayout* layout = column(part.frame, QStringLiteral("verticalLayout_6"), 0);
+    treeViewPatient = new QTreeView(part.frame);
+    treeViewPatient->setObjectName(QStringLiteral("treeViewPatient"));
+    treeViewPatient->setFocusPolicy(Qt::WheelFocus);
+    treeViewPatient->setAlternatingRowColors(true);
+    treeViewPatient->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeViewPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
+    treeViewPatient->setItemsExpandable(false);
+    treeViewPatient->setRootIsDecorated(false);
+    treeViewPatient->setProperty("Type", QStringLiteral("DICOM"));
+    labelNoOfPatients = new QLabel(QStringLiteral("%1 patient(s)"), part.frame);
+    labelNoOfPatients->setObjectName(QStringLiteral("labelNoOfPatients"));
+    labelNoOfPatients->setIndent(4);
+    QFrame* buttons = styledFrame(QStringLiteral("frame"), part.frame);
+    part.buttonRow = new QHBoxLayout(buttons);
+    part.first = button(firstButton, QString(), buttons);
+    part.second = button(secondButton, QString(), buttons);
+    part.buttonRow->addWidget(part.first);
+    part.buttonRow->addWidget(part.second);
+    layout->addWidget(treeViewPatient);
+    layout->addWidget(labelNoOfPatients);
+    layout->addWidget(line(QStringLiteral("frame_3"), part.frame));
+    layout->addWidget(buttons);
+    part.first->setEnabled(false);
+    part.second->setEnabled(false);
+    return part;
+}
+
+PACSBrowserBase::ListPart PACSBrowserBase::buildSeriesList(const QString& firstButton, const QString& secondButton)
+{
+    using namespace krv::browserform;
+    ListPart part;
+    part.frame = styledFrame(QStringLiteral("frameSeries"), splitterPatientSeries);
+    QVBoxLayout* layout = column(part.frame, QStringLiteral("verticalLayout_8"), 0);
+    treeViewSeries = new QTreeViewWithMouseSignals(part.frame);
+    treeViewSeries->setObjectName(QStringLiteral("treeViewSeries"));
+    treeViewSeries->setAlternatingRowColors(true);
+    treeViewSeries->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    treeViewSeries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    treeViewSeries->setRootIsDecorated(false);
+    treeViewSeries->setProperty("Type", QStringLiteral("DICOM"));
+    labelNoOfSeries = new QLabel(QStringLiteral("%1 serie(s)"), part.frame);
+    labelNoOfSeries->setObjectName(QStringLiteral("labelNoOfSeries"));
+    labelNoOfSeries->setIndent(4);
+    QFrame* buttons = styledFrame(QStringLiteral("frame_2"), part.frame);
+    part.buttonRow = new QHBoxLayout(buttons);
+    part.first = button(firstButton, QString(), buttons);
+    part.second = button(secondButton, QString(), buttons);
+    part.buttonRow->addWidget(part.first);
+    part.buttonRow->addWidget(part.second);
+    layout->addWidget(treeViewSeries);
+    layout->addWidget(labelNoOfSeries);
+    layout->addWidget(line(QStringLiteral("frame_4"), part.frame));
+    layout->addWidget(buttons);
+    part.first->setEnabled(false);
+    part.second->setEnabled(false);
+    return part;
+}
+
+QHBoxLayout* PACSBrowserBase::buildPreview()
+{
+    using namespace krv::browserform;
+    QFrame* frame6 = styledFrame(QStringLiteral("frame_6"), splitterPacsBrowser);
+    QSizePolicy stretch(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    stretch.setHorizontalStretch(1);
+    frame6->setSizePolicy(stretch);
+    auto* previewRow = new QHBoxLayout(frame6);
+    previewRow->setSpacing(0);
+    previewRow->setContentsMargins(0, 0, 0, 0);
+    graphicsViewPreview = new QGraphicsView(frame6);
+    graphicsViewPreview->setObjectName(QStringLiteral("graphicsViewPreview"));
+    graphicsViewPreview->setProperty("Type", QStringLiteral("DICOM"));
+    textBrowserInfo = new QTextBrowser(frame6);
+    textBrowserInfo->setObjectName(QStringLiteral("textBrowserInfo"));
+    textBrowserInfo->setProperty("Type", QStringLiteral("DICOM"));
+    previewRow->addWidget(graphicsViewPreview);
+    previewRow->addWidget(textBrowserInfo);
+    return previewRow;
 }

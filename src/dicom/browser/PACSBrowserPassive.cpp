@@ -92,122 +92,26 @@ PACSBrowserPassive::~PACSBrowserPassive()
 
 void PACSBrowserPassive::buildForm()
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("PACSBrowserPassive"));
-    // No fixed minimum width: the tab has to fit a dialog on a laptop's screen.
-    resize(1350, 542);
-    setProperty("LayoutType", QStringLiteral("background"));
-    QVBoxLayout* verticalLayout = column(this, QStringLiteral("verticalLayout"), 2);
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setProperty("LayoutType", QStringLiteral("background"));
-    verticalLayout->addWidget(widget);
-    QVBoxLayout* verticalLayout4 = column(widget, QStringLiteral("verticalLayout_4"), 2);
+    const FormTop top = buildFormTop(QStringLiteral("PACSBrowserPassive"));
+    top.infoRow->setObjectName(QStringLiteral("horizontalLayout"));
+    pushButtonListen = button(QStringLiteral("pushButtonListen"), QString(), top.frameInfo);
+    top.infoRow->addWidget(pushButtonListen);
 
-    QFrame* frameInfo = styledFrame(QStringLiteral("frameInfo"), widget);
-    auto* horizontalLayout = new QHBoxLayout(frameInfo);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    auto* label = new QLabel(frameInfo);
-    label->setObjectName(QStringLiteral("label"));
-    label->setMinimumSize(90, 23);
-    lineEditProfile = new QLineEdit(frameInfo);
-    lineEditProfile->setObjectName(QStringLiteral("lineEditProfile"));
-    lineEditProfile->setReadOnly(true);
-    pushButtonListen = button(QStringLiteral("pushButtonListen"), QString(), frameInfo);
-    horizontalLayout->addWidget(label);
-    horizontalLayout->addWidget(lineEditProfile);
-    horizontalLayout->addWidget(pushButtonListen);
-    verticalLayout4->addWidget(frameInfo);
-
-    auto* frameBrowser = new QFrame(widget);
-    frameBrowser->setObjectName(QStringLiteral("frameBrowser"));
-    frameBrowser->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    QVBoxLayout* verticalLayout2 = column(frameBrowser, QStringLiteral("verticalLayout_2"), -1);
-    verticalLayout4->addWidget(frameBrowser);
-    splitterPacsBrowser = new QSplitter(Qt::Horizontal, frameBrowser);
-    splitterPacsBrowser->setObjectName(QStringLiteral("splitterPacsBrowser"));
-    splitterPacsBrowser->setHandleWidth(2);
-    verticalLayout2->addWidget(splitterPacsBrowser);
-    splitterPatientSeries = new QSplitter(Qt::Vertical, splitterPacsBrowser);
-    splitterPatientSeries->setObjectName(QStringLiteral("splitterPatientSeries"));
-    splitterPatientSeries->setHandleWidth(2);
-    splitterPatientSeries->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-
-    QFrame* framePatients = styledFrame(QStringLiteral("framePatients"), splitterPatientSeries);
-    framePatients->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    QVBoxLayout* verticalLayout6 = column(framePatients, QStringLiteral("verticalLayout_6"), 0);
-    treeViewPatient = new QTreeView(framePatients);
-    treeViewPatient->setObjectName(QStringLiteral("treeViewPatient"));
-    treeViewPatient->setFocusPolicy(Qt::WheelFocus);
-    treeViewPatient->setAlternatingRowColors(true);
-    treeViewPatient->setSelectionMode(QAbstractItemView::SingleSelection);
-    treeViewPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewPatient->setItemsExpandable(false);
-    treeViewPatient->setRootIsDecorated(false);
-    treeViewPatient->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfPatients = new QLabel(QStringLiteral("%1 patient(s)"), framePatients);
-    labelNoOfPatients->setObjectName(QStringLiteral("labelNoOfPatients"));
-    labelNoOfPatients->setIndent(4);
-    QFrame* frame = styledFrame(QStringLiteral("frame"), framePatients);
-    auto* horizontalLayout2 = new QHBoxLayout(frame);
-    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    pushButtonPatientExport = button(QStringLiteral("pushButtonPatientExport"), QString(), frame);
-    pushButtonDeletePatient = button(QStringLiteral("pushButtonDeletePatient"), QString(), frame);
-    horizontalLayout2->addWidget(pushButtonPatientExport);
-    horizontalLayout2->addWidget(pushButtonDeletePatient);
-    verticalLayout6->addWidget(treeViewPatient);
-    verticalLayout6->addWidget(labelNoOfPatients);
-    verticalLayout6->addWidget(line(QStringLiteral("frame_3"), framePatients));
-    verticalLayout6->addWidget(frame);
-
-    QFrame* frameSeries = styledFrame(QStringLiteral("frameSeries"), splitterPatientSeries);
-    frameSeries->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    QVBoxLayout* verticalLayout8 = column(frameSeries, QStringLiteral("verticalLayout_8"), 0);
-    treeViewSeries = new QTreeViewWithMouseSignals(frameSeries);
-    treeViewSeries->setObjectName(QStringLiteral("treeViewSeries"));
-    treeViewSeries->setAlternatingRowColors(true);
-    treeViewSeries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    treeViewSeries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewSeries->setRootIsDecorated(false);
-    treeViewSeries->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfSeries = new QLabel(QStringLiteral("%1 serie(s)"), frameSeries);
-    labelNoOfSeries->setObjectName(QStringLiteral("labelNoOfSeries"));
-    labelNoOfSeries->setIndent(4);
-    QFrame* frame2 = styledFrame(QStringLiteral("frame_2"), frameSeries);
-    auto* horizontalLayout4 = new QHBoxLayout(frame2);
-    horizontalLayout4->setObjectName(QStringLiteral("horizontalLayout_4"));
-    pushButtonSeriesExport = button(QStringLiteral("pushButtonSeriesExport"), QString(), frame2);
-    pushButtonDeleteSeries = button(QStringLiteral("pushButtonDeleteSeries"), QString(), frame2);
-    horizontalLayout4->addWidget(pushButtonSeriesExport);
-    horizontalLayout4->addWidget(pushButtonDeleteSeries);
-    verticalLayout8->addWidget(treeViewSeries);
-    verticalLayout8->addWidget(labelNoOfSeries);
-    verticalLayout8->addWidget(line(QStringLiteral("frame_4"), frameSeries));
-    verticalLayout8->addWidget(frame2);
-    for (QPushButton* b : {pushButtonPatientExport, pushButtonDeletePatient, pushButtonSeriesExport,
-                           pushButtonDeleteSeries})
-        b->setEnabled(false);
-
-    QFrame* frame6 = styledFrame(QStringLiteral("frame_6"), splitterPacsBrowser);
-    QSizePolicy stretch(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    stretch.setHorizontalStretch(1);
-    frame6->setSizePolicy(stretch);
-    auto* horizontalLayout8 = new QHBoxLayout(frame6);
-    horizontalLayout8->setObjectName(QStringLiteral("horizontalLayout_8"));
-    horizontalLayout8->setSpacing(0);
-    horizontalLayout8->setContentsMargins(0, 0, 0, 0);
-    graphicsViewPreview = new QGraphicsView(frame6);
-    graphicsViewPreview->setObjectName(QStringLiteral("graphicsViewPreview"));
-    graphicsViewPreview->setProperty("Type", QStringLiteral("DICOM"));
-    textBrowserInfo = new QTextBrowser(frame6);
-    textBrowserInfo->setObjectName(QStringLiteral("textBrowserInfo"));
-    textBrowserInfo->setProperty("Type", QStringLiteral("DICOM"));
-    horizontalLayout8->addWidget(graphicsViewPreview);
-    horizontalLayout8->addWidget(textBrowserInfo);
-
-    connect(splitterPacsBrowser, &QSplitter::splitterMoved, this, &PACSBrowserPassive::saveSettings);
-    connect(splitterPatientSeries, &QSplitter::splitterMoved, this, &PACSBrowserPassive::saveSettings);
-    label->setText(tr("PACS Profile:"));
+    buildSplitters(top);
+    const ListPart patients = buildPatientList(QStringLiteral("pushButtonPatientExport"),
+                                               QStringLiteral("pushButtonDeletePatient"));
+    patients.frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    patients.buttonRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    pushButtonPatientExport = patients.first;
+    pushButtonDeletePatient = patients.second;
+    const ListPart series = buildSeriesList(QStringLiteral("pushButtonSeriesExport"),
+                                            QStringLiteral("pushButtonDeleteSeries"));
+    series.frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    series.buttonRow->setObjectName(QStringLiteral("horizontalLayout_4"));
+    pushButtonSeriesExport = series.first;
+    pushButtonDeleteSeries = series.second;
+    buildPreview()->setObjectName(QStringLiteral("horizontalLayout_8"));
+    top.label->setText(tr("PACS Profile:"));
 }
 
 void PACSBrowserPassive::retranslate()
@@ -233,8 +137,6 @@ PACSBrowserBase::SplitterKeys PACSBrowserPassive::splitterSettingsKeys() const
             QStringLiteral("patientmanagement/pacs_passive_vertical_total_splitsize")};
 }
 
-QAbstractButton* PACSBrowserPassive::patientExportButton() const { return pushButtonPatientExport; }
-QAbstractButton* PACSBrowserPassive::seriesExportButton() const { return pushButtonSeriesExport; }
 
 void PACSBrowserPassive::initialize(KRV_TaskManager* manager)
 {

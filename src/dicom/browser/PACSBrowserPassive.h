@@ -12,15 +12,7 @@
 
 class KRV_Task;
 class KRV_TaskManager;
-class QFrame;
-class QGraphicsView;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QSplitter;
-class QTextBrowser;
-class QTreeView;
-class QTreeViewWithMouseSignals;
 
 namespace krv {
 class DcmDirectoryScanner;
@@ -53,13 +45,6 @@ public:
     void retranslate() override;
     bool getSeriesWasRetrieved(const QString&) override { return true; }
     SplitterKeys splitterSettingsKeys() const override;
-    QSplitter* horizontalSplitter() const override { return splitterPacsBrowser; }
-    QSplitter* verticalSplitter() const override { return splitterPatientSeries; }
-    QAbstractButton* patientExportButton() const override;
-    QAbstractButton* seriesExportButton() const override;
-    QLabel* patientCountLabel() const override { return labelNoOfPatients; }
-    QLabel* seriesCountLabel() const override { return labelNoOfSeries; }
-    QLineEdit* profileLineEdit() const override { return lineEditProfile; }
     void updatePacsButtonAvailability(const QList<QModelIndex>& patientIndexes, const QModelIndex& currentSeries) override;
 
     // Copies the received files below `storageDir` into the same sub-folders
@@ -117,18 +102,7 @@ private:
     // of the shared manager.
     QPointer<KRV_Task> evaluationTask;
 
-    QSplitter* splitterPacsBrowser = nullptr;
-    QSplitter* splitterPatientSeries = nullptr;
-    QLineEdit* lineEditProfile = nullptr;
     QPushButton* pushButtonListen = nullptr;
-    QTreeView* treeViewPatient = nullptr;
-    QLabel* labelNoOfPatients = nullptr;
-    QPushButton* pushButtonPatientExport = nullptr;
     QPushButton* pushButtonDeletePatient = nullptr;
-    QTreeViewWithMouseSignals* treeViewSeries = nullptr;
-    QLabel* labelNoOfSeries = nullptr;
-    QPushButton* pushButtonSeriesExport = nullptr;
     QPushButton* pushButtonDeleteSeries = nullptr;
-    QGraphicsView* graphicsViewPreview = nullptr;
-    QTextBrowser* textBrowserInfo = nullptr;
 };
