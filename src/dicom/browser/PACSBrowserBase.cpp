@@ -274,68 +274,62 @@ QFrame* PACSBrowserBase::buildSplitters(const FormTop& top)
     return frameBrowser;
 }
 
-PACSBrowserBase::ListPart PACSBrowserBase::buildPatientList(const QString& firstButton, const QString& secondButton)
+// The part under a list: its count, a line and a row of two buttons, both
+// disabled until a selection enables them.
+PACSBrowserBase::ListPart PACSBrowserBase::finishListPart(QFrame* frame, const QString& layoutName, QTreeView* tree, QLabel* count,
+                                         const QString& buttonsName, const QString& lineName,
+                                         const QString& firstButton, const QString& secondButton)
 {
     using namespace krv::browserform;
     ListPart part;
-    part.frame = styledFrame(QStringLiteral("framePatients"), splitterPatientSeries);
-    QVBoxLayout* layout = column(part.frame, QStringLiteral("verticalLayout_6"), 0);
-    treeViewPatient = new QTreeView(part.frame);
-    treeViewPatient->setObjectName(QStringLiteral("treeViewPatient"));
-    treeViewPatient->setFocusPolicy(Qt::WheelFocus);
-    treeViewPatient->setAlternatingRowColors(true);
-    treeViewPatient->setSelectionMode(QAbstractItemView::SingleSelection);
-    treeViewPatient->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewPatient->setItemsExpandable(false);
-    treeViewPatient->setRootIsDecorated(false);
-    treeViewPatient->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfPatients = new QLabel(QStringLiteral("%1 patient(s)"), part.frame);
-    labelNoOfPatients->setObjectName(QStringLiteral("labelNoOfPatients"));
-    labelNoOfPatients->setIndent(4);
-    QFrame* buttons = styledFrame(QStringLiteral("frame"), part.frame);
+    part.frame = frame;
+    QVBoxLayout* layout = column(frame, layoutName, 0);
+    tree->setAlternatingRowColors(true);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setRootIsDecorated(false);
+    tree->setProperty("Type", QStringLiteral("DICOM"));
+    count->setIndent(4);
+    QFrame* buttons = styledFrame(buttonsName, frame);
     part.buttonRow = new QHBoxLayout(buttons);
     part.first = button(firstButton, QString(), buttons);
     part.second = button(secondButton, QString(), buttons);
     part.buttonRow->addWidget(part.first);
     part.buttonRow->addWidget(part.second);
-    layout->addWidget(treeViewPatient);
-    layout->addWidget(labelNoOfPatients);
-    layout->addWidget(line(QStringLiteral("frame_3"), part.frame));
+    layout->addWidget(tree);
+    layout->addWidget(count);
+    layout->addWidget(line(lineName, frame));
     layout->addWidget(buttons);
     part.first->setEnabled(false);
     part.second->setEnabled(false);
     return part;
 }
 
+PACSBrowserBase::ListPart PACSBrowserBase::buildPatientList(const QString& firstButton, const QString& secondButton)
+{
+    using namespace krv::browserform;
+    QFrame* frame = styledFrame(QStringLiteral("framePatients"), splitterPatientSeries);
+    treeViewPatient = new QTreeView(frame);
+    treeViewPatient->setObjectName(QStringLiteral("treeViewPatient"));
+    treeViewPatient->setFocusPolicy(Qt::WheelFocus);
+    treeViewPatient->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeViewPatient->setItemsExpandable(false);
+    labelNoOfPatients = new QLabel(QStringLiteral("%1 patient(s)"), frame);
+    labelNoOfPatients->setObjectName(QStringLiteral("labelNoOfPatients"));
+    return finishListPart(frame, QStringLiteral("verticalLayout_6"), treeViewPatient, labelNoOfPatients,
+                          QStringLiteral("frame"), QStringLiteral("frame_3"), firstButton, secondButton);
+}
+
 PACSBrowserBase::ListPart PACSBrowserBase::buildSeriesList(const QString& firstButton, const QString& secondButton)
 {
     using namespace krv::browserform;
-    ListPart part;
-    part.frame = styledFrame(QStringLiteral("frameSeries"), splitterPatientSeries);
-    QVBoxLayout* layout = column(part.frame, QStringLiteral("verticalLayout_8"), 0);
-    treeViewSeries = new QTreeViewWithMouseSignals(part.frame);
+    QFrame* frame = styledFrame(QStringLiteral("frameSeries"), splitterPatientSeries);
+    treeViewSeries = new QTreeViewWithMouseSignals(frame);
     treeViewSeries->setObjectName(QStringLiteral("treeViewSeries"));
-    treeViewSeries->setAlternatingRowColors(true);
     treeViewSeries->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    treeViewSeries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeViewSeries->setRootIsDecorated(false);
-    treeViewSeries->setProperty("Type", QStringLiteral("DICOM"));
-    labelNoOfSeries = new QLabel(QStringLiteral("%1 serie(s)"), part.frame);
+    labelNoOfSeries = new QLabel(QStringLiteral("%1 serie(s)"), frame);
     labelNoOfSeries->setObjectName(QStringLiteral("labelNoOfSeries"));
-    labelNoOfSeries->setIndent(4);
-    QFrame* buttons = styledFrame(QStringLiteral("frame_2"), part.frame);
-    part.buttonRow = new QHBoxLayout(buttons);
-    part.first = button(firstButton, QString(), buttons);
-    part.second = button(secondButton, QString(), buttons);
-    part.buttonRow->addWidget(part.first);
-    part.buttonRow->addWidget(part.second);
-    layout->addWidget(treeViewSeries);
-    layout->addWidget(labelNoOfSeries);
-    layout->addWidget(line(QStringLiteral("frame_4"), part.frame));
-    layout->addWidget(buttons);
-    part.first->setEnabled(false);
-    part.second->setEnabled(false);
-    return part;
+    return finishListPart(frame, QStringLiteral("verticalLayout_8"), treeViewSeries, labelNoOfSeries,
+                          QStringLiteral("frame_2"), QStringLiteral("frame_4"), firstButton, secondButton);
 }
 
 QHBoxLayout* PACSBrowserBase::buildPreview()

@@ -105,6 +105,9 @@ protected:
         QPushButton* first = nullptr;
         QPushButton* second = nullptr;
     };
+    static ListPart finishListPart(QFrame* frame, const QString& layoutName, QTreeView* tree, QLabel* count,
+                                   const QString& buttonsName, const QString& lineName, const QString& firstButton,
+                                   const QString& secondButton);
     ListPart buildPatientList(const QString& firstButton, const QString& secondButton);
     ListPart buildSeriesList(const QString& firstButton, const QString& secondButton);
     // "frame_6" with the preview picture and the series' information.
