@@ -69,27 +69,60 @@ on_display() {
   fi
 }
 
+# ThreadSanitizer: a second, small build of only the tests that start
+# threads (each test folder lists those sources as THREADED; a test that
+# starts a thread outside that list fails in the ASan run) and what they
+# link. It compiles at the lowest priority while the ASan tests run: those
+# spend much of their time waiting on windows, frames and peers, and the
+# build takes only the cores they leave idle. VORL_SKIP_TSAN=1 leaves the
+# whole stage out.
+TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
+tsan_pid=
+stop_tsan_build() {
+  if [ -n "$tsan_pid" ]; then
+    kill -- "-$tsan_pid" 2>/dev/null || true
+    wait "$tsan_pid" 2>/dev/null || true
+    tsan_pid=
+  fi
+}
+trap stop_tsan_build EXIT
+if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
+  mkdir -p "$TSAN_DIR"
+  tsan_log="$TSAN_DIR/test-sh-build.log"
+  # Its own process group, so that a failed ASan run stops every compiler.
+  setsid nice -n 19 bash -c '
+    cmake -S . -B "$1" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug \
+      -DVORL_SANITIZE=thread \
+      -DVORL_BUILD_TESTS=ON \
+      -DVORL_BUILD_BENCHMARKS=OFF &&
+    cmake --build "$1" -j "$2" --target vorl_threaded_tests' tsan-build "$TSAN_DIR" "$JOBS" \
+    >"$tsan_log" 2>&1 &
+  tsan_pid=$!
+fi
+
 rc=0
 on_display scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || rc=$?
 if [ "$rc" -ne 0 ]; then
+  stop_tsan_build
   report_skipped "$BUILD_DIR"
   exit "$rc"
 fi
 
-# ThreadSanitizer: a second, small build of only the tests that start
-# threads (each test folder lists those sources as THREADED; a test that
-# starts a thread outside that list fails in the run above) and what they
-# link. The task nodes' threads are std::threads whose results are handed
-# over by a join; scripts/tsan.supp leaves out what Qt 5's own,
-# uninstrumented code does. VORL_SKIP_TSAN=1 leaves the whole stage out.
-if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
-  TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
-  cmake -S . -B "$TSAN_DIR" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug \
-    -DVORL_SANITIZE=thread \
-    -DVORL_BUILD_TESTS=ON \
-    -DVORL_BUILD_BENCHMARKS=OFF
-  cmake --build "$TSAN_DIR" -j "$JOBS" --target vorl_threaded_tests
+# The ThreadSanitizer tests: the task nodes' threads are std::threads whose
+# results are handed over by a join; scripts/tsan.supp leaves out what Qt 5's
+# own, uninstrumented code does.
+if [ -n "$tsan_pid" ]; then
+  build_rc=0
+  wait "$tsan_pid" || build_rc=$?
+  tsan_pid=
+  if [ "$build_rc" -ne 0 ]; then
+    cat "$tsan_log"
+    echo "test.sh: the ThreadSanitizer build failed" >&2
+    report_skipped "$BUILD_DIR"
+    exit "$build_rc"
+  fi
+  tail -n 3 "$tsan_log"
   # Any report fails its test. VTK's own threads (its TBB backend is not
   # instrumented, so its synchronisation is invisible) are turned off: the
   # threads checked are ours.

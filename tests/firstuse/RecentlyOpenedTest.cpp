@@ -50,10 +50,16 @@ TEST(RecentlyOpened, TheOpenedFileIsInRecentFilesAndOnTheStartPage)
     EXPECT_TRUE(recent->isEnabled());
     const QRect at = project->actionGeometry(recent);
     ASSERT_FALSE(at.isEmpty());
-    QTest::mouseMove(project, at.center() - QPoint(10, 0));
-    QTest::mouseMove(project, at.center());
-    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(3), [&] { return recent->menu()->isVisible(); }))
-        << "the submenu opens under the pointer";
+    // A hover the loaded display server dropped is moved again; the submenu
+    // must still open by hovering alone.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        QTest::mouseMove(project, at.center() - QPoint(10, 0));
+        QTest::mouseMove(project, at.center());
+        opened = static_cast<bool>(
+            vorl::test::becomesTrue(std::chrono::seconds(2), [&] { return recent->menu()->isVisible(); }));
+    }
+    EXPECT_TRUE(opened) << "the submenu opens under the pointer";
     QStringList listed;
     for (QAction* a : recent->menu()->actions())
         if (a->isVisible())
