@@ -9,3 +9,6 @@ add_custom_target(vorl_build_revision
   COMMENT "Reading the source revision")
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT=${_rev_out}
                 -P ${PROJECT_SOURCE_DIR}/cmake/WriteBuildRevision.cmake)
+# Compiled on its own: in a batch, every new commit would compile the
+# library's other sources again with it.
+set_source_files_properties(${_rev_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
