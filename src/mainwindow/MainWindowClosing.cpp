@@ -131,6 +131,16 @@ void MainWindow::finalizeCloseCase()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_dicomCollection) {
+        // An upload or retrieval of the collection may wait below this event
+        // on the stack, inside the PACS client: the dialog is closed (an
+        // upload ends after the file in transfer, a retrieval after its
+        // running move) and the window closes once the dialog has returned.
+        m_closeAfterDicomCollection = true;
+        m_dicomCollection->done(QDialog::Rejected);
+        event->ignore();
+        return;
+    }
     if (!m_shutdownRequested) {
         if (!closeCase()) {
             event->ignore();

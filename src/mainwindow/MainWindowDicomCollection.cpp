@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include "dicom/browser/DicomImportDialog.h"
 
@@ -21,8 +22,15 @@ QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom
         dialog.setCurrentTab(0);
     else if (showPacsTab == krv::Tribool::True)
         dialog.setCurrentTab(1);
-    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
+    m_dicomCollection = &dialog;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_dicomCollection = nullptr;
+    const QStringList files = accepted && !m_closeAfterDicomCollection ? dialog.dicomFiles() : QStringList();
     dialog.saveSettings();
+    // A close asked for while the dialog's work ran comes now that the PACS
+    // client is no longer in use.
+    if (m_closeAfterDicomCollection)
+        QTimer::singleShot(0, this, &QWidget::close);
     return files;
 }
 
