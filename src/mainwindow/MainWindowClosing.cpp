@@ -123,6 +123,9 @@ void MainWindow::finalizeCloseCase()
     detachPanelsFromCase();
     m_caseLayer->closeCase();
     m_projectFileName.clear();
+    // The closed project's name leaves the title with it.
+    if (m_project)
+        m_project->updateWindowTitle();
     m_statusHelpControl->projectLoadedChanged();
     setMainWindowControlsEnabled(true, false);
     m_currentDatasetFileName.clear();

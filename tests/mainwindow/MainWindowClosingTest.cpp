@@ -200,6 +200,7 @@ TEST_F(ClosingTest, SaveProjectAsOnTheRealBoxSavesUnderTheNewNameAndCloses)
     EXPECT_EQ(label, "Save Project As ...");
     EXPECT_TRUE(QFile::exists(dir.filePath("second.qvn")));
     EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvane[*]")) << "the closed project's name left the title";
 }
 
 // Save on close: the case goes only after its file is in place; a save that
