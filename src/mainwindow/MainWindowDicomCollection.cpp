@@ -25,11 +25,13 @@ QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom
     m_dicomCollection = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_dicomCollection = nullptr;
-    const QStringList files = accepted && !m_closeAfterDicomCollection ? dialog.dicomFiles() : QStringList();
+    const bool closing = m_closeAfterDicomCollection;
+    m_closeAfterDicomCollection = false;
+    const QStringList files = accepted && !closing ? dialog.dicomFiles() : QStringList();
     dialog.saveSettings();
     // A close asked for while the dialog's work ran comes now that the PACS
-    // client is no longer in use.
-    if (m_closeAfterDicomCollection)
+    // client is no longer in use; it may still be refused (the save question).
+    if (closing)
         QTimer::singleShot(0, this, &QWidget::close);
     return files;
 }
