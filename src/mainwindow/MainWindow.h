@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDialog>
 #include <QDir>
 #include <QMainWindow>
+#include <QPointer>
 #include <QModelIndex>
 #include <QRect>
 #include <QSize>
@@ -561,6 +563,10 @@ private:
     bool m_meshesVisible = true;
     int m_closePending = 0;
     QWidget* m_busyBox = nullptr;
+    // DICOM Collection while it is shown: its network work runs in nested
+    // event loops below any close request, on the window's PACS client.
+    QPointer<QDialog> m_dicomCollection;
+    bool m_closeAfterDicomCollection = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

@@ -123,6 +123,9 @@ void MainWindow::finalizeCloseCase()
     detachPanelsFromCase();
     m_caseLayer->closeCase();
     m_projectFileName.clear();
+    // The closed project's name leaves the title with it.
+    if (m_project)
+        m_project->updateWindowTitle();
     m_statusHelpControl->projectLoadedChanged();
     setMainWindowControlsEnabled(true, false);
     m_currentDatasetFileName.clear();
@@ -131,6 +134,16 @@ void MainWindow::finalizeCloseCase()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_dicomCollection) {
+        // An upload or retrieval of the collection may wait below this event
+        // on the stack, inside the PACS client: the dialog is closed (an
+        // upload ends after the file in transfer, a retrieval after its
+        // running move) and the window closes once the dialog has returned.
+        m_closeAfterDicomCollection = true;
+        m_dicomCollection->done(QDialog::Rejected);
+        event->ignore();
+        return;
+    }
     if (!m_shutdownRequested) {
         if (!closeCase()) {
             event->ignore();

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include "dicom/browser/DicomImportDialog.h"
 
@@ -21,8 +22,17 @@ QStringList MainWindow::getDicomFiles(krv::Tribool showPacsTab, bool importDicom
         dialog.setCurrentTab(0);
     else if (showPacsTab == krv::Tribool::True)
         dialog.setCurrentTab(1);
-    const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.dicomFiles() : QStringList();
+    m_dicomCollection = &dialog;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_dicomCollection = nullptr;
+    const bool closing = m_closeAfterDicomCollection;
+    m_closeAfterDicomCollection = false;
+    const QStringList files = accepted && !closing ? dialog.dicomFiles() : QStringList();
     dialog.saveSettings();
+    // A close asked for while the dialog's work ran comes now that the PACS
+    // client is no longer in use; it may still be refused (the save question).
+    if (closing)
+        QTimer::singleShot(0, this, &QWidget::close);
     return files;
 }
 

@@ -46,6 +46,8 @@ public:
     // False, with the user told, while a save still runs.
     bool mayCloseCase();
     void caseClosed();
+    // The window's title from its project file name and modified mark.
+    void updateWindowTitle();
 
     // ProjectSaveHost
     void showFileErrorDialog(const QString& text) override;
@@ -84,7 +86,6 @@ private:
     template <class F>
     bool withWindowState(F run);
     bool mayStartSave() const;
-    void updateWindowTitle();
     void projectLoaded();
     void assignResourceIds();
     void showKeptMessages();

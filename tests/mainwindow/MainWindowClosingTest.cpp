@@ -200,6 +200,7 @@ TEST_F(ClosingTest, SaveProjectAsOnTheRealBoxSavesUnderTheNewNameAndCloses)
     EXPECT_EQ(label, "Save Project As ...");
     EXPECT_TRUE(QFile::exists(dir.filePath("second.qvn")));
     EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorvane[*]")) << "the closed project's name left the title";
 }
 
 // Save on close: the case goes only after its file is in place; a save that
@@ -294,4 +295,35 @@ TEST_F(ClosingTest, TheWindowClosesAfterTheLastTaskWithOneNote)
     EXPECT_TRUE(window.findChildren<KRV_MessageBox*>().isEmpty());
     EXPECT_EQ(window.pacsNetworkModule(), nullptr);
     EXPECT_TRUE(quit);
+}
+
+// A close while DICOM Collection is open closes the dialog first and comes
+// once it has returned; refused there (Cancel on the save question), it is
+// not asked again when the collection is opened and left later.
+TEST_F(ClosingTest, ACloseDuringDicomCollectionComesAfterItOnceAndMayBeRefused)
+{
+    ASSERT_TRUE(openCube());
+    window.project()->projectChanged();
+    Answers answers;
+    bool dialogClosedByClose = false;
+    QTimer::singleShot(200, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr) << "DICOM Collection shows";
+        EXPECT_FALSE(window.close()) << "not while the dialog is open";
+        dialogClosedByClose = !dialog->isVisible();
+        EXPECT_EQ(answers.questions(), 0) << "nothing asked yet";
+    });
+    window.openPatientCollection(krv::Tribool::False, false);
+    EXPECT_TRUE(dialogClosedByClose);
+    ASSERT_TRUE(waitFor([&] { return answers.questions() == 1; })) << "the close came after the dialog";
+    EXPECT_TRUE(window.caseRecordModule()->hasCaseRecord()) << "Cancel kept the case and the window";
+
+    QTimer::singleShot(200, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    window.openPatientCollection(krv::Tribool::False, false);
+    QTest::qWait(200);
+    EXPECT_EQ(answers.questions(), 1) << "the refused close is not asked again";
+    EXPECT_TRUE(window.caseRecordModule()->hasCaseRecord());
 }

@@ -494,11 +494,13 @@ void DicomImportDialog::done(int r)
     // transfer), never other tasks of the manager. A query or retrieval ends
     // after its current network operation, so the store holds only complete
     // answers; it is told first, as the local browser's halt hides the
-    // progress row it is known by.
+    // progress row it is known by. The upload is stopped before the local
+    // browser's halt, which reloads the collection meanwhile: every moment
+    // in between would send further files.
     if (queryProcessRunning && queryBrowser)
         queryBrowser->abortRetrieveQuery();
-    emit dicomBrowser->cancelRequested();
     stopUpload();
+    emit dicomBrowser->cancelRequested();
     KRV_Dialog::done(r);
 }
 

@@ -18,6 +18,7 @@
 #include "dicom/browser/DicomBrowser.h"
 #include "dicom/browser/DicomImportDialog.h"
 #include "dicom/browser/PACSBrowser.h"
+#include "dicom/net/DcmPACSScanner.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "datasetsui/DatasetsTreeWidget.h"
 #include "export/MeshExporter.h"
@@ -1361,6 +1362,176 @@ TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
     ASSERT_TRUE(w.currentDataset());
     EXPECT_EQ(w.currentDataset()->dimensions()[2], std::size_t(slices)) << "the whole series";
     EXPECT_TRUE(w.mainWindowControlsEnabled());
+
+    QCoreApplication::removeTranslator(&english);
+    QSettings().remove("pacs");
+}
+
+// The series row of the query list whose text holds `text`, by its store key.
+QString seriesKeyOf(PACSBrowser* query, const QString& text)
+{
+    return rowWith(query->seriesTreeView(), text).data(Qt::UserRole + 2).toString();
+}
+
+// The patient's retrieval halted once the first slice has landed: the move
+// under way runs to its end, so that series arrives whole and the other is
+// neither moved nor marked retrieved; nothing opens, the store and the
+// storage folder hold no part of the other series, the tab stays usable and
+// a later retrieval of the other series brings it whole.
+TEST(ClinicalRoad, AHaltedPatientRetrievalKeepsOnlyWholeSeries)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    AsTheProgramStarts program;
+    Road r;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSettings().remove("pacs");
+    const Ends ends;
+    const QDir store(r.dir.filePath("archive"));
+    const QStringList archived = writeArchive(store);
+    std::unique_ptr<net::Peer> archive =
+        startArchive(QDir(r.dir.filePath("qr")), ends.archivePort, ends.ownScpAet, ends.ownPort, archived);
+    ASSERT_TRUE(archive);
+    setUpPacs(r, ends, QStringLiteral("QRSCP"), ends.archivePort, "h1-settings-pacs");
+
+    MainWindow& w = *r.window;
+    QSignalSpy filled(&w, &MainWindow::windowFilled);
+    ASSERT_TRUE(inCollection(
+        r,
+        [&](DicomImportDialog& dialog) {
+            PACSBrowser* query = showQueryTab(dialog);
+            ASSERT_TRUE(query) << "the Query tab shows";
+            queryCtSeries(query, QStringLiteral("Sandoval"));
+            ASSERT_FALSE(seriesKeyOf(query, QStringLiteral("CT Thorax")).isEmpty() ||
+                         seriesKeyOf(query, QStringLiteral("MR Knee")).isEmpty())
+                << "both series listed";
+            auto* retrieve = query->findChild<QPushButton*>("pushButtonPatientRetrieve");
+            auto* halt = dialog.findChild<QPushButton*>("haltScanButton");
+            ASSERT_TRUE(retrieve && halt);
+            const QDir landed = w.pacsNetworkModule()->storageDirectory();
+            bool halted = false, haltShown = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (halted || filesUnder(landed) < 1)
+                    return;
+                halted = true;
+                haltShown = halt->isVisible();
+                if (haltShown)
+                    clickWidget(halt);
+            });
+            watch.start(5);
+            r.boxes.requests.clear();
+            click(retrieve);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000)) << "the retrieval ended";
+            watch.stop();
+            ASSERT_TRUE(halted) << "a slice landed during the retrieval";
+            EXPECT_TRUE(haltShown) << "the halt button offered";
+            for (const krv::MessageBoxRequest& box : r.boxes.requests)
+                ADD_FAILURE() << "a halt is no failure: " << box.title.toStdString();
+
+            // Received files list a series under a key of its own.
+            const QString ctKey = seriesKeyOf(query, QStringLiteral("CT Thorax"));
+            const QString mrKey = seriesKeyOf(query, QStringLiteral("MR Knee"));
+            const bool ctFirst = query->getSeriesWasRetrieved(ctKey);
+            const QString moved = ctFirst ? ctKey : mrKey, skipped = ctFirst ? mrKey : ctKey;
+            const int movedCount = ctFirst ? slices : 6;
+            EXPECT_TRUE(query->getSeriesWasRetrieved(moved)) << "the move under way ran to its end";
+            EXPECT_FALSE(query->getSeriesWasRetrieved(skipped)) << "the next series not moved";
+            EXPECT_EQ(query->pacsScanner()->filesOfSeries(moved).size(), movedCount) << "the moved series whole";
+            EXPECT_TRUE(query->pacsScanner()->filesOfSeries(skipped).isEmpty());
+            EXPECT_EQ(filesUnder(landed), movedCount) << "nothing of the other series kept";
+            EXPECT_EQ(filled.count(), 0) << "nothing opened";
+            EXPECT_TRUE(dialog.tabs()->isEnabled());
+            EXPECT_TRUE(query->patientTreeView()->isEnabled());
+            EXPECT_TRUE(query->findChild<QPushButton*>("pushButtonScan")->isEnabled()) << "the tab usable";
+            EXPECT_FALSE(halt->isVisible());
+            QTest::qWait(300);
+            keep(onScreen(&dialog), "h2-halted");
+
+            // The other series asked for alone: it arrives whole.
+            clickRow(query->seriesTreeView(), rowWith(query->seriesTreeView(),
+                                                      ctFirst ? QStringLiteral("MR Knee") : QStringLiteral("CT Thorax")));
+            auto* series = query->findChild<QPushButton*>("pushButtonSeriesRetrieve");
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return series->isEnabled(); }, 10000));
+            click(series);
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return !query->isBusy(); }, 120000));
+            ASSERT_TRUE(query->getSelectedWasRetrieved(false)) << "retrieved on its own";
+            const QStringList files = query->filesOfSelectedSeries(true);
+            const int count = ctFirst ? 6 : slices;
+            EXPECT_EQ(files.size(), count);
+            const QJsonObject same = python(
+                retrievedPy, QStringList{store.filePath(QString(patients[0].id) + (ctFirst ? "/mr" : "/ct"))} + files);
+            EXPECT_EQ(same["same"].toInt(), count) << "voxel-equal to the store";
+        },
+        false, "h3-retrieved-after"));
+    EXPECT_EQ(filled.count(), 0);
+    EXPECT_TRUE(w.mainWindowControlsEnabled());
+
+    QCoreApplication::removeTranslator(&english);
+    QSettings().remove("pacs");
+}
+
+// The program closed while an upload runs (as a session's end closes every
+// window): the collection closes, the upload ends after the file in
+// transfer, the window closes and lets its PACS client go only once the
+// upload has returned, and the storage server holds whole files only.
+TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    AsTheProgramStarts program;
+    Road r;
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QSettings().remove("pacs");
+    const Ends ends;
+    const QDir store(r.dir.filePath("archive"));
+    writeArchive(store);
+    const QString received = r.dir.filePath("received");
+    QDir().mkpath(received);
+    net::Peer storescp("storescp", {"-aet", "STORESCP", "-od", received, QString::number(ends.storePort)},
+                       ends.storePort);
+    ASSERT_TRUE(storescp.started()) << storescp.output().toStdString();
+    setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "u1-settings-store");
+
+    MainWindow& w = *r.window;
+    int atClose = -1;
+    inCollection(
+        r,
+        [&](DicomImportDialog& dialog) {
+            scanFolder(dialog, store.filePath(QString(patients[0].id) + "/ct"));
+            chooseSeries(dialog, QStringLiteral("Sandoval"), QStringLiteral("CT"));
+            auto* upload = dialog.localBrowser()->findChild<QPushButton*>("pushButtonUploadSeries");
+            ASSERT_TRUE(upload && upload->isVisible());
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const int n = int(QDir(received).entryList(QDir::Files).size());
+                if (atClose >= 0 || n < 3)
+                    return;
+                atClose = n;
+                QApplication::closeAllWindows();
+                keep(&w, "u2-closing");
+            });
+            watch.start(5);
+            click(upload);
+            watch.stop();
+            EXPECT_FALSE(dialog.isVisible()) << "the collection closed with the program";
+        },
+        false, "u3-closed");
+    ASSERT_GE(atClose, 3) << "the program was closed during the upload";
+    EXPECT_TRUE(mainwindowtest::waitFor([&] { return !w.isVisible(); }, 60000)) << "the window closed";
+    EXPECT_EQ(w.pacsNetworkModule(), nullptr) << "its PACS client let go";
+    const QStringList got = QDir(received).entryList(QDir::Files);
+    EXPECT_LT(got.size(), slices) << "the upload stopped";
+    EXPECT_LE(got.size(), atClose + 2) << "after the file in transfer";
+    for (const QString& name : got) {
+        QString dump;
+        EXPECT_EQ(net::runTool("dcmdump", {"-q", "+P", "7fe0,0010", QDir(received).filePath(name)}, &dump), 0)
+            << name.toStdString() << ": " << dump.toStdString();
+        EXPECT_TRUE(dump.contains(QString("# %1").arg(N * N * 2))) << name.toStdString() << " holds all its pixels";
+    }
+    r.window.reset();
 
     QCoreApplication::removeTranslator(&english);
     QSettings().remove("pacs");
