@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     static bool checkGeometry(const AttributeGetter& getter);
 
     std::shared_ptr<DcmFileFormat> fileFormat;
+    // An indexed reader over fileFormat's data set, set with it: a caller
+    // that reads on need not index the data set again.
+    std::optional<AttributeGetter> datasetGetter;
     bool isDicomDir = false;
     bool hasTiffCompanion = false;
     bool projectArchive = false;
@@ -41,7 +45,13 @@ public:
     bool hasDicmMarker = false;
 };
 
-ProbeResult probeFile(const QString& path);
+// Whether probeFile looks for a ".tif" or ".tiff" file beside a ".dcm"
+// file: two failing look-ups per file, which a caller that needs the answer
+// only for files without pixel data leaves to tiffCompanionBeside.
+enum class TiffCompanion { Checked, Unchecked };
+ProbeResult probeFile(const QString& path, TiffCompanion companion = TiffCompanion::Checked);
+// The probe's hasTiffCompanion for a file name.
+bool tiffCompanionBeside(const QString& path);
 // Only the three byte-pattern flags; nothing is loaded.
 ProbeResult probeBuffer(const char* bytes, std::size_t length);
 bool isDicomBuffer(const std::vector<char>& bytes);

@@ -62,13 +62,14 @@ PrescanDigest Prescanner::prescan(const QString& fileName) const
     if (fileName.isEmpty())
         return digest;
     digest.fileName = fileName;
-    const ProbeResult probe = probeFile(fileName);
-    if (!probe.isDicom() || probe.isDicomDir || !probe.fileFormat)
+    // The companion matters only for a file without pixel data, below.
+    const ProbeResult probe = probeFile(fileName, TiffCompanion::Unchecked);
+    if (!probe.isDicom() || probe.isDicomDir || !probe.fileFormat || !probe.datasetGetter)
         return digest;
     DcmDataset* dataset = probe.fileFormat->getDataset();
     if (!dataset)
         return digest;
-    const AttributeGetter getter = AttributeGetter::indexed(dataset);
+    const AttributeGetter& getter = *probe.datasetGetter;
 
     bool multiFrame = false;
     if (!readImageInfo(digest, getter, dataset, multiFrame))
@@ -106,7 +107,7 @@ PrescanDigest Prescanner::prescan(const QString& fileName) const
     s.zSpacing = spacing[2];
 
     if (!hasPixelData(getter)) {
-        if (probe.isDicomTiff()) {
+        if (tiffCompanionBeside(fileName)) {
             s.key = QStringLiteral("dcm_tiff:") + s.key + QStringLiteral("_in_") + fileName;
             s.ofSupportedModality = true;
             if (const auto validator = validatorFor(m_ruleSets, QStringLiteral("dcm+tif"))) {
