@@ -75,6 +75,7 @@ DicomBrowser::DicomBrowser(QWidget* parent, Qt::WindowFlags flags)
     });
     connect(&importRun, &BackgroundRun::finished, this, &DicomBrowser::continueImport);
     connect(&previewPass, &BackgroundRun::finished, this, &DicomBrowser::finalUpdateModel);
+    connect(&cacheWrite, &BackgroundRun::finished, this, [this]() { chainActive = false; });
     updatePatientButtonAvailability();
     updateSeriesButtonAvailability();
 }
@@ -86,7 +87,7 @@ DicomBrowser::~DicomBrowser()
         lister->requestInterruption();
     // The workers read the store, the flags and the lister: wait for them
     // while those are whole.
-    for (BackgroundRun* run : {&listingRun, &importRun, &previewPass}) {
+    for (BackgroundRun* run : {&listingRun, &importRun, &previewPass, &cacheWrite}) {
         disconnect(run, nullptr, this, nullptr);
         run->waitForFinished();
     }
