@@ -334,7 +334,10 @@ DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(const QString& fileP
     struct stat st;
     if (::stat(QFile::encodeName(filePath).constData(), &st) != 0)
         return {QString(), QStringLiteral("0")};
-    LocalTimes times;
+    // Per thread: files stamped one after another mostly share their
+    // second, and each conversion takes the C library's zone lock, for
+    // which the prescan nodes queued.
+    thread_local LocalTimes times;
     return StampText(qint64(st.st_size), st.st_mtim, times).texts();
 }
 

@@ -271,6 +271,9 @@ void DicomBrowser::setUploadButtonsVisible(bool visible)
 
 bool DicomBrowser::loadFromScanCache()
 {
+    // A cache still being written is read (or, below, updated) once it is
+    // in place.
+    cacheWrite.waitForFinished();
     clearModel(true);
     krv::DcmScanCache::load(*directoryScanner);
     updatePatientButtonAvailability();
@@ -280,6 +283,7 @@ bool DicomBrowser::loadFromScanCache()
 
 void DicomBrowser::refreshFromCache()
 {
+    cacheWrite.waitForFinished();
     clearModel(true);
     krv::DcmScanCache::load(*directoryScanner);
     updatePatientButtonAvailability();
@@ -289,6 +293,7 @@ void DicomBrowser::refreshFromCache()
 
 void DicomBrowser::addFilesToStore(const QStringList& files)
 {
+    cacheWrite.waitForFinished();
     krv::DcmDirectoryScanner::scanFiles(files);
     refreshFromCache();
 }
