@@ -334,11 +334,19 @@ DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(const QString& fileP
     struct stat st;
     if (::stat(QFile::encodeName(filePath).constData(), &st) != 0)
         return {QString(), QStringLiteral("0")};
+    return stampOf(qint64(st.st_size), qint64(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
+}
+
+DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(qint64 size, qint64 seconds, long nanoseconds)
+{
     // Per thread: files stamped one after another mostly share their
     // second, and each conversion takes the C library's zone lock, for
     // which the prescan nodes queued.
     thread_local LocalTimes times;
-    return StampText(qint64(st.st_size), st.st_mtim, times).texts();
+    struct timespec modified {};
+    modified.tv_sec = time_t(seconds);
+    modified.tv_nsec = nanoseconds;
+    return StampText(size, modified, times).texts();
 }
 
 DcmDirectoryScanner::DcmDirectoryScanner() : m_directory(QString()) {}

@@ -52,6 +52,8 @@ public:
         QString size;
     };
     static FileStamp stampOf(const QString& filePath);
+    // The same from a size and time read elsewhere (the prescan's open).
+    static FileStamp stampOf(qint64 size, qint64 seconds, long nanoseconds);
     // One examined file: replaces what the store knew of it.
     void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest);
     // The same with the stamp taken before the file was read (on the thread

@@ -108,15 +108,19 @@ bool pathExists(const QByteArray& local)
 
 // The file's first bytes, and all of it when it is small. False when it
 // cannot be opened.
-bool readHead(const QByteArray& local, std::vector<char>& bytes, bool& whole)
+bool readHead(const QByteArray& local, std::vector<char>& bytes, bool& whole, std::optional<FileTimes>& opened)
 {
     bytes.clear();
     whole = false;
+    opened.reset();
     const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    const bool small = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= wholeReadLimit;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted)
+        opened = FileTimes{qint64(st.st_size), qint64(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec)};
+    const bool small = statted && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= wholeReadLimit;
     const std::size_t wanted = small ? std::size_t(st.st_size) : 132;
     bytes.resize(wanted);
     std::size_t got = 0;
@@ -176,7 +180,7 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion)
     // One buffer per thread: a scan probes files by the thousand.
     thread_local std::vector<char> bytes;
     bool whole = false;
-    const bool opened = readHead(local, bytes, whole);
+    const bool opened = readHead(local, bytes, whole, result.opened);
     if (!opened && !pathExists(local))
         return result;
     const QFileInfo info(path);

@@ -18,6 +18,13 @@ namespace dcm {
 // What a cheap look at a file tells: its name, its neighbours in the folder
 // and its first 132 bytes; only a file that looks like DICOM is loaded
 // (element values over 4096 bytes stay on disk) and asked a few attributes.
+// A file's size and modification time as read from the opened file.
+struct FileTimes {
+    qint64 size = 0;
+    qint64 seconds = 0;
+    long nanoseconds = 0;
+};
+
 class ProbeResult {
 public:
     bool isDicom() const { return zeroPreambleData || hasDicmMarker || startsWithGroup0008; }
@@ -35,6 +42,9 @@ public:
     // An indexed reader over fileFormat's data set, set with it: a caller
     // that reads on need not index the data set again.
     std::optional<AttributeGetter> datasetGetter;
+    // Taken when the file was opened, before anything was read; none when
+    // it could not be opened.
+    std::optional<FileTimes> opened;
     bool isDicomDir = false;
     bool hasTiffCompanion = false;
     bool projectArchive = false;

@@ -58,12 +58,20 @@ Prescanner::Prescanner() : m_ruleSets(buildValidatorTable()) {}
 
 PrescanDigest Prescanner::prescan(const QString& fileName) const
 {
+    std::optional<FileTimes> opened;
+    return prescan(fileName, opened);
+}
+
+PrescanDigest Prescanner::prescan(const QString& fileName, std::optional<FileTimes>& opened) const
+{
     PrescanDigest digest;
+    opened.reset();
     if (fileName.isEmpty())
         return digest;
     digest.fileName = fileName;
     // The companion matters only for a file without pixel data, below.
     const ProbeResult probe = probeFile(fileName, TiffCompanion::Unchecked);
+    opened = probe.opened;
     if (!probe.isDicom() || probe.isDicomDir || !probe.fileFormat || !probe.datasetGetter)
         return digest;
     DcmDataset* dataset = probe.fileFormat->getDataset();

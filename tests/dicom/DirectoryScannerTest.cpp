@@ -2,6 +2,7 @@
 // cache written and read back, deletions and cache updates.
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -387,7 +388,16 @@ TEST_F(DirectoryTree, TheStampTakenBeforeReadingIsKept)
     s.setDirectory(QDir(root));
     const QString file = at("p1/a1.dcm");
     const DcmDirectoryScanner::FileStamp before = DcmDirectoryScanner::stampOf(file);
-    const dcm::PrescanDigest digest = dcm::Prescanner().prescan(file);
+    std::optional<dcm::FileTimes> opened;
+    const dcm::PrescanDigest digest = dcm::Prescanner().prescan(file, opened);
+    // The prescan's own look at the opened file gives the same stamp.
+    ASSERT_TRUE(opened);
+    const DcmDirectoryScanner::FileStamp seen =
+        DcmDirectoryScanner::stampOf(opened->size, opened->seconds, opened->nanoseconds);
+    EXPECT_EQ(seen.lastModified, before.lastModified);
+    EXPECT_EQ(seen.size, before.size);
+    dcm::Prescanner().prescan(at("none.dcm"), opened);
+    EXPECT_FALSE(opened);
     touch(file, -7200);
     s.addPrescanDigest(file, digest, before);
     EXPECT_EQ(s.scannedFiles().value(file).lastModified, before.lastModified);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTreeView>
 
+#include <optional>
 #include <vector>
 
 #include "dicom/DcmDirectoryScanner.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-// The stamp is taken on the node, before the file is read: the owner's
-// thread then only files the result.
+// The stamp is taken on the node when the file is opened, before it is
+// read: the owner's thread then only files the result.
 struct StampedDigest {
     krv::DcmDirectoryScanner::FileStamp stamp;
     dcm::PrescanDigest digest;
@@ -99,8 +100,12 @@ void DicomBrowser::startPrescanTask(const QStringList& files)
         &prescanFiles,
         [prescanner](const QString& file, ThreadProgress*) {
             StampedDigest result;
-            result.stamp = krv::DcmDirectoryScanner::stampOf(file);
-            result.digest = prescanner->prescan(file);
+            std::optional<dcm::FileTimes> opened;
+            result.digest = prescanner->prescan(file, opened);
+            // A file that could not be opened was not read either.
+            result.stamp = opened ? krv::DcmDirectoryScanner::stampOf(opened->size, opened->seconds,
+                                                                      opened->nanoseconds)
+                                  : krv::DcmDirectoryScanner::stampOf(file);
             return result;
         },
         [this](const QString& file, const StampedDigest& result) {
