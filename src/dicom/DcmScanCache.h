@@ -52,8 +52,8 @@ public:
 
     // What a write needs of a scanner, copied under its lock (the file list
     // and the texts are shared, not duplicated), so that the write, whose
-    // flush to disk can take longer than a whole scan, runs on another
-    // thread while the scanner goes on. A scanner without a folder gives
+    // flush to disk takes tens of milliseconds on a busy disk, runs on
+    // another thread while the scanner goes on. A scanner without a folder gives
     // an empty snapshot, which writes nothing.
     struct Snapshot {
         QString folder;     // cleaned absolute path
