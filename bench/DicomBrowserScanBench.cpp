@@ -4,8 +4,10 @@
 // run and over the same warm files, four parallel dcmdump processes read
 // each file's Series Instance UID (xargs -P 4). The series grouping of both
 // is checked equal before the ratio prints. The browser's side includes what
-// dcmdump does not do: validating each file, filling the store and writing
-// the scan cache.
+// dcmdump does not do: validating each file, filling the store and lists and
+// copying the store for the scan cache; the ratio takes the browser's time
+// until its lists are final, a second counter the time until the cache is
+// on disk.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -57,8 +60,13 @@ std::filesystem::path folder()
 
 using Grouping = std::map<std::string, int>;
 
+struct BrowserTimes {
+    double listed = -1.0;  // the lists final and the browser idle for the user
+    double cached = -1.0;  // the scan cache on disk as well
+};
+
 // One browser scan; the series UIDs with their file counts.
-double browserScan(const QDir& dir, Grouping& grouping)
+BrowserTimes browserScan(const QDir& dir, Grouping& grouping)
 {
     KRV_TaskManager tasks;
     DicomBrowser browser;
@@ -66,19 +74,28 @@ double browserScan(const QDir& dir, Grouping& grouping)
     browser.setPreviewsShown(false);
     browser.setDirectory(dir);
     QFile::remove(krv::DcmScanCache::filePath(dir));
+    BrowserTimes times;
     QElapsedTimer clock;
+    // The end of the last stage emits endOfTask and then refreshes the
+    // lists; the next turn of the event loop finds both done.
+    QObject::connect(&browser, &DicomBrowser::endOfTask, &browser, [&]() {
+        QTimer::singleShot(0, &browser, [&]() { times.listed = clock.nsecsElapsed() * 1e-9; });
+    });
     clock.start();
     if (!browser.scanDirectory(1, false))
-        return -1.0;
+        return times;
     // Waits for events rather than polling: a spinning loop takes a core
     // from the prescan nodes.
     while (browser.isBusy())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const double seconds = clock.nsecsElapsed() * 1e-9;
+    times.cached = clock.nsecsElapsed() * 1e-9;
+    QCoreApplication::processEvents();
     grouping.clear();
     for (const auto& s : browser.directoryStore()->series())
         grouping[s.uid.toStdString()] = browser.directoryStore()->filesOfSeries(s.key).size();
-    return seconds;
+    if (!krv::DcmScanCache::exists(dir))
+        times.cached = -1.0;
+    return times;
 }
 
 // Four dcmdump processes over the same files.
@@ -108,18 +125,19 @@ void BM_BrowserScanAgainstDcmdump(benchmark::State& state)
     application();
     const std::filesystem::path dir = folder();
     const QDir qdir(QString::fromStdString(dir.string()));
-    double ours = 0.0, peer = 0.0;
+    double ours = 0.0, withCache = 0.0, peer = 0.0;
     Grouping mine, theirs;
     for (auto _ : state) {
-        const double a = browserScan(qdir, mine);
+        const BrowserTimes a = browserScan(qdir, mine);
         const double b = dcmdumpScan(dir.string(), theirs);
-        if (a < 0 || b < 0) {
+        if (a.listed < 0 || a.cached < 0 || b < 0) {
             state.SkipWithError("a scan did not run");
             return;
         }
-        ours += a;
+        ours += a.listed;
+        withCache += a.cached;
         peer += b;
-        state.SetIterationTime(a);
+        state.SetIterationTime(a.listed);
     }
     if (mine != theirs || mine.size() != std::size_t(seriesCount)) {
         state.SkipWithError("series grouping differs from dcmdump's");
@@ -127,6 +145,9 @@ void BM_BrowserScanAgainstDcmdump(benchmark::State& state)
     }
     state.counters["series"] = double(mine.size());
     state.counters["browser_s"] = ours / state.iterations();
+    // Until the scan cache, written and flushed beside the GUI thread, is
+    // in place.
+    state.counters["browser_cached_s"] = withCache / state.iterations();
     state.counters["dcmdump_s"] = peer / state.iterations();
     state.counters["ratio"] = ours / peer;
 }

@@ -29,10 +29,7 @@ namespace {
 
 const QString projectIndexCache = QStringLiteral("quorvane-project-index.cache");
 
-struct FileStamp {
-    QString lastModified;  // local time, "yyyyMMddhhmmsszzz"; empty when missing
-    QString size;
-};
+using FileStamp = DcmDirectoryScanner::FileStamp;
 
 // Local times of modification seconds, the last one kept: files written
 // together share their second, and a conversion costs more than the stat.
@@ -106,14 +103,6 @@ struct StampText {
     }
 };
 
-FileStamp stampOf(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {QString(), QStringLiteral("0")};
-    LocalTimes times;
-    return StampText(qint64(st.st_size), st.st_mtim, times).texts();
-}
 
 // The scanned files by path, for look-ups in constant time while listing:
 // an open-addressed table of pointers into the scanner's table, filled
@@ -340,6 +329,26 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
 
 }  // namespace
 
+DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(const QString& filePath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(filePath).constData(), &st) != 0)
+        return {QString(), QStringLiteral("0")};
+    return stampOf(qint64(st.st_size), qint64(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
+}
+
+DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(qint64 size, qint64 seconds, long nanoseconds)
+{
+    // Per thread: files stamped one after another mostly share their
+    // second, and each conversion takes the C library's zone lock, for
+    // which the prescan nodes queued.
+    thread_local LocalTimes times;
+    struct timespec modified {};
+    modified.tv_sec = time_t(seconds);
+    modified.tv_nsec = nanoseconds;
+    return StampText(size, modified, times).texts();
+}
+
 DcmDirectoryScanner::DcmDirectoryScanner() : m_directory(QString()) {}
 
 DcmDirectoryScanner::~DcmDirectoryScanner() = default;
@@ -369,20 +378,28 @@ void DcmDirectoryScanner::scan()
     // Its rule tables cost more than a rescan of an unchanged folder.
     if (!files.isEmpty()) {
         const dcm::Prescanner prescanner;
-        for (const QString& path : files)
-            addPrescanDigest(path, prescanner.prescan(path));
+        for (const QString& path : files) {
+            const FileStamp stamp = stampOf(path);
+            addPrescanDigest(path, prescanner.prescan(path), stamp);
+        }
     }
     applyFilter();
 }
 
-void DcmDirectoryScanner::recordFile(const QString& filePath, const dcm::PrescanDigest& digest)
+void DcmDirectoryScanner::recordFile(const QString& filePath, const dcm::PrescanDigest& digest,
+                                     const FileStamp& stamp)
 {
-    const FileStamp stamp = stampOf(filePath);
     m_scannedFiles[filePath] =
         ScannedFile{stamp.lastModified, stamp.size, digest.patient.key, digest.study.key, digest.series.key};
 }
 
 void DcmDirectoryScanner::addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest)
+{
+    addPrescanDigest(filePath, digest, stampOf(filePath));
+}
+
+void DcmDirectoryScanner::addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest,
+                                           const FileStamp& stamp)
 {
     // Only this file leaves the series it was in: the series' other files,
     // unchanged and so not examined again, stay with it. Every file of the
@@ -392,7 +409,7 @@ void DcmDirectoryScanner::addPrescanDigest(const QString& filePath, const dcm::P
     if (known != m_scannedFiles.cend() && !known->seriesKey.isEmpty())
         removeFile(filePath, false, known->seriesKey, known->studyKey, known->patientKey);
     addDigest(digest, false);
-    recordFile(filePath, digest);
+    recordFile(filePath, digest, stamp);
 }
 
 void DcmDirectoryScanner::removeMissingFiles()

@@ -45,8 +45,20 @@ public:
     void scan() override;
     void scan(bool recursive, bool rescanAll);
     void clear() override;
+    // A file's modification time (local, "yyyyMMddhhmmsszzz"; empty when
+    // the file is missing) and size as the scanned-files list keeps them.
+    struct FileStamp {
+        QString lastModified;
+        QString size;
+    };
+    static FileStamp stampOf(const QString& filePath);
+    // The same from a size and time read elsewhere (the prescan's open).
+    static FileStamp stampOf(qint64 size, qint64 seconds, long nanoseconds);
     // One examined file: replaces what the store knew of it.
     void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest);
+    // The same with the stamp taken before the file was read (on the thread
+    // that read it): a change while it was read shows at the next scan.
+    void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest, const FileStamp& stamp);
     // Forgets files that are gone from disk.
     void removeMissingFiles();
     // True when every file was deleted.
@@ -78,7 +90,7 @@ private:
     void removeFromRelatedCaches(const QStringList& deleted, const QStringList& removedCaches, bool allDeleted,
                                  const QString& patientKey, const QString& studyKey,
                                  const QString& seriesKey) const;
-    void recordFile(const QString& filePath, const dcm::PrescanDigest& digest);
+    void recordFile(const QString& filePath, const dcm::PrescanDigest& digest, const FileStamp& stamp);
 
     QDir m_directory;
     bool m_hasDirectory = false;

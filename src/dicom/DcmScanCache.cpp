@@ -925,13 +925,15 @@ namespace {
 
 // The whole cache document, through either writer.
 template <typename Xml>
-void writeCacheDocument(Xml& xml, const DcmDirectoryScanner& scanner, const QString& folder)
+void writeCacheDocument(Xml& xml, const QString& folder, const DcmDirectoryScanner::ScannedFiles& scanned,
+                        const std::map<QString, dcm::PatientRecord>& patients,
+                        const std::map<QString, dcm::StudyRecord>& studies,
+                        const std::map<QString, DcmAbstractScanner::SeriesEntry>& series)
 {
     xml.writeStartDocument();
     xml.writeStartElement(QLatin1String("Cache"));
     xml.writeAttribute(QLatin1String("Version"), QLatin1String("2"));
     xml.writeStartElement(QLatin1String("ScannedFiles"));
-    const DcmDirectoryScanner::ScannedFiles& scanned = scanner.scannedFiles();
     for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
         xml.writeEmptyElement(QLatin1String("File"));
         xml.writeAttribute(QLatin1String("fileName"), it.key());
@@ -942,40 +944,71 @@ void writeCacheDocument(Xml& xml, const DcmDirectoryScanner& scanner, const QStr
         xml.writeAttribute(QLatin1String("seriesKey"), it->seriesKey);
     }
     xml.writeEndElement();
-    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
-        xml.writeStartElement(QLatin1String("Patients"));
-        for (const auto& [key, p] : patients) {
-            xml.writeStartElement(QLatin1String("Patient"));
-            xml.writeAttribute(QLatin1String("PatientName"), key);
-            xml.writeAttribute(QLatin1String("key"), p.key);
-            xml.writeAttribute(QLatin1String("id"), p.id);
-            xml.writeAttribute(QLatin1String("name"), p.name.toJson());
-            xml.writeAttribute(QLatin1String("birthDate"), dateText(p.birthDate));
-            writeNames(xml, "Studies", "Study", p.studies);
-            xml.writeEndElement();
-        }
+    xml.writeStartElement(QLatin1String("Patients"));
+    for (const auto& [key, p] : patients) {
+        xml.writeStartElement(QLatin1String("Patient"));
+        xml.writeAttribute(QLatin1String("PatientName"), key);
+        xml.writeAttribute(QLatin1String("key"), p.key);
+        xml.writeAttribute(QLatin1String("id"), p.id);
+        xml.writeAttribute(QLatin1String("name"), p.name.toJson());
+        xml.writeAttribute(QLatin1String("birthDate"), dateText(p.birthDate));
+        writeNames(xml, "Studies", "Study", p.studies);
         xml.writeEndElement();
-        xml.writeStartElement(QLatin1String("Studies"));
-        for (const auto& [key, s] : studies) {
-            xml.writeStartElement(QLatin1String("Study"));
-            xml.writeAttribute(QLatin1String("Name"), key);
-            xml.writeAttribute(QLatin1String("key"), s.key);
-            xml.writeAttribute(QLatin1String("uid"), s.uid);
-            xml.writeAttribute(QLatin1String("id"), s.id);
-            xml.writeAttribute(QLatin1String("date"), dateText(s.date));
-            xml.writeAttribute(QLatin1String("time"), timeText(s.time));
-            xml.writeAttribute(QLatin1String("descr"), s.descr);
-            writeNames(xml, "Series", "Serie", s.series);
-            xml.writeEndElement();
-        }
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QLatin1String("Studies"));
+    for (const auto& [key, s] : studies) {
+        xml.writeStartElement(QLatin1String("Study"));
+        xml.writeAttribute(QLatin1String("Name"), key);
+        xml.writeAttribute(QLatin1String("key"), s.key);
+        xml.writeAttribute(QLatin1String("uid"), s.uid);
+        xml.writeAttribute(QLatin1String("id"), s.id);
+        xml.writeAttribute(QLatin1String("date"), dateText(s.date));
+        xml.writeAttribute(QLatin1String("time"), timeText(s.time));
+        xml.writeAttribute(QLatin1String("descr"), s.descr);
+        writeNames(xml, "Series", "Serie", s.series);
         xml.writeEndElement();
-        xml.writeStartElement(QLatin1String("Series"));
-        for (const auto& [key, entry] : series)
-            writeSerie(xml, folder, key, entry);
-        xml.writeEndElement();
-    });
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QLatin1String("Series"));
+    for (const auto& [key, entry] : series)
+        writeSerie(xml, folder, key, entry);
+    xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
+}
+
+// The document's bytes; null when the stream writer failed.
+QByteArray cacheBytes(const QString& folder, const DcmDirectoryScanner::ScannedFiles& scanned,
+                      const std::map<QString, dcm::PatientRecord>& patients,
+                      const std::map<QString, dcm::StudyRecord>& studies,
+                      const std::map<QString, DcmAbstractScanner::SeriesEntry>& series)
+{
+    // Written as text and encoded once: a writer on bytes encodes every
+    // small piece on its own, which for ten thousand files was most of the
+    // time. Only the declaration differs, and it is put as the byte writer
+    // puts it. The plain writer gives the same text faster; a value it
+    // cannot vouch for sends the document to the stream writer.
+    QString text;
+    PlainXmlWriter plain(&text);
+    writeCacheDocument(plain, folder, scanned, patients, studies, series);
+    if (!plain.isPlain()) {
+        text.clear();
+        QXmlStreamWriter xml(&text);
+        xml.setAutoFormatting(true);
+        writeCacheDocument(xml, folder, scanned, patients, studies, series);
+        if (xml.hasError())
+            return QByteArray();
+    }
+    return withUtf8Declaration(text);
+}
+
+bool writeCacheFile(const QString& cacheFile, const QByteArray& bytes)
+{
+    if (bytes.isNull())
+        return false;
+    vorl::AtomicFileWrite file(QFile::encodeName(cacheFile).toStdString(), vorl::AtomicFileWrite::Links::Replace);
+    return file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();
 }
 
 }  // namespace
@@ -985,25 +1018,35 @@ bool DcmScanCache::write(const DcmDirectoryScanner& scanner)
     if (!scanner.hasDirectory())
         return false;
     const QString folder = QDir::cleanPath(scanner.directory().absolutePath());
-    // Written as text and encoded once: a writer on bytes encodes every
-    // small piece on its own, which for ten thousand files was most of the
-    // time. Only the declaration differs, and it is put as the byte writer
-    // puts it. The plain writer gives the same text faster; a value it
-    // cannot vouch for sends the document to the stream writer.
-    QString text;
-    PlainXmlWriter plain(&text);
-    writeCacheDocument(plain, scanner, folder);
-    if (!plain.isPlain()) {
-        text.clear();
-        QXmlStreamWriter xml(&text);
-        xml.setAutoFormatting(true);
-        writeCacheDocument(xml, scanner, folder);
-        if (xml.hasError())
-            return false;
-    }
-    const QByteArray bytes = withUtf8Declaration(text);
-    vorl::AtomicFileWrite file(QFile::encodeName(filePath(scanner.directory())).toStdString(), vorl::AtomicFileWrite::Links::Replace);
-    return file.begin() && file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();
+    QByteArray bytes;
+    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
+        bytes = cacheBytes(folder, scanner.scannedFiles(), patients, studies, series);
+    });
+    return writeCacheFile(filePath(scanner.directory()), bytes);
+}
+
+DcmScanCache::Snapshot DcmScanCache::snapshot(const DcmDirectoryScanner& scanner)
+{
+    Snapshot copy;
+    if (!scanner.hasDirectory())
+        return copy;
+    copy.folder = QDir::cleanPath(scanner.directory().absolutePath());
+    copy.cacheFile = filePath(scanner.directory());
+    copy.scannedFiles = scanner.scannedFiles();
+    scanner.withStoreLocked([&](const auto& patients, const auto& studies, const auto& series) {
+        copy.patients = patients;
+        copy.studies = studies;
+        copy.series = series;
+    });
+    return copy;
+}
+
+bool DcmScanCache::write(const Snapshot& snapshot)
+{
+    if (snapshot.cacheFile.isEmpty())
+        return false;
+    return writeCacheFile(snapshot.cacheFile, cacheBytes(snapshot.folder, snapshot.scannedFiles, snapshot.patients,
+                                                         snapshot.studies, snapshot.series));
 }
 
 }  // namespace krv

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <map>
+
 #include <QDir>
 #include <QString>
 
+#include "dicom/DcmDirectoryScanner.h"
 #include "dicom/ScanCacheTarget.h"
 
 namespace krv {
-
-class DcmDirectoryScanner;
 
 // Reading back the scan cache "quorvane-dicom-index.cache" that the
 // directory scanner keeps in every folder it scanned. The cache lies in the
@@ -48,6 +49,23 @@ public:
     // False (and nothing changed) when the scanner has no folder or the
     // file cannot be written.
     static bool write(const DcmDirectoryScanner& scanner);
+
+    // What a write needs of a scanner, copied under its lock (the file list
+    // and the texts are shared, not duplicated), so that the write, whose
+    // flush to disk takes tens of milliseconds on a busy disk, runs on
+    // another thread while the scanner goes on. A scanner without a folder gives
+    // an empty snapshot, which writes nothing.
+    struct Snapshot {
+        QString folder;     // cleaned absolute path
+        QString cacheFile;  // empty without a folder
+        DcmDirectoryScanner::ScannedFiles scannedFiles;
+        std::map<QString, dcm::PatientRecord> patients;
+        std::map<QString, dcm::StudyRecord> studies;
+        std::map<QString, DcmAbstractScanner::SeriesEntry> series;
+    };
+    static Snapshot snapshot(const DcmDirectoryScanner& scanner);
+    // Any thread; the same document and the same guarantees as write().
+    static bool write(const Snapshot& snapshot);
 
     // One rule for series file names, shared by writer and reader: a file
     // in the folder is written relative to it, without a leading separator;

@@ -108,15 +108,19 @@ bool pathExists(const QByteArray& local)
 
 // The file's first bytes, and all of it when it is small. False when it
 // cannot be opened.
-bool readHead(const QByteArray& local, std::vector<char>& bytes, bool& whole)
+bool readHead(const QByteArray& local, std::vector<char>& bytes, bool& whole, std::optional<FileTimes>& opened)
 {
     bytes.clear();
     whole = false;
+    opened.reset();
     const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    const bool small = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= wholeReadLimit;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (statted)
+        opened = FileTimes{qint64(st.st_size), qint64(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec)};
+    const bool small = statted && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= wholeReadLimit;
     const std::size_t wanted = small ? std::size_t(st.st_size) : 132;
     bytes.resize(wanted);
     std::size_t got = 0;
@@ -151,24 +155,39 @@ bool loadFromMemory(DcmFileFormat& format, const std::vector<char>& bytes)
 
 }  // namespace
 
-ProbeResult probeFile(const QString& path)
+namespace {
+
+bool tiffBeside(const QFileInfo& info)
+{
+    if (info.suffix() != QLatin1String("dcm"))
+        return false;
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    return pathExists((base + QLatin1String(".tif")).toUtf8()) || pathExists((base + QLatin1String(".tiff")).toUtf8());
+}
+
+}  // namespace
+
+bool tiffCompanionBeside(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.fileName() != QLatin1String("DICOMDIR") && tiffBeside(info);
+}
+
+ProbeResult probeFile(const QString& path, TiffCompanion companion)
 {
     ProbeResult result;
     const QByteArray local = path.toUtf8();
     // One buffer per thread: a scan probes files by the thousand.
     thread_local std::vector<char> bytes;
     bool whole = false;
-    const bool opened = readHead(local, bytes, whole);
+    const bool opened = readHead(local, bytes, whole, result.opened);
     if (!opened && !pathExists(local))
         return result;
     const QFileInfo info(path);
-    if (info.fileName() == QLatin1String("DICOMDIR")) {
+    if (info.fileName() == QLatin1String("DICOMDIR"))
         result.isDicomDir = info.isFile();
-    } else if (info.suffix() == QLatin1String("dcm")) {
-        const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
-        result.hasTiffCompanion = pathExists((base + QLatin1String(".tif")).toUtf8()) ||
-                                  pathExists((base + QLatin1String(".tiff")).toUtf8());
-    }
+    else if (companion == TiffCompanion::Checked)
+        result.hasTiffCompanion = tiffBeside(info);
     const std::size_t headLength = std::min<std::size_t>(bytes.size(), 132);
     result.markDicm(bytes.data(), headLength);
     result.markGroup0008(bytes.data(), headLength);
@@ -182,7 +201,8 @@ ProbeResult probeFile(const QString& path)
     if (!loaded)
         return result;
     result.fileFormat = format;
-    const AttributeGetter getter = AttributeGetter::indexed(format->getDataset());
+    result.datasetGetter = AttributeGetter::indexed(format->getDataset());
+    const AttributeGetter& getter = *result.datasetGetter;
     result.hasImageSize = getter.getValue<int>(1, DCM_Rows, 0).isOk() && getter.getValue<int>(1, DCM_Columns, 0).isOk();
     const AttributeResult<QString> creator = getter.getValue<QString>(3, DcmTagKey(0x0009, 0x0010), QString());
     result.projectArchive = creator.hasValue && creator.value == QLatin1String(projectArchiveCreator) &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace dcm {
 // What a cheap look at a file tells: its name, its neighbours in the folder
 // and its first 132 bytes; only a file that looks like DICOM is loaded
 // (element values over 4096 bytes stay on disk) and asked a few attributes.
+// A file's size and modification time as read from the opened file.
+struct FileTimes {
+    qint64 size = 0;
+    qint64 seconds = 0;
+    long nanoseconds = 0;
+};
+
 class ProbeResult {
 public:
     bool isDicom() const { return zeroPreambleData || hasDicmMarker || startsWithGroup0008; }
@@ -31,6 +39,12 @@ public:
     static bool checkGeometry(const AttributeGetter& getter);
 
     std::shared_ptr<DcmFileFormat> fileFormat;
+    // An indexed reader over fileFormat's data set, set with it: a caller
+    // that reads on need not index the data set again.
+    std::optional<AttributeGetter> datasetGetter;
+    // Taken when the file was opened, before anything was read; none when
+    // it could not be opened.
+    std::optional<FileTimes> opened;
     bool isDicomDir = false;
     bool hasTiffCompanion = false;
     bool projectArchive = false;
@@ -41,7 +55,13 @@ public:
     bool hasDicmMarker = false;
 };
 
-ProbeResult probeFile(const QString& path);
+// Whether probeFile looks for a ".tif" or ".tiff" file beside a ".dcm"
+// file: two failing look-ups per file, which a caller that needs the answer
+// only for files without pixel data leaves to tiffCompanionBeside.
+enum class TiffCompanion { Checked, Unchecked };
+ProbeResult probeFile(const QString& path, TiffCompanion companion = TiffCompanion::Checked);
+// The probe's hasTiffCompanion for a file name.
+bool tiffCompanionBeside(const QString& path);
 // Only the three byte-pattern flags; nothing is loaded.
 ProbeResult probeBuffer(const char* bytes, std::size_t length);
 bool isDicomBuffer(const std::vector<char>& bytes);

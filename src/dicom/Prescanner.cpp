@@ -58,17 +58,26 @@ Prescanner::Prescanner() : m_ruleSets(buildValidatorTable()) {}
 
 PrescanDigest Prescanner::prescan(const QString& fileName) const
 {
+    std::optional<FileTimes> opened;
+    return prescan(fileName, opened);
+}
+
+PrescanDigest Prescanner::prescan(const QString& fileName, std::optional<FileTimes>& opened) const
+{
     PrescanDigest digest;
+    opened.reset();
     if (fileName.isEmpty())
         return digest;
     digest.fileName = fileName;
-    const ProbeResult probe = probeFile(fileName);
-    if (!probe.isDicom() || probe.isDicomDir || !probe.fileFormat)
+    // The companion matters only for a file without pixel data, below.
+    const ProbeResult probe = probeFile(fileName, TiffCompanion::Unchecked);
+    opened = probe.opened;
+    if (!probe.isDicom() || probe.isDicomDir || !probe.fileFormat || !probe.datasetGetter)
         return digest;
     DcmDataset* dataset = probe.fileFormat->getDataset();
     if (!dataset)
         return digest;
-    const AttributeGetter getter = AttributeGetter::indexed(dataset);
+    const AttributeGetter& getter = *probe.datasetGetter;
 
     bool multiFrame = false;
     if (!readImageInfo(digest, getter, dataset, multiFrame))
@@ -106,7 +115,7 @@ PrescanDigest Prescanner::prescan(const QString& fileName) const
     s.zSpacing = spacing[2];
 
     if (!hasPixelData(getter)) {
-        if (probe.isDicomTiff()) {
+        if (tiffCompanionBeside(fileName)) {
             s.key = QStringLiteral("dcm_tiff:") + s.key + QStringLiteral("_in_") + fileName;
             s.ofSupportedModality = true;
             if (const auto validator = validatorFor(m_ruleSets, QStringLiteral("dcm+tif"))) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
+#include "dicom/DicomProbe.h"
 #include "dicom/PrescanDigest.h"
 #include "dicom/ValidatorTable.h"
 
@@ -24,6 +27,9 @@ public:
     // digest with at most `fileName` set. Large values (pixel data) stay on
     // disk.
     PrescanDigest prescan(const QString& fileName) const;
+    // The same; `opened` gets the file's size and time as it was opened
+    // (none when it could not be).
+    PrescanDigest prescan(const QString& fileName, std::optional<FileTimes>& opened) const;
     // One C-FIND response item; `studyKey` is empty for a study-level result
     // and the parent study's key for a series-level one.
     PrescanDigest digestFromQuery(DcmItem& item, const QString& studyKey) const;

@@ -30,15 +30,24 @@ public:
     using Reduce = std::function<void(const I&, const R&)>;
 
     KRV_TaskMultiMappedReduce(const QList<I>* items, Map map, Reduce reduce, int itemsPerNode = 1)
+        : KRV_TaskMultiMappedReduce(items, std::move(map), std::move(reduce), std::vector<int>{itemsPerNode})
+    {
+    }
+    // Runs of these lengths in list order, the last length repeated for the
+    // items left (lengths below 1 count as 1). Runs that shrink towards the
+    // end let the nodes that run at once end close together.
+    KRV_TaskMultiMappedReduce(const QList<I>* items, Map map, Reduce reduce, const std::vector<int>& runLengths)
         : map(std::move(map)), reduce(std::move(reduce))
     {
         if (!items)
             return;
-        const int run = std::max(1, itemsPerNode);
-        for (int first = 0; first < items->size(); first += run) {
+        std::size_t r = 0;
+        for (int first = 0; first < items->size();) {
+            const int run = std::max(1, runLengths.empty() ? 1 : runLengths[std::min(r++, runLengths.size() - 1)]);
             std::vector<const I*> part;
             for (int k = first; k < std::min(first + run, int(items->size())); ++k)
                 part.push_back(&items->at(k));
+            first += int(part.size());
             addNode(new Node(std::move(part), &this->map));
         }
     }

@@ -68,10 +68,18 @@ TEST(DicomProbeTest, Files)
     EXPECT_TRUE(r.hasImageSize);
     EXPECT_FALSE(r.isProjectArchive());
     ASSERT_TRUE(r.fileFormat);
+    ASSERT_TRUE(r.datasetGetter);
+    EXPECT_EQ(r.datasetGetter->item(), r.fileFormat->getDataset());
+    // Unchecked leaves the companion to tiffCompanionBeside.
+    const QString ctPath = QString::fromStdString(dir.file("ct.dcm"));
+    EXPECT_FALSE(dcm::probeFile(ctPath, dcm::TiffCompanion::Unchecked).isDicomTiff());
+    EXPECT_TRUE(dcm::probeFile(ctPath, dcm::TiffCompanion::Unchecked).hasGeometry());
+    EXPECT_TRUE(dcm::tiffCompanionBeside(ctPath));
 
     ASSERT_EQ(writeImage(ct, dir.file("upper.DCM")), "");
     vorl::test::writeFile(dir.file("upper.tiff"), "tiff");
     EXPECT_FALSE(dcm::probeFile(QString::fromStdString(dir.file("upper.DCM"))).isDicomTiff());
+    EXPECT_FALSE(dcm::tiffCompanionBeside(QString::fromStdString(dir.file("upper.DCM"))));
 
     std::unique_ptr<DcmFileFormat> archive = buildImage(ct);
     archive->getDataset()->findAndDeleteElement(DCM_ImageOrientationPatient);

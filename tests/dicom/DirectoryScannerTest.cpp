@@ -2,6 +2,8 @@
 // cache written and read back, deletions and cache updates.
 #include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -352,6 +354,57 @@ TEST_F(DirectoryTree, CacheKeepsNonAsciiFileNames)
     EXPECT_EQ(storeSeries(back), storeSeries(s));
     EXPECT_EQ(back.scannedFiles().value(at(name)).seriesKey, s.scannedFiles().value(at(name)).seriesKey);
     EXPECT_FALSE(back.filesOfSeries(s.scannedFiles().value(at(name)).seriesKey).isEmpty());
+}
+
+// A snapshot written on another thread while the scanner goes on changing
+// gives the very document the scanner gave when the snapshot was taken.
+TEST_F(DirectoryTree, ASnapshotWritesTheCacheOfItsMomentBesideTheScanner)
+{
+    DcmDirectoryScanner s;
+    scanTree(s);
+    ASSERT_TRUE(DcmScanCache::write(s));
+    const std::string direct = vorl::test::readFile(DcmScanCache::filePath(QDir(root)).toStdString());
+    ASSERT_TRUE(QFile::remove(DcmScanCache::filePath(QDir(root))));
+
+    const DcmScanCache::Snapshot snapshot = DcmScanCache::snapshot(s);
+    bool written = false;
+    std::thread writer([&]() { written = DcmScanCache::write(snapshot); });
+    s.removeFile(at("p1/a1.dcm"), true);
+    writeDicom(at("p4/n.dcm"), {"", "P4", "4.1", "4.1.1"});
+    s.scan(true, false);
+    writer.join();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(vorl::test::readFile(DcmScanCache::filePath(QDir(root)).toStdString()), direct);
+
+    DcmDirectoryScanner unset;
+    EXPECT_FALSE(DcmScanCache::write(DcmScanCache::snapshot(unset)));
+}
+
+// The stamp handed in is the one kept: taken before the file was read, a
+// change made while it was read shows at the next scan.
+TEST_F(DirectoryTree, TheStampTakenBeforeReadingIsKept)
+{
+    DcmDirectoryScanner s;
+    s.setDirectory(QDir(root));
+    const QString file = at("p1/a1.dcm");
+    const DcmDirectoryScanner::FileStamp before = DcmDirectoryScanner::stampOf(file);
+    std::optional<dcm::FileTimes> opened;
+    const dcm::PrescanDigest digest = dcm::Prescanner().prescan(file, opened);
+    // The prescan's own look at the opened file gives the same stamp.
+    ASSERT_TRUE(opened);
+    const DcmDirectoryScanner::FileStamp seen =
+        DcmDirectoryScanner::stampOf(opened->size, opened->seconds, opened->nanoseconds);
+    EXPECT_EQ(seen.lastModified, before.lastModified);
+    EXPECT_EQ(seen.size, before.size);
+    dcm::Prescanner().prescan(at("none.dcm"), opened);
+    EXPECT_FALSE(opened);
+    touch(file, -7200);
+    s.addPrescanDigest(file, digest, before);
+    EXPECT_EQ(s.scannedFiles().value(file).lastModified, before.lastModified);
+    EXPECT_TRUE(DcmDirectoryScanner::needsScan(s.scannedFiles(), file));
+    s.addPrescanDigest(file, digest);
+    EXPECT_FALSE(DcmDirectoryScanner::needsScan(s.scannedFiles(), file));
+    EXPECT_EQ(DcmDirectoryScanner::stampOf(at("none.dcm")).lastModified, QString());
 }
 
 TEST_F(DirectoryTree, CutCachesNeverBringInFilesOutsideTheFolder)

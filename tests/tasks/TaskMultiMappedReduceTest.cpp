@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,32 @@ TEST(TaskMultiMappedReduce, RunsOfItemsPerNodeReduceEveryItemOnce)
         std::sort(seen.begin(), seen.end());
         EXPECT_EQ(seen, items);
         EXPECT_EQ(percent.last().at(0).toInt(), 100);
+    }
+}
+
+// Runs of given lengths cut the list in order, the last length repeating.
+TEST(TaskMultiMappedReduce, RunLengthsCutTheListInOrder)
+{
+    QList<int> items;
+    for (int i = 1; i <= 14; ++i)
+        items << i;
+    struct Case {
+        std::vector<int> lengths;
+        int nodes;
+    };
+    for (const Case& c : {Case{{5, 3}, 4}, Case{{10, 2}, 3}, Case{{20}, 1}, Case{{0}, 14}, Case{{}, 14}}) {
+        SCOPED_TRACE(c.nodes);
+        QList<int> seen;
+        Task task(
+            &items, [](const int& i, ThreadProgress*) { return i; }, [&seen](const int& i, const int&) { seen << i; },
+            c.lengths);
+        task.setMaxParallelNodes(4);
+        EXPECT_EQ(task.getNodes().size(), c.nodes);
+        QSignalSpy finished(&task, &KRV_Task::taskFinished);
+        task.start(true);
+        ASSERT_TRUE(runUntil([&]() { return finished.count() == 1; }));
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, items);
     }
 }
 

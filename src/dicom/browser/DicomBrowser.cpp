@@ -75,6 +75,7 @@ DicomBrowser::DicomBrowser(QWidget* parent, Qt::WindowFlags flags)
     });
     connect(&importRun, &BackgroundRun::finished, this, &DicomBrowser::continueImport);
     connect(&previewPass, &BackgroundRun::finished, this, &DicomBrowser::finalUpdateModel);
+    connect(&cacheWrite, &BackgroundRun::finished, this, [this]() { chainActive = false; });
     updatePatientButtonAvailability();
     updateSeriesButtonAvailability();
 }
@@ -86,7 +87,7 @@ DicomBrowser::~DicomBrowser()
         lister->requestInterruption();
     // The workers read the store, the flags and the lister: wait for them
     // while those are whole.
-    for (BackgroundRun* run : {&listingRun, &importRun, &previewPass}) {
+    for (BackgroundRun* run : {&listingRun, &importRun, &previewPass, &cacheWrite}) {
         disconnect(run, nullptr, this, nullptr);
         run->waitForFinished();
     }
@@ -270,6 +271,9 @@ void DicomBrowser::setUploadButtonsVisible(bool visible)
 
 bool DicomBrowser::loadFromScanCache()
 {
+    // A cache still being written is read (or, below, updated) once it is
+    // in place.
+    cacheWrite.waitForFinished();
     clearModel(true);
     krv::DcmScanCache::load(*directoryScanner);
     updatePatientButtonAvailability();
@@ -279,6 +283,7 @@ bool DicomBrowser::loadFromScanCache()
 
 void DicomBrowser::refreshFromCache()
 {
+    cacheWrite.waitForFinished();
     clearModel(true);
     krv::DcmScanCache::load(*directoryScanner);
     updatePatientButtonAvailability();
@@ -288,6 +293,7 @@ void DicomBrowser::refreshFromCache()
 
 void DicomBrowser::addFilesToStore(const QStringList& files)
 {
+    cacheWrite.waitForFinished();
     krv::DcmDirectoryScanner::scanFiles(files);
     refreshFromCache();
 }

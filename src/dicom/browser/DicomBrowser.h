@@ -65,8 +65,9 @@ public:
     // task manager, or a scan or import is under way).
     bool scanDirectory(int recursive, bool onlyChangedFiles);
     bool startImport(const QDir& sourceDir);
-    // From the start of a scan or import until its last stage has run
-    // (also after a halt, until the chain has wound down).
+    // From the start of a scan or import until its last stage has run and
+    // the scan cache it writes is in place (also after a halt, until the
+    // chain has wound down).
     bool isBusy() const { return chainActive; }
 
     krv::DcmDirectoryScanner* directoryStore() const { return directoryScanner.get(); }
@@ -162,6 +163,9 @@ private:
     BackgroundRun listingRun;
     BackgroundRun importRun;
     BackgroundRun previewPass;
+    // The scan cache of a copy of the store, written after the chain's
+    // last stage; the chain stays busy until it is in place.
+    BackgroundRun cacheWrite;
     QStringList listedFiles;
     QStringList importResult;
     bool chainActive = false;

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTreeView>
 
+#include <optional>
+#include <vector>
+
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/DcmScanCache.h"
 #include "dicom/DicomProbe.h"
@@ -19,21 +22,39 @@
 
 namespace {
 
-using PrescanTask = KRV_TaskMultiMappedReduce<QString, dcm::PrescanDigest>;
+// The stamp is taken on the node when the file is opened, before it is
+// read: the owner's thread then only files the result.
+struct StampedDigest {
+    krv::DcmDirectoryScanner::FileStamp stamp;
+    dcm::PrescanDigest digest;
+};
+using StampedPrescanTask = KRV_TaskMultiMappedReduce<QString, StampedDigest>;
 
 // While a scan runs the lists are refreshed at most this often; the end of
 // the scan refreshes them once more.
 constexpr qint64 listRefreshMs = 100;
 
+constexpr int prescanNodes = 4;
+
 // A node's start and end go through the GUI thread, which on a busy
 // machine answers a finished node only after milliseconds, and every node
 // starts a thread. Up to a few hundred files each has its node; beyond,
-// the files are cut into 16 runs, four rounds of the four nodes that run
-// at once, so that the nodes spend their time prescanning.
-int itemsPerPrescanNode(int files)
+// the runs start at an eighth of the files over the nodes that run at once
+// and shrink with what is left, down to a few dozen files: the nodes spend
+// their time prescanning, and the last ones, which end together, are short
+// (equal runs left one node working alone for a run's length at the end).
+std::vector<int> prescanRunLengths(int files, int parallelNodes)
 {
-    constexpr int filesWithOwnNode = 256, runs = 16;
-    return files <= filesWithOwnNode ? 1 : (files + runs - 1) / runs;
+    constexpr int filesWithOwnNode = 256, shortestRun = 32;
+    if (files <= filesWithOwnNode)
+        return {1};
+    std::vector<int> runs;
+    for (int left = files; left > 0;) {
+        const int run = std::min(left, std::max(shortestRun, left / (2 * parallelNodes)));
+        runs.push_back(run);
+        left -= run;
+    }
+    return runs;
 }
 
 }  // namespace
@@ -75,15 +96,24 @@ void DicomBrowser::startPrescanTask(const QStringList& files)
 {
     auto prescanner = std::make_shared<const dcm::Prescanner>();
     prescanFiles = files;
-    auto* task = new PrescanTask(
+    auto* task = new StampedPrescanTask(
         &prescanFiles,
-        [prescanner](const QString& file, ThreadProgress*) { return prescanner->prescan(file); },
-        [this](const QString& file, const dcm::PrescanDigest& digest) {
-            directoryScanner->addPrescanDigest(file, digest);
+        [prescanner](const QString& file, ThreadProgress*) {
+            StampedDigest result;
+            std::optional<dcm::FileTimes> opened;
+            result.digest = prescanner->prescan(file, opened);
+            // A file that could not be opened was not read either.
+            result.stamp = opened ? krv::DcmDirectoryScanner::stampOf(opened->size, opened->seconds,
+                                                                      opened->nanoseconds)
+                                  : krv::DcmDirectoryScanner::stampOf(file);
+            return result;
         },
-        itemsPerPrescanNode(files.size()));
+        [this](const QString& file, const StampedDigest& result) {
+            directoryScanner->addPrescanDigest(file, result.digest, result.stamp);
+        },
+        prescanRunLengths(files.size(), prescanNodes));
     task->setName(tr("Searching for DICOMs ..."));
-    task->setMaxParallelNodes(4);
+    task->setMaxParallelNodes(prescanNodes);
     prescanTask = task;
     connect(task, &KRV_Task::taskStarted, this, &DicomBrowser::taskStarted);
     connect(task, qOverload<int>(&KRV_Task::taskProgressUpdated), this,
@@ -177,9 +207,11 @@ void DicomBrowser::finalUpdateModel()
     emit endOfTask();
     scanRunning = false;
     importRunning = false;
-    krv::DcmScanCache::write(*directoryScanner);
+    // Written from a copy beside this thread: the flush to disk alone
+    // took longer than the rest of this stage.
+    auto snapshot = std::make_shared<const krv::DcmScanCache::Snapshot>(krv::DcmScanCache::snapshot(*directoryScanner));
+    cacheWrite.start([snapshot]() { krv::DcmScanCache::write(*snapshot); });
     updatePatients();
-    chainActive = false;
 }
 
 void DicomBrowser::haltScan()

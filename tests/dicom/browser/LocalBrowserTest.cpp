@@ -188,6 +188,24 @@ TEST_F(LocalBrowser, HaltingInAnyStageEndsTheChainWritesTheCacheAndSparesOtherTa
     }
 }
 
+// The cache is written beside the GUI thread after the last stage; reading
+// it back at once waits for it rather than finding none.
+TEST_F(LocalBrowser, TheCacheIsReadBackWholeRightAfterTheLastStage)
+{
+    bool loaded = false;
+    int series = 0;
+    QObject::connect(
+        &browser, &DicomBrowser::endOfTask, &browser,
+        [&]() {
+            loaded = browser.loadFromScanCache();
+            series = browser.directoryStore()->series().size();
+        },
+        Qt::QueuedConnection);
+    scan();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(series, 8);
+}
+
 TEST_F(LocalBrowser, ACopyStoppedOnTheWayRemovesItsFolder)
 {
     const QString target = QString::fromStdString(dir.path()) + "/target";
