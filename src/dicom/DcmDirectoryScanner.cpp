@@ -99,6 +99,8 @@ struct StampText {
     }
 
     FileStamp texts() const { return {QString(time, timeLength), QString(size, sizeLength)}; }
+    QStringView timeText() const { return QStringView(time, timeLength); }
+    QStringView sizeText() const { return QStringView(size, sizeLength); }
     bool matches(const DcmDirectoryScanner::ScannedFile& known) const
     {
         return QStringView(time, timeLength) == QStringView(known.lastModified) &&
@@ -115,12 +117,53 @@ FileStamp stampOf(const QString& path)
     return StampText(qint64(st.st_size), st.st_mtim, times).texts();
 }
 
+// A stamp's text as a number where it has the one form the listing writes
+// (17 digits for a time; digits without a leading zero for a size): equal
+// numbers then mean equal texts, and the texts need not be looked at. -1
+// for any other text, which is compared as text.
+qint64 timeNumber(QStringView text)
+{
+    if (text.size() != 17)
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+qint64 sizeNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == QLatin1Char('0')))
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 // The scanned files by path, for look-ups in constant time while listing:
-// an open-addressed table of pointers into the scanner's table, filled
-// without an allocation per file (a hash of nodes cost more to build and
-// free than the look-ups it served).
+// an open-addressed table into the scanner's table, filled without an
+// allocation per file (a hash of nodes cost more to build and free than the
+// look-ups it served). A slot holds what a look-up of an unchanged file
+// reads: the path's characters and the stamp as numbers, so that it costs
+// two reads from memory, not four.
 class ScannedIndex {
 public:
+    struct Slot {
+        uint hash = 0;
+        int keyLength = 0;
+        const QChar* key = nullptr;
+        qint64 time = -1;
+        qint64 size = -1;
+        const DcmDirectoryScanner::ScannedFile* value = nullptr;  // null: a free slot
+    };
+
     ScannedIndex() = default;
     explicit ScannedIndex(const DcmDirectoryScanner::ScannedFiles& scanned)
     {
@@ -132,35 +175,49 @@ public:
         for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
             const uint hash = qHash(QStringView(it.key()));
             std::size_t i = hash & m_mask;
-            while (m_slots[i].key)
+            while (m_slots[i].value)
                 i = (i + 1) & m_mask;
-            m_slots[i] = Slot{hash, &it.key(), &it.value()};
+            m_slots[i] = Slot{hash, int(it.key().size()), it.key().constData(), timeNumber(it->lastModified),
+                              sizeNumber(it->fileSize), &it.value()};
         }
     }
 
-    const DcmDirectoryScanner::ScannedFile* value(QStringView path) const
+    bool isEmpty() const { return m_slots.empty(); }
+    // Asks memory early for the slot a path of this hash starts at, and
+    // then for that slot's path.
+    void prefetchSlot(uint hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & m_mask]);
+    }
+    void prefetchKey(uint hash) const
+    {
+        if (m_slots.empty())
+            return;
+        const Slot& s = m_slots[hash & m_mask];
+        if (s.value)
+            __builtin_prefetch(s.key);
+    }
+
+    const Slot* find(QStringView path, uint hash) const
     {
         if (m_slots.empty())
             return nullptr;
-        const uint hash = qHash(path);
-        for (std::size_t i = hash & m_mask; m_slots[i].key; i = (i + 1) & m_mask)
-            if (m_slots[i].hash == hash && QStringView(*m_slots[i].key) == path)
-                return m_slots[i].value;
+        for (std::size_t i = hash & m_mask; m_slots[i].value; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.hash == hash && QStringView(s.key, s.keyLength) == path)
+                return &s;
+        }
         return nullptr;
     }
 
 private:
-    struct Slot {
-        uint hash = 0;
-        const QString* key = nullptr;
-        const DcmDirectoryScanner::ScannedFile* value = nullptr;
-    };
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };
 
 // The program's own caches change with every scan and are never DICOM.
-bool isCacheName(QStringView name)
+bool isCacheName(QLatin1String name)
 {
     return name == DcmScanCache::fileName() || name == projectIndexCache;
 }
@@ -253,12 +310,34 @@ bool statEntries(int folderFd, const std::string& names, std::vector<ListedEntry
     return !halt.load();
 }
 
+// The files a listing kept in one folder, before they are compared with
+// what the scanner knows: reading folders needs nothing of the scanner, so
+// it can run while the scanner's cache is read.
+struct ListedFolder {
+    QString prefix;  // the folder's path with a trailing '/'
+    std::string names;
+    std::vector<ListedEntry> files;  // regular files, in listing order
+};
+
+// Appends an entry's name, decoded as the file system names it.
+void appendName(QString& path, const char* name)
+{
+    const char* c = name;
+    while (*c && uchar(*c) < 0x80)
+        ++c;
+    if (*c)
+        path += QFile::decodeName(name);
+    else
+        path += QLatin1String(name, int(c - name));
+}
+
 // One read of the folder, at most one stat per entry (none for a plain
 // folder): files (links to files included), then the subfolders not reached
 // through a link; hidden entries (dot names) are left out, as QDir leaves
-// them out.
-void listInto(const QString& folder, bool recursive, bool includeAll, const ScannedIndex& scanned,
-              const DcmDirectoryScanner::StopCheck& stop, QStringList& out)
+// them out. Folders in the order their files are listed: each folder's
+// files, then its subfolders'.
+void readTree(const QString& folder, bool recursive, bool includeAll, const DcmDirectoryScanner::StopCheck& stop,
+              std::vector<ListedFolder>& out)
 {
     if (DcmDirectoryScanner::isProjectDataFolder(folder))
         return;
@@ -266,8 +345,9 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
-    std::string names;
-    std::vector<ListedEntry> entries;
+    ListedFolder listed;
+    std::string& names = listed.names;
+    std::vector<ListedEntry>& entries = listed.files;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -283,27 +363,20 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
         return;
     }
 
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    listed.prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList subfolders;
     bool interrupted = false;
-    LocalTimes times;
-    // One path text for all entries, its name part rewritten in place: no
-    // allocation for a file found unchanged.
-    QString path = prefix;
-    path.reserve(prefix.size() + 256);
+    // The regular files move to the front, in their order.
+    std::size_t kept = 0;
     for (const ListedEntry& e : entries) {
         const char* entryName = names.data() + e.nameAt;
-        path.truncate(prefix.size());
-        const char* c = entryName;
-        while (*c && uchar(*c) < 0x80)
-            ++c;
-        if (*c)
-            path += QFile::decodeName(entryName);
-        else
-            path += QLatin1String(entryName, int(c - entryName));
-        const QStringView name = QStringView(path).mid(prefix.size());
+        const auto nameText = [&] {
+            QString name;
+            appendName(name, entryName);
+            return name;
+        };
         if (e.type == DT_DIR) {
-            subfolders << name.toString();
+            subfolders << nameText();
             continue;
         }
         if (!e.found)
@@ -315,29 +388,84 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
                                (::fstatat(::dirfd(dir), entryName, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
                                 S_ISLNK(own.st_mode)));
             if (!link)
-                subfolders << name.toString();
+                subfolders << nameText();
             continue;
         }
-        if (!S_ISREG(e.mode) || isCacheName(name))
+        // The cache names are ASCII: their bytes are their text.
+        if (!S_ISREG(e.mode) || isCacheName(QLatin1String(entryName)))
             continue;
         if (stopped()) {
             interrupted = true;
             break;
         }
-        const DcmDirectoryScanner::ScannedFile* known = includeAll ? nullptr : scanned.value(path);
-        if (includeAll || !known || !StampText(e.size, e.modified, times).matches(*known))
-            out << path;
+        entries[kept++] = e;
     }
     ::closedir(dir);
+    entries.resize(kept);
+    const QString prefix = listed.prefix;
+    if (!entries.empty())
+        out.push_back(std::move(listed));
     if (interrupted || !recursive)
         return;
     for (const QString& name : subfolders) {
         if (stopped())
             return;
-        listInto(prefix + name, true, includeAll, scanned, stop, out);
+        readTree(prefix + name, true, includeAll, stop, out);
     }
 }
 
+// The listed files the scanner does not know with the stamp they have now
+// (all of them with `includeAll`).
+void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, const ScannedIndex& scanned,
+                 QStringList& out)
+{
+    LocalTimes times;
+    // One path text for all entries, its name part rewritten in place: no
+    // allocation for a file found unchanged.
+    QString path;
+    const auto pathOf = [&path](const ListedFolder& folder, const ListedEntry& e) -> const QString& {
+        path.truncate(folder.prefix.size());
+        appendName(path, folder.names.data() + e.nameAt);
+        return path;
+    };
+    std::vector<uint> hashes;
+    for (const ListedFolder& folder : folders) {
+        path = folder.prefix;
+        path.reserve(folder.prefix.size() + 256);
+        if (includeAll || scanned.isEmpty()) {
+            for (const ListedEntry& e : folder.files)
+                out << pathOf(folder, e);
+            continue;
+        }
+        // The look-ups wait on memory: the slots are asked for while the
+        // hashes are taken, each slot's path a few files ahead of its turn.
+        const std::size_t count = folder.files.size();
+        hashes.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            hashes[i] = qHash(QStringView(pathOf(folder, folder.files[i])));
+            scanned.prefetchSlot(hashes[i]);
+        }
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                scanned.prefetchKey(hashes[i + ahead]);
+            const ListedEntry& e = folder.files[i];
+            const QString& p = pathOf(folder, e);
+            const ScannedIndex::Slot* known = scanned.find(p, hashes[i]);
+            if (!known) {
+                out << p;
+                continue;
+            }
+            const StampText now(e.size, e.modified, times);
+            const qint64 time = timeNumber(now.timeText()), size = sizeNumber(now.sizeText());
+            const bool same = known->time >= 0 && known->size >= 0 && time >= 0 && size >= 0
+                                  ? time == known->time && size == known->size
+                                  : now.matches(*known->value);
+            if (!same)
+                out << p;
+        }
+    }
+}
 }  // namespace
 
 DcmDirectoryScanner::DcmDirectoryScanner() : m_directory(QString()) {}
@@ -365,7 +493,33 @@ void DcmDirectoryScanner::scan(bool recursive, bool rescanAll)
 
 void DcmDirectoryScanner::scan()
 {
-    const QStringList files = listFiles(m_directory, m_recursive, m_rescanAll, m_scannedFiles);
+    examine(listFiles(m_directory, m_recursive, m_rescanAll, m_scannedFiles));
+}
+
+void DcmDirectoryScanner::rescanFromCache(bool recursive)
+{
+    m_recursive = recursive;
+    m_rescanAll = false;
+    // Both halves wait mostly on the kernel and on memory, one on the
+    // folder's names, the other on the cache's bytes and the tables' blocks:
+    // side by side they take about the time of the longer one.
+    std::vector<ListedFolder> listed;
+    ScannedIndex index;
+    vorl::parallelPieces(2, 2, [&](std::size_t k) {
+        if (k == 1) {
+            readTree(QDir::cleanPath(m_directory.absolutePath()), recursive, false, StopCheck(), listed);
+        } else {
+            DcmScanCache::load(*this);
+            index = ScannedIndex(m_scannedFiles);
+        }
+    });
+    QStringList files;
+    pickChanged(listed, false, index, files);
+    examine(files);
+}
+
+void DcmDirectoryScanner::examine(const QStringList& files)
+{
     // Its rule tables cost more than a rescan of an unchanged folder.
     if (!files.isEmpty()) {
         const dcm::Prescanner prescanner;
@@ -597,9 +751,10 @@ void DcmDirectoryScanner::scanFiles(const QStringList& filePaths)
 QStringList DcmDirectoryScanner::listFiles(const QDir& folder, bool recursive, bool includeAll,
                                            const ScannedFiles& scanned, const StopCheck& stop)
 {
+    std::vector<ListedFolder> listed;
+    readTree(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, stop, listed);
     QStringList out;
-    const ScannedIndex index = includeAll ? ScannedIndex() : ScannedIndex(scanned);
-    listInto(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, index, stop, out);
+    pickChanged(listed, includeAll, includeAll ? ScannedIndex() : ScannedIndex(scanned), out);
     return out;
 }
 

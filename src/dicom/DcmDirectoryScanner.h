@@ -44,6 +44,10 @@ public:
     // rebuilds the filtered view.
     void scan() override;
     void scan(bool recursive, bool rescanAll);
+    // The next look at a folder scanned before: what DcmScanCache::load and
+    // then scan(recursive, false) do, the cache read while the folder is
+    // listed.
+    void rescanFromCache(bool recursive);
     void clear() override;
     // One examined file: replaces what the store knew of it.
     void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest);
@@ -79,6 +83,8 @@ private:
                                  const QString& patientKey, const QString& studyKey,
                                  const QString& seriesKey) const;
     void recordFile(const QString& filePath, const dcm::PrescanDigest& digest);
+    // Prescans the files on this thread, then rebuilds the filtered view.
+    void examine(const QStringList& files);
 
     QDir m_directory;
     bool m_hasDirectory = false;
