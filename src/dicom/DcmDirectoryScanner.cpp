@@ -147,6 +147,10 @@ qint64 sizeNumber(QStringView text)
     return n;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The scanned files by path, for look-ups in constant time while listing:
 // an open-addressed table into the scanner's table, filled without an
 // allocation per file (a hash of nodes cost more to build and free than the
@@ -167,32 +171,50 @@ public:
     ScannedIndex() = default;
     explicit ScannedIndex(const DcmDirectoryScanner::ScannedFiles& scanned)
     {
-        std::size_t capacity = 16;
-        while (capacity < 2 * std::size_t(scanned.size()))
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
-        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
-            const uint hash = qHash(QStringView(it.key()));
-            std::size_t i = hash & m_mask;
-            while (m_slots[i].value)
-                i = (i + 1) & m_mask;
-            m_slots[i] = Slot{hash, int(it.key().size()), it.key().constData(), timeNumber(it->lastModified),
-                              sizeNumber(it->fileSize), &it.value()};
-        }
+        reserve(std::size_t(scanned.size()));
+        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it)
+            add(it.key(), it.value());
     }
 
-    bool isEmpty() const { return m_slots.empty(); }
+    bool isEmpty() const { return m_count == 0; }
+    void clear()
+    {
+        m_slots.clear();
+        m_mask = 0;
+        m_count = 0;
+    }
+    // Room for `count` paths without a regrowth.
+    void reserve(std::size_t count)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        if (capacity > m_slots.size())
+            regrow(capacity);
+    }
+    // A path not in the table yet; both must outlive the table. Called as
+    // the scanner's table is filled, while the texts are still in the
+    // processor's cache.
+    void add(const QString& key, const DcmDirectoryScanner::ScannedFile& value)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            regrow(std::max<std::size_t>(16, 2 * m_slots.size()));
+        const uint hash = qHash(QStringView(key));
+        place(Slot{hash, int(key.size()), key.constData(), timeNumber(value.lastModified), sizeNumber(value.fileSize),
+                   &value});
+        ++m_count;
+    }
+
     // Asks memory early for the slot a path of this hash starts at, and
     // then for that slot's path.
     void prefetchSlot(uint hash) const
     {
-        if (!m_slots.empty())
+        if (m_count)
             __builtin_prefetch(&m_slots[hash & m_mask]);
     }
     void prefetchKey(uint hash) const
     {
-        if (m_slots.empty())
+        if (!m_count)
             return;
         const Slot& s = m_slots[hash & m_mask];
         if (s.value)
@@ -201,7 +223,7 @@ public:
 
     const Slot* find(QStringView path, uint hash) const
     {
-        if (m_slots.empty())
+        if (!m_count)
             return nullptr;
         for (std::size_t i = hash & m_mask; m_slots[i].value; i = (i + 1) & m_mask) {
             const Slot& s = m_slots[i];
@@ -212,9 +234,33 @@ public:
     }
 
 private:
+    void place(const Slot& slot)
+    {
+        std::size_t i = slot.hash & m_mask;
+        while (m_slots[i].value)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+    void regrow(std::size_t capacity)
+    {
+        std::vector<Slot> old(capacity);
+        old.swap(m_slots);
+        m_mask = capacity - 1;
+        for (const Slot& s : old)
+            if (s.value)
+                place(s);
+    }
+
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
+    std::size_t m_count = 0;
 };
+
+}  // namespace detail
+
+namespace {
+
+using detail::ScannedIndex;
 
 // The program's own caches change with every scan and are never DICOM.
 bool isCacheName(QLatin1String name)
@@ -317,6 +363,7 @@ struct ListedFolder {
     QString prefix;  // the folder's path with a trailing '/'
     std::string names;
     std::vector<ListedEntry> files;  // regular files, in listing order
+    std::vector<uint> hashes;        // of the files' paths, when asked for
 };
 
 // Appends an entry's name, decoded as the file system names it.
@@ -339,6 +386,9 @@ void appendName(QString& path, const char* name)
 void readTree(const QString& folder, bool recursive, bool includeAll, const DcmDirectoryScanner::StopCheck& stop,
               std::vector<ListedFolder>& out)
 {
+    // Files are looked up by path unless all are listed: the hashes are
+    // taken here, where the scanner's table is not needed yet.
+    const bool hashPaths = !includeAll;
     if (DcmDirectoryScanner::isProjectDataFolder(folder))
         return;
     const auto stopped = [&] { return stop && stop(); };
@@ -402,6 +452,16 @@ void readTree(const QString& folder, bool recursive, bool includeAll, const DcmD
     }
     ::closedir(dir);
     entries.resize(kept);
+    if (hashPaths) {
+        QString path = listed.prefix;
+        path.reserve(listed.prefix.size() + 256);
+        listed.hashes.reserve(kept);
+        for (const ListedEntry& e : entries) {
+            path.truncate(listed.prefix.size());
+            appendName(path, names.data() + e.nameAt);
+            listed.hashes.push_back(qHash(QStringView(path)));
+        }
+    }
     const QString prefix = listed.prefix;
     if (!entries.empty())
         out.push_back(std::move(listed));
@@ -428,7 +488,6 @@ void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, cons
         appendName(path, folder.names.data() + e.nameAt);
         return path;
     };
-    std::vector<uint> hashes;
     for (const ListedFolder& folder : folders) {
         path = folder.prefix;
         path.reserve(folder.prefix.size() + 256);
@@ -437,18 +496,18 @@ void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, cons
                 out << pathOf(folder, e);
             continue;
         }
-        // The look-ups wait on memory: the slots are asked for while the
-        // hashes are taken, each slot's path a few files ahead of its turn.
+        // The look-ups wait on memory: each file's slot is asked for well
+        // ahead of its turn, and its path once the slot is likely in.
         const std::size_t count = folder.files.size();
-        hashes.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            hashes[i] = qHash(QStringView(pathOf(folder, folder.files[i])));
+        const std::vector<uint>& hashes = folder.hashes;
+        constexpr std::size_t slotAhead = 16, keyAhead = 8;
+        for (std::size_t i = 0; i < std::min(count, slotAhead); ++i)
             scanned.prefetchSlot(hashes[i]);
-        }
-        constexpr std::size_t ahead = 8;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + ahead < count)
-                scanned.prefetchKey(hashes[i + ahead]);
+            if (i + slotAhead < count)
+                scanned.prefetchSlot(hashes[i + slotAhead]);
+            if (i + keyAhead < count)
+                scanned.prefetchKey(hashes[i + keyAhead]);
             const ListedEntry& e = folder.files[i];
             const QString& p = pathOf(folder, e);
             const ScannedIndex::Slot* known = scanned.find(p, hashes[i]);
@@ -482,6 +541,8 @@ void DcmDirectoryScanner::clear()
 {
     DcmAbstractScanner::clear();
     m_scannedFiles.clear();
+    if (m_filling)
+        m_filling->clear();
 }
 
 void DcmDirectoryScanner::scan(bool recursive, bool rescanAll)
@@ -508,10 +569,21 @@ void DcmDirectoryScanner::rescanFromCache(bool recursive)
     vorl::parallelPieces(2, 2, [&](std::size_t k) {
         if (k == 1) {
             readTree(QDir::cleanPath(m_directory.absolutePath()), recursive, false, StopCheck(), listed);
-        } else {
-            DcmScanCache::load(*this);
-            index = ScannedIndex(m_scannedFiles);
+            return;
         }
+        // Filled as the cache's files are put, each while its texts are at
+        // hand (a pass over the table afterwards waited on memory for each).
+        m_filling = &index;
+        m_fillingStale = false;
+        try {
+            DcmScanCache::load(*this);
+        } catch (...) {
+            m_filling = nullptr;
+            throw;
+        }
+        m_filling = nullptr;
+        if (m_fillingStale)
+            index = ScannedIndex(m_scannedFiles);
     });
     QStringList files;
     pickChanged(listed, false, index, files);
@@ -780,11 +852,16 @@ bool DcmDirectoryScanner::isProjectDataFolder(const QString& path)
 
 void DcmDirectoryScanner::putScannedFile(const QString& fileName, const ScannedFileEntry& entry)
 {
-    // The cache lists the files in the table's order: each goes at the end.
-    if (m_scannedFiles.isEmpty() || m_scannedFiles.lastKey() < fileName)
-        m_scannedFiles.insert(m_scannedFiles.cend(), fileName, entry);
+    // The cache lists the files in the table's order: each goes at the end
+    // (the hint is checked, a file out of order goes where it belongs).
+    const int before = m_scannedFiles.size();
+    const auto it = m_scannedFiles.insert(m_scannedFiles.cend(), fileName, entry);
+    if (!m_filling)
+        return;
+    if (m_scannedFiles.size() > before)
+        m_filling->add(it.key(), it.value());
     else
-        m_scannedFiles.insert(fileName, entry);
+        m_fillingStale = true;  // a file named twice: its slot would be stale
 }
 
 void DcmDirectoryScanner::putPatient(const QString& key, const dcm::PatientRecord& patient)

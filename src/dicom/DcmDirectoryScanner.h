@@ -13,6 +13,10 @@
 
 namespace krv {
 
+namespace detail {
+class ScannedIndex;
+}
+
 // Fills the scanner store from the DICOM files of a folder tree and keeps,
 // for every file it examined, its modification time, size and keys, so that
 // the next scan (after loading the folder's scan cache) examines only new
@@ -91,6 +95,10 @@ private:
     bool m_recursive = false;
     bool m_rescanAll = false;
     ScannedFiles m_scannedFiles;
+    // While a rescan reads the cache: the look-up table its files go into
+    // as they are put, and whether one was put twice.
+    detail::ScannedIndex* m_filling = nullptr;
+    bool m_fillingStale = false;
 };
 
 // Lists a folder for a scan on whatever thread it lives on; interruptible

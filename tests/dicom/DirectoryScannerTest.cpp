@@ -268,6 +268,22 @@ TEST_F(DirectoryTree, RescanFromCacheReadsTheCacheWhileListing)
     top.setDirectory(QDir(root));
     top.rescanFromCache(false);
     EXPECT_EQ(top.scannedFiles().keys(), QStringList({at("proj.qvnm"), at("readme.txt")}));
+
+    // A cache naming a file twice: the later entry holds, as when loading.
+    ASSERT_TRUE(DcmScanCache::write(fresh));
+    const std::string cachePath = DcmScanCache::filePath(QDir(root)).toStdString();
+    QString text = QString::fromStdString(vorl::test::readFile(cachePath));
+    const QString truth = fresh.scannedFiles().value(at("readme.txt")).lastModified;
+    const int from = text.lastIndexOf('\n', text.indexOf("fileName=\"" + at("readme.txt") + "\"")) + 1;
+    const QString line = text.mid(from, text.indexOf('\n', from) + 1 - from);
+    ASSERT_TRUE(line.contains(truth)) << line.toStdString();
+    text.insert(from + line.size(), QString(line).replace(truth, "20000101000000000"));
+    vorl::test::writeFile(cachePath, text.toStdString());
+    DcmDirectoryScanner twice;
+    twice.setDirectory(QDir(root));
+    twice.rescanFromCache(true);
+    EXPECT_EQ(twice.scannedFiles().value(at("readme.txt")).lastModified, truth);
+    EXPECT_EQ(storeSeries(twice), expected);
 }
 
 // A stamp is compared by its texts, whatever form a cache gives them.
