@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -99,8 +100,6 @@ struct StampText {
     }
 
     FileStamp texts() const { return {QString(time, timeLength), QString(size, sizeLength)}; }
-    QStringView timeText() const { return QStringView(time, timeLength); }
-    QStringView sizeText() const { return QStringView(size, sizeLength); }
     bool matches(const DcmDirectoryScanner::ScannedFile& known) const
     {
         return QStringView(time, timeLength) == QStringView(known.lastModified) &&
@@ -476,53 +475,88 @@ void readTree(const QString& folder, bool recursive, bool includeAll, const DcmD
 
 // The listed files the scanner does not know with the stamp they have now
 // (all of them with `includeAll`).
-void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, const ScannedIndex& scanned,
-                 QStringList& out)
+// The numbers timeNumber and sizeNumber give for the texts StampText
+// writes; false where a text would not have their form.
+bool stampNumbers(qint64 bytes, const struct timespec& modified, LocalTimes& times, qint64& time, qint64& size)
+{
+    if (bytes < 0 || bytes >= qint64(1000000000000000000))
+        return false;
+    const struct tm* local = times.of(modified.tv_sec);
+    if (!local)
+        return false;
+    const qint64 year = local->tm_year + 1900, ms = modified.tv_nsec / 1000000;
+    if (year < 0 || year > 9999 || ms < 0 || ms > 999)
+        return false;
+    time = (((((year * 100 + local->tm_mon + 1) * 100 + local->tm_mday) * 100 + local->tm_hour) * 100 +
+              local->tm_min) * 100 + local->tm_sec) * 1000 + ms;
+    size = bytes;
+    return true;
+}
+
+// Files [begin, end) of one folder whose stamp the index does not hold.
+void pickRange(const ListedFolder& folder, std::size_t begin, std::size_t end, const ScannedIndex& scanned,
+               QStringList& out)
 {
     LocalTimes times;
     // One path text for all entries, its name part rewritten in place: no
     // allocation for a file found unchanged.
-    QString path;
-    const auto pathOf = [&path](const ListedFolder& folder, const ListedEntry& e) -> const QString& {
+    QString path = folder.prefix;
+    path.reserve(folder.prefix.size() + 256);
+    // The look-ups wait on memory: each file's slot is asked for well ahead
+    // of its turn, and its path once the slot is likely in.
+    const std::vector<uint>& hashes = folder.hashes;
+    constexpr std::size_t slotAhead = 16, keyAhead = 8;
+    for (std::size_t i = begin; i < std::min(end, begin + slotAhead); ++i)
+        scanned.prefetchSlot(hashes[i]);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i + slotAhead < end)
+            scanned.prefetchSlot(hashes[i + slotAhead]);
+        if (i + keyAhead < end)
+            scanned.prefetchKey(hashes[i + keyAhead]);
+        const ListedEntry& e = folder.files[i];
         path.truncate(folder.prefix.size());
         appendName(path, folder.names.data() + e.nameAt);
-        return path;
-    };
-    for (const ListedFolder& folder : folders) {
-        path = folder.prefix;
-        path.reserve(folder.prefix.size() + 256);
-        if (includeAll || scanned.isEmpty()) {
-            for (const ListedEntry& e : folder.files)
-                out << pathOf(folder, e);
+        const ScannedIndex::Slot* known = scanned.find(path, hashes[i]);
+        if (!known) {
+            out << path;
             continue;
         }
-        // The look-ups wait on memory: each file's slot is asked for well
-        // ahead of its turn, and its path once the slot is likely in.
+        qint64 time = -1, size = -1;
+        const bool same = known->time >= 0 && known->size >= 0 && stampNumbers(e.size, e.modified, times, time, size)
+                              ? time == known->time && size == known->size
+                              : StampText(e.size, e.modified, times).matches(*known->value);
+        if (!same)
+            out << path;
+    }
+}
+
+// Look-ups per piece of a large folder, which runs on a few threads: each
+// mostly waits on memory. Fixed pieces, their results joined in order.
+constexpr std::size_t picksPerPiece = 2048 / vorl::pieceSizeDivisor;
+constexpr unsigned maxPickThreads = 4;
+
+// The listed files the scanner does not know with the stamp they have now
+// (all of them with `includeAll`).
+void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, const ScannedIndex& scanned,
+                 QStringList& out)
+{
+    for (const ListedFolder& folder : folders) {
         const std::size_t count = folder.files.size();
-        const std::vector<uint>& hashes = folder.hashes;
-        constexpr std::size_t slotAhead = 16, keyAhead = 8;
-        for (std::size_t i = 0; i < std::min(count, slotAhead); ++i)
-            scanned.prefetchSlot(hashes[i]);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + slotAhead < count)
-                scanned.prefetchSlot(hashes[i + slotAhead]);
-            if (i + keyAhead < count)
-                scanned.prefetchKey(hashes[i + keyAhead]);
-            const ListedEntry& e = folder.files[i];
-            const QString& p = pathOf(folder, e);
-            const ScannedIndex::Slot* known = scanned.find(p, hashes[i]);
-            if (!known) {
-                out << p;
-                continue;
+        if (includeAll || scanned.isEmpty()) {
+            // Each path is kept: one allocation each, of its final size.
+            for (const ListedEntry& e : folder.files) {
+                const char* name = folder.names.data() + e.nameAt;
+                QString path;
+                path.reserve(folder.prefix.size() + int(std::strlen(name)));
+                path += folder.prefix;
+                appendName(path, name);
+                out << path;
             }
-            const StampText now(e.size, e.modified, times);
-            const qint64 time = timeNumber(now.timeText()), size = sizeNumber(now.sizeText());
-            const bool same = known->time >= 0 && known->size >= 0 && time >= 0 && size >= 0
-                                  ? time == known->time && size == known->size
-                                  : now.matches(*known->value);
-            if (!same)
-                out << p;
+            continue;
         }
+        // On one thread: split over a few, the look-ups of ten thousand
+        // files took longer on a busy machine.
+        pickRange(folder, 0, count, scanned, out);
     }
 }
 }  // namespace
