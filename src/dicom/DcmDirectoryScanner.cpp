@@ -473,8 +473,6 @@ void readTree(const QString& folder, bool recursive, bool includeAll, const DcmD
     }
 }
 
-// The listed files the scanner does not know with the stamp they have now
-// (all of them with `includeAll`).
 // The numbers timeNumber and sizeNumber give for the texts StampText
 // writes; false where a text would not have their form.
 bool stampNumbers(qint64 bytes, const struct timespec& modified, LocalTimes& times, qint64& time, qint64& size)
@@ -529,11 +527,6 @@ void pickRange(const ListedFolder& folder, std::size_t begin, std::size_t end, c
             out << path;
     }
 }
-
-// Look-ups per piece of a large folder, which runs on a few threads: each
-// mostly waits on memory. Fixed pieces, their results joined in order.
-constexpr std::size_t picksPerPiece = 2048 / vorl::pieceSizeDivisor;
-constexpr unsigned maxPickThreads = 4;
 
 // The listed files the scanner does not know with the stamp they have now
 // (all of them with `includeAll`).
