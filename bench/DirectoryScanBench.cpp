@@ -86,24 +86,47 @@ void BM_DirectoryRescanFromCache(benchmark::State& state)
         krv::DcmScanCache::write(first);
     }
     krv::DcmDirectoryScanner scanner;
-    // Where the time goes: the cache's reading, then the listing and the
-    // filtered view.
-    double loadSeconds = 0.0, scanSeconds = 0.0;
+    double rescanSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         scanner.setDirectory(dir);
-        krv::DcmScanCache::load(scanner);
-        const auto loaded = std::chrono::steady_clock::now();
-        scanner.scan(false, false);
-        loadSeconds += std::chrono::duration<double>(loaded - start).count();
-        scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+        scanner.rescanFromCache(false);
+        rescanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["series"] = double(scanner.series().size());
-    state.counters["load_ms"] = 1e3 * loadSeconds / double(state.iterations());
-    state.counters["list_ms"] = 1e3 * scanSeconds / double(state.iterations());
-    state.counters["of_first_scan"] = (loadSeconds + scanSeconds) / double(state.iterations()) / firstSeconds;
+    state.counters["of_first_scan"] = rescanSeconds / double(state.iterations()) / firstSeconds;
+    // Where the time goes: the cache's reading and the listing, each alone
+    // (the rescan runs them side by side).
+    constexpr int apart = 5;
+    double loadSeconds = 0.0, listSeconds = 0.0;
+    for (int i = 0; i < apart; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        krv::DcmScanCache::load(scanner);
+        const auto loaded = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(krv::DcmDirectoryScanner::listFiles(dir, false, false, scanner.scannedFiles()));
+        loadSeconds += std::chrono::duration<double>(loaded - start).count();
+        listSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+    }
+    state.counters["load_ms"] = 1e3 * loadSeconds / apart;
+    state.counters["list_ms"] = 1e3 * listSeconds / apart;
     QFile::remove(krv::DcmScanCache::filePath(dir));
 }
 BENCHMARK(BM_DirectoryRescanFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cache's reading alone, into a scanner that holds the same entries
+// already (as a rescan finds it).
+void BM_ScanCacheLoad(benchmark::State& state)
+{
+    const QDir dir = folder();
+    krv::DcmDirectoryScanner scanner;
+    scanner.setDirectory(dir);
+    scanner.scan(false, true);
+    krv::DcmScanCache::write(scanner);
+    for (auto _ : state)
+        krv::DcmScanCache::load(scanner);
+    state.counters["files"] = double(scanner.scannedFiles().size());
+    QFile::remove(krv::DcmScanCache::filePath(dir));
+}
+BENCHMARK(BM_ScanCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -104,52 +105,153 @@ struct StampText {
 };
 
 
+// A stamp's text as a number where it has the one form the listing writes
+// (17 digits for a time; digits without a leading zero for a size): equal
+// numbers then mean equal texts, and the texts need not be looked at. -1
+// for any other text, which is compared as text.
+qint64 timeNumber(QStringView text)
+{
+    if (text.size() != 17)
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+qint64 sizeNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == QLatin1Char('0')))
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+namespace detail {
+
 // The scanned files by path, for look-ups in constant time while listing:
-// an open-addressed table of pointers into the scanner's table, filled
-// without an allocation per file (a hash of nodes cost more to build and
-// free than the look-ups it served).
+// an open-addressed table into the scanner's table, filled without an
+// allocation per file (a hash of nodes cost more to build and free than the
+// look-ups it served). A slot holds what a look-up of an unchanged file
+// reads: the path's characters and the stamp as numbers, so that it costs
+// two reads from memory, not four.
 class ScannedIndex {
 public:
+    struct Slot {
+        uint hash = 0;
+        int keyLength = 0;
+        const QChar* key = nullptr;
+        qint64 time = -1;
+        qint64 size = -1;
+        const DcmDirectoryScanner::ScannedFile* value = nullptr;  // null: a free slot
+    };
+
     ScannedIndex() = default;
     explicit ScannedIndex(const DcmDirectoryScanner::ScannedFiles& scanned)
     {
-        std::size_t capacity = 16;
-        while (capacity < 2 * std::size_t(scanned.size()))
-            capacity *= 2;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
-        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it) {
-            const uint hash = qHash(QStringView(it.key()));
-            std::size_t i = hash & m_mask;
-            while (m_slots[i].key)
-                i = (i + 1) & m_mask;
-            m_slots[i] = Slot{hash, &it.key(), &it.value()};
-        }
+        reserve(std::size_t(scanned.size()));
+        for (auto it = scanned.cbegin(); it != scanned.cend(); ++it)
+            add(it.key(), it.value());
     }
 
-    const DcmDirectoryScanner::ScannedFile* value(QStringView path) const
+    bool isEmpty() const { return m_count == 0; }
+    void clear()
     {
-        if (m_slots.empty())
+        m_slots.clear();
+        m_mask = 0;
+        m_count = 0;
+    }
+    // Room for `count` paths without a regrowth.
+    void reserve(std::size_t count)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        if (capacity > m_slots.size())
+            regrow(capacity);
+    }
+    // A path not in the table yet; both must outlive the table. Called as
+    // the scanner's table is filled, while the texts are still in the
+    // processor's cache.
+    void add(const QString& key, const DcmDirectoryScanner::ScannedFile& value)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            regrow(std::max<std::size_t>(16, 2 * m_slots.size()));
+        const uint hash = qHash(QStringView(key));
+        place(Slot{hash, int(key.size()), key.constData(), timeNumber(value.lastModified), sizeNumber(value.fileSize),
+                   &value});
+        ++m_count;
+    }
+
+    // Asks memory early for the slot a path of this hash starts at, and
+    // then for that slot's path.
+    void prefetchSlot(uint hash) const
+    {
+        if (m_count)
+            __builtin_prefetch(&m_slots[hash & m_mask]);
+    }
+    void prefetchKey(uint hash) const
+    {
+        if (!m_count)
+            return;
+        const Slot& s = m_slots[hash & m_mask];
+        if (s.value)
+            __builtin_prefetch(s.key);
+    }
+
+    const Slot* find(QStringView path, uint hash) const
+    {
+        if (!m_count)
             return nullptr;
-        const uint hash = qHash(path);
-        for (std::size_t i = hash & m_mask; m_slots[i].key; i = (i + 1) & m_mask)
-            if (m_slots[i].hash == hash && QStringView(*m_slots[i].key) == path)
-                return m_slots[i].value;
+        for (std::size_t i = hash & m_mask; m_slots[i].value; i = (i + 1) & m_mask) {
+            const Slot& s = m_slots[i];
+            if (s.hash == hash && QStringView(s.key, s.keyLength) == path)
+                return &s;
+        }
         return nullptr;
     }
 
 private:
-    struct Slot {
-        uint hash = 0;
-        const QString* key = nullptr;
-        const DcmDirectoryScanner::ScannedFile* value = nullptr;
-    };
+    void place(const Slot& slot)
+    {
+        std::size_t i = slot.hash & m_mask;
+        while (m_slots[i].value)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+    void regrow(std::size_t capacity)
+    {
+        std::vector<Slot> old(capacity);
+        old.swap(m_slots);
+        m_mask = capacity - 1;
+        for (const Slot& s : old)
+            if (s.value)
+                place(s);
+    }
+
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
+    std::size_t m_count = 0;
 };
 
+}  // namespace detail
+
+namespace {
+
+using detail::ScannedIndex;
+
 // The program's own caches change with every scan and are never DICOM.
-bool isCacheName(QStringView name)
+bool isCacheName(QLatin1String name)
 {
     return name == DcmScanCache::fileName() || name == projectIndexCache;
 }
@@ -242,21 +344,48 @@ bool statEntries(int folderFd, const std::string& names, std::vector<ListedEntry
     return !halt.load();
 }
 
+// The files a listing kept in one folder, before they are compared with
+// what the scanner knows: reading folders needs nothing of the scanner, so
+// it can run while the scanner's cache is read.
+struct ListedFolder {
+    QString prefix;  // the folder's path with a trailing '/'
+    std::string names;
+    std::vector<ListedEntry> files;  // regular files, in listing order
+    std::vector<uint> hashes;        // of the files' paths, when asked for
+};
+
+// Appends an entry's name, decoded as the file system names it.
+void appendName(QString& path, const char* name)
+{
+    const char* c = name;
+    while (*c && uchar(*c) < 0x80)
+        ++c;
+    if (*c)
+        path += QFile::decodeName(name);
+    else
+        path += QLatin1String(name, int(c - name));
+}
+
 // One read of the folder, at most one stat per entry (none for a plain
 // folder): files (links to files included), then the subfolders not reached
 // through a link; hidden entries (dot names) are left out, as QDir leaves
-// them out.
-void listInto(const QString& folder, bool recursive, bool includeAll, const ScannedIndex& scanned,
-              const DcmDirectoryScanner::StopCheck& stop, QStringList& out)
+// them out. Folders in the order their files are listed: each folder's
+// files, then its subfolders'.
+void readTree(const QString& folder, bool recursive, bool includeAll, const DcmDirectoryScanner::StopCheck& stop,
+              std::vector<ListedFolder>& out)
 {
+    // Files are looked up by path unless all are listed: the hashes are
+    // taken here, where the scanner's table is not needed yet.
+    const bool hashPaths = !includeAll;
     if (DcmDirectoryScanner::isProjectDataFolder(folder))
         return;
     const auto stopped = [&] { return stop && stop(); };
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
-    std::string names;
-    std::vector<ListedEntry> entries;
+    ListedFolder listed;
+    std::string& names = listed.names;
+    std::vector<ListedEntry>& entries = listed.files;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -272,27 +401,20 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
         return;
     }
 
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    listed.prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QStringList subfolders;
     bool interrupted = false;
-    LocalTimes times;
-    // One path text for all entries, its name part rewritten in place: no
-    // allocation for a file found unchanged.
-    QString path = prefix;
-    path.reserve(prefix.size() + 256);
+    // The regular files move to the front, in their order.
+    std::size_t kept = 0;
     for (const ListedEntry& e : entries) {
         const char* entryName = names.data() + e.nameAt;
-        path.truncate(prefix.size());
-        const char* c = entryName;
-        while (*c && uchar(*c) < 0x80)
-            ++c;
-        if (*c)
-            path += QFile::decodeName(entryName);
-        else
-            path += QLatin1String(entryName, int(c - entryName));
-        const QStringView name = QStringView(path).mid(prefix.size());
+        const auto nameText = [&] {
+            QString name;
+            appendName(name, entryName);
+            return name;
+        };
         if (e.type == DT_DIR) {
-            subfolders << name.toString();
+            subfolders << nameText();
             continue;
         }
         if (!e.found)
@@ -304,29 +426,121 @@ void listInto(const QString& folder, bool recursive, bool includeAll, const Scan
                                (::fstatat(::dirfd(dir), entryName, &own, AT_SYMLINK_NOFOLLOW) != 0 ||
                                 S_ISLNK(own.st_mode)));
             if (!link)
-                subfolders << name.toString();
+                subfolders << nameText();
             continue;
         }
-        if (!S_ISREG(e.mode) || isCacheName(name))
+        // The cache names are ASCII: their bytes are their text.
+        if (!S_ISREG(e.mode) || isCacheName(QLatin1String(entryName)))
             continue;
         if (stopped()) {
             interrupted = true;
             break;
         }
-        const DcmDirectoryScanner::ScannedFile* known = includeAll ? nullptr : scanned.value(path);
-        if (includeAll || !known || !StampText(e.size, e.modified, times).matches(*known))
-            out << path;
+        entries[kept++] = e;
     }
     ::closedir(dir);
+    entries.resize(kept);
+    if (hashPaths) {
+        QString path = listed.prefix;
+        path.reserve(listed.prefix.size() + 256);
+        listed.hashes.reserve(kept);
+        for (const ListedEntry& e : entries) {
+            path.truncate(listed.prefix.size());
+            appendName(path, names.data() + e.nameAt);
+            listed.hashes.push_back(qHash(QStringView(path)));
+        }
+    }
+    const QString prefix = listed.prefix;
+    if (!entries.empty())
+        out.push_back(std::move(listed));
     if (interrupted || !recursive)
         return;
     for (const QString& name : subfolders) {
         if (stopped())
             return;
-        listInto(prefix + name, true, includeAll, scanned, stop, out);
+        readTree(prefix + name, true, includeAll, stop, out);
     }
 }
 
+// The numbers timeNumber and sizeNumber give for the texts StampText
+// writes; false where a text would not have their form.
+bool stampNumbers(qint64 bytes, const struct timespec& modified, LocalTimes& times, qint64& time, qint64& size)
+{
+    if (bytes < 0 || bytes >= qint64(1000000000000000000))
+        return false;
+    const struct tm* local = times.of(modified.tv_sec);
+    if (!local)
+        return false;
+    const qint64 year = local->tm_year + 1900, ms = modified.tv_nsec / 1000000;
+    if (year < 0 || year > 9999 || ms < 0 || ms > 999)
+        return false;
+    time = (((((year * 100 + local->tm_mon + 1) * 100 + local->tm_mday) * 100 + local->tm_hour) * 100 +
+              local->tm_min) * 100 + local->tm_sec) * 1000 + ms;
+    size = bytes;
+    return true;
+}
+
+// Files [begin, end) of one folder whose stamp the index does not hold.
+void pickRange(const ListedFolder& folder, std::size_t begin, std::size_t end, const ScannedIndex& scanned,
+               QStringList& out)
+{
+    LocalTimes times;
+    // One path text for all entries, its name part rewritten in place: no
+    // allocation for a file found unchanged.
+    QString path = folder.prefix;
+    path.reserve(folder.prefix.size() + 256);
+    // The look-ups wait on memory: each file's slot is asked for well ahead
+    // of its turn, and its path once the slot is likely in.
+    const std::vector<uint>& hashes = folder.hashes;
+    constexpr std::size_t slotAhead = 16, keyAhead = 8;
+    for (std::size_t i = begin; i < std::min(end, begin + slotAhead); ++i)
+        scanned.prefetchSlot(hashes[i]);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i + slotAhead < end)
+            scanned.prefetchSlot(hashes[i + slotAhead]);
+        if (i + keyAhead < end)
+            scanned.prefetchKey(hashes[i + keyAhead]);
+        const ListedEntry& e = folder.files[i];
+        path.truncate(folder.prefix.size());
+        appendName(path, folder.names.data() + e.nameAt);
+        const ScannedIndex::Slot* known = scanned.find(path, hashes[i]);
+        if (!known) {
+            out << path;
+            continue;
+        }
+        qint64 time = -1, size = -1;
+        const bool same = known->time >= 0 && known->size >= 0 && stampNumbers(e.size, e.modified, times, time, size)
+                              ? time == known->time && size == known->size
+                              : StampText(e.size, e.modified, times).matches(*known->value);
+        if (!same)
+            out << path;
+    }
+}
+
+// The listed files the scanner does not know with the stamp they have now
+// (all of them with `includeAll`).
+void pickChanged(const std::vector<ListedFolder>& folders, bool includeAll, const ScannedIndex& scanned,
+                 QStringList& out)
+{
+    for (const ListedFolder& folder : folders) {
+        const std::size_t count = folder.files.size();
+        if (includeAll || scanned.isEmpty()) {
+            // Each path is kept: one allocation each, of its final size.
+            for (const ListedEntry& e : folder.files) {
+                const char* name = folder.names.data() + e.nameAt;
+                QString path;
+                path.reserve(folder.prefix.size() + int(std::strlen(name)));
+                path += folder.prefix;
+                appendName(path, name);
+                out << path;
+            }
+            continue;
+        }
+        // On one thread: split over a few, the look-ups of ten thousand
+        // files took longer on a busy machine.
+        pickRange(folder, 0, count, scanned, out);
+    }
+}
 }  // namespace
 
 DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(const QString& filePath)
@@ -363,6 +577,8 @@ void DcmDirectoryScanner::clear()
 {
     DcmAbstractScanner::clear();
     m_scannedFiles.clear();
+    if (m_filling)
+        m_filling->clear();
 }
 
 void DcmDirectoryScanner::scan(bool recursive, bool rescanAll)
@@ -374,7 +590,44 @@ void DcmDirectoryScanner::scan(bool recursive, bool rescanAll)
 
 void DcmDirectoryScanner::scan()
 {
-    const QStringList files = listFiles(m_directory, m_recursive, m_rescanAll, m_scannedFiles);
+    examine(listFiles(m_directory, m_recursive, m_rescanAll, m_scannedFiles));
+}
+
+void DcmDirectoryScanner::rescanFromCache(bool recursive)
+{
+    m_recursive = recursive;
+    m_rescanAll = false;
+    // Both halves wait mostly on the kernel and on memory, one on the
+    // folder's names, the other on the cache's bytes and the tables' blocks:
+    // side by side they take about the time of the longer one.
+    std::vector<ListedFolder> listed;
+    ScannedIndex index;
+    vorl::parallelPieces(2, 2, [&](std::size_t k) {
+        if (k == 1) {
+            readTree(QDir::cleanPath(m_directory.absolutePath()), recursive, false, StopCheck(), listed);
+            return;
+        }
+        // Filled as the cache's files are put, each while its texts are at
+        // hand (a pass over the table afterwards waited on memory for each).
+        m_filling = &index;
+        m_fillingStale = false;
+        try {
+            DcmScanCache::load(*this);
+        } catch (...) {
+            m_filling = nullptr;
+            throw;
+        }
+        m_filling = nullptr;
+        if (m_fillingStale)
+            index = ScannedIndex(m_scannedFiles);
+    });
+    QStringList files;
+    pickChanged(listed, false, index, files);
+    examine(files);
+}
+
+void DcmDirectoryScanner::examine(const QStringList& files)
+{
     // Its rule tables cost more than a rescan of an unchanged folder.
     if (!files.isEmpty()) {
         const dcm::Prescanner prescanner;
@@ -614,9 +867,10 @@ void DcmDirectoryScanner::scanFiles(const QStringList& filePaths)
 QStringList DcmDirectoryScanner::listFiles(const QDir& folder, bool recursive, bool includeAll,
                                            const ScannedFiles& scanned, const StopCheck& stop)
 {
+    std::vector<ListedFolder> listed;
+    readTree(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, stop, listed);
     QStringList out;
-    const ScannedIndex index = includeAll ? ScannedIndex() : ScannedIndex(scanned);
-    listInto(QDir::cleanPath(folder.absolutePath()), recursive, includeAll, index, stop, out);
+    pickChanged(listed, includeAll, includeAll ? ScannedIndex() : ScannedIndex(scanned), out);
     return out;
 }
 
@@ -642,11 +896,16 @@ bool DcmDirectoryScanner::isProjectDataFolder(const QString& path)
 
 void DcmDirectoryScanner::putScannedFile(const QString& fileName, const ScannedFileEntry& entry)
 {
-    // The cache lists the files in the table's order: each goes at the end.
-    if (m_scannedFiles.isEmpty() || m_scannedFiles.lastKey() < fileName)
-        m_scannedFiles.insert(m_scannedFiles.cend(), fileName, entry);
+    // The cache lists the files in the table's order: each goes at the end
+    // (the hint is checked, a file out of order goes where it belongs).
+    const int before = m_scannedFiles.size();
+    const auto it = m_scannedFiles.insert(m_scannedFiles.cend(), fileName, entry);
+    if (!m_filling)
+        return;
+    if (m_scannedFiles.size() > before)
+        m_filling->add(it.key(), it.value());
     else
-        m_scannedFiles.insert(fileName, entry);
+        m_fillingStale = true;  // a file named twice: its slot would be stale
 }
 
 void DcmDirectoryScanner::putPatient(const QString& key, const dcm::PatientRecord& patient)

@@ -13,6 +13,10 @@
 
 namespace krv {
 
+namespace detail {
+class ScannedIndex;
+}
+
 // Fills the scanner store from the DICOM files of a folder tree and keeps,
 // for every file it examined, its modification time, size and keys, so that
 // the next scan (after loading the folder's scan cache) examines only new
@@ -44,6 +48,10 @@ public:
     // rebuilds the filtered view.
     void scan() override;
     void scan(bool recursive, bool rescanAll);
+    // The next look at a folder scanned before: what DcmScanCache::load and
+    // then scan(recursive, false) do, the cache read while the folder is
+    // listed.
+    void rescanFromCache(bool recursive);
     void clear() override;
     // A file's modification time (local, "yyyyMMddhhmmsszzz"; empty when
     // the file is missing) and size as the scanned-files list keeps them.
@@ -91,12 +99,18 @@ private:
                                  const QString& patientKey, const QString& studyKey,
                                  const QString& seriesKey) const;
     void recordFile(const QString& filePath, const dcm::PrescanDigest& digest, const FileStamp& stamp);
+    // Prescans the files on this thread, then rebuilds the filtered view.
+    void examine(const QStringList& files);
 
     QDir m_directory;
     bool m_hasDirectory = false;
     bool m_recursive = false;
     bool m_rescanAll = false;
     ScannedFiles m_scannedFiles;
+    // While a rescan reads the cache: the look-up table its files go into
+    // as they are put, and whether one was put twice.
+    detail::ScannedIndex* m_filling = nullptr;
+    bool m_fillingStale = false;
 };
 
 // Lists a folder for a scan on whatever thread it lives on; interruptible

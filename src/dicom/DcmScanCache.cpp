@@ -1,5 +1,6 @@
 #include "dicom/DcmScanCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -577,8 +578,10 @@ private:
         const ScannedFileEntry entry{text("lastModified"), m_xml.sharedText("fileSize"), m_xml.sharedText("patientKey"),
                                      m_xml.sharedText("studyKey"), m_xml.sharedText("seriesKey")};
         m_xml.skipCurrentElement();
-        if (named && complete())
+        if (named && complete()) {
             m_scanner.putScannedFile(fileName, entry);
+            remember(fileName);
+        }
     }
 
     void readPatient()
@@ -676,7 +679,47 @@ private:
 
     // A series file's "Name" as a path in the folder; empty when it has
     // none or lies outside.
-    QString seriesFilePath() const
+    // The scanned files' paths by hash: a series file names one of them and
+    // shares its text, a block less to make and to free for each file.
+    struct KnownPath {
+        uint hash = 0;
+        QString path;  // null: a free slot
+    };
+    void remember(const QString& path)
+    {
+        if (path.isEmpty())
+            return;
+        if (2 * (m_knownCount + 1) > m_known.size()) {
+            std::vector<KnownPath> old(std::max<std::size_t>(1024, 2 * m_known.size()));
+            old.swap(m_known);
+            for (KnownPath& k : old)
+                if (!k.path.isNull())
+                    place(std::move(k));
+        }
+        place(KnownPath{qHash(QStringView(path)), path});
+        ++m_knownCount;
+    }
+    void place(KnownPath&& known)
+    {
+        const std::size_t mask = m_known.size() - 1;
+        std::size_t i = known.hash & mask;
+        while (!m_known[i].path.isNull())
+            i = (i + 1) & mask;
+        m_known[i] = std::move(known);
+    }
+    const QString* knownPath(QStringView path) const
+    {
+        if (m_knownCount == 0)
+            return nullptr;
+        const std::size_t mask = m_known.size() - 1;
+        const uint hash = qHash(path);
+        for (std::size_t i = hash & mask; !m_known[i].path.isNull(); i = (i + 1) & mask)
+            if (m_known[i].hash == hash && QStringView(m_known[i].path) == path)
+                return &m_known[i].path;
+        return nullptr;
+    }
+
+    QString seriesFilePath()
     {
         QLatin1String bytes;
         if (!m_xml.plainBytes("Name", bytes))
@@ -691,12 +734,20 @@ private:
         if (!relative)
             return DcmScanCache::filePathOf(m_folder, QString(bytes));
         const bool root = m_folder.endsWith(QLatin1Char('/'));
+        const int prefix = m_folder.size() + (root ? 0 : 1);
+        if (m_joined.isEmpty()) {
+            m_joined = m_folder;
+            if (!root)
+                m_joined += QLatin1Char('/');
+            m_joined.reserve(prefix + 256);
+        }
+        m_joined.truncate(prefix);
+        m_joined += bytes;
+        if (const QString* known = knownPath(m_joined))
+            return *known;
         QString path;
-        path.reserve(m_folder.size() + 1 + bytes.size());
-        path += m_folder;
-        if (!root)
-            path += QLatin1Char('/');
-        path += bytes;
+        path.reserve(m_joined.size());
+        path += m_joined;
         return path;
     }
 
@@ -722,6 +773,9 @@ private:
     Cursor& m_xml;
     ScanCacheTarget& m_scanner;
     const QString m_folder;
+    std::vector<KnownPath> m_known;
+    std::size_t m_knownCount = 0;
+    QString m_joined;  // a series file's path, built in place
 };
 
 }  // namespace

@@ -218,6 +218,110 @@ TEST_F(DirectoryTree, RescanExaminesOnlyNewOrChangedFiles)
     EXPECT_FALSE(again.scannedFiles().contains(at("p2/x/f1.dcm")));
 }
 
+// The next look at a folder in one call: the cache read while the folder is
+// listed gives what loading and then scanning give, and examines only files
+// whose stamp changed: a file rewritten with its old size and time keeps
+// what the cache says of it.
+TEST_F(DirectoryTree, RescanFromCacheReadsTheCacheWhileListing)
+{
+    {
+        DcmDirectoryScanner s;
+        scanTree(s);
+        ASSERT_TRUE(DcmScanCache::write(s));
+    }
+    const QString hidden = at("p2/d2.dcm");
+    const QDateTime stamp = QFileInfo(hidden).lastModified();
+    const qint64 size = QFileInfo(hidden).size();
+    writeDicom(hidden, {"", "P2", "2.1", "9.9.8"}, 2);
+    ASSERT_EQ(QFileInfo(hidden).size(), size);
+    {
+        QFile f(hidden);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    touch(at("p3/deep/h1.dcm"), -3600);
+    writeDicom(at("p3/deep/new.dcm"), {"", "P3", "3.1", "3.1.2"}, 9);
+
+    DcmDirectoryScanner stepwise;
+    stepwise.setDirectory(QDir(root));
+    DcmScanCache::load(stepwise);
+    stepwise.scan(true, false);
+    DcmDirectoryScanner together;
+    together.setDirectory(QDir(root));
+    together.rescanFromCache(true);
+    EXPECT_EQ(together.scannedFiles(), stepwise.scannedFiles());
+    EXPECT_EQ(storeSeries(together), storeSeries(stepwise));
+    auto expected = expectedSeries();
+    expected["3.1.2"] << at("p3/deep/new.dcm");
+    EXPECT_EQ(storeSeries(together), expected);
+    EXPECT_EQ(together.scannedFiles().value(at("p3/deep/h1.dcm")).lastModified,
+              QFileInfo(at("p3/deep/h1.dcm")).lastModified().toString("yyyyMMddhhmmsszzz"));
+
+    // Without a cache every file is examined; not recursive, the top folder
+    // alone is listed.
+    QFile::remove(DcmScanCache::filePath(QDir(root)));
+    DcmDirectoryScanner fresh;
+    fresh.setDirectory(QDir(root));
+    fresh.rescanFromCache(true);
+    expected["9.9.8"] = QStringList{hidden};
+    expected["2.1.1"].removeAll(hidden);
+    EXPECT_EQ(storeSeries(fresh), expected);
+    DcmDirectoryScanner top;
+    top.setDirectory(QDir(root));
+    top.rescanFromCache(false);
+    EXPECT_EQ(top.scannedFiles().keys(), QStringList({at("proj.qvnm"), at("readme.txt")}));
+
+    // A cache naming a file twice: the later entry holds, as when loading.
+    ASSERT_TRUE(DcmScanCache::write(fresh));
+    const std::string cachePath = DcmScanCache::filePath(QDir(root)).toStdString();
+    QString text = QString::fromStdString(vorl::test::readFile(cachePath));
+    const QString truth = fresh.scannedFiles().value(at("readme.txt")).lastModified;
+    const int from = text.lastIndexOf('\n', text.indexOf("fileName=\"" + at("readme.txt") + "\"")) + 1;
+    const QString line = text.mid(from, text.indexOf('\n', from) + 1 - from);
+    ASSERT_TRUE(line.contains(truth)) << line.toStdString();
+    text.insert(from + line.size(), QString(line).replace(truth, "20000101000000000"));
+    vorl::test::writeFile(cachePath, text.toStdString());
+    DcmDirectoryScanner twice;
+    twice.setDirectory(QDir(root));
+    twice.rescanFromCache(true);
+    EXPECT_EQ(twice.scannedFiles().value(at("readme.txt")).lastModified, truth);
+    EXPECT_EQ(storeSeries(twice), expected);
+}
+
+// A stamp is compared by its texts, whatever form a cache gives them.
+TEST(DirectoryListing, StampsCompareAsTheirTexts)
+{
+    vorl::test::TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    vorl::test::writeFile(dir.file("f"), "1234567");
+    DcmDirectoryScanner scanner;
+    scanner.setDirectory(QDir(root));
+    scanner.scan(false, true);
+    const krv::ScannedFileEntry listed = scanner.scannedFiles().value(root + "/f");
+    ASSERT_EQ(listed.fileSize, "7");
+    ASSERT_EQ(listed.lastModified.size(), 17);
+    const struct {
+        const char* what;
+        QString lastModified, fileSize;
+        bool unchanged;
+    } cases[] = {
+        {"as listed", listed.lastModified, listed.fileSize, true},
+        {"a leading zero in the size", listed.lastModified, "07", false},
+        {"a size with a sign", listed.lastModified, "+7", false},
+        {"another size", listed.lastModified, "8", false},
+        {"a time a digit short", listed.lastModified.left(16), listed.fileSize, false},
+        {"a time a digit long", listed.lastModified + "0", listed.fileSize, false},
+        {"a time a millisecond off", listed.lastModified.left(16) + (listed.lastModified.endsWith('1') ? "2" : "1"),
+         listed.fileSize, false},
+        {"no time", "", listed.fileSize, false},
+    };
+    for (const auto& c : cases) {
+        DcmDirectoryScanner::ScannedFiles known;
+        known.insert(root + "/f", {c.lastModified, c.fileSize, "", "", ""});
+        EXPECT_EQ(DcmDirectoryScanner::listFiles(QDir(root), false, false, known).isEmpty(), c.unchanged) << c.what;
+    }
+}
+
 // A file removed between listing and examining, and one still being
 // written when examined: no crash, the counts follow what is on disk.
 TEST_F(DirectoryTree, FilesChangingDuringAScanKeepCountsRight)
