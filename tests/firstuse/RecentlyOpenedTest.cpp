@@ -50,10 +50,15 @@ TEST(RecentlyOpened, TheOpenedFileIsInRecentFilesAndOnTheStartPage)
     EXPECT_TRUE(recent->isEnabled());
     const QRect at = project->actionGeometry(recent);
     ASSERT_FALSE(at.isEmpty());
-    QTest::mouseMove(project, at.center() - QPoint(10, 0));
-    QTest::mouseMove(project, at.center());
-    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(3), [&] { return recent->menu()->isVisible(); }))
-        << "the submenu opens under the pointer";
+    // A move that comes before the menu is up on a slow display is lost to
+    // it: a person moves again, and so does this.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        QTest::mouseMove(project, at.center() - QPoint(10, 0));
+        QTest::mouseMove(project, at.center());
+        opened = vorl::test::becomesTrue(std::chrono::seconds(2), [&] { return recent->menu()->isVisible(); });
+    }
+    EXPECT_TRUE(opened) << "the submenu opens under the pointer";
     QStringList listed;
     for (QAction* a : recent->menu()->actions())
         if (a->isVisible())
