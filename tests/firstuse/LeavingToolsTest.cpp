@@ -144,10 +144,8 @@ int shownProps(Road& r)
 }
 
 // Every tool left by one way; each way is a test of its own so that the
-// four run beside each other. The steps of a row settle without waiting for
-// the 3D view's volume chain to start (1.5 s each, three quarters of a row):
-// no row reads the 3D view, a chain already running is still waited for,
-// and the end of the test waits for the chain as every settle did.
+// four run beside each other. The steps of a row settle on shorter quiet
+// than the end of the test does.
 void leaveEveryTool(const Way& way)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -176,7 +174,7 @@ void leaveEveryTool(const Way& way)
             continue;  // a tool that asks for a mask first: nothing to leave
         ++left;
         placePoints(r);
-        r.settle(200, 5000, 0);
+        r.settle(200, 5000);
         const bool area = tool.id == 11;
         if (area && way.leave == Leave::OtherSection)
             keep(screenOf(*w), "leaving-area-rectangle-placed");
@@ -225,7 +223,7 @@ void leaveEveryTool(const Way& way)
             r.makeWindow();
             break;
         }
-        r.settle(200, 5000, 0);
+        r.settle(200, 5000);
         if (way.leave == Leave::OtherSection || way.leave == Leave::OtherTool) {
             // The slice still shows the tissue, drawn afresh, and nothing
             // of the tool is left in the views.

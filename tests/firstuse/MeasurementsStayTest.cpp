@@ -23,7 +23,7 @@ TEST(MeasurementsStay, ALengthOverAMaskStaysVisibleAndListed)
     ASSERT_TRUE(threshold && panel);
     threshold->setThreshold(boneLower, boneUpper);
     r.apply(panel, true);
-    settle(500);
+    r.settle();
     const QImage masked = shownFrame(w, r.axial()->renderer());
 
     // A length across the first blob: two Shift clicks on the axial slice.
@@ -35,13 +35,13 @@ TEST(MeasurementsStay, ALengthOverAMaskStaysVisibleAndListed)
     for (const QPoint& p : {from, to}) {
         QTest::mouseMove(widget, p);
         QTest::mouseClick(widget, Qt::LeftButton, Qt::ShiftModifier, p);
-        settle(200);
+        r.settle(200);
     }
-    settle(500);
+    r.settle();
     keep(screenOf(w), "firstuse-length-drawn");
     r.apply(panel, true);
     w.tools()->closeActiveTool();
-    settle();
+    r.settle();
     const QImage shown = shownFrame(w, r.axial()->renderer());
     keep(screenOf(w), "firstuse-length-applied");
     const QPoint a = r.axialPixel(seed[0] - 25, seed[1], slice), b = r.axialPixel(seed[0] + 25, seed[1], slice);

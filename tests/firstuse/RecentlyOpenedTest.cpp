@@ -50,14 +50,13 @@ TEST(RecentlyOpened, TheOpenedFileIsInRecentFilesAndOnTheStartPage)
     EXPECT_TRUE(recent->isEnabled());
     const QRect at = project->actionGeometry(recent);
     ASSERT_FALSE(at.isEmpty());
-    // A hover the loaded display server dropped is moved again; the submenu
-    // must still open by hovering alone.
+    // A move that comes before the menu is up on a slow display is lost to
+    // it: a person moves again, and so does this.
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
         QTest::mouseMove(project, at.center() - QPoint(10, 0));
         QTest::mouseMove(project, at.center());
-        opened = static_cast<bool>(
-            vorl::test::becomesTrue(std::chrono::seconds(2), [&] { return recent->menu()->isVisible(); }));
+        opened = vorl::test::becomesTrue(std::chrono::seconds(2), [&] { return recent->menu()->isVisible(); });
     }
     EXPECT_TRUE(opened) << "the submenu opens under the pointer";
     QStringList listed;

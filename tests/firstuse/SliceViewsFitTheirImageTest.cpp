@@ -81,7 +81,7 @@ TEST(SliceViewsFitTheirImage, TallSmallAndSingleSliceImagesLieWholeAndCentred)
         const QString file = writeBlock(r.dir, c.name, c.nx, c.ny, c.nz, c.sx, c.sy, c.sz);
         ASSERT_TRUE(r.open(file, MainWindow::OpenProject | MainWindow::OpenImage));
         r.window->windowLevelMenu()->setProfile(0);
-        settle();
+        r.settle();
         keep(screenOf(*r.window), (std::string("firstuse-fit-") + c.name).c_str());
         for (int perspective = 0; perspective < 3; ++perspective) {
             krv::View2D* view = mainwindowtest::viewShowing(r.window->viewContainer(), perspective);

@@ -42,6 +42,7 @@
 #include "tasks/KRV_TaskManager.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "views/View3D.h"
+#include "views/RenderWindow.h"
 #include "views/VolumeRendering.h"
 #include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
@@ -838,30 +839,37 @@ struct Road : mainwindowtest::AppFirst {
         return nullptr;
     }
     // Waits until the views have drawn what the last step made them draw:
-    // no frame swapped to the screen for `quietMs` (at most `limitMs`).
-    // Nothing is rendered here; a view that does not redraw stays as it was.
-    // `chainStartMs`: see below; a step whose checks do not read the 3D view
-    // may pass 0 and still waits for a volume already being made.
-    void settle(int quietMs = 400, int limitMs = 20000, qint64 chainStartMs = 1500)
+    // for `quietMs` (at most `limitMs`) no frame rendered or swapped to the
+    // screen and no 3D volume being made. Nothing is rendered here; a view
+    // that does not redraw stays as it was.
+    void settle(int quietMs = 400, int limitMs = 20000)
     {
         QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
-        ASSERT_TRUE(frame);
+        krv::RenderWindow* render = window->viewContainer()->renderWidget()->renderWindow();
+        ASSERT_TRUE(frame && render);
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
         const QMetaObject::Connection swapped =
             QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
-        // The 3D view's volume is made in the background and drawn when it
-        // comes: quiet frames while it is still being made are not settled.
+        // The 3D view's volume is made in the background, started by the
+        // step itself (never later, as timed over every settle of these
+        // tests), and asks for its frame when it comes: a volume being made
+        // and a frame rendered (shown a moment later) keep the views busy
+        // as a frame swapped does, so quiet counts from the last of them.
         const auto computing = [this] {
             krv::View3D* view = window->getView3D();
             krv::VolumeRendering* volume = view ? view->volumeRendering() : nullptr;
             return volume && volume->isComputing();
         };
-        // Its chain starts on a timer of its own, so the wait lasts at least
-        // as long as that start takes before quiet frames count.
+        int renders = render->renderCount();
         vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
-            return clock.elapsed() >= chainStartMs && !computing() && clock.elapsed() - last >= quietMs;
+            const qint64 now = clock.elapsed();
+            if (render->renderCount() != renders || computing()) {
+                renders = render->renderCount();
+                last = now;
+            }
+            return now - last >= quietMs;
         });
         QObject::disconnect(swapped);
     }

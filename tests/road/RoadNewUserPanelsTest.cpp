@@ -110,7 +110,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     // A length across the first blob.
     ASSERT_TRUE(r.axial());
     r.axial()->getCrosshair()->setPosition(2, slice);
-    QTest::qWait(300);
+    r.settle(200);
     const QImage beforeLength = r.axialFrame();
     panel = r.startTool(9);
     auto* length = r.activeTool<DistanceMeasuringTool>();
@@ -122,7 +122,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     r.closeTool();
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.annotationControlsPanel->isVisible(); }, 5000))
         << "the Annotations panel with the first measurement";
-    QTest::qWait(300);
+    r.settle(200);
     // Drawn so that it shows over the selected mask it crosses.
     const QImage lengthShown = r.axialFrame();
     keep(lengthShown, "n2-axial-length");

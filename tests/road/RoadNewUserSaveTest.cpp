@@ -147,7 +147,7 @@ TEST(RoadNewUserSave, AFailedSaveKeepsNameTitleAndWorkAndAReopenedProjectSavesIn
         SeenBoxes boxes(&w);
         boxes.shotName = "n1-broken-open-" + QFileInfo(file).suffix();
         ASSERT_TRUE(chooseFromMenu(w, "Project", "Open ..."));
-        QTest::qWait(300);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return !boxes.seen.isEmpty(); }, 20000)) << "the refusal shown";
         ASSERT_TRUE(r.idle());
         ASSERT_EQ(boxes.seen.size(), 1) << boxes.titles().join(", ").toStdString();
         EXPECT_NE(boxes.seen.first().title, QStringLiteral("Close Project")) << "not asked to close";

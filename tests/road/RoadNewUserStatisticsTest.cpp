@@ -81,7 +81,7 @@ TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeForm
         vorl::test::ModalAnswer answers(20000);
         answers.click(QDialogButtonBox::Ok);
         click(f.annotationControlsPanel->findChild<QToolButton*>(QStringLiteral("toolButtonAddGroup")));
-        QTest::qWait(500);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000)) << "the group's name asked";
     }
     QTreeWidgetItem* group = nullptr;
     const auto findGroup = [&] {
