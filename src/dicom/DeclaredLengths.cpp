@@ -144,13 +144,12 @@ public:
     }
 
 private:
-    // The data dictionary gives the tag a VR whose value DCMTK allocates at
-    // the declared length (not a sequence, nor one it may parse as one).
+    // DCMTK allocates the tag's value at its declared length: the data
+    // dictionary does not make it a sequence (a tag it does not know is read
+    // as UN, a value).
     static bool plainValue(std::uint16_t group, std::uint16_t element)
     {
-        const DcmTag tag(group, element);
-        const DcmEVR vr = tag.getEVR();
-        return tag.error().good() && vr != EVR_SQ && vr != EVR_UN && vr != EVR_UNKNOWN && vr != EVR_UNKNOWN2B;
+        return DcmTag(group, element).getEVR() != EVR_SQ;
     }
 
     std::uint16_t u16(std::size_t at, Syntax s) const

@@ -127,7 +127,8 @@ TEST(DeclaredLengths, AGiantLengthIsRefusedBeforeAnythingIsAllocated)
 
 // Streams of zeros without a meta header, read implicit little endian by
 // DCMTK, with one element declaring gigabytes: at 40, where read big endian
-// it would fit; and last, with too few bytes after it to open a sequence.
+// it would fit; and last, with too few bytes after it to open a sequence,
+// its tag known or not.
 TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem)
 {
     std::string wrongOrder(130, '\0');
@@ -135,8 +136,12 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
     wrongOrder[0x81] = 'D';
     std::string lastElement(73, '\0');
     lastElement.replace(0x40, 8, std::string("\0\0\x02\0\0\0\xb4\xff", 8));  // (0000,0002) UI
-    for (const std::string& bytes : {wrongOrder, lastElement}) {
-        SCOPED_TRACE(bytes.size());
+    std::string lastUnknown = lastElement;
+    lastUnknown[0x40] = '\x60';  // (0060,0002), not in the dictionary: read as UN
+    const std::pair<const char*, std::string> cases[] = {
+        {"wrong order", wrongOrder}, {"last, known", lastElement}, {"last, unknown", lastUnknown}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
         EXPECT_FALSE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
         EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), 0x28));  // the zeros before
     }
