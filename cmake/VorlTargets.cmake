@@ -70,7 +70,8 @@ set(VORL_SLOW_TEST_TIMEOUT 900 CACHE STRING "Time limit of one slow test in seco
 
 # vorl_register_test_suites(<test program> [SERIAL] [OWN_DISPLAY] [LABEL <label>...] [ENVIRONMENT <VAR=value>...])
 # The program's GoogleTest suites become CTest tests of a few suites each,
-# listed when ctest starts (cmake/VorlTestSuites.cmake), with the program's
+# listed after it links (cmake/VorlListSuites.cmake) and grouped when ctest
+# starts (cmake/VorlTestSuites.cmake), with the program's
 # label and time limit; the suites of VORL_SLOW_TESTS get the label "slow",
 # and they and those of VORL_ALONE_TESTS a process of their own, those of
 # VORL_QUIET_TESTS also with no other test beside them; SERIAL runs
@@ -90,10 +91,17 @@ function(vorl_register_test_suites name)
     string(APPEND env " \"${entry}\"")
   endforeach()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt)
+  # Listed as soon as it links, beside the rest of the build, rather than
+  # one program after another when ctest starts.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${name}> -DLIST_FILE=${list_file}
+      -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/VorlListSuites.cmake
+    VERBATIM)
   file(GENERATE OUTPUT ${script} CONTENT "include(${PROJECT_SOURCE_DIR}/cmake/VorlTestSuites.cmake)
 vorl_add_test_suites(EXECUTABLE \"$<TARGET_FILE:${name}>\" LABEL ${name}
   TIMEOUT ${VORL_TEST_TIMEOUT} SLOW_TIMEOUT ${VORL_SLOW_TEST_TIMEOUT}
-  WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\"
+  WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" LIST_FILE \"${list_file}\"
   EXTRA_LABELS ${ARG_LABEL} ENVIRONMENT${env} SLOW ${VORL_SLOW_TESTS} ALONE ${VORL_ALONE_TESTS} QUIET ${VORL_QUIET_TESTS}${serial})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

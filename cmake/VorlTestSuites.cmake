@@ -8,7 +8,8 @@
 # over the cores and a batch stays well inside the time limit of one test;
 # VORL_SUITES_PER_TEST in ctest's environment changes that (1: one suite each).
 #
-# The program's suites are listed once per build of it, into LIST_FILE.
+# The program's suites are listed once per build of it, into LIST_FILE: after
+# it links (cmake/VorlListSuites.cmake), or here where that left no list.
 # Instances of a typed or parameterised suite ("Suite/0", "Suite/1", ...) run
 # together as "<program>:Suite/*". A suite named in SLOW (entries
 # "<program>:<Suite>.<Case>") gets the label "slow", the longer time limit

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctag.h>
+
 namespace dcm {
 
 namespace {
@@ -121,7 +124,7 @@ public:
                 // Without VRs a sequence of defined length shows by its
                 // first item, and DCMTK takes one cut short as ending there.
                 if (m_size - pos < 4)
-                    return Walk::Unknown;
+                    return plainValue(group, element) ? Walk::Overruns : Walk::Unknown;
                 sequence = u16(pos, syntax) == 0xFFFE && u16(pos + 2, syntax) == 0xE000;
             }
             if (sequence)
@@ -141,6 +144,14 @@ public:
     }
 
 private:
+    // DCMTK allocates the tag's value at its declared length: the data
+    // dictionary does not make it a sequence (a tag it does not know is read
+    // as UN, a value).
+    static bool plainValue(std::uint16_t group, std::uint16_t element)
+    {
+        return DcmTag(group, element).getEVR() != EVR_SQ;
+    }
+
     std::uint16_t u16(std::size_t at, Syntax s) const
     {
         const unsigned char* b = m_bytes + at;
@@ -158,17 +169,28 @@ private:
 };
 
 // A data set without a known transfer syntax, as DCMTK guesses it: the VR
-// encoding from the first element (explicit when its VR bytes name a VR),
-// the byte order tried both ways.
+// encoding from the first element (explicit when its VR bytes name a VR);
+// big endian only when the first tag read little endian is not in the data
+// dictionary and read big endian is. Walking the other order too would let
+// through a stream that fits only in the order DCMTK does not read.
 bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t start)
 {
     const bool explicitVr = size >= start + 6 && (shortVr(data + start + 4) || longVr(data + start + 4));
-    for (const bool bigEndian : {false, true}) {
-        std::size_t pos = start;
-        if (walker.walk(pos, Syntax{bigEndian, explicitVr}, false, nullptr) != Walk::Overruns)
-            return true;
+    if (size < start + 6) {
+        // Too short for DCMTK's guess: either order may be read.
+        for (const bool bigEndian : {false, true}) {
+            std::size_t pos = start;
+            if (walker.walk(pos, Syntax{bigEndian, explicitVr}, false, nullptr) != Walk::Overruns)
+                return true;
+        }
+        return false;
     }
-    return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(data + start);
+    const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
+    const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
+    const bool bigEndian = little.error().bad() && big.error().good();
+    std::size_t pos = start;
+    return walker.walk(pos, Syntax{bigEndian, explicitVr}, false, nullptr) != Walk::Overruns;
 }
 
 }  // namespace

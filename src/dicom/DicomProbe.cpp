@@ -19,6 +19,7 @@
 #include <dcmtk/dcmdata/dcpixel.h>
 
 #include "dicom/CompressedPixelData.h"
+#include "dicom/DeclaredLengths.h"
 
 namespace dcm {
 
@@ -194,8 +195,11 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion)
     if (!result.isDicom())
         return result;
     auto format = std::make_shared<DcmFileFormat>();
+    // From memory DCMTK allocates each value at its declared length before it
+    // finds the stream too short; from disk it leaves long values there.
+    const bool fromMemory = whole && declaredLengthsFit(bytes.data(), bytes.size());
     const bool loaded =
-        whole ? loadFromMemory(*format, bytes)
+        fromMemory ? loadFromMemory(*format, bytes)
               : format->loadFile(OFFilename(local.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect)
                     .good();
     if (!loaded)

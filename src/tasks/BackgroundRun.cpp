@@ -74,3 +74,5 @@ bool BackgroundRun::waitForFinished(int msecs)
     worker->wait();
     return true;
 }
+
+#include "moc_BackgroundRun.cpp"

@@ -50,6 +50,7 @@ std::vector<std::pair<std::string, std::string>> encodedFiles(vorl::test::TempDi
         {"deflated", EXS_DeflatedLittleEndianExplicit, EET_ExplicitLength, true, Codec::None},
         {"no meta, implicit", EXS_LittleEndianImplicit, EET_ExplicitLength, false, Codec::None},
         {"no meta, explicit", EXS_LittleEndianExplicit, EET_UndefinedLength, false, Codec::None},
+        {"no meta, explicit big", EXS_BigEndianExplicit, EET_ExplicitLength, false, Codec::None},
         {"RLE fragments", EXS_Unknown, EET_ExplicitLength, true, Codec::Rle},
         {"JPEG 2000 fragments", EXS_Unknown, EET_ExplicitLength, true, Codec::Jpeg2000},
     };
@@ -121,6 +122,28 @@ TEST(DeclaredLengths, AGiantLengthIsRefusedBeforeAnythingIsAllocated)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
         EXPECT_EQ(reader.messages.value(1), QStringLiteral("-- failed to read DCM file stream"));
         EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    }
+}
+
+// Streams of zeros without a meta header, read implicit little endian by
+// DCMTK, with one element declaring gigabytes: at 40, where read big endian
+// it would fit; and last, with too few bytes after it to open a sequence,
+// its tag known or not.
+TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem)
+{
+    std::string wrongOrder(130, '\0');
+    wrongOrder[0x2F] = '\x2D';
+    wrongOrder[0x81] = 'D';
+    std::string lastElement(73, '\0');
+    lastElement.replace(0x40, 8, std::string("\0\0\x02\0\0\0\xb4\xff", 8));  // (0000,0002) UI
+    std::string lastUnknown = lastElement;
+    lastUnknown[0x40] = '\x60';  // (0060,0002), not in the dictionary: read as UN
+    const std::pair<const char*, std::string> cases[] = {
+        {"wrong order", wrongOrder}, {"last, known", lastElement}, {"last, unknown", lastUnknown}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
+        EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), 0x28));  // the zeros before
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 
 #include <dcmtk/config/osconfig.h>
@@ -162,6 +164,40 @@ TEST(DicomProbeTest, SmallAndLargeFilesLoadAsAPlainLoadDoes)
         EXPECT_EQ(rows, c.side);
         const Uint16* pixels = nullptr;
         EXPECT_EQ(probed->findAndGetUint16Array(DCM_PixelData, pixels).good(), !c.cutTo);
+    }
+}
+
+// A small file whose pixel data declares far more than it holds: parsed
+// from memory, DCMTK would allocate the declared length first (gigabytes for
+// a few hundred bytes, for each such file a folder scan probes). It is
+// loaded from disk instead, giving what a plain load gives.
+TEST(DicomProbeTest, ASmallFileDeclaringGiantLengthsProbesAsAPlainLoadWithoutAllocatingThem)
+{
+    vorl::test::TempDir dir;
+    const std::string path = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, path), "");
+    const std::string bytes = vorl::test::readFile(path);
+    // Pixel Data, explicit little endian: tag, "OW", two reserved bytes, length.
+    const std::size_t at = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+    ASSERT_NE(at, std::string::npos);
+    for (const std::uint32_t length : {0x30000654u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(length);
+        std::string damaged = bytes;
+        for (int i = 0; i < 4; ++i)
+            damaged[at + 8 + i] = static_cast<char>(length >> (8 * i) & 0xFF);
+        vorl::test::writeFile(path, damaged);
+        DcmFileFormat plain;
+        const bool plainLoads =
+            plain.loadFile(OFFilename(path.c_str(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect).good();
+        const auto start = std::chrono::steady_clock::now();
+        const dcm::ProbeResult r = dcm::probeFile(QString::fromStdString(path));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_TRUE(r.isDicom());
+        ASSERT_EQ(bool(r.fileFormat), plainLoads);
+        if (plainLoads) {
+            EXPECT_EQ(r.fileFormat->getDataset()->card(), plain.getDataset()->card());
+            EXPECT_EQ(r.hasImageSize, true);
+        }
     }
 }
 

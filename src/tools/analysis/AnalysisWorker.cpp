@@ -45,3 +45,5 @@ bool AnalysisWorker::launch()
     });
     return true;
 }
+
+#include "moc_AnalysisWorker.cpp"

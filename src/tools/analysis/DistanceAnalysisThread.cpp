@@ -384,3 +384,5 @@ int DistanceAnalysisThread::containmentSign(vtkPolyData* a, vtkPolyData* b)
         return 1;
     return isPointInMesh(hi, b) ? -1 : 1;
 }
+
+#include "moc_DistanceAnalysisThread.cpp"

@@ -186,3 +186,5 @@ void LateralCutThread::findExtremes(double total, double& done)
         emit progressBarChanged(int(done / total * 10.0 + 90.0));
     }
 }
+
+#include "moc_LateralCutThread.cpp"

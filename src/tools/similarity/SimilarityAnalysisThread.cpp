@@ -187,3 +187,5 @@ void SimilarityAnalysisThread::run()
     record = r;
     published.store(generation, std::memory_order_release);
 }
+
+#include "moc_SimilarityAnalysisThread.cpp"

@@ -362,3 +362,5 @@ void registerGeometricAnalysisTools(ToolRegistry& registry)
     registry.registerTool(14, [] { return new DistanceAnalysisTool; });
     registry.registerToolInfo(14, [] { return new DistanceAnalysisToolInfo; });
 }
+
+#include "moc_CrossSectionTool.cpp"

@@ -396,3 +396,5 @@ void CrossSectionToolWidget::retranslateButtons()
         if (v->text().isEmpty() || !v->text().at(0).isDigit())
             v->setText(panelTr("not available"));
 }
+
+#include "moc_CrossSectionToolWidget.cpp"

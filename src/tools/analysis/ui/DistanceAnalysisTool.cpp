@@ -378,3 +378,5 @@ void DistanceAnalysisToolView::scenePressEvent(krv::SceneMouseEvent* event)
     else
         event->ignore();
 }
+
+#include "moc_DistanceAnalysisTool.cpp"

@@ -414,3 +414,5 @@ void DistanceAnalysisToolWidget::finishLoading()
 {
     loaded = true;
 }
+
+#include "moc_DistanceAnalysisToolWidget.cpp"

@@ -529,3 +529,5 @@ QString StructureAnalysisToolInfo::identifier() const
 {
     return QStringLiteral("geometrieanalyse");
 }
+
+#include "moc_StructureAnalysisTool.cpp"

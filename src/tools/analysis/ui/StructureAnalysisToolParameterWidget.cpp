@@ -441,3 +441,5 @@ void StructureAnalysisToolParameterWidget::handleCheckboxes(bool toggled)
     pushButtonApply->setEnabled(diameterCheckBox->isChecked() || volumeCheckBox->isChecked() ||
                                 surfaceCheckBox->isChecked());
 }
+
+#include "moc_StructureAnalysisToolParameterWidget.cpp"

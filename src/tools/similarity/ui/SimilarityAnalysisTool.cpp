@@ -178,3 +178,5 @@ void registerSimilarityTool(ToolRegistry& registry)
     registry.registerTool(17, [] { return new SimilarityAnalysisTool; });
     registry.registerToolInfo(17, [] { return new SimilarityAnalysisToolInfo; });
 }
+
+#include "moc_SimilarityAnalysisTool.cpp"

@@ -368,3 +368,5 @@ void SimilarityAnalysisToolWidget::finishLoading()
 {
     resultShown = true;
 }
+
+#include "moc_SimilarityAnalysisToolWidget.cpp"
