@@ -109,10 +109,9 @@ struct StampText {
 // (17 digits for a time; digits without a leading zero for a size): equal
 // numbers then mean equal texts, and the texts need not be looked at. -1
 // for any other text, which is compared as text.
-qint64 timeNumber(QStringView text)
+// The text's value where it is only decimal digits, else -1.
+qint64 digitsNumber(QStringView text)
 {
-    if (text.size() != 17)
-        return -1;
     qint64 n = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -122,17 +121,16 @@ qint64 timeNumber(QStringView text)
     return n;
 }
 
+qint64 timeNumber(QStringView text)
+{
+    return text.size() == 17 ? digitsNumber(text) : -1;
+}
+
 qint64 sizeNumber(QStringView text)
 {
     if (text.isEmpty() || text.size() > 18 || (text.size() > 1 && text.front() == QLatin1Char('0')))
         return -1;
-    qint64 n = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        n = n * 10 + (c.unicode() - '0');
-    }
-    return n;
+    return digitsNumber(text);
 }
 
 }  // namespace

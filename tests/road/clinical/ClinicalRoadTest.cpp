@@ -808,6 +808,25 @@ void expectUploadedAnonymised(const QString& received, const QString& original)
     EXPECT_EQ(read["ids"].toArray().at(0).toString(), QStringLiteral("ANON0121"));
 }
 
+// The program's English texts and no PACS settings of an earlier case,
+// for one case; the settings it made go with it.
+struct EnglishWithoutPacs {
+    EnglishWithoutPacs()
+        : loaded(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")))
+    {
+        if (loaded)
+            QCoreApplication::installTranslator(&english);
+        QSettings().remove("pacs");
+    }
+    ~EnglishWithoutPacs()
+    {
+        QCoreApplication::removeTranslator(&english);
+        QSettings().remove("pacs");
+    }
+    QTranslator english;
+    const bool loaded;
+};
+
 }  // namespace clinical
 
 using namespace clinical;
@@ -820,10 +839,8 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     Road r;
     ToolRegistry::instance().registerTools(
         {&registerSimilarityTool, &registerGeometricAnalysisTools, &registerIntensityMeasuringTool});
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
     MainWindow& w = *r.window;
 
     // The peers: the archive holding both patients' studies, and a storage
@@ -1152,9 +1169,6 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "c12-settings-store");
     uploadSeries(r, anonymised, QStringLiteral("Anonymous"), "c12-upload");
     expectUploadedAnonymised(received, store.filePath(QString(patients[0].id) + "/ct"));
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
 
 // The same road through TLS: the PACS profile switched to TLS with
@@ -1168,10 +1182,8 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     ASSERT_TRUE(certs.ok);
     AsTheProgramStarts program;
     Road r;
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
 
     const Ends ends;
     // The program --TLS--> front relay --> dcmqrscp --> back relay --TLS-->
@@ -1203,9 +1215,6 @@ TEST(ClinicalRoad, TheSameRoadThroughTls)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "t4-settings-store-tls", &tls);
     uploadSeries(r, anonymised, QStringLiteral("Anonymous"), "t5-upload-tls");
     expectUploadedAnonymised(received, store.filePath(QString(patients[0].id) + "/ct"));
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
 
 // A PACS that takes the connection and then answers nothing: the upload
@@ -1217,10 +1226,8 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     AsTheProgramStarts program;
     Road r;
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
     QSettings().setValue("pacs/acseTimeout", 3);
     QSettings().setValue("pacs/dimseTimeout", 3);
     const Ends ends;
@@ -1249,9 +1256,6 @@ TEST(ClinicalRoad, AnUploadToAPacsThatStoppedAnsweringEndsWithAMessage)
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "f3-settings-store");
     uploadSeries(r, series, QStringLiteral("Okafor"), "f4-upload-again");
     EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 6);
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
 
 // Files below a folder, its subfolders included.
@@ -1287,10 +1291,8 @@ TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     AsTheProgramStarts program;
     Road r;
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
     QSettings().setValue("pacs/acseTimeout", 3);
     QSettings().setValue("pacs/dimseTimeout", 3);
     const Ends ends;
@@ -1362,9 +1364,6 @@ TEST(ClinicalRoad, ARetrievalThePacsStoppedAnsweringOpensNothingHalfDone)
     ASSERT_TRUE(w.currentDataset());
     EXPECT_EQ(w.currentDataset()->dimensions()[2], std::size_t(slices)) << "the whole series";
     EXPECT_TRUE(w.mainWindowControlsEnabled());
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
 
 // The series row of the query list whose text holds `text`, by its store key.
@@ -1383,10 +1382,8 @@ TEST(ClinicalRoad, AHaltedPatientRetrievalKeepsOnlyWholeSeries)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     AsTheProgramStarts program;
     Road r;
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
     const Ends ends;
     const QDir store(r.dir.filePath("archive"));
     const QStringList archived = writeArchive(store);
@@ -1467,9 +1464,6 @@ TEST(ClinicalRoad, AHaltedPatientRetrievalKeepsOnlyWholeSeries)
         false, "h3-retrieved-after"));
     EXPECT_EQ(filled.count(), 0);
     EXPECT_TRUE(w.mainWindowControlsEnabled());
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
 
 // The program closed while an upload runs (as a session's end closes every
@@ -1481,10 +1475,8 @@ TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     AsTheProgramStarts program;
     Road r;
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    QSettings().remove("pacs");
+    const EnglishWithoutPacs texts;
+    ASSERT_TRUE(texts.loaded);
     const Ends ends;
     const QDir store(r.dir.filePath("archive"));
     writeArchive(store);
@@ -1532,7 +1524,4 @@ TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
         EXPECT_TRUE(dump.contains(QString("# %1").arg(N * N * 2))) << name.toStdString() << " holds all its pixels";
     }
     r.window.reset();
-
-    QCoreApplication::removeTranslator(&english);
-    QSettings().remove("pacs");
 }
