@@ -89,16 +89,20 @@ trap stop_tsan_build EXIT
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   mkdir -p "$TSAN_DIR"
   tsan_log="$TSAN_DIR/test-sh-build.log"
-  # Its own process group, so that a failed ASan run stops every compiler.
-  setsid nice -n 19 bash -c '
+  # A process group of its own (job control, not a new session: a session
+  # would be a scheduling group of its own, and the build would take half
+  # the cores from the tests), so that a failed ASan run stops every compiler.
+  set -m
+  nice -n 19 bash -c '
     cmake -S . -B "$1" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug \
       -DVORL_SANITIZE=thread \
       -DVORL_BUILD_TESTS=ON \
       -DVORL_BUILD_BENCHMARKS=OFF &&
     cmake --build "$1" -j "$2" --target vorl_threaded_tests' tsan-build "$TSAN_DIR" "$JOBS" \
-    >"$tsan_log" 2>&1 &
+    </dev/null >"$tsan_log" 2>&1 &
   tsan_pid=$!
+  set +m
 fi
 
 rc=0
