@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -549,6 +550,16 @@ DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(const QString& fileP
     return stampOf(qint64(st.st_size), qint64(st.st_mtim.tv_sec), long(st.st_mtim.tv_nsec));
 }
 
+DcmDirectoryScanner::StampedDigest DcmDirectoryScanner::prescanStamped(const dcm::Prescanner& prescanner,
+                                                                       const QString& filePath)
+{
+    StampedDigest result;
+    std::optional<dcm::FileTimes> opened;
+    result.digest = prescanner.prescan(filePath, opened);
+    result.stamp = opened ? stampOf(opened->size, opened->seconds, opened->nanoseconds) : stampOf(filePath);
+    return result;
+}
+
 DcmDirectoryScanner::FileStamp DcmDirectoryScanner::stampOf(qint64 size, qint64 seconds, long nanoseconds)
 {
     // Per thread: files stamped one after another mostly share their
@@ -630,8 +641,8 @@ void DcmDirectoryScanner::examine(const QStringList& files)
     if (!files.isEmpty()) {
         const dcm::Prescanner prescanner;
         for (const QString& path : files) {
-            const FileStamp stamp = stampOf(path);
-            addPrescanDigest(path, prescanner.prescan(path), stamp);
+            const StampedDigest examined = prescanStamped(prescanner, path);
+            addPrescanDigest(path, examined.digest, examined.stamp);
         }
     }
     applyFilter();

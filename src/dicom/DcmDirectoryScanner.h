@@ -11,6 +11,10 @@
 #include "dicom/DcmAbstractScanner.h"
 #include "dicom/ScanCacheTarget.h"
 
+namespace dcm {
+class Prescanner;
+}
+
 namespace krv {
 
 namespace detail {
@@ -62,6 +66,14 @@ public:
     static FileStamp stampOf(const QString& filePath);
     // The same from a size and time read elsewhere (the prescan's open).
     static FileStamp stampOf(qint64 size, qint64 seconds, long nanoseconds);
+    // A file prescanned and stamped as the prescan opened it, before it was
+    // read (by its path when it could not be opened, and so was not read):
+    // a change while it was read shows at the next scan. For any thread.
+    struct StampedDigest {
+        FileStamp stamp;
+        dcm::PrescanDigest digest;
+    };
+    static StampedDigest prescanStamped(const dcm::Prescanner& prescanner, const QString& filePath);
     // One examined file: replaces what the store knew of it.
     void addPrescanDigest(const QString& filePath, const dcm::PrescanDigest& digest);
     // The same with the stamp taken before the file was read (on the thread

@@ -502,6 +502,13 @@ TEST_F(DirectoryTree, TheStampTakenBeforeReadingIsKept)
     EXPECT_EQ(seen.size, before.size);
     dcm::Prescanner().prescan(at("none.dcm"), opened);
     EXPECT_FALSE(opened);
+    // As every scan takes it (folder, browser and receive mode): from the open.
+    const dcm::Prescanner prescanner;
+    const DcmDirectoryScanner::StampedDigest examined = DcmDirectoryScanner::prescanStamped(prescanner, file);
+    EXPECT_EQ(examined.stamp.lastModified, before.lastModified);
+    EXPECT_EQ(examined.stamp.size, before.size);
+    EXPECT_EQ(examined.digest.series.key, digest.series.key);
+    EXPECT_EQ(DcmDirectoryScanner::prescanStamped(prescanner, at("none.dcm")).stamp.lastModified, QString());
     touch(file, -7200);
     s.addPrescanDigest(file, digest, before);
     EXPECT_EQ(s.scannedFiles().value(file).lastModified, before.lastModified);

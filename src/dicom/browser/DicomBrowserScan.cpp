@@ -24,10 +24,7 @@ namespace {
 
 // The stamp is taken on the node when the file is opened, before it is
 // read: the owner's thread then only files the result.
-struct StampedDigest {
-    krv::DcmDirectoryScanner::FileStamp stamp;
-    dcm::PrescanDigest digest;
-};
+using StampedDigest = krv::DcmDirectoryScanner::StampedDigest;
 using StampedPrescanTask = KRV_TaskMultiMappedReduce<QString, StampedDigest>;
 
 // While a scan runs the lists are refreshed at most this often; the end of
@@ -99,14 +96,7 @@ void DicomBrowser::startPrescanTask(const QStringList& files)
     auto* task = new StampedPrescanTask(
         &prescanFiles,
         [prescanner](const QString& file, ThreadProgress*) {
-            StampedDigest result;
-            std::optional<dcm::FileTimes> opened;
-            result.digest = prescanner->prescan(file, opened);
-            // A file that could not be opened was not read either.
-            result.stamp = opened ? krv::DcmDirectoryScanner::stampOf(opened->size, opened->seconds,
-                                                                      opened->nanoseconds)
-                                  : krv::DcmDirectoryScanner::stampOf(file);
-            return result;
+            return krv::DcmDirectoryScanner::prescanStamped(*prescanner, file);
         },
         [this](const QString& file, const StampedDigest& result) {
             directoryScanner->addPrescanDigest(file, result.digest, result.stamp);

@@ -30,7 +30,8 @@
 namespace {
 
 using namespace krv::browserform;
-using PrescanTask = KRV_TaskMultiMappedReduce<QString, dcm::PrescanDigest>;
+// Stamped as each file is opened, before it is read, as a folder scan does.
+using PrescanTask = KRV_TaskMultiMappedReduce<QString, krv::DcmDirectoryScanner::StampedDigest>;
 
 QStringList filesBelow(const QString& folder)
 {
@@ -310,8 +311,13 @@ void PACSBrowserPassive::startEvaluation(const QStringList& files)
     evaluatedFiles = files;
     std::shared_ptr<krv::DcmDirectoryScanner> store = directoryScanner;
     auto* task = new PrescanTask(
-        &evaluatedFiles, [prescanner](const QString& file, ThreadProgress*) { return prescanner->prescan(file); },
-        [store](const QString& file, const dcm::PrescanDigest& digest) { store->addPrescanDigest(file, digest); });
+        &evaluatedFiles,
+        [prescanner](const QString& file, ThreadProgress*) {
+            return krv::DcmDirectoryScanner::prescanStamped(*prescanner, file);
+        },
+        [store](const QString& file, const krv::DcmDirectoryScanner::StampedDigest& result) {
+            store->addPrescanDigest(file, result.digest, result.stamp);
+        });
     task->setName(tr("Updating with new DICOMs ..."));
     task->setMaxParallelNodes(4);
     evaluationTask = task;
