@@ -494,13 +494,16 @@ TEST(InteractiveRegionGrowingController, CallsWhileAWaveAwaitsItsHandOverReturnW
         ASSERT_TRUE(c.worker()->awaitingHandOver());
         Watchdog watchdog(c.worker());
         k.call(c);
+        // Read before any event: the run's end, taken from the event queue,
+        // stops the worker as well.
+        const bool stoppedByTheCall = c.worker()->stopRequested();
         EXPECT_TRUE(watchdog.done()) << "the GUI thread waited for a worker that waited for it";
         EXPECT_EQ(c.getParameters().seeds.empty(), k.dropsSeeds);
         // The queued signals of a stopped run come in stale and are dropped.
         auto masks = counter(&c, &C::newWaveMask);
         QCoreApplication::processEvents();
         waitFor([&] { return !c.worker()->awaitingHandOver(); });
-        EXPECT_EQ(c.worker()->stopRequested(), k.stops);
+        EXPECT_EQ(stoppedByTheCall, k.stops);
         if (!k.stops) {
             ASSERT_TRUE(waitFor([&] { return *finished == 1; }));
             EXPECT_GT(*masks, 0);
