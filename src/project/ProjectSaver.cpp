@@ -2,7 +2,6 @@
 
 #include "BackupModule.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,10 +96,14 @@ void ProjectSaver::dropPendingName()
 
 bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetype)
 {
-    if (filename.isEmpty() || filetype.isEmpty())
+    if (filename.isEmpty())
         return false;
-    if (m_shadow.isRunning())
-        return false;  // one save at a time: the running one owns the shadow paths
+    if (m_shadow.isRunning()) {
+        // One save at a time: the running one owns the shadow paths.
+        m_host.showFileErrorDialog(QStringLiteral(
+            "The project was not saved: another save is still running. Please save again once it has ended."));
+        return false;
+    }
     m_host.deleteInternalSnapshots();
     struct Row {
         const char* type;
@@ -111,10 +114,8 @@ bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetyp
     for (const Row& row : rows) {
         if (filetype != QLatin1String(row.type))
             continue;
-        if (suffix != QLatin1String(row.suffix)) {
-            qDebug() << "MainWindow::saveCaseAsync(): bad filename" << filename << "for" << filetype << "format";
-            return false;
-        }
+        if (suffix != QLatin1String(row.suffix))
+            break;
         m_host.setControlsEnabled(false);
         if (filetype == QLatin1String("qvn"))
             return qvnExport(filename);
@@ -122,7 +123,11 @@ bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetyp
             return qvnDcmExport(filename);
         return saveQvnm(QFileInfo(filename).absoluteFilePath(), filetype == QLatin1String("qvnm_legacy"));
     }
-    qDebug() << "MainWindow::saveCaseAsync(): unsupported filetype" << filetype;
+    // A save that writes nothing says so: the dialog closed as if it had saved.
+    m_host.showFileErrorDialog(
+        QStringLiteral("The project was not saved: \"%1\" is no project file name. A project is saved as a "
+                       "Quorvane project (*.qvn, *.qvnm) or a DICOM project archive (*.dcm).")
+            .arg(QFileInfo(filename).fileName()));
     return false;
 }
 

@@ -171,6 +171,14 @@ void KRV_ResourceManager::renameResourcesForSave()
             extension = "mhd";
             prefix = "mask";
             break;
+        case KrvResourceType::Mesh:
+            // A project stores its meshes as VTK PolyData; one imported from
+            // another format keeps the source's name until its first save.
+            if (QFileInfo(r->fileName()).suffix().compare(QLatin1String("vtp"), Qt::CaseInsensitive) != 0) {
+                extension = "vtp";
+                prefix = "mesh";
+            }
+            break;
         case KrvResourceType::Picture:
             if (!r->fileName().startsWith("picture")) {
                 extension = "png";

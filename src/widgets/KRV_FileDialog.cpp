@@ -37,10 +37,24 @@ QStringList runQtDialog(const KRV_FileDialog::Request& r)
         result = QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, filter, selectedPtr, r.options);
         break;
     case KRV_FileDialog::Kind::SaveFileName: {
-        const QString file = QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, filter, selectedPtr,
-                                                          r.options);
-        if (!file.isEmpty())
-            result << file;
+        // The dialog's own default suffix, so that the overwrite question is
+        // asked of the name that will be written.
+        QFileDialog dialog(r.parent, r.caption, r.directory, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(r.options);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        const auto followFilter = [&dialog](const QString& chosen) {
+            const QString file = KRV_FileDialog::withFilterSuffix(QStringLiteral("x"), chosen);
+            dialog.setDefaultSuffix(file.size() > 2 ? file.mid(2) : QString());
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            result << dialog.selectedFiles().first();
+            if (selectedPtr)
+                selected = dialog.selectedNameFilter();
+        }
         break;
     }
     }
@@ -151,6 +165,25 @@ QString KRV_FileDialog::saveLocation(const QString& proposed, const QString& doc
     return result;
 }
 
+QString KRV_FileDialog::withFilterSuffix(const QString& file, const QString& filter)
+{
+    if (file.isEmpty() || !QFileInfo(file).suffix().isEmpty() || file.endsWith(QLatin1Char('/')))
+        return file;
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)"));
+    const QRegularExpressionMatch m = patterns.match(filter);
+    if (!m.hasMatch())
+        return file;
+    for (QString pattern : m.captured(1).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+        if (!pattern.startsWith(QLatin1String("*.")))
+            continue;
+        pattern = pattern.mid(2);
+        if (pattern.isEmpty() || pattern.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
+            continue;
+        return file + QLatin1Char('.') + pattern;
+    }
+    return file;
+}
+
 QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                         const QString& filter, QString* selectedFilter, QFileDialog::Options options)
 {
@@ -158,8 +191,16 @@ QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
     // The documents folder may be named but missing; the home folder serves then.
     if (!documents.isEmpty() && !QDir(documents).exists() && !QDir().mkpath(documents))
         documents = QDir::homePath();
-    return first(run({Kind::SaveFileName, parent, caption, saveLocation(dir, documents), filter, selectedFilter,
-                      options}));
+    // The chosen filter is needed for its suffix even where the caller does
+    // not ask which one it was.
+    QString chosen = selectedFilter ? *selectedFilter : QString();
+    const QString file =
+        first(run({Kind::SaveFileName, parent, caption, saveLocation(dir, documents), filter, &chosen, options}));
+    if (selectedFilter)
+        *selectedFilter = chosen;
+    if (chosen.isEmpty())
+        chosen = filter.section(QStringLiteral(";;"), 0, 0);
+    return withFilterSuffix(file, chosen);
 }
 
 std::pair<QString, QImage> KRV_FileDialog::getOpenImage(QWidget* parent)

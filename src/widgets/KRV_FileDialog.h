@@ -56,6 +56,10 @@ public:
     // The save-location rule: a path in the temporary folder moves to the
     // documents folder (documentsFolder empty: unchanged).
     static QString saveLocation(const QString& proposed, const QString& documentsFolder);
+    // A chosen save name without a suffix takes the first suffix of the
+    // chosen filter ("Projects (*.qvn)"); a name with a suffix, or a filter
+    // of no fixed suffix ("*.*", "*"), leaves it as it is.
+    static QString withFilterSuffix(const QString& file, const QString& filter);
     // A filter as Qt's dialogs can use it: Qt splits patterns at blanks only,
     // so "(*.jpg, *.jpeg)" would look for names ending in "jpg,".
     static QString usableFilter(const QString& filter);

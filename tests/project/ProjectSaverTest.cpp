@@ -212,9 +212,17 @@ TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
 TEST(ProjectSaver, RefusesBadRequestsAndAFullDisk)
 {
     Fixture f;
-    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.QVN"), "qvn"));
-    EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.txt"), "txt"));
+    // A name the writers cannot take says so: nothing was written.
+    for (const char* name : {"a.QVN", "a.txt", "noext2"}) {
+        f.host.errors.clear();
+        EXPECT_FALSE(f.saver.saveCaseAsync(f.path(name), QFileInfo(name).suffix().toLower()));
+        ASSERT_EQ(f.host.errors.size(), 1) << name;
+        EXPECT_TRUE(f.host.errors.first().startsWith(QStringLiteral("The project was not saved: \"%1\"").arg(name)))
+            << f.host.errors.first().toStdString();
+    }
+    f.host.errors.clear();
     EXPECT_FALSE(f.saver.saveCaseAsync("", "qvn"));
+    EXPECT_TRUE(f.host.errors.isEmpty());
     f.host.free = 10;
     EXPECT_FALSE(f.saver.saveCaseAsync(f.path("a.qvn"), "qvn"));
     EXPECT_EQ(f.host.errors, QStringList("It is not possible to save the project. There is not enough empty disk "
@@ -253,7 +261,10 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     f.host.contents = "backup 2";
     backups.startBackup();
     EXPECT_TRUE(backups.backupInProgress());
+    f.host.errors.clear();
     EXPECT_FALSE(saver.saveCaseAsync(f.path("k.qvn"), "qvn")) << "a save waits for the backup's paths";
+    EXPECT_EQ(f.host.errors, QStringList("The project was not saved: another save is still running. Please save "
+                                         "again once it has ended."));
     saver.writerSucceeded();
     EXPECT_EQ(projecttest::readFile(f.path("k.qvn.bak")), "backup 2");
     EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak.temp")));

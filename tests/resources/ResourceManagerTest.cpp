@@ -13,10 +13,13 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QWriteLocker>
@@ -340,13 +343,30 @@ TEST(ResourceFileNames, RenamingBeforeASave)
     dicom->dicomHeader = std::make_shared<krv::DcmHeader>();
     *dicom->dicomHeader->datasetSlot() = std::make_shared<DcmDataset>();
     auto* mesh = new KRV_ResourceMesh(q(dir.file("mesh4.vtp")), nullptr);
+    // Meshes imported from other formats: a project writes them as PolyData,
+    // which a name ending in their source's suffix would refuse.
+    std::vector<KRV_ResourceMesh*> imported;
+    for (const char* source : {"/elsewhere/sphere.stl", "/elsewhere/cube.OBJ", "/elsewhere/part.ply"})
+        imported.push_back(new KRV_ResourceMesh(QString::fromLatin1(source), nullptr));
     manager.addResource(plain);
     manager.addResource(dicom);
     manager.addResource(mesh);
+    for (KRV_ResourceMesh* m : imported)
+        manager.addResource(m);
     manager.renameResourcesForSave();
     EXPECT_EQ(plain->fileName(), q(dir.file("img1.mhd")));
     EXPECT_EQ(dicom->fileName(), q(dir.file("img1.dcm")));
     EXPECT_EQ(mesh->fileName(), q(dir.file("mesh4.vtp")));
+    QSet<QString> importedNames;
+    for (KRV_ResourceMesh* m : imported) {
+        const QFileInfo name(m->fileName());
+        EXPECT_EQ(name.absolutePath(), QDir(q(dir.path())).absolutePath());
+        EXPECT_EQ(name.suffix(), "vtp");
+        EXPECT_EQ(KRV_ResourceMesh::meshFormatForFile(m->fileName()), "vtp");
+        importedNames.insert(name.fileName());
+    }
+    EXPECT_EQ(importedNames.size(), 3);
+    EXPECT_FALSE(importedNames.contains("mesh4.vtp"));
     EXPECT_TRUE(manager.fileNameIndex().contains("img1.dcm"));
     EXPECT_FALSE(manager.fileNameIndex().contains("img7.mhd"));
 

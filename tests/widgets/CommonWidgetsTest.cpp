@@ -20,9 +20,11 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneWheelEvent>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,69 @@ TEST(FileDialog, SaveLocationLeavesTheTemporaryFolder)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_FALSE(seen.first().startsWith(temp)) << seen.first().toStdString();
     KRV_FileDialog::setBackend(previous);
+}
+
+TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
+{
+    const QString projects = QStringLiteral("Projects (*.qvn);;Archives (*.dcm)");
+    struct Case {
+        const char* file;
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"/d/blobs1", "Projects (*.qvn)", "/d/blobs1.qvn"},
+        {"/d/blobs1", "JPG (*.jpg, *.jpeg)", "/d/blobs1.jpg"},
+        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn"},
+        {"/d/table.csv", "Text file (*.txt)", "/d/table.csv"},
+        {"/d/noext", "All Files (*)", "/d/noext"},
+        {"/d/noext", "All files (*.*)", "/d/noext"},
+        {"/d/noext", "Pictures (*.png *.tif)", "/d/noext.png"},
+        {"/d/noext", "no patterns", "/d/noext"},
+        {"", "Projects (*.qvn)", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KRV_FileDialog::withFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter)),
+                  QString::fromUtf8(c.expected))
+            << c.file << " with " << c.filter;
+
+    // Through the dialog: the chosen filter, else the first.
+    QString answer, chosenFilter;
+    const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
+        if (r.selectedFilter)
+            *r.selectedFilter = chosenFilter;
+        return QStringList{answer};
+    });
+    answer = QStringLiteral("/d/noext2");
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), "/d/noext2.qvn");
+    chosenFilter = QStringLiteral("Archives (*.dcm)");
+    QString selected;
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects, &selected), "/d/noext2.dcm");
+    EXPECT_EQ(selected, chosenFilter);
+    answer.clear();
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), QString());
+    KRV_FileDialog::setBackend(previous);
+
+    // Qt's own dialog, typed into as a user does.
+    // Outside the temporary folder, which the dialog would leave for Documents.
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/file-dialog-XXXXXX"));
+    const QString dir = folder.path();
+    vorl::test::ModalAnswer answers;
+    answers.then([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        // As a user picks the type from its list.
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentIndex(), 1);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("typed"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QString typed =
+        KRV_FileDialog::getSaveFileName(nullptr, QString(), dir, projects, nullptr, QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(typed.toStdString(), (dir + QStringLiteral("/typed.dcm")).toStdString());
 }
 
 TEST(FileDialog, DirectoriesOnlyAndFilters)

@@ -189,6 +189,10 @@ void AnnotationStatisticsToolWidget::initExport()
         emit csvExportRequested(path);
     else if (suffix == QLatin1String("pdf"))
         emit pdfExportRequested(path);
+    else
+        displayError(widgetText("The table was not exported: \"%1\" is no name of a text, Markdown, CSV or PDF "
+                                "file.")
+                         .arg(QFileInfo(path).fileName()));
 }
 
 void AnnotationStatisticsToolWidget::displayError(QString errorMessage)
