@@ -308,6 +308,17 @@ void MeshGenerationDialog::triangleCountFinished()
     } else {
         estimateWithoutCorrection = r;
     }
+    // The stored target is a triangle count made for another mesh: where it
+    // would not reduce this one, half the estimate is proposed instead, once
+    // per input (a target the user types stays as typed).
+    const int e = currentEstimate();
+    if (e > 0 && !proposedForEstimate && ui->meshSizeSpinBox->value() > e) {
+        proposedForEstimate = true;
+        const bool wasSyncing = syncEnabled;
+        syncEnabled = false;
+        ui->meshSizeSpinBox->setValue(std::max(ui->meshSizeSpinBox->minimum(), int(std::lround(e * 0.5))));
+        syncEnabled = wasSyncing;
+    }
     previewInfo();
     updateMeshSizeSlider();
     triangleCountDoRestart();
@@ -467,6 +478,7 @@ void MeshGenerationDialog::setInput(KRV_Resource* image, KRV_Resource* mask, His
         imageResource = image;
         maskResource = mask;
         estimateWithCorrection = estimateWithoutCorrection = -1;
+        proposedForEstimate = false;
         triangleCountResetUi();
         triangleCountDoRestart();
     }

@@ -113,6 +113,8 @@ private:
     int countResult = -1;
     bool restartRequested = false;
     bool syncEnabled = true;
+    // Whether the size target was fitted to this input's first estimate.
+    bool proposedForEstimate = false;
     bool previewValid = false;
     bool noMaterial = true;
     int estimateWithCorrection = -1;

@@ -77,6 +77,12 @@ void MorphoToolParameterWidget::retranslateButtons()
         return;
     settingsLabel->setText(tr("Settings"));
     countLabel->setText(tr("Step Size:"));
+    // The count is a repeat count of one-voxel steps, which users read as a size in mm.
+    const QString reach = tr("How far the operation reaches, in voxels (not mm): each step erodes or dilates by one "
+                             "voxel, so the mask is compared with a box of this half-width in voxels (1: a 3x3x3 "
+                             "box, 2: 5x5x5; in a plane, a square).");
+    countLabel->setToolTip(reach);
+    count->setToolTip(reach);
     directionLabel->setText(tr("Scope of Application:"));
     const char* items[] = {"3D", "XY", "ZX", "YZ"};
     for (int i = 0; i < 4; ++i)

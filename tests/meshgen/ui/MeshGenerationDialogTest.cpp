@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -209,6 +211,36 @@ TEST(MeshGenerationDialog, WithoutInputTheSizeIsBeingComputed)
     EXPECT_EQ(ui.maximalRelativeTriangleNumberLabel->text(), QStringLiteral("300 %"));
     EXPECT_EQ(dialog.title(), QStringLiteral("Mesh Generation"));
     EXPECT_EQ(ui.buttonBox->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Generate"));
+}
+
+TEST(MeshGenerationDialog, AStoredTargetAboveTheEstimateBecomesAReductionOnTheSlider)
+{
+    struct Case {
+        int stored;  // -1: half the estimate is expected
+        int expected;
+    };
+    for (const Case c : {Case{100000, -1}, Case{10, 10}}) {
+        SCOPED_TRACE(c.stored);
+        Input in;
+        MeshGenerationDialog dialog;
+        dialog.setupConnections();
+        dialog.retranslate();
+        MeshCreatorParameters p;
+        p.decimateSmooth.targetTriangles = c.stored;
+        dialog.setParameters(p);
+        dialog.setInput(&in.image, &in.maskResource, nullptr, nullptr);
+        dialog.show();
+        ASSERT_TRUE(waitFor([&] { return dialog.estimateWithCorrectionValue() > 0; }));
+        const int e = dialog.estimateWithCorrectionValue();
+        ASSERT_LT(e, 100000);
+        Ui::MeshGenerationDialog& ui = dialog.form();
+        const int expected = c.expected < 0 ? int(std::lround(e * 0.5)) : c.expected;
+        EXPECT_EQ(ui.meshSizeSpinBox->value(), expected);
+        EXPECT_LT(ui.meshSizeSlider->value(), ui.meshSizeSlider->maximum());
+        const int percent = int(double(expected) / e * 100.0 + 0.5);
+        EXPECT_EQ(ui.MeshSizeLabel->text(), QStringLiteral("%1 %").arg(percent));
+        EXPECT_LE(percent, 100);
+    }
 }
 
 TEST(MeshGenerationDialog, EstimateDrivesTheCoupledSizeControls)

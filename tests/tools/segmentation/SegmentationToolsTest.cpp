@@ -632,6 +632,12 @@ TEST(SegmentationTexts, TheEnglishCatalogueShowsThePanelsAndMessagesTexts)
                                          panel.tool->metaObject()->className()));
         for (const QString& t : panel.shown)
             EXPECT_TRUE(texts.contains(t)) << panel.tool->metaObject()->className() << ": " << t.toStdString();
+        if (panel.tool == &morpho) {
+            // The count is a box half-width in voxels, never a size in mm.
+            auto* count = widget->findChild<QSpinBox*>();
+            ASSERT_NE(count, nullptr);
+            EXPECT_TRUE(count->toolTip().contains("half-width in voxels")) << count->toolTip().toStdString();
+        }
     }
 
     // The boolean tool's missing input, for one and for two masks.
