@@ -9,16 +9,22 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomModule.h"
 #include "dicom/DicomProbe.h"
+#include "dicom/GeneralEquipmentModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/SOPCommonModule.h"
+#include "dicom/TemplateAttributes.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrss.h>
 #include <dcmtk/dcmdata/dcwcache.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +134,28 @@ vorl::ImageDatasetPtr placedPair(vorl::ImageDatasetPtr dataset, DcmItem* header,
     return dataset;
 }
 
+// The DICOM part holds no pixels (they are in the TIFF part), so it cannot
+// be an image of the template's class: it is a Raw Data object, DICOM's
+// class for data kept in a form of its own, with the template's patient,
+// study and series and the image attributes the reader takes the geometry
+// from. It is a new instance, not the one the header was read from.
+void makeRawDataObject(DcmItem* data)
+{
+    data->findAndDeleteElement(DCM_PixelData);
+    dcm::insertNewSopInstanceUid(data);
+    dcm::SOPCommonModule(data, UID_RawDataStorage, true).insertDefaults();
+    dcm::GeneralSeriesModule(data, dcm::Keep).setModality(QStringLiteral("OT"), false);
+    dcm::GeneralEquipmentModule(data).insertDefaults();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!data->tagExistsWithValue(DCM_ContentDate) || !data->tagExistsWithValue(DCM_ContentTime)) {
+        data->putAndInsertString(DCM_ContentDate, dcm::formatDateString(now.date()).constData());
+        data->putAndInsertString(DCM_ContentTime, dcm::formatTimeString(now.time()).constData());
+    }
+    if (!data->tagExists(DCM_AcquisitionContextSequence))
+        data->insertEmptyElement(DCM_AcquisitionContextSequence);
+    data->putAndInsertString(DCM_CreatorVersionUID, dcm::implementationClassUid().constData(), OFFalse);
+}
+
 }  // namespace
 
 std::pair<QString, QString> companionFileNames(const QString& path)
@@ -186,10 +214,10 @@ std::shared_ptr<DcmFileFormat> createFileFormat(const vorl::ImageDataset* datase
 {
     DcmDataset data;
     if (header)
-        for (unsigned long i = 0; i < header->card(); ++i)
-            data.insert(static_cast<DcmElement*>(header->getElement(i)->clone()), OFTrue);
+        dcm::copyTemplateAttributes(*header, &data);
     if (!fillHeader(&data, dataset))
         return nullptr;
+    makeRawDataObject(&data);
     auto file = std::make_shared<DcmFileFormat>(&data);
     DcmMetaInfo* meta = file->getMetaInfo();
     if (!meta || meta->putAndInsertString(DCM_ImplementationClassUID, dcm::implementationClassUid().constData())

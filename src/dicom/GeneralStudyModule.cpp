@@ -41,5 +41,14 @@ void GeneralStudyModule::setStudyDescription(const QString& text, bool replace)
 {
     putBytes(DCM_StudyDescription, encodeLongString(text), replace);
 }
+QString GeneralStudyModule::getAccessionNumber() const { return readText(DCM_AccessionNumber); }
+void GeneralStudyModule::setReferringPhysicianName(const PersonName& name, bool replace)
+{
+    putBytes(DCM_ReferringPhysicianName, encodePersonName(name), replace);
+}
+void GeneralStudyModule::setAccessionNumber(const QString& number, bool replace)
+{
+    putBytes(DCM_AccessionNumber, encodeShortString(number), replace);
+}
 
 }  // namespace dcm

@@ -78,6 +78,18 @@ std::vector<long long> readBack(const QString& path)
     return read.ok ? vorl::test::dicom::voxels(*read.dataset) : std::vector<long long>();
 }
 
+// What a multi-frame file stores of signed voxels: its classes hold
+// unsigned samples only, so the voxels are shifted by half the range.
+std::vector<long long> storedInMultiFrame(const vorl::ImageDataset& data)
+{
+    std::vector<long long> values = vorl::test::dicom::voxels(data);
+    const long long shift =
+        data.type_id() == vorl::TYPE_INT8 ? 128 : data.type_id() == vorl::TYPE_INT16 ? 32768 : 0;
+    for (long long& v : values)
+        v += shift;
+    return values;
+}
+
 QStringList sliceFiles(const QString& folder)
 {
     QStringList files;
@@ -153,9 +165,12 @@ TEST(DicomExport, OneSignedSliceHasNoFrameIncrement)
     EXPECT_EQ(text(d, DCM_NumberOfFrames), "1");
     EXPECT_FALSE(d->tagExists(DCM_FrameIncrementPointer));
     EXPECT_FALSE(d->tagExists(DCM_PageNumberVector));
-    EXPECT_EQ(us(d, DCM_PixelRepresentation), 1);
+    // Signed bytes are stored shifted to unsigned, which the class demands;
+    // the rescale gives the voxels back.
+    EXPECT_EQ(us(d, DCM_PixelRepresentation), 0);
+    EXPECT_EQ(std::stod(text(d, DCM_RescaleIntercept)), -128.0);
     EXPECT_EQ(us(d, DCM_BitsAllocated), 8);
-    EXPECT_EQ(readBack(path), vorl::test::dicom::voxels(*data));
+    EXPECT_EQ(readBack(path), storedInMultiFrame(*data));
 }
 
 // A CT slice as template: the multi-frame object stays a multi-frame
@@ -192,7 +207,7 @@ TEST(DicomExport, ACtTemplateGivesItsPatientAndStudyToAMultiFrameObject)
     EXPECT_NE(text(d, DCM_SOPInstanceUID), text(source, DCM_SOPInstanceUID));
     EXPECT_NE(text(d, DCM_SeriesInstanceUID), text(second->getDataset(), DCM_SeriesInstanceUID))
         << "two exports, two series";
-    EXPECT_EQ(readBack(QString::fromStdString(dir.file("ct0.dcm"))), vorl::test::dicom::voxels(*data));
+    EXPECT_EQ(readBack(QString::fromStdString(dir.file("ct0.dcm"))), storedInMultiFrame(*data));
     // The template itself is not changed.
     EXPECT_EQ(text(header.get(), DCM_SOPClassUID), vorl::test::dicom::CtImageStorage);
 }
@@ -452,9 +467,8 @@ for path in sys.argv[1:]:
         for (int i = 1; i < 4; ++i)
             for (const QString& w : lines[i].split(' '))
                 stackValues.push_back(w.toLongLong());
-        const std::vector<long long> expected = vorl::test::dicom::voxels(*data);
-        EXPECT_EQ(multiValues, expected);
-        EXPECT_EQ(stackValues, expected);
+        EXPECT_EQ(multiValues, storedInMultiFrame(*data));
+        EXPECT_EQ(stackValues, vorl::test::dicom::voxels(*data));
     }
 }
 
