@@ -170,6 +170,12 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
     }
     if (format == QLatin1String("mhd"))
         options.insert(QStringLiteral("compressed"), QStringLiteral("0"));
+    // The masks stay with the patient of the image they were drawn on: its
+    // header, copied here on the GUI thread, goes with them to the save task.
+    std::shared_ptr<const krv::DcmHeader> imageHeader;
+    if (format == QLatin1String("dcm") && m_dataset)
+        if (const auto image = resources->findResourceByData(m_dataset, KrvResourceType::Image))
+            imageHeader = static_cast<KRV_ResourceImage*>(image.get())->dicomHeaderCopy();
     for (kernel::InformationTreeNode* structure : structures) {
         kernel::ITStringAttribute* name = kernel::getName(structure);
         kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
@@ -199,6 +205,7 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
                 continue;
             // The mask only reads its reference dataset.
             mask->setReferenceDataset(const_cast<vorl::ImageDataset*>(m_dataset));
+            mask->setReferenceHeader(imageHeader);
             items.append({mask, path, format, options});
         }
     }

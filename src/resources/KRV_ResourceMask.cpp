@@ -114,7 +114,15 @@ KRV_Resource* KRV_ResourceMask::clone() const
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
     copy->setReferenceDataset(m_reference.get());
+    copy->setReferenceHeader(m_referenceHeader);
     return copy;
+}
+
+const krv::DcmHeader& KRV_ResourceMask::dicomExportTemplate() const
+{
+    if (m_referenceHeader && !m_referenceHeader->isEmpty())
+        return *m_referenceHeader;
+    return dicomHeaderOrEmpty();
 }
 
 bool KRV_ResourceMask::isLabelMap() const
