@@ -402,11 +402,21 @@ TEST(WrittenObjects, TheDicomPartOfADicomTiffPairIsAValidObject)
         if (withTemplate)
             EXPECT_EQ(read["patientId"].toString(), "P-42");
         checkWithDcmdump(path, "0.8\\0.5", "-120.5\\33\\0.25", std::string());
+        // A Raw Data object of its own instance, which names the image the
+        // header came from; reading hands that identity back with the header.
+        EXPECT_EQ(read["sop"].toString(), UID_RawDataStorage);
         QStringList messages;
-        const vorl::ImageDatasetPtr back = krv::DcmTiffSerialization::readDcmTiffFile(path, messages, nullptr);
+        std::shared_ptr<DcmDataset> header;
+        const vorl::ImageDatasetPtr back = krv::DcmTiffSerialization::readDcmTiffFile(path, messages, &header);
         ASSERT_TRUE(back) << messages.join('\n').toStdString();
         EXPECT_EQ(back->type_id(), vorl::TYPE_FLOAT);
         EXPECT_EQ(back->worldEmbedding.getVoxelSpacing()[1], 0.8);
+        OFString sopClass, sopInstance;
+        header->findAndGetOFString(DCM_SOPClassUID, sopClass);
+        header->findAndGetOFString(DCM_SOPInstanceUID, sopInstance);
+        EXPECT_EQ(std::string(sopClass.c_str()), withTemplate ? std::string(UID_CTImageStorage) : std::string(UID_RawDataStorage));
+        if (withTemplate)
+            EXPECT_EQ(std::string(sopInstance.c_str()), "1.2.826.0.1.3680043.99.3");
     }
 }
 
