@@ -114,7 +114,8 @@ KRV_Resource* KRV_ResourceMask::clone() const
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
     copy->setReferenceDataset(m_reference.get());
-    copy->setReferenceHeader(m_referenceHeader);
+    if (m_referenceHeader && !m_referenceHeader->isEmpty())
+        copy->setReferenceHeader(std::make_shared<const krv::DcmHeader>(*m_referenceHeader));
     return copy;
 }
 

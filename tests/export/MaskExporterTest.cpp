@@ -115,6 +115,17 @@ TEST(MaskExporter, WritesEachMaskOfAStructureThatReadersOpenAndLeavesEmptyOnesOu
     QSettings().remove(QStringLiteral("export/full_size_segmentation_export"));
 }
 
+// A mask structure of the name with the one mask resource.
+void makeMaskStructure(kernel::CRSegmentedStructure& structure, const char* name, int maskId)
+{
+    kernel::getName(&structure)->setValue(name);
+    kernel::getOriginalDataType(&structure)->setValue("Mask");
+    auto* entry = new kernel::CRSegmentationMask();
+    entry->createDefaultChildren(true);
+    kernel::getDbId(entry)->setValue(maskId);
+    kernel::getMaskList(&structure)->getEntries()->addChild(entry);
+}
+
 // A structure named Liver with one 4 x 3 x 2 mask, exported into a folder.
 struct LiverExport {
     LiverExport()
@@ -122,12 +133,7 @@ struct LiverExport {
         QSettings().setValue(QStringLiteral("export/full_size_segmentation_export"), false);
         auto* mask = new KRV_ResourceMask(dir.filePath(QStringLiteral("m.mhd")), voxels.get());
         resources.addResource(mask);
-        kernel::getName(&liver)->setValue("Liver");
-        kernel::getOriginalDataType(&liver)->setValue("Mask");
-        auto* entry = new kernel::CRSegmentationMask();
-        entry->createDefaultChildren(true);
-        kernel::getDbId(entry)->setValue(mask->id());
-        kernel::getMaskList(&liver)->getEntries()->addChild(entry);
+        makeMaskStructure(liver, "Liver", mask->id());
         choice.structures << &liver;
         choice.resources = &resources;
         exporter.setSource(&choice);
@@ -364,12 +370,7 @@ TEST(MaskDicomExport, AMaskOfACtStaysWithItsPatientAndSaysItIsDerived)
     voxels->UnRegister();
     resources.addResource(mask);
     kernel::CRSegmentedStructure liver("Liver");
-    kernel::getName(&liver)->setValue("Liver");
-    kernel::getOriginalDataType(&liver)->setValue("Mask");
-    auto* entry = new kernel::CRSegmentationMask();
-    entry->createDefaultChildren(true);
-    kernel::getDbId(entry)->setValue(mask->id());
-    kernel::getMaskList(&liver)->getEntries()->addChild(entry);
+    makeMaskStructure(liver, "Liver", mask->id());
     Choice source;
     source.structures << &liver;
     source.resources = &resources;
