@@ -20,6 +20,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include "DicomTestSupport.h"
@@ -29,6 +30,7 @@
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
 #include "dicom/DicomExport.h"
+#include "dicom/TemplateAttributes.h"
 #include "support/DicomFixtures.h"
 #include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"
@@ -357,6 +359,58 @@ TEST(DicomExport, ExtentsBeyondTheAttributesAreRefused)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "The dataset of 70000 x 1 x 2 voxels is too large for DICOM export.");
     EXPECT_TRUE(vorl::test::folderEntries(dir.path()).empty());
+}
+
+// Template values come from other programs' files: one that does not fit
+// its VR is left out, at the top and inside sequences; the rest is copied,
+// pixel data never.
+TEST(DicomExport, TemplateValuesThatDoNotFitTheirVrAreLeftOut)
+{
+    DcmDataset source;
+    const struct {
+        DcmTagKey tag;
+        const char* value;
+        bool fits;
+    } cases[] = {
+        {DCM_PatientBirthDate, "1970-01-01", false},  {DCM_StudyDate, "20240102", true},
+        {DCM_StudyID, "STUDY-ID-OF-TWENTY-CHARS", false}, {DCM_AccessionNumber, "A-7", true},
+        {DCM_ReferringPhysicianName, "a^b^c^d^e^f", false}, {DCM_PatientName, "Doe^John", true},
+        {DCM_SeriesNumber, "12a", false},            {DCM_InstanceNumber, "12", true},
+        {DCM_StudyInstanceUID, "1.2.x", false},      {DCM_FrameOfReferenceUID, "1.2.3", true},
+        {DCM_PatientSex, "", true},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(source.putAndInsertString(c.tag, c.value).good()) << c.value;
+    auto* item = new DcmItem();
+    item->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.3.4");
+    item->putAndInsertString(DCM_ReferencedFrameNumber, "one");
+    auto* sequence = new DcmSequenceOfItems(DCM_ReferencedImageSequence);
+    sequence->append(item);
+    source.insert(sequence);
+    const Uint8 pixels[4] = {1, 2, 3, 4};
+    source.putAndInsertUint8Array(DCM_PixelData, pixels, 4);
+
+    DcmDataset target;
+    dcm::copyTemplateAttributes(source, &target);
+    for (const auto& c : cases)
+        EXPECT_EQ(target.tagExists(c.tag), c.fits) << c.value;
+    EXPECT_EQ(text(&target, DCM_PatientName), "Doe^John");
+    DcmItem* copied = nullptr;
+    ASSERT_TRUE(target.findAndGetSequenceItem(DCM_ReferencedImageSequence, copied, 0).good());
+    EXPECT_TRUE(copied->tagExists(DCM_ReferencedSOPInstanceUID));
+    EXPECT_FALSE(copied->tagExists(DCM_ReferencedFrameNumber));
+    EXPECT_FALSE(target.tagExists(DCM_PixelData));
+    // The source is only read.
+    EXPECT_TRUE(source.tagExists(DCM_PatientBirthDate));
+    DcmItem* original = nullptr;
+    ASSERT_TRUE(source.findAndGetSequenceItem(DCM_ReferencedImageSequence, original, 0).good());
+    EXPECT_TRUE(original->tagExists(DCM_ReferencedFrameNumber));
+
+    // With a filter, only what it keeps.
+    DcmDataset patientOnly;
+    dcm::copyTemplateAttributes(source, &patientOnly, [](const DcmTagKey& tag) { return tag.getGroup() == 0x0010; });
+    EXPECT_TRUE(patientOnly.tagExists(DCM_PatientName));
+    EXPECT_FALSE(patientOnly.tagExists(DCM_StudyDate));
 }
 
 TEST(DicomExport, SliceFileNamesReplaceOnlyADcmSuffix)
