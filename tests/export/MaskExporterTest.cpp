@@ -326,16 +326,16 @@ QStringList writeCtSeries(const vorl::test::TempDir& dir)
 {
     QStringList files;
     for (int z = 0; z < 3; ++z) {
-        vorl::test::dicom::DicomImageFixture spec;
-        spec.rows = 4;
-        spec.columns = 5;
-        spec.isSigned = true;
-        spec.rescale = true;
-        spec.intercept = -1024.0;
-        spec.position[2] = 2.0 * z;
-        spec.sliceThickness = 2.0;
-        spec.instanceNumber = z + 1;
-        std::unique_ptr<DcmFileFormat> file = vorl::test::dicom::buildImage(spec);
+        vorl::test::dicom::DicomImageFixture fixture;
+        fixture.rows = 4;
+        fixture.columns = 5;
+        fixture.isSigned = true;
+        fixture.rescale = true;
+        fixture.intercept = -1024.0;
+        fixture.position[2] = 2.0 * z;
+        fixture.sliceThickness = 2.0;
+        fixture.instanceNumber = z + 1;
+        std::unique_ptr<DcmFileFormat> file = vorl::test::dicom::buildImage(fixture);
         DcmDataset* d = file->getDataset();
         d->putAndInsertString(DCM_PatientName, "Doe^Jane");
         d->putAndInsertString(DCM_PatientID, "P-77");
