@@ -353,6 +353,18 @@ TEST(Anonymizer, MarksFullRunsAndSaysWhenOnlyBasicRulesRan)
     EXPECT_EQ(text(sc, DCM_DeidentificationMethod), krv::LimitedDeidentificationMethod);
     EXPECT_FALSE(has(sc, DCM_DeidentificationMethodCodeSequence));
     EXPECT_EQ(text(sc, DCM_PatientName), "");
+
+    // Names burned into the pixels stay whatever the rules do to the header.
+    DcmDataset burned = baseDataset();
+    burned.putAndInsertString(DCM_BurnedInAnnotation, "YES");
+    EXPECT_FALSE(krv::isFullAnonymizationSupported(burned));
+    ASSERT_TRUE(krv::anonymizeDataset(burned, krv::makeUidMap()).good());
+    EXPECT_EQ(text(burned, DCM_PatientIdentityRemoved), "NO");
+    EXPECT_EQ(text(burned, DCM_DeidentificationMethod), krv::LimitedDeidentificationMethod);
+    EXPECT_FALSE(has(burned, DCM_DeidentificationMethodCodeSequence));
+    DcmDataset clean = baseDataset();
+    clean.putAndInsertString(DCM_BurnedInAnnotation, "NO");
+    EXPECT_TRUE(krv::isFullAnonymizationSupported(clean));
 }
 
 TEST(Anonymizer, EveryFailureLeavesTheDataSetAsItWas)
