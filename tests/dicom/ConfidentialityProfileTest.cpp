@@ -24,6 +24,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include "DicomTools.h"
+#include "ItemPaths.h"
 #include "dicom/BasicConfidentialityProfile.h"
 #include "dicom/DcmAnonymizer.h"
 #include "dicom/ModuleClasses.h"
@@ -189,24 +190,8 @@ void markEveryRow(DcmItem& item, int place, const std::vector<DcmTagKey>& path, 
     }
 }
 
-DcmItem* itemAt(DcmItem& top, const std::vector<DcmTagKey>& path)
-{
-    DcmItem* item = &top;
-    for (const DcmTagKey& tag : path) {
-        DcmItem* next = nullptr;
-        if (item->findAndGetSequenceItem(tag, next, 0).bad())
-            return nullptr;
-        item = next;
-    }
-    return item;
-}
-
-std::string text(DcmItem& item, const DcmTagKey& tag)
-{
-    OFString value;
-    item.findAndGetOFStringArray(tag, value, OFFalse);
-    return value.c_str();
-}
+using fx::firstItemAt;
+std::string text(DcmItem& item, const DcmTagKey& tag) { return fx::valueText(item, tag); }
 
 // What the image needs and must keep, as text.
 const DcmTagKey controls[] = {DCM_SOPClassUID, DCM_Modality, DCM_ImageType, DCM_Rows, DCM_Columns,
@@ -300,15 +285,15 @@ TEST_P(MarkedHeader, NoMarkedValueIsLeftAndTheImageStays)
 
     // Every marked place holds no marked value; the kept sequences are there.
     for (const Placed& p : placed) {
-        DcmItem* item = itemAt(d, p.path);
+        DcmItem* item = firstItemAt(d, p.path);
         if (item && item->tagExists(p.tag, OFFalse))
             EXPECT_EQ(text(*item, p.tag).find(p.value), std::string::npos) << c.name << " " << tagText(p.tag);
     }
-    ASSERT_TRUE(itemAt(d, {DCM_ReferencedSeriesSequence, DCM_ReferencedInstanceSequence}));
+    ASSERT_TRUE(firstItemAt(d, {DCM_ReferencedSeriesSequence, DCM_ReferencedInstanceSequence}));
     EXPECT_EQ(controlValues(d), before) << c.name;
     if (c.full) {
         EXPECT_EQ(text(d, DCM_PatientIdentityRemoved), "YES");
-        DcmItem* code = itemAt(d, {DCM_DeidentificationMethodCodeSequence});
+        DcmItem* code = firstItemAt(d, {DCM_DeidentificationMethodCodeSequence});
         ASSERT_TRUE(code);
         EXPECT_EQ(text(*code, DCM_CodeValue), "113100");
     } else {
