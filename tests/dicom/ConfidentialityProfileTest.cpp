@@ -342,8 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, MarkedHeader,
 
 namespace confidentiality_profile_test {
 
-// The lines of dciodvfy's report that say Error, less those of a Type 2C
-// condition it cannot evaluate for lack of the information it names.
+// The lines of dciodvfy's report that say Error.
 std::vector<std::string> validatorErrors(const std::string& report)
 {
     std::vector<std::string> errors;
@@ -480,8 +479,8 @@ TEST_P(Validated, AnAnonymisedObjectStaysValid)
 
     VORL_NEEDS_PROGRAM("dcmdump");
     QProcess dump;
-    dump.start("dcmdump", {"-q", "-Un", "+P", "Rows", "+P", "Columns", "+P", "ImagePositionPatient", "+P", "SOPClassUID",
-                           path});
+    dump.start("dcmdump", {"-q", "-Un", "+L", "+P", "Rows", "+P", "Columns", "+P", "ImagePositionPatient", "+P",
+                           "SOPClassUID", "+P", "PixelData", path});
     ASSERT_TRUE(dump.waitForFinished(60000));
     ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     const std::string fields = dump.readAllStandardOutput().toStdString();
@@ -490,6 +489,13 @@ TEST_P(Validated, AnAnonymisedObjectStaysValid)
     EXPECT_NE(fields.find(c.sopClass), std::string::npos) << fields;
     if (ct)
         EXPECT_NE(fields.find("[0\\0\\12.5]"), std::string::npos) << fields;
+    std::string words;
+    for (long long v : fx::storedValues(fixture)) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%s%04llx", words.empty() ? "" : "\\", v & 0xFFFF);
+        words += word;
+    }
+    EXPECT_NE(fields.find("OW " + words + " "), std::string::npos) << words << "\n" << fields;
 
     int exitCode = 0;
     const std::string walk = runPython(pydicomWalk, {path}, exitCode);
