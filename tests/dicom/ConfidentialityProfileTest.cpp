@@ -444,6 +444,11 @@ TEST_P(Validated, AnAnonymisedObjectStaysValid)
     DcmItem* reason = nullptr;
     ASSERT_TRUE(d.findOrCreateSequenceItem(DCM_RequestAttributesSequence, reason, -2).good());
     reason->putAndInsertString(DCM_ReasonForTheRequestedProcedure, "Erika: cough");
+    DcmItem* institution = nullptr;
+    ASSERT_TRUE(d.findOrCreateSequenceItem(DCM_InstitutionCodeSequence, institution, -2).good());
+    institution->putAndInsertString(DCM_CodeValue, "KN-4711");
+    institution->putAndInsertString(DCM_CodingSchemeDesignator, "99NORD");
+    institution->putAndInsertString(DCM_CodeMeaning, "Klinikum Nordstadt");
     // The module classes' defaults make the object complete, as the export does.
     dcm::SOPCommonModule(&d, c.sopClass, false).insertDefaults();
     const QString original = dir.filePath("original.dcm");
@@ -474,7 +479,7 @@ TEST_P(Validated, AnAnonymisedObjectStaysValid)
     const QByteArray bytes = written.readAll();
     for (const char* old : {"Mustermann", "Erika", "PAT-0815", "19640812", "ALT-0815", "20220304", "ACC-4711",
                             "ST-42", "Schmidt", "Nordstadt", "Nordstrasse", "CTSTATION42", "SN-99812", "room 4",
-                            "20220101", "Meier", "Klein", "cough", "1.2.826.0.1.3680043.99."})
+                            "20220101", "Meier", "Klein", "cough", "KN-4711", "99NORD", "1.2.826.0.1.3680043.99."})
         EXPECT_FALSE(bytes.contains(old)) << old;
 
     VORL_NEEDS_PROGRAM("dcmdump");
