@@ -1,8 +1,8 @@
 // DICOM bytes read by DCMTK and anonymised as Dataset Properties does it,
 // then given the replacement name and ID and printed. Besides the
 // sanitizers: a failed run leaves the data set as it was; a good one leaves
-// no private attribute at any depth, empties Patient's Name and makes no UID
-// longer than 64 characters.
+// no private attribute at any depth, empties Patient's Name, makes only valid
+// UIDs and claims a removed identity only where the full profile ran.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -18,9 +18,11 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include "FuzzSupport.h"
+#include "dicom/BasicConfidentialityProfile.h"
 #include "dicom/DatasetPrinter.h"
 #include "dicom/DcmAnonymizer.h"
 #include "dicom/DeclaredLengths.h"
+#include "dicom/NewUid.h"
 #include "dicom/PersonName.h"
 #include "support/DicomFixtures.h"
 
@@ -82,6 +84,26 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const uint8_t* data, size_t size
         observer->putAndInsertString(DCM_VerifyingOrganization, "Org");
         d.putAndInsertString(DCM_FailedSOPInstanceUIDList, "1.2.3\\1.2.4\\1.2.5");
     });
+    // Every text row of the confidentiality table with a value, at the top
+    // level and in a kept sequence.
+    seed([](DcmDataset& d) {
+        std::size_t count = 0;
+        const krv::ConfidentialityProfileRow* rows = krv::basicConfidentialityProfileRows(count);
+        DcmItem* kept = nullptr;
+        d.findOrCreateSequenceItem(DCM_ReferencedInstanceSequence, kept, -2);
+        for (std::size_t i = 0; i < count; ++i) {
+            DcmTag tag(rows[i].tag());
+            const DcmEVR vr = tag.getEVR();
+            if (tag.getGroup() <= 0x0002 || tag.getGroup() >= 0xFFFA || vr == EVR_SQ || vr == EVR_OB)
+                continue;
+            const char* value = vr == EVR_UI ? "1.2.3.4" : vr == EVR_DA ? "19991231" : vr == EVR_TM ? "120000"
+                                : vr == EVR_DT ? "19991231120000" : vr == EVR_AS ? "042Y"
+                                : (vr == EVR_DS || vr == EVR_IS || vr == EVR_US || vr == EVR_FL) ? "7" : "MARK";
+            d.putAndInsertString(tag, value);
+            if (kept)
+                kept->putAndInsertString(tag, value);
+        }
+    });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -106,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     DcmDataset& dataset = *file.getDataset();
     const std::string before = printed(dataset);
-    krv::isFullAnonymizationSupported(dataset);
+    const bool full = krv::isFullAnonymizationSupported(dataset);
     const krv::DcmUidMap map = krv::makeUidMap();
     if (krv::anonymizeDataset(dataset, map).bad()) {
         if (printed(dataset) != before)
@@ -119,8 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (dataset.findAndGetOFStringArray(DCM_PatientName, name, OFFalse).good() && !name.empty())
         std::abort();
     for (const auto& entry : *map)
-        if (entry.second.size() > 64)
+        if (!dcm::isValidUid(entry.second))
             std::abort();
+    OFString removed;
+    if (!full && dataset.findAndGetOFString(DCM_PatientIdentityRemoved, removed, 0, OFFalse).good() &&
+        removed == "YES")
+        std::abort();
     krv::setAnonymizedPatient(dataset, dcm::PersonName(QStringLiteral("Anna"), QStringLiteral("Anonymous")),
                               QStringLiteral("ANON-1"));
     auto shared = std::make_shared<DcmDataset>(dataset);

@@ -22,8 +22,10 @@ enum class DcmAnonymizationOperation : int {
 
 // The rules for data sets of one SOP class: exact tags, wildcard tag
 // patterns (tried first), rules inside given sequences, and the removal of
-// private attributes. Built once per (SOP class, type, options) and cached
-// for the program's run (dcm::DeidentificationRuleCache).
+// private attributes. The rows of the standard's Basic Profile table that
+// the rule tables leave open take that table's action. Built once per (SOP
+// class, type, options) and cached for the program's run
+// (dcm::DeidentificationRuleCache).
 class DcmAnonymizationProfile {
 public:
     using Operation = DcmAnonymizationOperation;

@@ -96,6 +96,12 @@ QByteArray dummyValueFor(DcmEVR vr)
 
 }  // namespace
 
+bool hasBurnedInAnnotation(DcmItem& dataset)
+{
+    OFString burnedIn;
+    return dataset.findAndGetOFString(DCM_BurnedInAnnotation, burnedIn, 0, OFFalse).good() && burnedIn == "YES";
+}
+
 DcmUidMap makeUidMap()
 {
     auto map = std::make_shared<std::unordered_map<std::string, std::string>>(8);
@@ -214,7 +220,8 @@ bool isFullAnonymizationSupported(DcmItem& dataset, int type, unsigned options)
     OFString sopClass;
     if (dataset.findAndGetOFString(DCM_SOPClassUID, sopClass, 0, OFFalse).bad() || sopClass.empty())
         return false;
-    return !DcmAnonymizationProfile::forSopClass(sopClass, type, options).isGenericSopClass();
+    return !DcmAnonymizationProfile::forSopClass(sopClass, type, options).isGenericSopClass() &&
+           !hasBurnedInAnnotation(dataset);
 }
 
 OFCondition anonymizeDataset(DcmDataset& dataset, const DcmUidMap& uidMap, int type, unsigned options)
@@ -235,8 +242,9 @@ OFCondition anonymizeDataset(DcmDataset& dataset, const DcmUidMap& uidMap, int t
         return applied;
     // Staged on the copy, so that a failure leaves the caller's data set as it was.
     copy.findAndDeleteElement(DCM_DeidentificationMethod, OFTrue, OFTrue);
-    if (profile.isGenericSopClass()) {
-        // Only the basic rules ran: the result must not claim a removed identity.
+    if (profile.isGenericSopClass() || hasBurnedInAnnotation(copy)) {
+        // Only the basic rules ran, or the pixels show text no rule reaches:
+        // the result must not claim a removed identity.
         OFCondition marked = copy.putAndInsertString(DCM_PatientIdentityRemoved, "NO", OFTrue);
         if (marked.good())
             marked = copy.putAndInsertString(DCM_DeidentificationMethod, LimitedDeidentificationMethod, OFTrue);

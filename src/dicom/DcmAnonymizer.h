@@ -34,14 +34,18 @@ DcmUidMap makeUidMap();
 extern const char* const LimitedDeidentificationMethod;
 
 // True when the data set's SOP class has an anonymisation rule set of its
-// own; false without a readable SOP Class UID.
+// own and its pixels carry no burned-in annotation; false without a readable
+// SOP Class UID.
 bool isFullAnonymizationSupported(DcmItem& dataset, int type = 0, unsigned options = 0);
+// Burned In Annotation (0028,0301) is "YES" at the top level.
+bool hasBurnedInAnnotation(DcmItem& dataset);
 
 // Removes or replaces the identifying attributes of the data set in place,
 // following its SOP class's profile, new UIDs from the map (under the
-// organisation's root). Private attributes go at every depth. A full run is
-// marked with Patient Identity Removed "YES" and the code 113100; a limited
-// one says so in De-identification Method. On failure the condition of the
+// organisation's root, else UUID-derived). Private attributes go at every
+// depth. A full run is marked with Patient Identity Removed "YES" and the
+// code 113100; a limited one (a SOP class without a rule set of its own, or
+// burned-in annotation) gets "NO" and says so in De-identification Method. On failure the condition of the
 // failed step is returned and the data set is as it was.
 OFCondition anonymizeDataset(DcmDataset& dataset, const DcmUidMap& uidMap, int type = 0, unsigned options = 0);
 

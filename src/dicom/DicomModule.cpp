@@ -49,12 +49,7 @@ void DicomModule::insertDefaults() {}
 
 std::string DicomModule::newUid() const
 {
-    return uidUnder(UidArc::None);
-}
-
-std::string DicomModule::uidUnder(UidArc arc)
-{
-    return dcm::newUid(arc);
+    return dcm::newUid(UidArc::None);
 }
 
 void DicomModule::insertNewUid(const DcmTag& tag)

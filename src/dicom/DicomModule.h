@@ -88,9 +88,6 @@ protected:
     bool allPresent(std::initializer_list<DcmTagKey> tags) const;
     bool present(const DcmTagKey& tag) const;
 
-    // A new UID under the arc of the UIDs this class makes.
-    static std::string uidUnder(UidArc arc);
-
 private:
     DcmItem* m_item;
     AttributeGetter m_getter;

@@ -21,7 +21,7 @@ void GeneralStudyModule::insertDefaults()
         putBytes(t, QByteArray(), false);
 }
 
-std::string GeneralStudyModule::newUid() const { return uidUnder(UidArc::Study); }
+std::string GeneralStudyModule::newUid() const { return dcm::newUid(UidArc::Study); }
 QString GeneralStudyModule::getStudyInstanceUid() const { return readText(DCM_StudyInstanceUID); }
 QDate GeneralStudyModule::getStudyDate() const { return readDate(DCM_StudyDate); }
 QTime GeneralStudyModule::getStudyTime() const { return readTime(DCM_StudyTime); }

@@ -15,8 +15,8 @@ namespace dcm {
 namespace {
 
 constexpr std::size_t MaxUidLength = 64;
-// 24 digits are about 80 random bits: no two of a billion UIDs under one
-// root meet, short of a one in a million chance.
+// 24 digits are about 80 random bits: two of a billion UIDs under one root
+// meet with a chance below one in a million.
 constexpr std::size_t MinRandomDigits = 24;
 // As many digits as a 128-bit value has.
 constexpr std::size_t MaxRandomDigits = 39;

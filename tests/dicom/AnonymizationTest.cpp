@@ -21,6 +21,7 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcvrfd.h>
 
+#include "ItemPaths.h"
 #include "dicom/DatasetPrinter.h"
 #include "dicom/DcmAnonymizer.h"
 #include "dicom/DcmHeader.h"
@@ -47,28 +48,11 @@ std::string dump(DcmItem& item)
     return out.str();
 }
 
-std::string text(DcmItem& item, const DcmTagKey& tag)
-{
-    OFString value;
-    item.findAndGetOFStringArray(tag, value, OFFalse);
-    return value.c_str();
-}
+std::string text(DcmItem& item, const DcmTagKey& tag) { return fx::valueText(item, tag); }
 
 bool has(DcmItem& item, const DcmTagKey& tag) { return item.tagExists(tag, OFFalse); }
 
-// The first item of each sequence in turn (items of an anonymised data set
-// are new objects).
-DcmItem* firstItemAt(DcmItem& top, std::initializer_list<DcmTagKey> path)
-{
-    DcmItem* item = &top;
-    for (const DcmTagKey& tag : path) {
-        DcmItem* next = nullptr;
-        if (item->findAndGetSequenceItem(tag, next, 0).bad())
-            return nullptr;
-        item = next;
-    }
-    return item;
-}
+using fx::firstItemAt;
 
 DcmItem* appendItem(DcmItem& parent, const DcmTagKey& sequence)
 {
@@ -345,14 +329,23 @@ TEST(Anonymizer, MarksFullRunsAndSaysWhenOnlyBasicRulesRan)
     }
     EXPECT_FALSE(has(ct, DCM_DeidentificationMethod));
 
+    // A SOP class without a rule set of its own, and names burned into the
+    // pixels, which no rule for the header reaches: a limited run.
     DcmDataset sc = baseDataset(fx::SecondaryCaptureStorage);
     sc.putAndInsertString(DCM_PatientIdentityRemoved, "YES");
-    EXPECT_FALSE(dcm::hasSpecificAnonymizationProfile(sc));
-    ASSERT_TRUE(krv::anonymizeDataset(sc, krv::makeUidMap()).good());
-    EXPECT_EQ(text(sc, DCM_PatientIdentityRemoved), "NO");
-    EXPECT_EQ(text(sc, DCM_DeidentificationMethod), krv::LimitedDeidentificationMethod);
-    EXPECT_FALSE(has(sc, DCM_DeidentificationMethodCodeSequence));
-    EXPECT_EQ(text(sc, DCM_PatientName), "");
+    DcmDataset burned = baseDataset();
+    burned.putAndInsertString(DCM_BurnedInAnnotation, "YES");
+    for (DcmDataset* limited : {&sc, &burned}) {
+        EXPECT_FALSE(dcm::hasSpecificAnonymizationProfile(*limited));
+        ASSERT_TRUE(krv::anonymizeDataset(*limited, krv::makeUidMap()).good());
+        EXPECT_EQ(text(*limited, DCM_PatientIdentityRemoved), "NO");
+        EXPECT_EQ(text(*limited, DCM_DeidentificationMethod), krv::LimitedDeidentificationMethod);
+        EXPECT_FALSE(has(*limited, DCM_DeidentificationMethodCodeSequence));
+        EXPECT_EQ(text(*limited, DCM_PatientName), "");
+    }
+    DcmDataset clean = baseDataset();
+    clean.putAndInsertString(DCM_BurnedInAnnotation, "NO");
+    EXPECT_TRUE(krv::isFullAnonymizationSupported(clean));
 }
 
 TEST(Anonymizer, EveryFailureLeavesTheDataSetAsItWas)

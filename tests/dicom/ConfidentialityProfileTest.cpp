@@ -24,6 +24,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include "DicomTools.h"
+#include "ItemPaths.h"
 #include "dicom/BasicConfidentialityProfile.h"
 #include "dicom/DcmAnonymizer.h"
 #include "dicom/ModuleClasses.h"
@@ -189,24 +190,8 @@ void markEveryRow(DcmItem& item, int place, const std::vector<DcmTagKey>& path, 
     }
 }
 
-DcmItem* itemAt(DcmItem& top, const std::vector<DcmTagKey>& path)
-{
-    DcmItem* item = &top;
-    for (const DcmTagKey& tag : path) {
-        DcmItem* next = nullptr;
-        if (item->findAndGetSequenceItem(tag, next, 0).bad())
-            return nullptr;
-        item = next;
-    }
-    return item;
-}
-
-std::string text(DcmItem& item, const DcmTagKey& tag)
-{
-    OFString value;
-    item.findAndGetOFStringArray(tag, value, OFFalse);
-    return value.c_str();
-}
+using fx::firstItemAt;
+std::string text(DcmItem& item, const DcmTagKey& tag) { return fx::valueText(item, tag); }
 
 // What the image needs and must keep, as text.
 const DcmTagKey controls[] = {DCM_SOPClassUID, DCM_Modality, DCM_ImageType, DCM_Rows, DCM_Columns,
@@ -300,15 +285,15 @@ TEST_P(MarkedHeader, NoMarkedValueIsLeftAndTheImageStays)
 
     // Every marked place holds no marked value; the kept sequences are there.
     for (const Placed& p : placed) {
-        DcmItem* item = itemAt(d, p.path);
+        DcmItem* item = firstItemAt(d, p.path);
         if (item && item->tagExists(p.tag, OFFalse))
             EXPECT_EQ(text(*item, p.tag).find(p.value), std::string::npos) << c.name << " " << tagText(p.tag);
     }
-    ASSERT_TRUE(itemAt(d, {DCM_ReferencedSeriesSequence, DCM_ReferencedInstanceSequence}));
+    ASSERT_TRUE(firstItemAt(d, {DCM_ReferencedSeriesSequence, DCM_ReferencedInstanceSequence}));
     EXPECT_EQ(controlValues(d), before) << c.name;
     if (c.full) {
         EXPECT_EQ(text(d, DCM_PatientIdentityRemoved), "YES");
-        DcmItem* code = itemAt(d, {DCM_DeidentificationMethodCodeSequence});
+        DcmItem* code = firstItemAt(d, {DCM_DeidentificationMethodCodeSequence});
         ASSERT_TRUE(code);
         EXPECT_EQ(text(*code, DCM_CodeValue), "113100");
     } else {
@@ -352,5 +337,186 @@ INSTANTIATE_TEST_SUITE_P(Classes, MarkedHeader,
                          ::testing::Values(MarkedCase{"CT", fx::CtImageStorage, true},
                                            MarkedCase{"SC", fx::SecondaryCaptureStorage, false}),
                          [](const ::testing::TestParamInfo<MarkedCase>& info) { return info.param.name; });
+
+}  // namespace confidentiality_profile_test
+
+namespace confidentiality_profile_test {
+
+// The lines of dciodvfy's report that say Error.
+std::vector<std::string> validatorErrors(const std::string& report)
+{
+    std::vector<std::string> errors;
+    std::size_t start = 0;
+    while (start < report.size()) {
+        std::size_t end = report.find('\n', start);
+        if (end == std::string::npos)
+            end = report.size();
+        const std::string line = report.substr(start, end - start);
+        if (line.rfind("Error", 0) == 0)
+            errors.push_back(line);
+        start = end + 1;
+    }
+    return errors;
+}
+
+struct ValidatedCase {
+    const char* name;
+    const char* sopClass;
+};
+
+class Validated : public ::testing::TestWithParam<ValidatedCase> {};
+
+// A CT and a Secondary Capture as the program writes them, with the
+// identifying attributes of a clinic, anonymised and written: dciodvfy
+// finds no error, dcmdump and pydicom read pixels and geometry back.
+TEST_P(Validated, AnAnonymisedObjectStaysValid)
+{
+    const ValidatedCase& c = GetParam();
+    VORL_NEEDS_PROGRAM("dciodvfy");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fx::DicomImageFixture fixture;
+    fixture.sopClass = c.sopClass;
+    fixture.rescale = std::string(c.sopClass) == fx::CtImageStorage;
+    fixture.intercept = -1024;
+    fixture.instanceNumber = 3;
+    fixture.position[2] = 12.5;
+    std::unique_ptr<DcmFileFormat> file = fx::buildImage(fixture);
+    DcmDataset& d = *file->getDataset();
+    const struct {
+        DcmTagKey tag;
+        const char* value;
+    } clinic[] = {
+        {DCM_SpecificCharacterSet, "ISO_IR 100"},
+        {DCM_PatientName, "Mustermann^Erika"},
+        {DCM_PatientID, "PAT-0815"},
+        {DCM_PatientBirthDate, "19640812"},
+        {DCM_PatientSex, "F"},
+        {DCM_PatientAge, "058Y"},
+        {DCM_PatientWeight, "71"},
+        {DCM_RETIRED_OtherPatientIDs, "ALT-0815"},
+        {DCM_StudyDate, "20220304"},
+        {DCM_StudyTime, "101500"},
+        {DCM_SeriesDate, "20220304"},
+        {DCM_SeriesTime, "101700"},
+        {DCM_AcquisitionDate, "20220304"},
+        {DCM_ContentDate, "20220304"},
+        {DCM_ContentTime, "101800"},
+        {DCM_InstanceCreationDate, "20220304"},
+        {DCM_InstanceCreationTime, "101900"},
+        {DCM_AccessionNumber, "ACC-4711"},
+        {DCM_StudyID, "ST-42"},
+        {DCM_ReferringPhysicianName, "Schmidt^Hans"},
+        {DCM_StudyDescription, "Thorax for Erika Mustermann"},
+        {DCM_SeriesDescription, "Lung window"},
+        {DCM_InstitutionName, "Klinikum Nordstadt"},
+        {DCM_InstitutionAddress, "Nordstrasse 1, Hannover"},
+        {DCM_StationName, "CTSTATION42"},
+        {DCM_Manufacturer, "Example Medical"},
+        {DCM_DeviceSerialNumber, "SN-99812"},
+        {DCM_DeviceDescription, "Scanner in room 4"},
+        {DCM_DateOfLastCalibration, "20220101"},
+        {DCM_OperatorsName, "Meier^Anna"},
+        {DCM_PerformingPhysicianName, "Klein^Otto"},
+        {DCM_ProtocolName, "Erika thorax"},
+        {DCM_BodyPartExamined, "CHEST"},
+        {DCM_SeriesNumber, "2"},
+        {DCM_KVP, "120"},
+        {DCM_AcquisitionNumber, "1"},
+        {DCM_PatientPosition, "HFS"},
+        {DCM_BurnedInAnnotation, "NO"},
+    };
+    for (const auto& a : clinic)
+        ASSERT_TRUE(d.putAndInsertString(a.tag, a.value).good()) << tagText(a.tag);
+    const bool ct = std::string(c.sopClass) == fx::CtImageStorage;
+    if (ct) {
+        d.putAndInsertString(DCM_PositionReferenceIndicator, "");
+    } else {
+        d.putAndInsertString(DCM_ConversionType, "WSD");
+        d.putAndInsertString(DCM_DateOfSecondaryCapture, "20220304");
+        d.putAndInsertString(DCM_TimeOfSecondaryCapture, "102000");
+        // The CT modules' attributes that no SC module has.
+        for (const DcmTagKey& tag : {DCM_PixelSpacing, DCM_SliceThickness, DCM_ImagePositionPatient,
+                                     DCM_ImageOrientationPatient, DCM_ImageType, DCM_KVP, DCM_AcquisitionNumber,
+                                     DCM_FrameOfReferenceUID})
+            d.findAndDeleteElement(tag);
+    }
+    DcmItem* reason = nullptr;
+    ASSERT_TRUE(d.findOrCreateSequenceItem(DCM_RequestAttributesSequence, reason, -2).good());
+    reason->putAndInsertString(DCM_ReasonForTheRequestedProcedure, "Erika: cough");
+    DcmItem* institution = nullptr;
+    ASSERT_TRUE(d.findOrCreateSequenceItem(DCM_InstitutionCodeSequence, institution, -2).good());
+    institution->putAndInsertString(DCM_CodeValue, "KN-4711");
+    institution->putAndInsertString(DCM_CodingSchemeDesignator, "99NORD");
+    institution->putAndInsertString(DCM_CodeMeaning, "Klinikum Nordstadt");
+    // The module classes' defaults make the object complete, as the export does.
+    dcm::SOPCommonModule(&d, c.sopClass, false).insertDefaults();
+    const QString original = dir.filePath("original.dcm");
+    ASSERT_EQ(fx::saveFile(*file, original.toStdString()), "");
+    QProcess validator;
+    validator.setProcessChannelMode(QProcess::MergedChannels);
+    validator.start("dciodvfy", {original});
+    ASSERT_TRUE(validator.waitForFinished(60000));
+    const std::string before = validator.readAll().toStdString();
+    // The validator ran and knew the object; what it finds after is the
+    // anonymisation's doing.
+    ASSERT_NE(before.find(ct ? "CTImage" : "SCImage"), std::string::npos) << before;
+    ASSERT_TRUE(validatorErrors(before).empty()) << "the object before anonymisation:\n" << before;
+
+    ASSERT_TRUE(krv::anonymizeDataset(d, krv::makeUidMap()).good());
+    const QString path = dir.filePath("anonymised.dcm");
+    ASSERT_TRUE(file->saveFile(path.toLocal8Bit().constData(), EXS_LittleEndianExplicit, EET_ExplicitLength,
+                               EGL_recalcGL, EPD_noChange, 0, 0, EWM_updateMeta)
+                    .good());
+    validator.start("dciodvfy", {path});
+    ASSERT_TRUE(validator.waitForFinished(60000));
+    const std::string report = validator.readAll().toStdString();
+    EXPECT_NE(report.find(ct ? "CTImage" : "SCImage"), std::string::npos) << report;
+    EXPECT_TRUE(validatorErrors(report).empty()) << report;
+
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    for (const char* old : {"Mustermann", "Erika", "PAT-0815", "19640812", "ALT-0815", "20220304", "ACC-4711",
+                            "ST-42", "Schmidt", "Nordstadt", "Nordstrasse", "CTSTATION42", "SN-99812", "room 4",
+                            "20220101", "Meier", "Klein", "cough", "KN-4711", "99NORD", "1.2.826.0.1.3680043.99."})
+        EXPECT_FALSE(bytes.contains(old)) << old;
+
+    VORL_NEEDS_PROGRAM("dcmdump");
+    QProcess dump;
+    dump.start("dcmdump", {"-q", "-Un", "+L", "+P", "Rows", "+P", "Columns", "+P", "ImagePositionPatient", "+P",
+                           "SOPClassUID", "+P", "PixelData", path});
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    const std::string fields = dump.readAllStandardOutput().toStdString();
+    EXPECT_NE(fields.find("(0028,0010) US 4"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("(0028,0011) US 3"), std::string::npos) << fields;
+    EXPECT_NE(fields.find(c.sopClass), std::string::npos) << fields;
+    if (ct)
+        EXPECT_NE(fields.find("[0\\0\\12.5]"), std::string::npos) << fields;
+    std::string words;
+    for (long long v : fx::storedValues(fixture)) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%s%04llx", words.empty() ? "" : "\\", v & 0xFFFF);
+        words += word;
+    }
+    EXPECT_NE(fields.find("OW " + words + " "), std::string::npos) << words << "\n" << fields;
+
+    int exitCode = 0;
+    const std::string walk = runPython(pydicomWalk, {path}, exitCode);
+    VORL_NEEDS(walk.find("No module named 'pydicom'") == std::string::npos, "python3-pydicom is needed");
+    ASSERT_EQ(exitCode, 0) << walk;
+    std::string pixels = "PIXELS";
+    for (long long v : fx::storedValues(fixture))
+        pixels += " " + std::to_string(v);
+    EXPECT_NE(walk.find(pixels + "\n"), std::string::npos) << walk.substr(0, 300);
+    EXPECT_NE(walk.find(ct ? "POSITION [0.0, 0.0, 12.5]" : "POSITION []"), std::string::npos);
+    EXPECT_NE(walk.find(ct ? "SPACING [0.5, 0.25]" : "SPACING []"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, Validated,
+                         ::testing::Values(ValidatedCase{"CT", fx::CtImageStorage},
+                                           ValidatedCase{"SC", fx::SecondaryCaptureStorage}),
+                         [](const ::testing::TestParamInfo<ValidatedCase>& info) { return info.param.name; });
 
 }  // namespace confidentiality_profile_test
