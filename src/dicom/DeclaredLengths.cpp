@@ -12,6 +12,8 @@
 #include <zlib.h>
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctag.h>
 
 namespace dcm {
@@ -659,6 +661,18 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
         return true;
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
     return datasetFits(source, transferSyntaxUid);
+}
+
+// A code of its own beside DCMTK's dcmdata conditions, which stay below 0x100.
+makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Sequences nest too deeply");
+
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength)
+{
+    if (!fileNestingDepthFits(path))
+        return OFCondition(SequencesNestTooDeep);
+    const QByteArray utf8 = path.toUtf8();
+    return file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, maxReadLength,
+                         ERM_autoDetect);
 }
 
 bool fileNestingDepthFits(const QString& path)

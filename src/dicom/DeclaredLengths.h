@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/ofcond.h>
+
+class DcmFileFormat;
 class QString;
 
 namespace dcm {
@@ -39,5 +44,14 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 // A file on disk, read in pieces (values are skipped, not read). A file
 // that cannot be opened fits: DCMTK cannot read it either.
 bool fileNestingDepthFits(const QString& path);
+
+// The condition of a stream refused for its nesting, before DCMTK read it.
+extern const OFConditionConst SequencesNestTooDeep;
+
+// DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
+// path, transfer syntax and read mode detected, group lengths unchanged,
+// values longer than maxReadLength left on disk), after the nesting walk:
+// a file nesting too deeply is not read and gives SequencesNestTooDeep.
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096);
 
 }  // namespace dcm
