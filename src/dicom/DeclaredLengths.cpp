@@ -70,15 +70,16 @@ public:
             const std::uint16_t element = u16(pos + 2, syntax);
             if (meta && metaEnd == 0 && group != 0x0002)
                 return Walk::Fits;
-            if (group == 0xFFFE) {
+            // Only items and delimiters are headers without a VR; any other
+            // tag of group FFFE is an element like all others, its value
+            // allocated at its declared length.
+            if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
                 const std::uint32_t length = u32(pos + 4, syntax);
                 pos += 8;
                 if (element == 0xE0DD) {
                     encapsulated = false;
                     continue;
                 }
-                if (element != 0xE000 && element != 0xE00D)
-                    return Walk::Unknown;
                 if (length == undefinedLength || element == 0xE00D) {
                     if (encapsulated)
                         return Walk::Unknown;

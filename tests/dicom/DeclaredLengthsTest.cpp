@@ -151,6 +151,62 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
     }
 }
 
+// Tags of group FFFE other than items and delimiters are elements with a
+// VR (explicit) and a value DCMTK allocates at its declared length; twelve
+// bytes could ask for gigabytes.
+TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
+{
+    auto le32 = [](std::uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    const std::string charset = std::string("\x08\x00\x05\x00" "CS\x0a\x00" "ISO_IR 100", 18);
+    vorl::test::TempDir dir;
+    const std::string imagePath = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
+    const std::string image = vorl::test::readFile(imagePath);
+    const std::size_t pixels = image.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+    ASSERT_NE(pixels, std::string::npos);
+    auto explicitElement = [&](std::uint16_t element, const char* vr, std::uint32_t length) {
+        return std::string("\xfe\xff", 2) + static_cast<char>(element & 0xFF) + static_cast<char>(element >> 8) +
+               std::string(vr, 2) + std::string(2, '\0') + le32(length);
+    };
+    auto inImage = [&](const std::string& element) {
+        std::string bytes = image;
+        bytes.insert(pixels, element);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fits;
+    };
+    const std::uint32_t giant = 0xB0000000u;
+    const Case cases[] = {
+        {"alone, explicit", explicitElement(0x0000, "OB", giant), false},
+        {"after a first element", charset + explicitElement(0x0010, "OB", giant), false},
+        {"after a first element, UN", charset + explicitElement(0x0010, "UN", giant), false},
+        {"implicit", std::string("\x08\x00\x05\x00", 4) + le32(10) + "ISO_IR 100" + std::string("\xfe\xff\x10\x00", 4) + le32(giant),
+         false},
+        {"in an image", inImage(explicitElement(0x0010, "OB", giant)), false},
+        {"in an image, fitting", inImage(explicitElement(0x0010, "OB", 4) + "abcd"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dcm::declaredLengthsFit(c.bytes.data(), c.bytes.size()), c.fits);
+    }
+    // Refused by the stream reader before anything is allocated.
+    std::istringstream in(cases[4].bytes);
+    krv::DcmReadImage reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.loadStream(nullptr, in));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    EXPECT_TRUE(dcmtkReads(cases[5].bytes));
+}
+
 // Nesting written byte by byte in every encoding the walk follows; the
 // file, bare data set and on-disk forms give the same answer, and every
 // stream that fits is one DCMTK reads whole.
