@@ -336,7 +336,10 @@ public:
 protected:
     std::size_t produce(unsigned char* to, std::size_t capacity) override
     {
-        const qint64 got = m_file.read(reinterpret_cast<char*>(to), static_cast<qint64>(capacity));
+        // Element headers come a few at a time between values that are
+        // skipped: small reads, not a buffer's worth before each seek.
+        const qint64 got =
+            m_file.read(reinterpret_cast<char*>(to), static_cast<qint64>(std::min<std::size_t>(capacity, 8192)));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
     std::uint64_t drop(std::uint64_t n) override

@@ -117,6 +117,17 @@ const Reader readers[] = {
          return volume.ok;
      },
      "-- DCMTK message: Sequences nest too deeply"},
+    {"DICOM+TIFF streams",
+     [](const QString& path, QString& told) {
+         // No TIFF part: whether the DICOM part was taken.
+         std::istringstream dicom(vorl::test::readFile(path.toStdString()));
+         std::istringstream tiff;
+         const krv::DicomVolume volume = krv::DicomVolumeReader(krv::DicomVolumeReader::Options{})
+                                             .readDicomTiffStreams(QStringLiteral("pair"), dicom, tiff);
+         told = volume.messages.join('\n');
+         return !told.contains(QLatin1String("pair is not a DICOM file"));
+     },
+     "-- FAILED: pair is not a DICOM file"},
     {"preview",
      [](const QString& path, QString&) {
          KRV_DcmPreviewImage::ScratchBuffer buffer;
