@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctag.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 
 namespace dcm {
 
@@ -620,20 +621,21 @@ Syntax guessedSyntax(Source& source)
     return Syntax{little.error().bad() && big.error().good(), shortVr(vr) || longVr(vr)};
 }
 
-// The data set from the source's position in the named transfer syntax.
-bool datasetFits(Source& source, const std::string& transferSyntax)
+// The data set from the source's position in the named transfer syntax, as
+// DCMTK's own table of them has it: every syntax it inflates (deflated, and
+// the JPIP one) is inflated here too; one it does not know is guessed.
+bool datasetFits(Source& source, std::string transferSyntax)
 {
-    if (transferSyntax == "1.2.840.10008.1.2.1.99") {
+    while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
+        transferSyntax.pop_back();
+    const DcmXfer xfer(transferSyntax.c_str());
+    if (xfer.getXfer() == EXS_Unknown)
+        return NestingWalk(source).fits(guessedSyntax(source));
+    const Syntax syntax{xfer.isBigEndian(), xfer.isExplicitVR()};
+    if (xfer.getStreamCompression() != ESC_none) {
         InflateSource inflated(source);
-        return NestingWalk(inflated).fits(Syntax{});
+        return NestingWalk(inflated).fits(syntax);
     }
-    Syntax syntax;
-    if (transferSyntax == "1.2.840.10008.1.2")
-        syntax.explicitVr = false;
-    else if (transferSyntax == "1.2.840.10008.1.2.2")
-        syntax.bigEndian = true;
-    else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
-        syntax = guessedSyntax(source);
     return NestingWalk(source).fits(syntax);
 }
 

@@ -262,6 +262,15 @@ TEST(NestingDepth, SequencesNestingBeyondTheBoundAreRefused)
             if (c.fits)
                 EXPECT_TRUE(dcmtkReads(bytes));
         }
+        if (c.spec.deflated) {
+            // The JPIP syntax whose data set is deflated too.
+            NestedStream spec = c.spec;
+            std::string jpip = nestedStream(spec);
+            const std::size_t at = jpip.find("1.2.840.10008.1.2.1.99");
+            ASSERT_NE(at, std::string::npos);
+            jpip.replace(at, 22, "1.2.840.10008.1.2.4.95");
+            EXPECT_EQ(dcm::nestingDepthFits(jpip.data(), jpip.size()), c.fits);
+        }
         NestedStream bare = c.spec;
         bare.metaHeader = false;
         const std::string dataset = nestedStream(bare);
