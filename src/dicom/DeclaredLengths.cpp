@@ -645,8 +645,10 @@ bool streamFits(Source& source)
     if (source.peek(132, b) < 132 || std::memcmp(b + 128, "DICM", 4) != 0)
         return NestingWalk(source).fits(guessedSyntax(source));
     source.skip(132);
+    // DCMTK reads a meta header in whatever encoding its first element shows
+    // (some writers used implicit VR), not only in the standard one.
     std::string transferSyntax;
-    if (!NestingWalk(source).fits(Syntax{}, true, &transferSyntax))
+    if (!NestingWalk(source).fits(guessedSyntax(source), true, &transferSyntax))
         return false;
     return datasetFits(source, transferSyntax);
 }

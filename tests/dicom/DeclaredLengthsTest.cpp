@@ -306,7 +306,16 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
     const std::string brokenDeep = nestedSequence(NestedStream{500, true, false, false, true, false});
     std::string broken = brokenDeep;
     broken[14] = '\x0d';  // an item delimiter where the first item is due
+    // A meta header in implicit VR, which DCMTK reads as such.
+    NestedStream bare = implicitUndefined;
+    bare.depth = 10000;
+    bare.metaHeader = false;
+    const std::string uid("1.2.840.10008.1.2\0", 18);
+    std::string implicitMeta = std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0\x04\0\0\0\x1a\0\0\0", 12) +
+                               std::string("\x02\0\x10\0\x12\0\0\0", 8) + uid;
     const std::pair<std::string, bool> cases[] = {
+        {implicitMeta + nestedStream(bare), false},
+        {implicitMeta + nestedStream(NestedStream{10, false, false, false, false, false}), true},
         {prefix + unknownVr(implicitDefined, 10), true},
         {prefix + unknownVr(implicitDefined, 10000), false},
         {prefix + unknownVr(implicitUndefined, 10000), false},
