@@ -184,6 +184,14 @@ private:
 // big endian only when the first tag read little endian is not in the data
 // dictionary and read big endian is. Walking the other order too would let
 // through a stream that fits only in the order DCMTK does not read.
+Syntax guessedFrom(const unsigned char* b)
+{
+    const char* vr = reinterpret_cast<const char*>(b + 4);
+    const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
+    const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
+    return Syntax{little.error().bad() && big.error().good(), shortVr(vr) || longVr(vr)};
+}
+
 bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t start)
 {
     const bool explicitVr = size >= start + 6 && (shortVr(data + start + 4) || longVr(data + start + 4));
@@ -196,12 +204,9 @@ bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t
         }
         return false;
     }
-    const auto* b = reinterpret_cast<const unsigned char*>(data + start);
-    const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
-    const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
-    const bool bigEndian = little.error().bad() && big.error().good();
     std::size_t pos = start;
-    return walker.walk(pos, Syntax{bigEndian, explicitVr}, false, nullptr) != Walk::Overruns;
+    return walker.walk(pos, guessedFrom(reinterpret_cast<const unsigned char*>(data + start)), false, nullptr) !=
+           Walk::Overruns;
 }
 
 }  // namespace
@@ -216,7 +221,9 @@ bool declaredLengthsFit(const char* data, std::size_t size)
         return guessedFits(walker, data, size, 0);
     std::size_t pos = 132;
     std::string transferSyntax;
-    const Walk meta = walker.walk(pos, Syntax{}, true, &transferSyntax);
+    // DCMTK reads a meta header in whatever encoding its first element shows.
+    const Walk meta =
+        walker.walk(pos, size >= 138 ? guessedFrom(bytes + 132) : Syntax{}, true, &transferSyntax);
     if (meta != Walk::Fits)
         return meta != Walk::Overruns;
     Syntax syntax;
@@ -613,12 +620,7 @@ private:
 Syntax guessedSyntax(Source& source)
 {
     const unsigned char* b = nullptr;
-    if (source.peek(6, b) < 6)
-        return Syntax{};
-    const char* vr = reinterpret_cast<const char*>(b + 4);
-    const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
-    const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
-    return Syntax{little.error().bad() && big.error().good(), shortVr(vr) || longVr(vr)};
+    return source.peek(6, b) < 6 ? Syntax{} : guessedFrom(b);
 }
 
 // The data set from the source's position in the named transfer syntax, as

@@ -192,6 +192,12 @@ TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
          false},
         {"in an image", inImage(explicitElement(0x0010, "OB", giant)), false},
         {"in an image, fitting", inImage(explicitElement(0x0010, "OB", 4) + "abcd"), true},
+        // A meta header in implicit VR, as DCMTK reads it.
+        {"behind an implicit meta header",
+         std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0\x04\0\0\0\x1a\0\0\0", 12) +
+             std::string("\x02\0\x10\0\x12\0\0\0" "1.2.840.10008.1.2\0", 26) + charset.substr(0, 4) + le32(10) +
+             "ISO_IR 100" + std::string("\x09\0\x10\0", 4) + le32(giant),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
