@@ -339,7 +339,10 @@ private:
 
 class FileSource : public Source {
 public:
-    explicit FileSource(QFile& file) : m_file(file), m_size(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0))) {}
+    explicit FileSource(QFile& file)
+        : m_file(file), m_size(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)))
+    {
+    }
 
 protected:
     std::size_t produce(unsigned char* to, std::size_t capacity) override
@@ -459,7 +462,8 @@ public:
                     if (!open(Kind::Item, 8, length, syntax))
                         return countRest();
                 } else if ((element == 0xE00D && inner == Kind::Item && undefined) ||
-                           (element == 0xE0DD && (inner == Kind::Fragments || (inner == Kind::Sequence && undefined)))) {
+                           (element == 0xE0DD &&
+                            (inner == Kind::Fragments || (inner == Kind::Sequence && undefined)))) {
                     m_source.skip(8);
                     close();
                 } else {

@@ -188,7 +188,9 @@ TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
         {"alone, explicit", explicitElement(0x0000, "OB", giant), false},
         {"after a first element", charset + explicitElement(0x0010, "OB", giant), false},
         {"after a first element, UN", charset + explicitElement(0x0010, "UN", giant), false},
-        {"implicit", std::string("\x08\x00\x05\x00", 4) + le32(10) + "ISO_IR 100" + std::string("\xfe\xff\x10\x00", 4) + le32(giant),
+        {"implicit",
+         std::string("\x08\x00\x05\x00", 4) + le32(10) + "ISO_IR 100" + std::string("\xfe\xff\x10\x00", 4) +
+             le32(giant),
          false},
         {"in an image", inImage(explicitElement(0x0010, "OB", giant)), false},
         {"in an image, fitting", inImage(explicitElement(0x0010, "OB", 4) + "abcd"), true},

@@ -112,7 +112,8 @@ const Reader readers[] = {
      "-- DCMTK message: Sequences nest too deeply"},
     {"series",
      [](const QString& path, QString& told) {
-         const krv::DicomVolume volume = krv::DicomVolumeReader(krv::DicomVolumeReader::Options{}).readSeries({path, path}, path, nullptr);
+         const krv::DicomVolume volume =
+             krv::DicomVolumeReader(krv::DicomVolumeReader::Options{}).readSeries({path, path}, path, nullptr);
          told = volume.messages.join('\n');
          return volume.ok;
      },

@@ -467,7 +467,8 @@ TEST(PreviewImageGenerator, AFileNestingSequencesTenThousandDeepGivesNoPicture)
     ASSERT_NE(pixels, std::string::npos);
     fx::NestedStream spec;
     spec.depth = 10000;
-    vorl::test::writeFile(dir.file("deep.dcm"), bytes.substr(0, pixels) + fx::nestedSequence(spec) + bytes.substr(pixels));
+    vorl::test::writeFile(dir.file("deep.dcm"),
+                          bytes.substr(0, pixels) + fx::nestedSequence(spec) + bytes.substr(pixels));
     EXPECT_FALSE(PreviewImageGenerator::render(QString::fromStdString(image), 0.0).image.isNull());
     EXPECT_TRUE(PreviewImageGenerator::render(QString::fromStdString(dir.file("deep.dcm")), 0.0).image.isNull());
 }
