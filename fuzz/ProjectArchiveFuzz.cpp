@@ -43,13 +43,12 @@ std::string seedOf(int frames, int width, int height, const std::string& project
 // The archive with sequences nested `depth` deep before its pixel data.
 std::string nestedSeed(int depth)
 {
-    std::string bytes = seedOf(1, 4, 2, "QVN container bytes");
-    const std::size_t pixels = bytes.rfind(std::string("\xe0\x7f\x10\x00O", 5));
-    if (pixels == std::string::npos)
-        std::abort();
     vorl::test::dicom::NestedStream nesting;
     nesting.depth = depth;
-    bytes.insert(pixels, vorl::test::dicom::nestedSequence(nesting));
+    const std::string bytes = vorl::test::dicom::beforePixelData(seedOf(1, 4, 2, "QVN container bytes"),
+                                                                 vorl::test::dicom::nestedSequence(nesting));
+    if (bytes.empty())
+        std::abort();
     return bytes;
 }
 

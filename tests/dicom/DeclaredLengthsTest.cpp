@@ -167,17 +167,11 @@ TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
     const std::string imagePath = dir.file("image.dcm");
     ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
     const std::string image = vorl::test::readFile(imagePath);
-    const std::size_t pixels = image.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
-    ASSERT_NE(pixels, std::string::npos);
     auto explicitElement = [&](std::uint16_t element, const char* vr, std::uint32_t length) {
         return std::string("\xfe\xff", 2) + static_cast<char>(element & 0xFF) + static_cast<char>(element >> 8) +
                std::string(vr, 2) + std::string(2, '\0') + le32(length);
     };
-    auto inImage = [&](const std::string& element) {
-        std::string bytes = image;
-        bytes.insert(pixels, element);
-        return bytes;
-    };
+    auto inImage = [&](const std::string& element) { return beforePixelData(image, element); };
     struct Case {
         const char* name;
         std::string bytes;

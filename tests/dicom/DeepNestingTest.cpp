@@ -42,12 +42,10 @@ std::string nestedImage(const vorl::test::TempDir& dir, int depth)
     EXPECT_TRUE(data->putAndInsertUint8Array(DcmTag(0x0009, 0x1002, EVR_OB), size, 4).good());
     const std::string path = dir.file("plain.dcm");
     EXPECT_EQ(saveFile(*file, path), "");
-    std::string bytes = vorl::test::readFile(path);
-    const std::size_t pixels = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
-    EXPECT_NE(pixels, std::string::npos);
     NestedStream nesting;
     nesting.depth = depth;
-    bytes.insert(pixels, nestedSequence(nesting));
+    const std::string bytes = beforePixelData(vorl::test::readFile(path), nestedSequence(nesting));
+    EXPECT_FALSE(bytes.empty());
     return bytes;
 }
 

@@ -542,6 +542,14 @@ std::string nestedSequence(const NestedStream& spec)
     return out;
 }
 
+std::string beforePixelData(const std::string& file, const std::string& elements)
+{
+    const std::size_t at = file.rfind(std::string("\xe0\x7f\x10\x00O", 5));
+    if (at == std::string::npos)
+        return std::string();
+    return file.substr(0, at) + elements + file.substr(at);
+}
+
 std::string nestedStream(const NestedStream& spec)
 {
     const char* sopClass = "1.2.840.10008.5.1.4.1.1.88.11";

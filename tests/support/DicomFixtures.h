@@ -112,6 +112,9 @@ std::string nestedStream(const NestedStream& spec);
 std::string nestedSequence(const NestedStream& spec);
 // Its transfer syntax UID.
 std::string nestedTransferSyntax(const NestedStream& spec);
+// A file's bytes (explicit little endian) with `elements` spliced in just
+// before its last Pixel Data element; empty when it has none.
+std::string beforePixelData(const std::string& file, const std::string& elements);
 
 // Expected voxel (grey) values of a colour image: the luminance of each
 // pixel, truncated.

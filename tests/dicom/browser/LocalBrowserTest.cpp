@@ -462,13 +462,11 @@ TEST(PreviewImageGenerator, AFileNestingSequencesTenThousandDeepGivesNoPicture)
     vorl::test::TempDir dir;
     const std::string image = dir.file("image.dcm");
     ASSERT_EQ(fx::writeImage(fx::DicomImageFixture{}, image), "");
-    std::string bytes = vorl::test::readFile(image);
-    const std::size_t pixels = bytes.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
-    ASSERT_NE(pixels, std::string::npos);
     fx::NestedStream spec;
     spec.depth = 10000;
-    vorl::test::writeFile(dir.file("deep.dcm"),
-                          bytes.substr(0, pixels) + fx::nestedSequence(spec) + bytes.substr(pixels));
+    const std::string deep = fx::beforePixelData(vorl::test::readFile(image), fx::nestedSequence(spec));
+    ASSERT_FALSE(deep.empty());
+    vorl::test::writeFile(dir.file("deep.dcm"), deep);
     EXPECT_FALSE(PreviewImageGenerator::render(QString::fromStdString(image), 0.0).image.isNull());
     EXPECT_TRUE(PreviewImageGenerator::render(QString::fromStdString(dir.file("deep.dcm")), 0.0).image.isNull());
 }
