@@ -114,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
-    // DCMTK sizes a value from its declared length before it sees the end.
-    if (!dcm::declaredLengthsFit(reinterpret_cast<const char*>(data), size))
+    // DCMTK sizes a value from its declared length before it sees the end,
+    // and recurses once per sequence level.
+    if (!dcm::declaredLengthsFit(reinterpret_cast<const char*>(data), size) ||
+        !dcm::nestingDepthFits(reinterpret_cast<const char*>(data), size))
         return 0;
     DcmInputBufferStream stream;
     stream.setBuffer(data, static_cast<offile_off_t>(size));

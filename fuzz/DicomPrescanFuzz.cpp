@@ -111,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every rule set over the same bytes, read from memory. DCMTK sizes a
     // value from its declared length before it sees the stream end, so
-    // streams that declare more than they hold stay with the file read.
-    if (!dcm::declaredLengthsFit(reinterpret_cast<const char*>(data), size))
+    // streams that declare more than they hold stay with the file read;
+    // those nesting too deeply for its recursive reader are not read at all.
+    if (!dcm::declaredLengthsFit(reinterpret_cast<const char*>(data), size) ||
+        !dcm::nestingDepthFits(reinterpret_cast<const char*>(data), size))
         return 0;
     DcmInputBufferStream stream;
     stream.setBuffer(data, static_cast<offile_off_t>(size));

@@ -19,6 +19,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include "FuzzSupport.h"
+#include "dicom/DeclaredLengths.h"
 #include "dicom/KRV_DcmPreviewImage.h"
 #include "support/DicomFixtures.h"
 
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(KRV_DcmPreviewImage::loadPreviewImage(QString::fromStdString(path), buffer));
 
     DcmFileFormat file;
-    if (file.loadFile(path.c_str(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect).good()) {
+    if (dcm::loadBoundedFile(file, QString::fromStdString(path)).good()) {
         const QList<QImage> frames = KRV_DcmPreviewImage(file.getDataset()).frames();
         for (const QImage& f : frames) {
             check(f);

@@ -17,6 +17,7 @@
 
 #include "FuzzSupport.h"
 #include "dicom/ProjectArchiveFile.h"
+#include "support/DicomFixtures.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ std::string seedOf(int frames, int width, int height, const std::string& project
     return vorl::fuzz::readWholeFile(path);
 }
 
+// The archive with sequences nested `depth` deep before its pixel data.
+std::string nestedSeed(int depth)
+{
+    vorl::test::dicom::NestedStream nesting;
+    nesting.depth = depth;
+    const std::string bytes = vorl::test::dicom::beforePixelData(seedOf(1, 4, 2, "QVN container bytes"),
+                                                                 vorl::test::dicom::nestedSequence(nesting));
+    if (bytes.empty())
+        std::abort();
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t* data, std::size_t size))
@@ -46,6 +59,9 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const std::uint8_t* data, std::s
     vorl::fuzz::addSeed(add, seedOf(1, 4, 2, "QVN container bytes"));
     vorl::fuzz::addSeed(add, seedOf(3, 2, 2, std::string("odd\0length", 10) + "x"));
     vorl::fuzz::addSeed(add, seedOf(2, 1, 1, ""));
+    // Far deeper than DCMTK's recursive reader goes, and a few levels.
+    vorl::fuzz::addSeed(add, nestedSeed(10000));
+    vorl::fuzz::addSeed(add, nestedSeed(10));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

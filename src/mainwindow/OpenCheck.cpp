@@ -1,5 +1,6 @@
 #include "mainwindow/OpenCheck.h"
 
+#include "dicom/DeclaredLengths.h"
 #include "dicom/DicomProbe.h"
 #include "project/ContainerFile.h"
 
@@ -97,8 +98,7 @@ Problem dicomImageProblem(const QString& path)
     // Element values over 4 KiB stay on disk; a file cut short still
     // fails here, since the reader skips over them.
     DcmFileFormat file;
-    const OFCondition status =
-        file.loadFile(QFile::encodeName(path).constData(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    const OFCondition status = dcm::loadBoundedFile(file, path);
     DcmDataset* data = file.getDataset();
     const bool pixels = hasPixels(data);
     const QString sopClass = text(data, DCM_SOPClassUID);

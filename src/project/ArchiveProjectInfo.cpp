@@ -1,6 +1,7 @@
 #include "ArchiveProjectInfo.h"
 
 #include "dicom/Dcm2Qt.h"
+#include "dicom/DeclaredLengths.h"
 #include "dicom/PersonName.h"
 #include "dicom/QvnDcmModule.h"
 
@@ -32,9 +33,7 @@ ArchiveProjectInfo::ArchiveProjectInfo(const QString& path)
 {
     DcmFileFormat file;
     // Long values (the project itself, the frames) stay on disk until asked for.
-    if (file.loadFile(OFFilename(QFile::encodeName(path).constData()), EXS_Unknown, EGL_noChange, 4096,
-                      ERM_autoDetect)
-            .bad() ||
+    if (dcm::loadBoundedFile(file, path).bad() ||
         !file.getDataset())
         return;
     loaded = true;

@@ -12,6 +12,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "tasks/KRV_TaskManager.h"
 #include "widgets/StatusBarWidget.h"
+#include "support/DicomFixtures.h"
 #include "support/DisplayRequirement.h"
 
 #include <ctime>
@@ -117,6 +118,12 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
                         "ElementDataFile = short.raw\n");
     const QString garbageVti = folder("vti").filePath("garbage.vti");
     writeFile(garbageVti, "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\">\n<Ima");
+    // Sequences nested far deeper than DCMTK's recursive reader can go.
+    vorl::test::dicom::NestedStream nesting;
+    nesting.depth = 10000;
+    const std::string nested = vorl::test::dicom::nestedStream(nesting);
+    const QString deep = folder("deep").filePath("deep.dcm");
+    writeFile(deep, QByteArray(nested.data(), int(nested.size())));
     const QString missing = dir.filePath("missing.dcm");
     const QString aFolder = folder("folder.dcm").path();
 
@@ -137,6 +144,7 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         {"truncated", dicom.truncated, "\"truncated.dcm\" cannot be opened: it ends in the middle of its pixel data",
          0, 0, 0},
         {"random-bytes", dicom.random, "\"random.dcm\" cannot be opened: it is not a DICOM file.", 0, 0, 0},
+        {"deep-nesting", deep, "\"deep.dcm\" cannot be opened: its DICOM data is damaged.", 0, 0, 0},
         {"multi-echo", dicom.secondEcho, "", 3, 3.0, 200},
         {"multi-phase", dicom.firstPhase, "", 4, 2.0, 10},
         {"duplicates", dicom.copy, "", 3, 1.5, 0},
@@ -190,7 +198,7 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
             // A load error and a refused DICOM file say why in the box's details.
             const bool told = c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
-                              c.file == shortMhd;
+                              c.file == shortMhd || c.file == deep;
             if (c.message == unreadable || told) {
                 EXPECT_FALSE(box.details.trimmed().isEmpty());
             }

@@ -14,6 +14,8 @@
 #include "project/ContainerProject.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/ProjectSeams.h"
+#include "support/DicomFixtures.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,20 @@ TEST_F(ContainerProjectTest, AnExportJobWritesTheProjectAsItWasWhenTheJobWasMade
     const auto names = entryNames(projecttest::readFile(path).toStdString());
     EXPECT_EQ(names.size(), 6u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "mesh2.vtp"), 0);
+}
+
+// DCMTK's reader recurses per level and would overflow the stack.
+TEST(ArchiveProjectInfo, AFileNestingSequencesTenThousandDeepIsNotLoaded)
+{
+    QTemporaryDir dir;
+    vorl::test::dicom::NestedStream spec;
+    spec.depth = 10000;
+    const QString path = dir.filePath("deep.dcm");
+    vorl::test::writeFile(path.toStdString(), vorl::test::dicom::nestedStream(spec));
+    EXPECT_FALSE(ArchiveProjectInfo(path).loaded);
+    spec.depth = 10;
+    vorl::test::writeFile(path.toStdString(), vorl::test::dicom::nestedStream(spec));
+    EXPECT_TRUE(ArchiveProjectInfo(path).loaded);
 }
 
 TEST(ArchiveProjectInfo, ReadsADcmtkWrittenArchiveWithNonAsciiNames)

@@ -7,6 +7,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include "dicom/DeclaredLengths.h"
 #include "dicom/KRV_DcmPreviewImage.h"
 #include "resources/KRV_ResourceImage.h"
 #include "widgets/SliceGreyImage.h"
@@ -21,8 +22,7 @@ PreviewImageGenerator::Result PreviewImageGenerator::render(const QString& fileN
     Result result;
     position = std::clamp(std::isfinite(position) ? position : 0.0, 0.0, 1.0);
     DcmFileFormat file;
-    const OFCondition status =
-        file.loadFile(fileName.toUtf8().constData(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    const OFCondition status = dcm::loadBoundedFile(file, fileName);
     if (status.bad() || !file.getDataset())
         return result;
     KRV_DcmPreviewImage::ScratchBuffer buffer;

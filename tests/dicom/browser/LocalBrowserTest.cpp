@@ -456,4 +456,19 @@ TEST(BrowserBase, MakeSubDirectoryDropsColonsAndSlashes)
     EXPECT_TRUE(made.exists());
 }
 
+// DCMTK's reader recurses per level and would overflow the stack.
+TEST(PreviewImageGenerator, AFileNestingSequencesTenThousandDeepGivesNoPicture)
+{
+    vorl::test::TempDir dir;
+    const std::string image = dir.file("image.dcm");
+    ASSERT_EQ(fx::writeImage(fx::DicomImageFixture{}, image), "");
+    fx::NestedStream spec;
+    spec.depth = 10000;
+    const std::string deep = fx::beforePixelData(vorl::test::readFile(image), fx::nestedSequence(spec));
+    ASSERT_FALSE(deep.empty());
+    vorl::test::writeFile(dir.file("deep.dcm"), deep);
+    EXPECT_FALSE(PreviewImageGenerator::render(QString::fromStdString(image), 0.0).image.isNull());
+    EXPECT_TRUE(PreviewImageGenerator::render(QString::fromStdString(dir.file("deep.dcm")), 0.0).image.isNull());
+}
+
 }  // namespace
