@@ -187,9 +187,7 @@ vorl::ImageDatasetPtr DcmReadImage::fileImage(std::shared_ptr<DcmDataset>* heade
     messages.clear();
     messages << tr("Loading DICOM image data from %1").arg(path);
     DcmFileFormat file;
-    const QByteArray utf8 = path.toUtf8();
-    const OFCondition status =
-        file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    const OFCondition status = dcm::loadBoundedFile(file, path);
     if (status.bad() || !file.getDataset()) {
         messages << tr("-- FAILED to read DICOM data from file");
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
@@ -219,6 +217,11 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
     if (!dcm::declaredLengthsFit(bytes.data(), bytes.size())) {
         messages << tr("-- failed to read DCM file stream");
         messages << tr("-- an element is longer than the data that follows it");
+        return nullptr;
+    }
+    if (!dcm::nestingDepthFits(bytes.data(), bytes.size())) {
+        messages << tr("-- failed to read DCM file stream");
+        messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(OFCondition(dcm::SequencesNestTooDeep).text()));
         return nullptr;
     }
     DcmInputBufferStream stream;
@@ -336,9 +339,7 @@ std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Pla
     plan = Plan();
     messages << tr("Loading DICOM image data from %1").arg(path);
     auto file = std::make_shared<DcmFileFormat>();
-    const QByteArray utf8 = path.toUtf8();
-    const OFCondition status =
-        file->loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    const OFCondition status = dcm::loadBoundedFile(*file, path);
     if (status.bad() || !file->getDataset()) {
         messages << tr("-- FAILED to read DICOM data from file");
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));

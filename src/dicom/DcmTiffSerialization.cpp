@@ -376,7 +376,8 @@ vorl::ImageDatasetPtr readDcmTiffStreams(const QString& name, std::istream& dcmS
         copied = copyStreamToBuffer(dcmStream, bytes);
     } catch (const std::bad_alloc&) {
     }
-    if (!copied || !dcm::isDicomBuffer(bytes) || !dcm::declaredLengthsFit(bytes.data(), bytes.size())) {
+    if (!copied || !dcm::isDicomBuffer(bytes) || !dcm::declaredLengthsFit(bytes.data(), bytes.size()) ||
+        !dcm::nestingDepthFits(bytes.data(), bytes.size())) {
         messages << pairText("-- FAILED: %1 is not a DICOM file").arg(name);
         return nullptr;
     }

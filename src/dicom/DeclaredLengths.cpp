@@ -1,10 +1,19 @@
 #include "dicom/DeclaredLengths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
+
+#include <QFile>
+
+#include <zlib.h>
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctag.h>
 
 namespace dcm {
@@ -61,15 +70,16 @@ public:
             const std::uint16_t element = u16(pos + 2, syntax);
             if (meta && metaEnd == 0 && group != 0x0002)
                 return Walk::Fits;
-            if (group == 0xFFFE) {
+            // Only items and delimiters are headers without a VR; any other
+            // tag of group FFFE is an element like all others, its value
+            // allocated at its declared length.
+            if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
                 const std::uint32_t length = u32(pos + 4, syntax);
                 pos += 8;
                 if (element == 0xE0DD) {
                     encapsulated = false;
                     continue;
                 }
-                if (element != 0xE000 && element != 0xE00D)
-                    return Walk::Unknown;
                 if (length == undefinedLength || element == 0xE00D) {
                     if (encapsulated)
                         return Walk::Unknown;
@@ -218,6 +228,461 @@ bool declaredLengthsFit(const char* data, std::size_t size)
     else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
         return guessedFits(walker, data, size, pos);
     return walker.walk(pos, syntax, false, nullptr) != Walk::Overruns;
+}
+
+namespace {
+
+// Bytes read forward only: what the nesting walk needs, whether the stream
+// is in memory, in a file or deflated. Values are skipped without being
+// kept, so a file is never read whole.
+class Source {
+public:
+    virtual ~Source() = default;
+
+    // Up to n bytes (n at most the buffer's size) from the current position,
+    // fewer only where the stream ends.
+    std::size_t peek(std::size_t n, const unsigned char*& out)
+    {
+        if (m_tail - m_head < n) {
+            if (m_head != 0) {
+                std::memmove(m_buffer.data(), m_buffer.data() + m_head, m_tail - m_head);
+                m_tail -= m_head;
+                m_head = 0;
+            }
+            while (m_tail < n) {
+                const std::size_t got = produce(m_buffer.data() + m_tail, m_buffer.size() - m_tail);
+                if (got == 0)
+                    break;
+                m_tail += got;
+            }
+        }
+        out = m_buffer.data() + m_head;
+        return std::min(n, m_tail - m_head);
+    }
+
+    // False where the stream ends first.
+    bool skip(std::uint64_t n)
+    {
+        const std::size_t held = m_tail - m_head;
+        if (n <= held) {
+            m_head += static_cast<std::size_t>(n);
+            m_position += n;
+            return true;
+        }
+        m_head = m_tail = 0;
+        m_position += held;
+        const std::uint64_t dropped = drop(n - held);
+        m_position += dropped;
+        return dropped == n - held;
+    }
+
+    std::uint64_t position() const { return m_position; }
+
+    static constexpr std::size_t bufferSize = 64 * 1024;
+
+protected:
+    // The next bytes of the stream after those already produced; 0 at its end.
+    virtual std::size_t produce(unsigned char* to, std::size_t capacity) = 0;
+    // Passes over n bytes; returns how many there were.
+    virtual std::uint64_t drop(std::uint64_t n)
+    {
+        std::uint64_t dropped = 0;
+        while (dropped < n) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n - dropped, bufferSize));
+            const std::size_t got = produce(m_buffer.data(), want);
+            if (got == 0)
+                break;
+            dropped += got;
+        }
+        return dropped;
+    }
+
+private:
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(bufferSize);
+    std::size_t m_head = 0;
+    std::size_t m_tail = 0;
+    std::uint64_t m_position = 0;
+};
+
+class MemorySource : public Source {
+public:
+    MemorySource(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+
+protected:
+    std::size_t produce(unsigned char* to, std::size_t capacity) override
+    {
+        const std::size_t n = std::min(capacity, m_size - m_at);
+        std::memcpy(to, m_bytes + m_at, n);
+        m_at += n;
+        return n;
+    }
+    std::uint64_t drop(std::uint64_t n) override
+    {
+        const std::size_t d = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_size - m_at));
+        m_at += d;
+        return d;
+    }
+
+private:
+    const unsigned char* m_bytes;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+class FileSource : public Source {
+public:
+    explicit FileSource(QFile& file) : m_file(file), m_size(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0))) {}
+
+protected:
+    std::size_t produce(unsigned char* to, std::size_t capacity) override
+    {
+        const qint64 got = m_file.read(reinterpret_cast<char*>(to), static_cast<qint64>(capacity));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    std::uint64_t drop(std::uint64_t n) override
+    {
+        const std::uint64_t at = static_cast<std::uint64_t>(std::max<qint64>(m_file.pos(), 0));
+        const std::uint64_t d = at >= m_size ? 0 : std::min(n, m_size - at);
+        if (!m_file.seek(static_cast<qint64>(at + d)))
+            return 0;
+        return d;
+    }
+
+private:
+    QFile& m_file;
+    std::uint64_t m_size;
+};
+
+// A raw deflate stream (as DCMTK reads the deflated transfer syntax) read
+// from another source. Output ends where the compressed data ends or breaks.
+class InflateSource : public Source {
+public:
+    explicit InflateSource(Source& compressed) : m_compressed(compressed)
+    {
+        m_ok = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+    }
+    ~InflateSource() override
+    {
+        if (m_ok)
+            inflateEnd(&m_stream);
+    }
+    InflateSource(const InflateSource&) = delete;
+    InflateSource& operator=(const InflateSource&) = delete;
+
+protected:
+    std::size_t produce(unsigned char* to, std::size_t capacity) override
+    {
+        if (!m_ok || m_done)
+            return 0;
+        m_stream.next_out = to;
+        m_stream.avail_out = static_cast<uInt>(capacity);
+        while (m_stream.avail_out == capacity && !m_done) {
+            const unsigned char* in = nullptr;
+            const std::size_t have = m_compressed.peek(bufferSize, in);
+            m_stream.next_in = const_cast<unsigned char*>(in);
+            m_stream.avail_in = static_cast<uInt>(have);
+            const int status = inflate(&m_stream, have == 0 ? Z_FINISH : Z_NO_FLUSH);
+            m_compressed.skip(have - m_stream.avail_in);
+            if (status != Z_OK || (have == 0 && m_stream.avail_out == capacity))
+                m_done = true;
+        }
+        return capacity - m_stream.avail_out;
+    }
+
+private:
+    Source& m_compressed;
+    z_stream m_stream{};
+    bool m_ok = false;
+    bool m_done = false;
+};
+
+constexpr std::uint64_t noEnd = std::numeric_limits<std::uint64_t>::max();
+
+bool isVr(const char* vr, const char* name)
+{
+    return vr[0] == name[0] && vr[1] == name[1];
+}
+
+// Walks the element structure and counts how deep sequences open.
+class NestingWalk {
+public:
+    explicit NestingWalk(Source& source) : m_source(source) {}
+
+    // Walks from the current position to the end of the stream, or in the
+    // meta header to its end (its transfer syntax then reported).
+    bool fits(Syntax top, bool meta = false, std::string* transferSyntax = nullptr)
+    {
+        std::uint64_t metaEnd = 0;
+        for (;;) {
+            const std::uint64_t pos = m_source.position();
+            if (!m_open.empty()) {
+                const Open& inner = m_open.back();
+                if (inner.end != noEnd && pos == inner.end) {
+                    close();
+                    continue;
+                }
+                if (pos >= inner.limit)
+                    return countRest();  // an undefined length running past its container
+            } else if (meta && metaEnd != 0 && pos >= metaEnd) {
+                return true;
+            }
+            const Syntax syntax = m_open.empty() ? top : m_open.back().syntax;
+            const unsigned char* h = nullptr;
+            const std::size_t got = m_source.peek(16, h);
+            if (got < 8)
+                return true;  // the stream ends: DCMTK reads no further element
+            const std::uint16_t group = u16(h, syntax);
+            const std::uint16_t element = u16(h + 2, syntax);
+            if (meta && m_open.empty() && metaEnd == 0 && group != 0x0002)
+                return true;
+            if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
+                const std::uint32_t length = u32(h + 4, syntax);
+                const Kind inner = m_open.empty() ? Kind::None : m_open.back().kind;
+                const bool undefined = !m_open.empty() && m_open.back().end == noEnd;
+                if (element == 0xE000 && inner == Kind::Fragments) {
+                    if (length == undefinedLength || !within(8 + std::uint64_t(length)))
+                        return countRest();
+                    if (!m_source.skip(8 + std::uint64_t(length)))
+                        return true;
+                } else if (element == 0xE000 && inner == Kind::Sequence) {
+                    if (!open(Kind::Item, 8, length, syntax))
+                        return countRest();
+                } else if ((element == 0xE00D && inner == Kind::Item && undefined) ||
+                           (element == 0xE0DD && (inner == Kind::Fragments || (inner == Kind::Sequence && undefined)))) {
+                    m_source.skip(8);
+                    close();
+                } else {
+                    return countRest();  // a structure DCMTK does not read as it is written
+                }
+                continue;
+            }
+            if (!m_open.empty() && m_open.back().kind != Kind::Item)
+                return countRest();  // no item where one is due
+            std::uint32_t length = 0;
+            std::size_t header = 8;
+            // How DCMTK may read the element: a value, a sequence (in which
+            // encoding), or fragments of compressed pixel data.
+            Kind kind = Kind::None;
+            Syntax content = syntax;
+            bool maybeSequence = false;  // a value that may be re-read as one
+            const bool pixelData = group == 0x7FE0 && element == 0x0010;
+            if (syntax.explicitVr) {
+                const char* vr = reinterpret_cast<const char*>(h + 4);
+                const bool capitals = vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
+                const bool standard = longVr(vr) || shortVr(vr);
+                if (longVr(vr) || (capitals && !shortVr(vr))) {
+                    if (got < 12)
+                        return true;
+                    length = u32(h + 8, syntax);
+                    header = 12;
+                } else {
+                    length = u16(h + 6, syntax);
+                }
+                // UN, and a VR DCMTK does not know, hold Implicit VR Little
+                // Endian data: a sequence where the length is undefined, and
+                // re-read as one where the dictionary knows the tag.
+                const bool unknown = isVr(vr, "UN") || !standard;
+                if (isVr(vr, "SQ")) {
+                    kind = Kind::Sequence;
+                } else if (unknown) {
+                    content = Syntax{false, false};
+                    if (length == undefinedLength)
+                        kind = Kind::Sequence;
+                    else
+                        maybeSequence = true;
+                } else if (length == undefinedLength) {
+                    if (!pixelData)
+                        return countRest();
+                    kind = Kind::Fragments;
+                }
+            } else {
+                length = u32(h + 4, syntax);
+                if (length == undefinedLength || DcmTag(group, element).getEVR() == EVR_SQ)
+                    kind = Kind::Sequence;
+                else
+                    maybeSequence = true;
+            }
+            if (maybeSequence && length >= 8 && got >= header + 4) {
+                const unsigned char* v = h + header;
+                if (u16(v, content) == 0xFFFE && u16(v + 2, content) == 0xE000)
+                    kind = Kind::Sequence;
+            }
+            if (kind == Kind::Sequence || kind == Kind::Fragments) {
+                if (kind == Kind::Sequence && ++m_sequences > maxSequenceNesting)
+                    return false;
+                if (!open(kind, header, length, content))
+                    return countRest();
+                continue;
+            }
+            const std::uint64_t whole = header + std::uint64_t(length);
+            if (!within(whole))
+                return countRest();
+            if (meta && m_open.empty() && group == 0x0002) {
+                const unsigned char* v = nullptr;
+                if (element == 0x0000 && length == 4 && metaEnd == 0 && m_source.peek(header + 4, v) == header + 4)
+                    metaEnd = pos + header + 4 + u32(v + header, syntax);
+                if (transferSyntax && element == 0x0010 && length <= 64 && m_source.peek(whole, v) == whole) {
+                    transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
+                    while (!transferSyntax->empty() &&
+                           (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
+                        transferSyntax->pop_back();
+                }
+            }
+            if (!m_source.skip(whole))
+                return true;
+        }
+    }
+
+private:
+    enum class Kind { None, Sequence, Item, Fragments };
+    struct Open {
+        Kind kind;
+        std::uint64_t end;    // noEnd where the length is undefined
+        std::uint64_t limit;  // the nearest defined end, this or an outer one
+        Syntax syntax;
+    };
+
+    std::uint64_t limit() const { return m_open.empty() ? noEnd : m_open.back().limit; }
+    bool within(std::uint64_t n) const { return m_source.position() + n <= limit(); }
+
+    // Opens a container after its header; false where its defined length
+    // runs past the container around it.
+    bool open(Kind kind, std::size_t header, std::uint32_t length, Syntax syntax)
+    {
+        const std::uint64_t start = m_source.position() + header;
+        const std::uint64_t end = length == undefinedLength ? noEnd : start + length;
+        if (start > limit() || (end != noEnd && end > limit()))
+            return false;
+        m_open.push_back(Open{kind, end, end == noEnd ? limit() : end, syntax});
+        m_source.skip(header);
+        return true;
+    }
+
+    void close()
+    {
+        if (m_open.back().kind == Kind::Sequence)
+            --m_sequences;
+        m_open.pop_back();
+    }
+
+    // The structure can no longer be followed as DCMTK would: every further
+    // level it might still open needs an item tag, so each one (in either
+    // byte order) left in the stream counts as one.
+    bool countRest()
+    {
+        static const unsigned char little[4] = {0xFE, 0xFF, 0x00, 0xE0};
+        static const unsigned char big[4] = {0xFF, 0xFE, 0xE0, 0x00};
+        int depth = m_sequences;
+        for (;;) {
+            const unsigned char* b = nullptr;
+            const std::size_t got = m_source.peek(Source::bufferSize, b);
+            if (got < 4)
+                return true;
+            for (std::size_t i = 0; i + 4 <= got; ++i) {
+                if ((b[i] == 0xFE && std::memcmp(b + i, little, 4) == 0) ||
+                    (b[i] == 0xFF && std::memcmp(b + i, big, 4) == 0)) {
+                    if (++depth > maxSequenceNesting)
+                        return false;
+                }
+            }
+            m_source.skip(got - 3);  // a tag may straddle the next piece
+        }
+    }
+
+    static std::uint16_t u16(const unsigned char* b, Syntax s)
+    {
+        return s.bigEndian ? static_cast<std::uint16_t>(b[0] << 8 | b[1]) : static_cast<std::uint16_t>(b[1] << 8 | b[0]);
+    }
+    static std::uint32_t u32(const unsigned char* b, Syntax s)
+    {
+        return s.bigEndian ? std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]
+                           : std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[1]) << 8 | b[0];
+    }
+
+    Source& m_source;
+    std::vector<Open> m_open;
+    int m_sequences = 0;
+};
+
+// DCMTK's guess for a data set without a known transfer syntax, as
+// guessedFits takes it.
+Syntax guessedSyntax(Source& source)
+{
+    const unsigned char* b = nullptr;
+    if (source.peek(6, b) < 6)
+        return Syntax{};
+    const char* vr = reinterpret_cast<const char*>(b + 4);
+    const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
+    const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
+    return Syntax{little.error().bad() && big.error().good(), shortVr(vr) || longVr(vr)};
+}
+
+// The data set from the source's position in the named transfer syntax.
+bool datasetFits(Source& source, const std::string& transferSyntax)
+{
+    if (transferSyntax == "1.2.840.10008.1.2.1.99") {
+        InflateSource inflated(source);
+        return NestingWalk(inflated).fits(Syntax{});
+    }
+    Syntax syntax;
+    if (transferSyntax == "1.2.840.10008.1.2")
+        syntax.explicitVr = false;
+    else if (transferSyntax == "1.2.840.10008.1.2.2")
+        syntax.bigEndian = true;
+    else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
+        syntax = guessedSyntax(source);
+    return NestingWalk(source).fits(syntax);
+}
+
+bool streamFits(Source& source)
+{
+    const unsigned char* b = nullptr;
+    if (source.peek(132, b) < 132 || std::memcmp(b + 128, "DICM", 4) != 0)
+        return NestingWalk(source).fits(guessedSyntax(source));
+    source.skip(132);
+    std::string transferSyntax;
+    if (!NestingWalk(source).fits(Syntax{}, true, &transferSyntax))
+        return false;
+    return datasetFits(source, transferSyntax);
+}
+
+}  // namespace
+
+bool nestingDepthFits(const char* bytes, std::size_t size)
+{
+    if (!bytes)
+        return true;
+    MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
+    return streamFits(source);
+}
+
+bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::string& transferSyntaxUid)
+{
+    if (!bytes)
+        return true;
+    MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
+    return datasetFits(source, transferSyntaxUid);
+}
+
+// A code of its own beside DCMTK's dcmdata conditions, which stay below 0x100.
+makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Sequences nest too deeply");
+
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength)
+{
+    if (!fileNestingDepthFits(path))
+        return OFCondition(SequencesNestTooDeep);
+    const QByteArray utf8 = path.toUtf8();
+    return file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, maxReadLength,
+                         ERM_autoDetect);
+}
+
+bool fileNestingDepthFits(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    FileSource source(file);
+    return streamFits(source);
 }
 
 }  // namespace dcm

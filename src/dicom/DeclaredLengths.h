@@ -1,6 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/ofcond.h>
+
+class DcmFileFormat;
+class QString;
 
 namespace dcm {
 
@@ -12,5 +20,38 @@ namespace dcm {
 // counts as fitting, and DCMTK decides. Without a meta header the byte
 // order is the one DCMTK guesses from the first tag.
 bool declaredLengthsFit(const char* bytes, std::size_t size);
+
+// The deepest nesting of sequences DCMTK is let to parse. Its reader recurses
+// once per sequence and per item, and a few thousand levels overflow the
+// stack; real data sets stay far below this.
+constexpr int maxSequenceNesting = 128;
+
+// Whether a DICOM byte stream nests sequences no deeper than
+// maxSequenceNesting, as DCMTK would parse it: explicit or implicit VR,
+// either byte order, defined or undefined lengths, deflated streams
+// inflated on the way. Values DCMTK may later parse as sequences (VR UN,
+// a value of an implicit stream starting with an item) are walked as
+// sequences. Where the walk cannot follow the structure any more, every
+// item tag after that point is counted as a further level. A stream that
+// ends early fits as far as it goes: DCMTK parses no further either.
+//
+// A file's bytes: preamble and meta header, or a bare data set whose
+// encoding is guessed as DCMTK guesses it.
+bool nestingDepthFits(const char* bytes, std::size_t size);
+// A bare data set in the named transfer syntax (its UID), as a network peer
+// sends it; an unknown UID is guessed as for a file without meta header.
+bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::string& transferSyntaxUid);
+// A file on disk, read in pieces (values are skipped, not read). A file
+// that cannot be opened fits: DCMTK cannot read it either.
+bool fileNestingDepthFits(const QString& path);
+
+// The condition of a stream refused for its nesting, before DCMTK read it.
+extern const OFConditionConst SequencesNestTooDeep;
+
+// DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
+// path, transfer syntax and read mode detected, group lengths unchanged,
+// values longer than maxReadLength left on disk), after the nesting walk:
+// a file nesting too deeply is not read and gives SequencesNestTooDeep.
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096);
 
 }  // namespace dcm

@@ -194,6 +194,10 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion)
     result.markGroup0008(bytes.data(), headLength);
     if (!result.isDicom())
         return result;
+    // DCMTK's reader recurses per sequence level: a file nesting too deeply
+    // is left unread, as one DCMTK cannot load.
+    if (whole ? !nestingDepthFits(bytes.data(), bytes.size()) : !fileNestingDepthFits(path))
+        return result;
     auto format = std::make_shared<DcmFileFormat>();
     // From memory DCMTK allocates each value at its declared length before it
     // finds the stream too short; from disk it leaves long values there.

@@ -5,6 +5,7 @@
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
 #include "dicom/DcmTiffSerialization.h"
+#include "dicom/DeclaredLengths.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -37,8 +38,7 @@ bool hasPixelData(DcmDataset* dataset)
 std::unique_ptr<DcmFileFormat> openDicom(const QString& fileName, OFCondition& status)
 {
     auto file = std::make_unique<DcmFileFormat>();
-    status = file->loadFile(OFFilename(QFile::encodeName(fileName).constData()), EXS_Unknown, EGL_noChange, 4096,
-                            ERM_autoDetect);
+    status = dcm::loadBoundedFile(*file, fileName);
     if (status.bad() || !file->getDataset())
         return nullptr;
     return file;

@@ -11,6 +11,7 @@
 
 #include "dicom/AttributeGetter.h"
 #include "dicom/CompressedPixelData.h"
+#include "dicom/DeclaredLengths.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ QImage KRV_DcmPreviewImage::renderPreviewAtPosition(DcmDataset* dataset, double 
 QImage KRV_DcmPreviewImage::loadPreviewImage(const QString& path, ScratchBuffer& buffer)
 {
     DcmFileFormat file;
-    const QByteArray utf8 = path.toUtf8();
-    if (file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect).bad())
+    if (dcm::loadBoundedFile(file, path).bad())
         return QImage();
     DcmDataset* dataset = file.getDataset();
     if (!dataset)

@@ -1,5 +1,6 @@
 #include "dicom/ProjectArchiveFile.h"
 
+#include "dicom/DeclaredLengths.h"
 #include "dicom/DicomExport.h"
 #include "dicom/GeneralEquipmentModule.h"
 #include "dicom/GeneralSeriesModule.h"
@@ -240,8 +241,12 @@ ProjectArchiveContents readProjectArchive(const QString& path)
     ProjectArchiveContents contents;
     contents.file = std::make_unique<DcmFileFormat>();
     // Long values (the project data among them) are read when asked for.
-    const OFCondition status = contents.file->loadFile(OFFilename(path.toUtf8().constData()), EXS_Unknown,
-                                                       EGL_noChange, 4096, ERM_autoDetect);
+    const OFCondition status = loadBoundedFile(*contents.file, path);
+    if (status == SequencesNestTooDeep) {
+        // Nothing of it was read: no project data that could be taken.
+        contents.status = ProjectArchiveContents::NoProjectData;
+        return contents;
+    }
     if (status.bad()) {
         contents.reason = QString::fromLatin1(status.text());
         return contents;

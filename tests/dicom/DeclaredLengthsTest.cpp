@@ -1,6 +1,8 @@
 #include <chrono>
 #include <sstream>
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <dcmtk/config/osconfig.h>
@@ -84,11 +86,13 @@ TEST(DeclaredLengths, WholeFilesFitAndNoCutIsRefusedThatDcmtkReads)
         SCOPED_TRACE(name);
         ASSERT_TRUE(dcmtkReads(bytes));
         EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
+        EXPECT_TRUE(dcm::nestingDepthFits(bytes.data(), bytes.size()));
         // The walk may let through cuts DCMTK then refuses, never the other
         // way round; cuts inside the last value are caught.
         std::size_t refused = 0;
         for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
             const std::string prefix = bytes.substr(0, cut);
+            EXPECT_TRUE(dcm::nestingDepthFits(prefix.data(), prefix.size())) << "cut at " << cut;
             if (!dcm::declaredLengthsFit(prefix.data(), prefix.size())) {
                 ++refused;
                 EXPECT_FALSE(dcmtkReads(prefix)) << "cut at " << cut;
@@ -145,6 +149,176 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
         EXPECT_FALSE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
         EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), 0x28));  // the zeros before
     }
+}
+
+// Tags of group FFFE other than items and delimiters are elements with a
+// VR (explicit) and a value DCMTK allocates at its declared length; twelve
+// bytes could ask for gigabytes.
+TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
+{
+    auto le32 = [](std::uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    const std::string charset = std::string("\x08\x00\x05\x00" "CS\x0a\x00" "ISO_IR 100", 18);
+    vorl::test::TempDir dir;
+    const std::string imagePath = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
+    const std::string image = vorl::test::readFile(imagePath);
+    const std::size_t pixels = image.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+    ASSERT_NE(pixels, std::string::npos);
+    auto explicitElement = [&](std::uint16_t element, const char* vr, std::uint32_t length) {
+        return std::string("\xfe\xff", 2) + static_cast<char>(element & 0xFF) + static_cast<char>(element >> 8) +
+               std::string(vr, 2) + std::string(2, '\0') + le32(length);
+    };
+    auto inImage = [&](const std::string& element) {
+        std::string bytes = image;
+        bytes.insert(pixels, element);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fits;
+    };
+    const std::uint32_t giant = 0xB0000000u;
+    const Case cases[] = {
+        {"alone, explicit", explicitElement(0x0000, "OB", giant), false},
+        {"after a first element", charset + explicitElement(0x0010, "OB", giant), false},
+        {"after a first element, UN", charset + explicitElement(0x0010, "UN", giant), false},
+        {"implicit", std::string("\x08\x00\x05\x00", 4) + le32(10) + "ISO_IR 100" + std::string("\xfe\xff\x10\x00", 4) + le32(giant),
+         false},
+        {"in an image", inImage(explicitElement(0x0010, "OB", giant)), false},
+        {"in an image, fitting", inImage(explicitElement(0x0010, "OB", 4) + "abcd"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dcm::declaredLengthsFit(c.bytes.data(), c.bytes.size()), c.fits);
+    }
+    // Refused by the stream reader before anything is allocated.
+    std::istringstream in(cases[4].bytes);
+    krv::DcmReadImage reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.loadStream(nullptr, in));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    EXPECT_TRUE(dcmtkReads(cases[5].bytes));
+}
+
+// Nesting written byte by byte in every encoding the walk follows; the
+// file, bare data set and on-disk forms give the same answer, and every
+// stream that fits is one DCMTK reads whole.
+TEST(NestingDepth, SequencesNestingBeyondTheBoundAreRefused)
+{
+    const int bound = dcm::maxSequenceNesting;
+    struct Case {
+        const char* name;
+        NestedStream spec;
+        bool fits;
+    };
+    auto nested = [](int depth, bool explicitVr, bool bigEndian, bool defined, bool deflated = false) {
+        NestedStream spec;
+        spec.depth = depth;
+        spec.explicitVr = explicitVr;
+        spec.bigEndian = bigEndian;
+        spec.definedLengths = defined;
+        spec.deflated = deflated;
+        return spec;
+    };
+    const Case cases[] = {
+        {"flat", nested(0, true, false, false), true},
+        {"nested 10", nested(10, true, false, false), true},
+        {"at the bound, explicit", nested(bound, true, false, false), true},
+        {"at the bound, implicit, defined lengths", nested(bound, false, false, true), true},
+        {"at the bound, big endian, defined lengths", nested(bound, true, true, true), true},
+        {"at the bound, deflated", nested(bound, true, false, false, true), true},
+        {"one past the bound, explicit", nested(bound + 1, true, false, false), false},
+        {"one past the bound, implicit, defined lengths", nested(bound + 1, false, false, true), false},
+        {"one past the bound, deflated, defined lengths", nested(bound + 1, true, false, true, true), false},
+        {"10000 deep, explicit", nested(10000, true, false, false), false},
+        {"10000 deep, explicit, defined lengths", nested(10000, true, false, true), false},
+        {"10000 deep, implicit", nested(10000, false, false, false), false},
+        {"10000 deep, implicit, defined lengths", nested(10000, false, false, true), false},
+        {"10000 deep, big endian", nested(10000, true, true, false), false},
+        {"10000 deep, big endian, defined lengths", nested(10000, true, true, true), false},
+        {"10000 deep, deflated", nested(10000, true, false, false, true), false},
+    };
+    vorl::test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool meta : {true, false}) {
+            if (!meta && c.spec.deflated)
+                continue;
+            SCOPED_TRACE(meta ? "file" : "bare data set");
+            NestedStream spec = c.spec;
+            spec.metaHeader = meta;
+            const std::string bytes = nestedStream(spec);
+            EXPECT_EQ(dcm::nestingDepthFits(bytes.data(), bytes.size()), c.fits);
+            const std::string path = dir.file("nested.dcm");
+            vorl::test::writeFile(path, bytes);
+            EXPECT_EQ(dcm::fileNestingDepthFits(QString::fromStdString(path)), c.fits);
+            if (c.fits)
+                EXPECT_TRUE(dcmtkReads(bytes));
+        }
+        NestedStream bare = c.spec;
+        bare.metaHeader = false;
+        const std::string dataset = nestedStream(bare);
+        EXPECT_EQ(dcm::datasetNestingDepthFits(dataset.data(), dataset.size(), nestedTransferSyntax(bare)), c.fits);
+    }
+}
+
+// Values DCMTK reads as bytes and may re-read as a sequence later (VR UN,
+// Implicit VR Little Endian inside), and structure the walk cannot follow,
+// whose item tags then each count as a level.
+TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
+{
+    NestedStream implicitDefined;
+    implicitDefined.explicitVr = false;
+    implicitDefined.definedLengths = true;
+    NestedStream explicitUndefined;
+    auto unknownVr = [](const NestedStream& inner, int depth) {
+        NestedStream spec = inner;
+        spec.depth = depth;
+        // The sequence's items as the value of a UN element of the same tag.
+        std::string items = nestedSequence(spec).substr(8);
+        std::string element("\x40\x00\x30\xa7UN\0\0", 8);
+        std::uint32_t length = spec.definedLengths ? static_cast<std::uint32_t>(items.size()) : 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i)
+            element += static_cast<char>(length >> (8 * i) & 0xFF);
+        return element + items;
+    };
+    NestedStream implicitUndefined;
+    implicitUndefined.explicitVr = false;
+    NestedStream flat;
+    flat.depth = 0;
+    const std::string prefix = nestedStream(flat);
+    const std::string brokenDeep = nestedSequence(NestedStream{500, true, false, false, true, false});
+    std::string broken = brokenDeep;
+    broken[14] = '\x0d';  // an item delimiter where the first item is due
+    const std::pair<std::string, bool> cases[] = {
+        {prefix + unknownVr(implicitDefined, 10), true},
+        {prefix + unknownVr(implicitDefined, 10000), false},
+        {prefix + unknownVr(implicitUndefined, 10000), false},
+        {prefix + broken, false},
+        {prefix + broken.substr(0, 12 + 20 * 8), true},
+    };
+    for (const auto& [bytes, fits] : cases) {
+        EXPECT_EQ(dcm::nestingDepthFits(bytes.data(), bytes.size()), fits) << bytes.size();
+    }
+}
+
+// What refusing a deep file costs: one pass, no copy of it.
+TEST(NestingDepth, ADeepFileIsRefusedQuickly)
+{
+    NestedStream spec;
+    spec.depth = 10000;
+    const std::string bytes = nestedStream(spec);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(dcm::nestingDepthFits(bytes.data(), bytes.size()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
 }
 
 }  // namespace

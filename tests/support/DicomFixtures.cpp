@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include <openjpeg.h>
+#include <zlib.h>
 
 namespace vorl::test::dicom {
 
@@ -423,6 +424,156 @@ std::vector<long long> luminance(const DicomImageFixture& spec)
         grey.push_back(static_cast<long long>(double(v[p]) * 0.2989 + double(v[p + 1]) * 0.587 +
                                               double(v[p + 2]) * 0.114));
     return grey;
+}
+
+namespace {
+
+class StreamWriter {
+public:
+    StreamWriter(bool explicitVr, bool bigEndian) : m_explicit(explicitVr), m_big(bigEndian) {}
+
+    void u16(std::string& out, unsigned v) const
+    {
+        const char b[2] = {char(v & 0xFF), char(v >> 8 & 0xFF)};
+        out += m_big ? std::string{b[1], b[0]} : std::string{b[0], b[1]};
+    }
+    void u32(std::string& out, std::uint32_t v) const
+    {
+        if (m_big) {
+            u16(out, v >> 16);
+            u16(out, v & 0xFFFF);
+        } else {
+            u16(out, v & 0xFFFF);
+            u16(out, v >> 16);
+        }
+    }
+    void tag(std::string& out, unsigned group, unsigned element) const
+    {
+        u16(out, group);
+        u16(out, element);
+    }
+    // A short-VR element (or, for "OB", a long one), its value padded to even.
+    void element(std::string& out, unsigned group, unsigned element, const char* vr, std::string value) const
+    {
+        if (value.size() % 2)
+            value += std::string(vr) == "UI" ? '\0' : ' ';
+        tag(out, group, element);
+        const bool longForm = std::string(vr) == "OB" || std::string(vr) == "UN";
+        if (!m_explicit) {
+            u32(out, static_cast<std::uint32_t>(value.size()));
+        } else if (longForm) {
+            out += vr;
+            out += std::string(2, '\0');
+            u32(out, static_cast<std::uint32_t>(value.size()));
+        } else {
+            out += vr;
+            u16(out, static_cast<unsigned>(value.size()));
+        }
+        out += value;
+    }
+    void sequence(std::string& out, unsigned group, unsigned element, std::uint32_t length) const
+    {
+        tag(out, group, element);
+        if (m_explicit) {
+            out += "SQ";
+            out += std::string(2, '\0');
+        }
+        u32(out, length);
+    }
+    std::size_t sequenceHeader() const { return m_explicit ? 12 : 8; }
+
+private:
+    bool m_explicit;
+    bool m_big;
+};
+
+std::string rawDeflate(const std::string& in)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(in.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+std::string nestedTransferSyntax(const NestedStream& spec)
+{
+    if (spec.deflated)
+        return "1.2.840.10008.1.2.1.99";
+    if (!spec.explicitVr)
+        return "1.2.840.10008.1.2";
+    return spec.bigEndian ? "1.2.840.10008.1.2.2" : "1.2.840.10008.1.2.1";
+}
+
+std::string nestedSequence(const NestedStream& spec)
+{
+    const StreamWriter w(spec.explicitVr || spec.deflated, spec.bigEndian && !spec.deflated);
+    std::string innermost;
+    w.element(innermost, 0x0040, 0xA040, "CS", "TEXT");
+    const std::size_t levels = static_cast<std::size_t>(std::max(spec.depth, 0));
+    // Content bytes of the item at each level, from the inside out.
+    std::vector<std::uint32_t> content(levels + 1, static_cast<std::uint32_t>(innermost.size()));
+    for (std::size_t k = 1; k <= levels; ++k)
+        content[k] = static_cast<std::uint32_t>(w.sequenceHeader() + 8 + content[k - 1]);
+    std::string out;
+    out.reserve(levels * 40 + innermost.size());
+    for (std::size_t k = levels; k >= 1; --k) {
+        w.sequence(out, 0x0040, 0xA730, spec.definedLengths ? 8 + content[k - 1] : 0xFFFFFFFFu);
+        w.tag(out, 0xFFFE, 0xE000);
+        w.u32(out, spec.definedLengths ? content[k - 1] : 0xFFFFFFFFu);
+    }
+    out += innermost;
+    if (!spec.definedLengths) {
+        for (std::size_t k = 0; k < levels; ++k) {
+            w.tag(out, 0xFFFE, 0xE00D);
+            w.u32(out, 0);
+            w.tag(out, 0xFFFE, 0xE0DD);
+            w.u32(out, 0);
+        }
+    }
+    return out;
+}
+
+std::string nestedStream(const NestedStream& spec)
+{
+    const char* sopClass = "1.2.840.10008.5.1.4.1.1.88.11";
+    const char* instance = "1.2.826.0.1.3680043.99.41.1";
+    const std::string transferSyntax = nestedTransferSyntax(spec);
+    const StreamWriter w(spec.explicitVr || spec.deflated, spec.bigEndian && !spec.deflated);
+    std::string dataset;
+    w.element(dataset, 0x0008, 0x0016, "UI", sopClass);
+    w.element(dataset, 0x0008, 0x0018, "UI", instance);
+    w.element(dataset, 0x0008, 0x0060, "CS", "SR");
+    w.element(dataset, 0x0010, 0x0010, "PN", "Deep^Nest");
+    w.element(dataset, 0x0010, 0x0020, "LO", "DEEP1");
+    w.element(dataset, 0x0020, 0x000D, "UI", "1.2.826.0.1.3680043.99.41.2");
+    w.element(dataset, 0x0020, 0x000E, "UI", "1.2.826.0.1.3680043.99.41.3");
+    dataset += nestedSequence(spec);
+    if (!spec.metaHeader)
+        return spec.deflated ? rawDeflate(dataset) : dataset;
+    const StreamWriter m(true, false);
+    std::string meta;
+    m.element(meta, 0x0002, 0x0001, "OB", std::string("\0\1", 2));
+    m.element(meta, 0x0002, 0x0002, "UI", sopClass);
+    m.element(meta, 0x0002, 0x0003, "UI", instance);
+    m.element(meta, 0x0002, 0x0010, "UI", transferSyntax);
+    std::string out(128, '\0');
+    out += "DICM";
+    m.element(out, 0x0002, 0x0000, "UL", std::string(4, '\0'));
+    const std::uint32_t metaLength = static_cast<std::uint32_t>(meta.size());
+    for (int i = 0; i < 4; ++i)
+        out[out.size() - 4 + i] = static_cast<char>(metaLength >> (8 * i) & 0xFF);
+    out += meta;
+    out += spec.deflated ? rawDeflate(dataset) : dataset;
+    return out;
 }
 
 }  // namespace vorl::test::dicom

@@ -95,6 +95,24 @@ std::string saveFile(DcmFileFormat& file, const std::string& path);
 // little-endian order; their words are reversed in memory first.
 std::string saveBigEndian(DcmFileFormat& file, const std::string& path);
 
+// A DICOM stream whose Content Sequence nests `depth` sequences deep (each
+// with one item; the innermost item holds a Value Type), after a few
+// patient, study and series attributes; written byte by byte, as DCMTK
+// itself would overflow its stack writing a deep one.
+struct NestedStream {
+    int depth = 10;
+    bool explicitVr = true;
+    bool bigEndian = false;
+    bool definedLengths = false;
+    bool metaHeader = true;  // else a bare data set
+    bool deflated = false;   // explicit little endian, raw deflate after the meta header
+};
+std::string nestedStream(const NestedStream& spec);
+// The Content Sequence element alone, as nestedStream writes it.
+std::string nestedSequence(const NestedStream& spec);
+// Its transfer syntax UID.
+std::string nestedTransferSyntax(const NestedStream& spec);
+
 // Expected voxel (grey) values of a colour image: the luminance of each
 // pixel, truncated.
 std::vector<long long> luminance(const DicomImageFixture& spec);
