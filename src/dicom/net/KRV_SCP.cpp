@@ -6,13 +6,13 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dcmlayer.h>
+#include <dcmtk/dcmnet/dcmtrans.h>
 #include <dcmtk/dcmnet/diutil.h>
 #include <dcmtk/dcmnet/dul.h>
 #include <dcmtk/ofstd/ofstd.h>
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -204,12 +204,6 @@ void KRV_SCP::requestStop()
 
 void KRV_SCP::watchAcceptedSocket(int socket)
 {
-    // The set-up waits on the peer at most the ACSE time-out: DCMTK's own
-    // socket time-out (60 s) would also bound a TLS handshake.
-    timeval wait{};
-    wait.tv_sec = time_t(qMax<Uint32>(1, getConfig().getACSETimeout()));
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     Loop* loop = currentLoop;
     if (!loop)
         return;
@@ -236,6 +230,10 @@ OFCondition KRV_SCP::openListenPort()
         ASC_dropNetwork(&m_network);
     DcmSCPConfig& cfg = getConfig();
     dcmDisableGethostbyaddr.set(cfg.getHostLookupEnabled() ? OFFalse : OFTrue);
+    // DCMTK gives each accepted socket this receive time-out (60 s unless
+    // set), and a TLS handshake waits on nothing else: a peer that stops in
+    // the middle of it must be dropped after the ACSE time-out.
+    dcmSocketReceiveTimeout.set(Sint32(qMax<Uint32>(1, cfg.getACSETimeout())));
     OFCondition cond = ASC_initializeNetwork(NET_ACCEPTOR, int(cfg.getPort()), int(cfg.getACSETimeout()), &m_network);
     if (cond.bad())
         return cond;
@@ -299,6 +297,10 @@ void KRV_SCP::serve(Loop& loop)
             ASC_destroyAssociation(&assoc);
         }
         forgetSocket(loop);
+        // Another loop took the connection, or the peer broke off: try again,
+        // but never spin on a failure that lasts (no descriptors left).
+        if (cond.bad() && cond != DUL_NOASSOCIATIONREQUEST)
+            ::usleep(10000);
     }
     currentLoop = nullptr;
 }

@@ -34,6 +34,8 @@ using ReceivedFiles = OFMap<OFString, OFList<OFString>>;
 // the others. Every socket accepted is registered with its loop: a stop
 // shuts them down, so it ends within a turn of the loops whatever a peer
 // sends, and acceptAssociations() returns only once every loop has ended.
+// A peer that stalls the set-up (the TLS handshake included) is dropped
+// after the ACSE time-out.
 class KRV_SCP : public DcmThreadSCP, public KRV_TLSParameters {
 public:
     // Loops that serve associations at the same time.
@@ -82,9 +84,7 @@ public:
     qint64 maximumInstanceBytes() const { return m_maxInstanceBytes; }
 
     // Called by the transport layer, in a serving loop's thread, for each
-    // socket it accepted: the socket waits at most the ACSE time-out for a
-    // peer during the set-up (the TLS handshake included) and is registered
-    // with the loop for a stop.
+    // socket it accepted: registers it with the loop for a stop.
     void watchAcceptedSocket(int socket);
 
     // One serving loop's state (its socket), for the transport layer.

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/FunctionTrace.h"
+#include "dicom/DeclaredLengths.h"
 #include "dicom/net/KRV_SCP.h"
 #include "dicom/net/PacsSettings.h"
 #include "dicom/net/ReceivedDataSet.h"
@@ -156,7 +157,13 @@ Uint16 KRV_StoreAssociation::storeReceived(const T_DIMSE_C_StoreRQ& request, con
         return STATUS_STORE_Refused_OutOfResources;
     }
     DcmFileFormat file;
-    if (file.loadFile(part.c_str(), EXS_Unknown, EGL_noChange, LoadedValueBytes).bad() || !file.getDataset())
+    // The nesting is walked before DCMTK's reader, which recurses per level.
+    const OFCondition loaded = dcm::loadBoundedFile(file, fromOF(part), LoadedValueBytes);
+    if (loaded == dcm::SequencesNestTooDeep) {
+        netLog("Error: received object nests sequences too deeply: refused");
+        return STATUS_STORE_Error_CannotUnderstand;
+    }
+    if (loaded.bad() || !file.getDataset())
         return STATUS_STORE_Error_CannotUnderstand;
     DcmDataset& dataset = *file.getDataset();
     const OFString sopClass = rawUid(dataset, DCM_SOPClassUID);

@@ -10,8 +10,8 @@ struct ReceivedDataSet;
 
 // Serves one association at a time for the storage server, in one of its
 // serving loops: C-STORE and C-ECHO. A data set is received into a file
-// beside the output folder, checked there (size, inflated size, element
-// lengths), only then parsed, and kept only when its command names it:
+// in the output folder, checked there (size, inflated size, element
+// lengths, nesting), only then parsed, and kept only when its command names it:
 // the Affected SOP Class and Instance UIDs must be the data set's own.
 class KRV_StoreAssociation : public DcmThreadSCP {
 public:

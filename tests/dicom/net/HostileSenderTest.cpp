@@ -174,7 +174,7 @@ TEST_F(HostileSender, TheSizeLimitCountsInflatedBytesAndBoundsMemory)
 
 TEST_F(HostileSender, ATricklingSenderHoldsNoStopAndASilentOneNoOtherSender)
 {
-    PACSNetworkModule& m = receiving();
+    PACSNetworkModule& m = receiving({{"pacs/dimseTimeout", 60}});
     // A connection that never speaks leaves the others served.
     RawStoreSender silent;
     ASSERT_TRUE(silent.connectTo(scpPort));
@@ -183,7 +183,7 @@ TEST_F(HostileSender, ATricklingSenderHoldsNoStopAndASilentOneNoOtherSender)
     EXPECT_TRUE(echoes());
     EXPECT_LT(t.elapsed(), 3000);
 
-    // Two bytes every 3 s, each within the DIMSE time-out of 5 s.
+    // Two bytes every 3 s, each within the DIMSE time-out.
     auto trickle = [this](RawStoreSender& s, std::atomic<bool>& done) {
         const std::string sop = Series + ".30";
         if (!s.associate(scpPort) || !s.sendAll(RawStoreSender::pdvs(storeCommand(CtImageStorage, sop, 1), true)))
