@@ -7,8 +7,6 @@
 // inputs: a sound C-STORE, a command naming another instance, UIDs with a
 // NUL, sequences nested 8,000 deep, a value that declares 600 MB, a deflated
 // data set that inflates past the limit, and a cut TLS ClientHello.
-#include <zlib.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -128,21 +126,6 @@ Bytes session(const Bytes& dataSet, const std::string& commandInstance, const ch
     append(b, RawStoreSender::pdvs(dataSet, false));
     append(b, Bytes{0x05, 0, 0, 0, 0, 4, 0, 0, 0, 0});
     return b;
-}
-
-Bytes deflatedRaw(const Bytes& plain)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(plain.size())));
-    z.next_in = const_cast<Bytef*>(plain.data());
-    z.avail_in = uInt(plain.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include <fstream>
 #include <thread>
 
-#include <zlib.h>
-
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "ModuleFixture.h"
@@ -124,21 +122,9 @@ TEST_F(HostileSender, TheSizeLimitCountsInflatedBytesAndBoundsMemory)
 {
     PACSNetworkModule& m = receiving({{"pacs/maxInstanceMB", 16}});
     const std::string sop = Series + ".20";
-    Bytes deflated;
-    {
-        // 64 MB of zero pixels, some 65 kB on the wire.
-        const Bytes plain = instanceDataSet(CtImageStorage, sop, Series, pixelData(64u << 20, 64u << 20));
-        z_stream z{};
-        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
-        deflated.resize(deflateBound(&z, uLong(plain.size())));
-        z.next_in = const_cast<Bytef*>(plain.data());
-        z.avail_in = uInt(plain.size());
-        z.next_out = deflated.data();
-        z.avail_out = uInt(deflated.size());
-        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-        deflated.resize(z.total_out);
-        deflateEnd(&z);
-    }
+    // 64 MB of zero pixels, some 65 kB on the wire.
+    const Bytes deflated = deflatedRaw(instanceDataSet(CtImageStorage, sop, Series, pixelData(64u << 20, 64u << 20)));
+    ASSERT_FALSE(deflated.empty());
     EXPECT_LT(deflated.size(), 1u << 20);
     EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, deflated, DeflatedExplicitLittle), 0xA700);
 

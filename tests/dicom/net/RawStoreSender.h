@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -162,6 +164,23 @@ inline Bytes pixelData(std::uint32_t declared, std::size_t held)
     put32le(b, declared);
     b.resize(b.size() + held, 0);
     return b;
+}
+
+// A raw deflate stream, as the deflated transfer syntax carries a data set.
+inline Bytes deflatedRaw(const Bytes& plain)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return Bytes();
+    Bytes out(deflateBound(&z, uLong(plain.size())));
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = uInt(plain.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(done ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
 }
 
 class RawStoreSender {
