@@ -16,8 +16,8 @@ namespace krv {
 
 // Owns the storage server: applies the "pacs/" settings and the association
 // configuration, keeps the received files in a private folder of this
-// process (mode 0700, removed at the end), and runs the listen loop in the
-// thread it lives in. The folder holds a lock file locked while this object
+// process (mode 0700, removed at the end), and runs the server's serving
+// loops from the thread it lives in (which joins them). The folder holds a lock file locked while this object
 // lives, so that what a killed process left is known for its own and
 // removed at the next start.
 class DcmStorage : public QObject {
