@@ -285,6 +285,9 @@ TEST(ReceivedLeftovers, AKilledRunsFolderGoesAtTheNextStartAndNothingElse)
     const QString unlocked = privateFolder("quorvane-scp-nolock", false);
     const QString shared = privateFolder("quorvane-scp-shared", true);
     ::chmod(QFile::encodeName(shared).constData(), 0755);
+    // Another user's, where this test may hand one over.
+    const QString others = privateFolder("quorvane-scp-others", true);
+    const bool othersMade = ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), 65534, 65534) == 0;
     const QString elsewhere = privateFolder("elsewhere", true);
     ASSERT_TRUE(QFile::link(elsewhere, tmp + "/quorvane-scp-link01"));
     // A link inside the dead folder is removed, not followed.
@@ -298,18 +301,24 @@ TEST(ReceivedLeftovers, AKilledRunsFolderGoesAtTheNextStartAndNothingElse)
     for (const QString& stays : {living, unlocked, shared, elsewhere + "/krvScpTmp/1.2.3/CT.1.2.3.4.dcm"})
         EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
     EXPECT_TRUE(QFileInfo(tmp + "/quorvane-scp-link01").isSymLink());
+    EXPECT_TRUE(!othersMade || QFileInfo::exists(others));
+    // Its owner gone, the living one goes too.
     ::close(lock);
+    EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 1);
+    EXPECT_FALSE(QFileInfo::exists(living));
 
-    // A living server's own folder holds its lock; its end removes it.
+    // A server's own folder holds its lock while it lives; its end removes it.
     qputenv("TMPDIR", tmp.toUtf8());
+    QString own;
     {
         krv::DcmStorage storage;
-        const QString own = QFileInfo(storage.storageDirectory().absolutePath()).path();
+        own = QFileInfo(storage.storageDirectory().absolutePath()).path();
         EXPECT_TRUE(own.startsWith(tmp)) << own.toStdString();
         EXPECT_TRUE(QFileInfo::exists(own + "/" + krv::DcmStorage::lockFileName()));
-        EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 1);  // the living one, now unlocked
+        EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 0);
         EXPECT_TRUE(QFileInfo::exists(own));
     }
+    EXPECT_FALSE(QFileInfo::exists(own));
     qunsetenv("TMPDIR");
 }
 
