@@ -113,6 +113,11 @@ TEST_F(HostileSender, DeepNestingAndLengthsPastTheEndAreRefusedBeforeParsing)
     // A value that declares 600 MB and holds 16 bytes.
     EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, Series, pixelData(600u << 20, 16))),
               0xC000);
+    // The same deflated: DCMTK would inflate it into a value of 600 MB.
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop,
+                        deflatedRaw(instanceDataSet(CtImageStorage, sop, Series, pixelData(600u << 20, 16))),
+                        DeflatedExplicitLittle),
+              0xC000);
     EXPECT_TRUE(echoes());
     EXPECT_TRUE(module->getRecentlyReceivedFiles().empty());
     EXPECT_TRUE(keptFiles(root()).empty());

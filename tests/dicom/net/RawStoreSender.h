@@ -166,7 +166,8 @@ inline Bytes pixelData(std::uint32_t declared, std::size_t held)
     return b;
 }
 
-// A raw deflate stream, as the deflated transfer syntax carries a data set.
+// A raw deflate stream, as the deflated transfer syntax carries a data set,
+// padded to even length.
 inline Bytes deflatedRaw(const Bytes& plain)
 {
     z_stream z{};
@@ -180,6 +181,9 @@ inline Bytes deflatedRaw(const Bytes& plain)
     const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
     out.resize(done ? z.total_out : 0);
     deflateEnd(&z);
+    // PDVs are of even length; inflation ignores the pad byte.
+    if (out.size() % 2)
+        out.push_back(0);
     return out;
 }
 
