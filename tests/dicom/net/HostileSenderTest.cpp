@@ -136,15 +136,7 @@ TEST_F(HostileSender, TheSizeLimitCountsInflatedBytesAndBoundsMemory)
     // 64 MB as they are, from another process: refused while this process
     // stays far below the size of the instance.
     SeriesFiles big = writeCtSeries(temp.file("big"), 1, "P8", "1.2.826.0.1.3680043.99.79", Series);
-    {
-        DcmFileFormat f;
-        ASSERT_TRUE(f.loadFile(big.files[0].c_str()).good());
-        std::vector<Uint16> pixels(4096 * 8192, 7);
-        f.getDataset()->putAndInsertUint16(DCM_Rows, 8192);
-        f.getDataset()->putAndInsertUint16(DCM_Columns, 4096);
-        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
-        ASSERT_TRUE(f.saveFile(big.files[0].c_str(), EXS_LittleEndianExplicit).good());
-    }
+    ASSERT_TRUE(enlargePixels(big.files[0], 8192, 4096));
     const long before = peakMemoryMB();
     resetPeakMemory();
     const long base = peakMemoryMB();
