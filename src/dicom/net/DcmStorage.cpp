@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
+#include <mutex>
 
 #include "app/FunctionTrace.h"
 
@@ -28,7 +31,38 @@ bool isPrivateFolder(const QString& path)
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+// The prefix of every private folder's name below the temporary folder.
+const QString PrivatePrefix = QStringLiteral("quorvane-scp-");
+
 }  // namespace
+
+int DcmStorage::removeLeftovers(const QString& tempFolder)
+{
+    int removed = 0;
+    const QStringList names = QDir(tempFolder).entryList({PrivatePrefix + "*"}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = tempFolder + "/" + name;
+        if (!isPrivateFolder(path))
+            continue;
+        // Without a lock file the folder may be a living process's, just
+        // made: it stays.
+        const QByteArray lockPath = QFile::encodeName(path + "/" + lockFileName());
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        const bool ownFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        if (ownFile && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Links inside are removed, never followed.
+            if (QDir(path).removeRecursively())
+                ++removed;
+        }
+        ::close(fd);
+    }
+    if (removed > 0)
+        netLog(QString("Removed %1 folders of received files left by an earlier run").arg(removed));
+    return removed;
+}
 
 DcmStorage::DcmStorage()
 {
@@ -40,6 +74,8 @@ DcmStorage::DcmStorage()
     cfg.setVerbosePCMode(OFFalse);
     cfg.setRespondWithCalledAETitle(OFFalse);
     cfg.setHostLookupEnabled(OFTrue);
+    static std::once_flag leftovers;
+    std::call_once(leftovers, [] { removeLeftovers(QDir::tempPath()); });
     updateSettings();
 }
 
@@ -135,7 +171,10 @@ void DcmStorage::updateConfigSetting()
 void DcmStorage::updateTempDirSetting()
 {
     if (!m_privateRoot || !m_privateRoot->isValid() || !isPrivateFolder(m_privateRoot->path())) {
-        m_privateRoot.reset(new QTemporaryDir(QDir::tempPath() + "/quorvane-scp-XXXXXX"));
+        if (m_lockFile >= 0)
+            ::close(m_lockFile);
+        m_lockFile = -1;
+        m_privateRoot.reset(new QTemporaryDir(QDir::tempPath() + "/" + PrivatePrefix + "XXXXXX"));
         if (!m_privateRoot->isValid() || !isPrivateFolder(m_privateRoot->path())) {
             netLog("Error: Could not create a private folder for received files");
             m_privateRoot.reset();
@@ -144,6 +183,14 @@ void DcmStorage::updateTempDirSetting()
             return;
         }
         m_directoriesToClean.append(QDir(m_privateRoot->path()));
+        const QByteArray lockPath = QFile::encodeName(m_privateRoot->path() + "/" + lockFileName());
+        m_lockFile = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_lockFile >= 0 && ::flock(m_lockFile, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_lockFile);
+            m_lockFile = -1;
+        }
+        if (m_lockFile < 0)
+            netLog("Warning: the folder for received files has no lock: a later start cannot clean it up");
     }
     const QString path =
         QDir::fromNativeSeparators(m_privateRoot->path() + (m_storageMode == 1 ? "/krvScpPassiveTmp" : "/krvScpTmp"));
@@ -240,6 +287,9 @@ void DcmStorage::doCleanup()
         QDir(dir).removeRecursively();
     m_directoriesToClean.clear();
     m_privateRoot.reset();
+    if (m_lockFile >= 0)
+        ::close(m_lockFile);
+    m_lockFile = -1;
 }
 
 }  // namespace krv

@@ -16,8 +16,10 @@ namespace krv {
 
 // Owns the storage server: applies the "pacs/" settings and the association
 // configuration, keeps the received files in a private folder of this
-// process (mode 0700, removed at the end), and runs the listen loop in the
-// thread it lives in.
+// process (mode 0700, removed at the end), and runs the server's serving
+// loops from the thread it lives in (which joins them). The folder holds a lock file locked while this object
+// lives, so that what a killed process left is known for its own and
+// removed at the next start.
 class DcmStorage : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,15 @@ public:
 
     // The association configuration files looked for, in order.
     static QStringList configurationCandidates();
+
+    // Removes the private folders below `tempFolder` that a process of ours
+    // left when it ended without cleaning up: folders of this user, mode
+    // 0700, no link, whose lock file nobody holds. Others' folders, links and
+    // folders of a living process stay. The number removed. Run once per
+    // process by the first construction.
+    static int removeLeftovers(const QString& tempFolder);
+    // The name of the lock file in each private folder.
+    static QString lockFileName() { return QStringLiteral(".owner.lock"); }
 
 signals:
     void serverStopped();
@@ -67,8 +78,10 @@ private:
     bool m_configured = false;
     int m_storageMode = 0;
     PacsSettings m_settings;
-    // The private folder the two storage directories sit in.
+    // The private folder the two storage directories sit in, and the lock
+    // held on its lock file.
     std::unique_ptr<QTemporaryDir> m_privateRoot;
+    int m_lockFile = -1;
 };
 
 }  // namespace krv

@@ -1,21 +1,40 @@
 #include "dicom/net/KRV_SCP.h"
 
 #include <QFile>
-#include <QStorageInfo>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmnet/assoc.h>
+#include <dcmtk/dcmnet/dcmlayer.h>
+#include <dcmtk/dcmnet/dcmtrans.h>
 #include <dcmtk/dcmnet/diutil.h>
+#include <dcmtk/dcmnet/dul.h>
 #include <dcmtk/ofstd/ofstd.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include "app/FunctionTrace.h"
+#include "core/ParallelFor.h"
+#include "dicom/net/KRV_StoreAssociation.h"
 #include "dicom/net/PacsSettings.h"
 #include "dicom/net/ReceivedInstanceNaming.h"
 
 namespace krv {
 
+// One serving loop: the socket it serves at the moment (a duplicate, so
+// that a stop may shut it down while the loop closes its own).
+struct KRV_SCP::Loop {
+    std::mutex mutex;
+    int socket = -1;
+};
+
 namespace {
+
+thread_local KRV_SCP::Loop* currentLoop = nullptr;
 
 OFString trimmed(const OFString& text)
 {
@@ -27,11 +46,33 @@ OFString trimmed(const OFString& text)
     return text.substr(b, e - b);
 }
 
+// Hands each accepted socket to the server before the connection is made on
+// it, by the TLS layer when there is one.
+class WatchingTransportLayer : public DcmTransportLayer {
+public:
+    WatchingTransportLayer(KRV_SCP& server, DcmTransportLayer* inner) : m_server(server), m_inner(inner) {}
+    DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override
+    {
+        m_server.watchAcceptedSocket(int(openSocket));
+        if (m_inner)
+            return m_inner->createConnection(openSocket, useSecureLayer);
+        return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
+    }
+
+private:
+    KRV_SCP& m_server;
+    DcmTransportLayer* m_inner;
+};
+
 }  // namespace
 
 KRV_SCP::KRV_SCP() : KRV_TLSParameters(Server) {}
 
-KRV_SCP::~KRV_SCP() = default;
+KRV_SCP::~KRV_SCP()
+{
+    if (m_network)
+        ASC_dropNetwork(&m_network);
+}
 
 void KRV_SCP::setOutputDirectory(const OFString& dir)
 {
@@ -52,69 +93,29 @@ void KRV_SCP::setAcceptedCallers(const OFList<OFString>& callers, bool anyCaller
     m_anyCaller = anyCaller;
 }
 
-OFBool KRV_SCP::checkCalledAETitleAccepted(const OFString& calledAE)
+bool KRV_SCP::calledTitleAccepted(const OFString& calledAE)
 {
-    const bool ok = trimmed(calledAE) == getAETitle();
+    const bool ok = trimmed(calledAE) == getConfig().getAETitle();
     if (!ok)
         netLog("Error: association refused: called AE title " + fromOF(calledAE) + " is not ours");
     return ok;
 }
 
-OFBool KRV_SCP::checkCallingAETitleAccepted(const OFString& callingAE)
+bool KRV_SCP::callingTitleAccepted(const OFString& callingAE)
 {
     std::lock_guard<std::mutex> lock(m_callerMutex);
     if (m_anyCaller)
-        return OFTrue;
+        return true;
     const OFString caller = trimmed(callingAE);
     for (const OFString& accepted : m_acceptedCallers)
         if (!accepted.empty() && accepted == caller)
-            return OFTrue;
+            return true;
     netLog("Error: association refused: calling AE title " + fromOF(callingAE) + " may not send to us");
-    return OFFalse;
+    return false;
 }
 
-OFCondition KRV_SCP::handleIncomingCommand(T_DIMSE_Message* incomingMsg, const DcmPresentationContextInfo& presInfo)
-{
-    FunctionTrace trace("virtual OFCondition __cdecl krv::KRV_SCP::handleIncomingCommand(T_DIMSE_Message*,const "
-                        "DcmPresentationContextInfo&)");
-    OFCondition cond = EC_IllegalParameter;
-    if (!incomingMsg)
-        return cond;
-    if (incomingMsg->CommandField == DIMSE_C_STORE_RQ) {
-        T_DIMSE_C_StoreRQ& request = incomingMsg->msg.CStoreRQ;
-        DcmDataset* dataset = nullptr;
-        m_receivedBytes = 0;
-        cond = receiveSTORERequest(request, presInfo.presentationContextID, dataset);
-        const qint64 limit = m_maxInstanceBytes;
-        if (cond.good() && limit > 0 && m_receivedBytes > limit) {
-            // Refused before anything reaches the disk; the sender hears why.
-            netLog(QString("Error: received object of %1 bytes is larger than the limit of %2 bytes: refused")
-                       .arg(m_receivedBytes)
-                       .arg(limit));
-            delete dataset;
-            return sendSTOREResponse(presInfo.presentationContextID, request, STATUS_STORE_Refused_OutOfResources);
-        }
-        if (cond.good()) {
-            DcmFileFormat file(dataset, OFFalse);
-            const Uint16 status = checkAndProcessSTORERequest(request, file);
-            return sendSTOREResponse(presInfo.presentationContextID, request, status);
-        }
-        delete dataset;
-        if (cond == DIMSE_OUTOFRESOURCES)
-            sendSTOREResponse(presInfo.presentationContextID, request, STATUS_STORE_Refused_OutOfResources);
-        return cond;
-    }
-    if (incomingMsg->CommandField == DIMSE_C_ECHO_RQ)
-        return handleECHORequest(incomingMsg->msg.CEchoRQ, presInfo.presentationContextID);
-    netLog(QString("Error: cannot handle this kind of DIMSE command (0x%1), we are a Storage SCP only")
-               .arg(unsigned(incomingMsg->CommandField), 4, 16, QChar('0')));
-    OFString dump;
-    DIMSE_dumpMessage(dump, *incomingMsg, DIMSE_INCOMING);
-    netLog(fromOF(dump));
-    return DIMSE_BADCOMMANDTYPE;
-}
-
-Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, DcmFileFormat& file)
+Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, DcmFileFormat& file,
+                                            const OFString& receivedFile)
 {
     FunctionTrace trace("unsigned short __cdecl krv::KRV_SCP::checkAndProcessSTORERequest(const "
                         "T_DIMSE_C_StoreRQ&,DcmFileFormat&)");
@@ -133,29 +134,18 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
     }
     netLog("Error: generated filename for received object: " + fromOF(fileName));
     cond = OFStandard::createDirectory(dirName, outputDir);
-    if (cond.bad()) {
+    if (cond.bad() || !OFStandard::dirExists(dirName)) {
         netLog("Error: cannot create directory for received object: " + fromOF(dirName) + ": " +
                QString::fromUtf8(cond.text()));
         return STATUS_STORE_Refused_OutOfResources;
     }
-    const qint64 minFree = m_minFreeBytes;
-    if (minFree > 0) {
-        const QStorageInfo storage(fromOF(dirName));
-        if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < minFree) {
-            netLog("Error: not enough free disk space for received object: " + fromOF(fileName));
-            return STATUS_STORE_Refused_OutOfResources;
-        }
-    }
     if (OFStandard::fileExists(fileName))
         netLog("Error: file already exists, overwriting: " + fromOF(fileName));
-    // Written under a temporary name and renamed when complete, so that a
-    // failed or partial write never shows under the instance's name.
-    const OFString partName = fileName + ".part";
-    cond = file.saveFile(partName.c_str());
-    if (cond.good() && std::rename(partName.c_str(), fileName.c_str()) != 0)
-        cond = EC_IllegalCall;
-    if (cond.bad()) {
-        std::remove(partName.c_str());
+    // The received file is complete and checked: it is moved into place as
+    // it came, so a failed move never shows under the instance's name, and
+    // its pixels are never read into memory.
+    file.clear();
+    if (std::rename(receivedFile.c_str(), fileName.c_str()) != 0) {
         netLog("Error: cannot store received object: " + fromOF(fileName));
         return STATUS_STORE_Refused_OutOfResources;
     }
@@ -174,12 +164,6 @@ OFCondition KRV_SCP::generateDirAndFilename(OFString& fileName, OFString& dirNam
                         "OFString&,DcmDataset*)");
     OFString seriesUid;
     return nameReceivedInstance(outputDirectory(), dataset, sopClassUid, sopInstanceUid, seriesUid, dirName, fileName);
-}
-
-void KRV_SCP::notifyRECEIVEProgress(unsigned long byteCount)
-{
-    DcmSCP::notifyRECEIVEProgress(byteCount);
-    m_receivedBytes = qint64(byteCount);
 }
 
 ReceivedFiles KRV_SCP::getRecentlyReceivedFiles()
@@ -202,8 +186,123 @@ OFBool KRV_SCP::stopAfterConnectionTimeout() { return m_stopRequested.load(); }
 
 void KRV_SCP::writeRandomSeed()
 {
+    std::lock_guard<std::mutex> lock(m_seedMutex);
     if (m_associationSeen)
         writeRandomSeedBack();
+}
+
+void KRV_SCP::requestStop()
+{
+    m_stopRequested = true;
+    std::lock_guard<std::mutex> lock(m_loopMutex);
+    for (const std::unique_ptr<Loop>& loop : m_loops) {
+        std::lock_guard<std::mutex> socketLock(loop->mutex);
+        if (loop->socket >= 0)
+            ::shutdown(loop->socket, SHUT_RDWR);
+    }
+}
+
+void KRV_SCP::watchAcceptedSocket(int socket)
+{
+    Loop* loop = currentLoop;
+    if (!loop)
+        return;
+    std::lock_guard<std::mutex> lock(loop->mutex);
+    if (loop->socket >= 0)
+        ::close(loop->socket);
+    loop->socket = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+    if (m_stopRequested && loop->socket >= 0)
+        ::shutdown(loop->socket, SHUT_RDWR);
+}
+
+void KRV_SCP::forgetSocket(Loop& loop)
+{
+    std::lock_guard<std::mutex> lock(loop.mutex);
+    if (loop.socket >= 0)
+        ::close(loop.socket);
+    loop.socket = -1;
+}
+
+OFCondition KRV_SCP::openListenPort()
+{
+    FunctionTrace trace("OFCondition __cdecl krv::KRV_SCP::openListenPort(void)");
+    if (m_network)
+        ASC_dropNetwork(&m_network);
+    DcmSCPConfig& cfg = getConfig();
+    dcmDisableGethostbyaddr.set(cfg.getHostLookupEnabled() ? OFFalse : OFTrue);
+    // DCMTK gives each accepted socket this receive time-out (60 s unless
+    // set), and a TLS handshake waits on nothing else: a peer that stops in
+    // the middle of it must be dropped after the ACSE time-out.
+    dcmSocketReceiveTimeout.set(Sint32(qMax<Uint32>(1, cfg.getACSETimeout())));
+    OFCondition cond = ASC_initializeNetwork(NET_ACCEPTOR, int(cfg.getPort()), int(cfg.getACSETimeout()), &m_network);
+    if (cond.bad())
+        return cond;
+    m_watchingLayer.reset(new WatchingTransportLayer(*this, m_secure ? transportLayer() : nullptr));
+    cond = ASC_setTransportLayer(m_network, m_watchingLayer.get(), 0);
+    if (cond.bad()) {
+        ASC_dropNetwork(&m_network);
+        return cond;
+    }
+    // Several loops wait on the port: the one that loses the race for a
+    // connection must not block in accept().
+    const int listening = int(DUL_networkSocket(m_network->network));
+    if (listening >= 0)
+        ::fcntl(listening, F_SETFL, ::fcntl(listening, F_GETFL) | O_NONBLOCK);
+    return EC_Normal;
+}
+
+OFCondition KRV_SCP::acceptAssociations()
+{
+    FunctionTrace trace("OFCondition __cdecl krv::KRV_SCP::acceptAssociations(void)");
+    if (!m_network)
+        return NET_EC_InvalidSCPAssociationProfile;
+    {
+        std::lock_guard<std::mutex> lock(m_loopMutex);
+        m_loops.clear();
+        for (unsigned i = 0; i < ServingLoops; ++i)
+            m_loops.push_back(std::make_unique<Loop>());
+    }
+    std::vector<Loop*> loops;
+    for (const std::unique_ptr<Loop>& loop : m_loops)
+        loops.push_back(loop.get());
+    vorl::parallelPieces(loops.size(), ServingLoops, [&](std::size_t k) { serve(*loops[k]); });
+    {
+        std::lock_guard<std::mutex> lock(m_loopMutex);
+        m_loops.clear();
+    }
+    ASC_dropNetwork(&m_network);
+    m_network = nullptr;
+    m_watchingLayer.reset();
+    return m_stopRequested ? NET_EC_StopAfterConnectionTimeout : EC_Normal;
+}
+
+void KRV_SCP::serve(Loop& loop)
+{
+    currentLoop = &loop;
+    const int turn = int(qMax<Uint32>(1, getConfig().getConnectionTimeout()));
+    while (!m_stopRequested) {
+        T_ASC_Association* assoc = nullptr;
+        const OFCondition cond = ASC_receiveAssociation(m_network, &assoc, getConfig().getMaxReceivePDULength(),
+                                                        nullptr, nullptr, m_secure ? OFTrue : OFFalse, DUL_NOBLOCK,
+                                                        turn);
+        if (cond.good() && !m_stopRequested) {
+            // A handler per association: DCMTK's handler drops and frees the
+            // association it served as it goes.
+            KRV_StoreAssociation handler(*this);
+            handler.setSharedConfig(getSharedConfig());
+            handler.serve(assoc);
+            stopAfterCurrentAssociation();
+        } else if (assoc) {
+            ASC_dropSCPAssociation(assoc);
+            ASC_destroyAssociation(&assoc);
+        }
+        forgetSocket(loop);
+        // Another loop took the connection, or the peer broke off: try again,
+        // but never spin on a failure that lasts (no descriptors left).
+        if (cond.bad() && cond != DUL_NOASSOCIATIONREQUEST)
+            ::usleep(10000);
+    }
+    currentLoop = nullptr;
 }
 
 OFCondition KRV_SCP::initForRestart()

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmnet/scp.h>
+#include <dcmtk/dcmnet/scpthrd.h>
 #include <dcmtk/ofstd/ofmap.h>
 
+#include <QtGlobal>
+
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "dicom/net/TlsParameters.h"
 
 class DcmFileFormat;
+class DcmTransportLayer;
+struct T_ASC_Network;
 
 namespace krv {
 
@@ -20,24 +26,43 @@ using ReceivedFiles = OFMap<OFString, OFList<OFString>>;
 // written names recorded for the application; optionally over TLS. Callers
 // are checked: only our own AE title is answered, and outside receive mode
 // only the archive (and our own client's ping) may call.
-class KRV_SCP : public DcmSCP, public KRV_TLSParameters {
+//
+// This object listens and holds what every association shares (the
+// configuration, the output folder, the limits, the record); a fixed number
+// of serving loops, each with its own association handler, take
+// associations at once, so a silent or slow sender holds one loop and not
+// the others. Every socket accepted is registered with its loop: a stop
+// shuts them down, so it ends within a turn of the loops whatever a peer
+// sends, and acceptAssociations() returns only once every loop has ended.
+// A peer that stalls the set-up (the TLS handshake included) is dropped
+// after the ACSE time-out.
+class KRV_SCP : public DcmThreadSCP, public KRV_TLSParameters {
 public:
+    // Loops that serve associations at the same time.
+    static constexpr unsigned ServingLoops = 8;
+
     KRV_SCP();
     ~KRV_SCP() override;
 
-    OFCondition handleIncomingCommand(T_DIMSE_Message* incomingMsg, const DcmPresentationContextInfo& presInfo) override;
+    // Opens the listening port (with the TLS layer when secure).
+    OFCondition openListenPort() override;
+    // Serves associations on ServingLoops loops until a stop; closes the port.
+    OFCondition acceptAssociations() override;
     OFBool stopAfterCurrentAssociation() override;
-    // The listen loop waits for associations in short turns, so a stop is
-    // seen within one turn without anyone having to connect.
     OFBool stopAfterConnectionTimeout() override;
 
     ReceivedFiles getRecentlyReceivedFiles();
-    Uint16 checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, DcmFileFormat& file);
+    // Names the instance and moves the received file `receivedFile` (its
+    // data set already in `file`) into place; the DIMSE status to answer.
+    Uint16 checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, DcmFileFormat& file,
+                                       const OFString& receivedFile);
     OFCondition generateDirAndFilename(OFString& fileName, OFString& dirName, OFString& sopClassUid,
                                        OFString& sopInstanceUid, DcmDataset* dataset);
 
     OFCondition initForRestart();
-    void requestStop() { m_stopRequested = true; }
+    // Also shuts down every connection open at the moment: a sender that
+    // trickles bytes, or stalls its handshake, holds nothing.
+    void requestStop();
     bool stopRequested() const { return m_stopRequested; }
     void writeRandomSeed();
     // Set from the owner's thread, also while the loop runs (a change of
@@ -47,21 +72,30 @@ public:
 
     // Who may call: in receive mode any AE title, otherwise only these.
     void setAcceptedCallers(const OFList<OFString>& callers, bool anyCaller);
+    bool calledTitleAccepted(const OFString& calledAE);
+    bool callingTitleAccepted(const OFString& callingAE);
     // Instances are refused while less than this is free where they go.
     void setMinimumFreeBytes(qint64 bytes) { m_minFreeBytes = bytes; }
-    // Instances larger than this (bytes of the data set as received) are
-    // refused with 0xA700 and nothing written; 0 takes any size.
+    qint64 minimumFreeBytes() const { return m_minFreeBytes; }
+    // Instances larger than this are refused with 0xA700 and nothing kept:
+    // the bytes of the data set as received, and for a deflated one also as
+    // inflated. 0 takes any size.
     void setMaximumInstanceBytes(qint64 bytes) { m_maxInstanceBytes = bytes; }
+    qint64 maximumInstanceBytes() const { return m_maxInstanceBytes; }
 
-protected:
-    // Counts the bytes of the data set being received.
-    void notifyRECEIVEProgress(unsigned long byteCount) override;
-    OFBool checkCalledAETitleAccepted(const OFString& calledAE) override;
-    OFBool checkCallingAETitleAccepted(const OFString& callingAE) override;
+    // Called by the transport layer, in a serving loop's thread, for each
+    // socket it accepted: registers it with the loop for a stop.
+    void watchAcceptedSocket(int socket);
+
+    // One serving loop's state (its socket), for the transport layer.
+    struct Loop;
 
 private:
+    void serve(Loop& loop);
+    void forgetSocket(Loop& loop);
+
     std::atomic<bool> m_stopRequested{false};
-    bool m_associationSeen = false;
+    std::atomic<bool> m_associationSeen{false};
     mutable std::mutex m_outputMutex;
     OFString m_outputDirectory;
     std::mutex m_callerMutex;
@@ -69,10 +103,14 @@ private:
     bool m_anyCaller = false;
     std::atomic<qint64> m_minFreeBytes{0};
     std::atomic<qint64> m_maxInstanceBytes{0};
-    // Of the C-STORE in reception; the listen loop takes one at a time.
-    qint64 m_receivedBytes = 0;
     std::mutex m_receivedMutex;
     ReceivedFiles m_received;
+    std::mutex m_seedMutex;
+    // The listening port, and the layer that watches what it accepts.
+    T_ASC_Network* m_network = nullptr;
+    std::unique_ptr<DcmTransportLayer> m_watchingLayer;
+    std::vector<std::unique_ptr<Loop>> m_loops;
+    std::mutex m_loopMutex;
 };
 
 }  // namespace krv

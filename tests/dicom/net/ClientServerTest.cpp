@@ -119,15 +119,8 @@ TEST_F(ClientServer, OurServerOutlivesAKilledSenderAndFiftyCallersAtOnce)
     const QString port = QString::number(scpPort);
     // Four 8 MB slices, so that the sender dies in the middle of one.
     SeriesFiles big = writeCtSeries(temp.file("many"), 4, "P4", "1.2.826.0.1.3680043.99.60", "1.2.826.0.1.3680043.99.61");
-    for (const std::string& path : big.files) {
-        DcmFileFormat f;
-        ASSERT_TRUE(f.loadFile(path.c_str()).good());
-        std::vector<Uint16> pixels(2048 * 2048, 7);
-        f.getDataset()->putAndInsertUint16(DCM_Rows, 2048);
-        f.getDataset()->putAndInsertUint16(DCM_Columns, 2048);
-        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
-        ASSERT_TRUE(f.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
-    }
+    for (const std::string& path : big.files)
+        ASSERT_TRUE(enlargePixels(path, 2048, 2048));
     {
         Peer sender("storescu", {"+sd", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(temp.file("many"))});
         ASSERT_TRUE(sender.started());
@@ -174,15 +167,7 @@ TEST_F(ClientServer, ReceiveModeRefusesAnInstanceOverTheSizeLimitAndWritesNothin
     const QString port = QString::number(scpPort);
     // One slice of 1024 x 1024 16-bit pixels (2 MB) and a small one.
     SeriesFiles big = writeCtSeries(temp.file("big"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.71");
-    {
-        DcmFileFormat f;
-        ASSERT_TRUE(f.loadFile(big.files[0].c_str()).good());
-        std::vector<Uint16> pixels(1024 * 1024, 7);
-        f.getDataset()->putAndInsertUint16(DCM_Rows, 1024);
-        f.getDataset()->putAndInsertUint16(DCM_Columns, 1024);
-        f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
-        ASSERT_TRUE(f.saveFile(big.files[0].c_str(), EXS_LittleEndianExplicit).good());
-    }
+    ASSERT_TRUE(enlargePixels(big.files[0], 1024, 1024));
     QString out;
     runTool("storescu", {"-v", "-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(big.files[0])}, &out);
     EXPECT_TRUE(out.contains("0xa700", Qt::CaseInsensitive) || out.contains("Refused: OutOfResources"))

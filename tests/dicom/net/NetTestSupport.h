@@ -162,6 +162,20 @@ inline SeriesFiles writeCtSeries(const std::string& folder, int count, const std
     return s;
 }
 
+// Gives the slice at `path` 16-bit pixels of rows x columns (value 7): an
+// instance of a chosen size; false when it cannot be rewritten.
+inline bool enlargePixels(const std::string& path, Uint16 rows, Uint16 columns)
+{
+    DcmFileFormat f;
+    if (f.loadFile(path.c_str()).bad())
+        return false;
+    std::vector<Uint16> pixels(std::size_t(rows) * columns, 7);
+    f.getDataset()->putAndInsertUint16(DCM_Rows, rows);
+    f.getDataset()->putAndInsertUint16(DCM_Columns, columns);
+    f.getDataset()->putAndInsertUint16Array(DCM_PixelData, pixels.data(), static_cast<unsigned long>(pixels.size()));
+    return f.saveFile(path.c_str(), EXS_LittleEndianExplicit).good();
+}
+
 // dcmqrscp as archive "QRSCP" on `port`, holding `series` (indexed by
 // dcmqridx in `folder`/db), that knows "QVNSCP" at 127.0.0.1:`destinationPort`
 // as move destination. Null when it did not start.

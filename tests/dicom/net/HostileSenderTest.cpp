@@ -1,0 +1,322 @@
+// Our storage server against senders that do not play by the rules: the
+// receive mode listens on every interface, so any host that reaches the
+// port may be one of them.
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include "ModuleFixture.h"
+#include "RawStoreSender.h"
+
+namespace {
+
+using namespace vorl::test::net;
+
+const std::string Series = "1.2.826.0.1.3680043.99.80";
+
+std::vector<std::string> keptFiles(const QString& folder)
+{
+    std::vector<std::string> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (!f.endsWith(krv::DcmStorage::lockFileName()))
+            files.push_back(f.toStdString());
+    }
+    return files;
+}
+
+// Peak resident memory of this process since the last reset, in MB.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long peakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+class HostileSender : public ModuleFixture {
+protected:
+    // Our server in receive mode, with `extra` settings.
+    PACSNetworkModule& receiving(std::map<QString, QVariant> extra = {})
+    {
+        configure("ARCHIVE", 1, std::move(extra));
+        PACSNetworkModule& m = make();
+        m.setStorageMode(1);
+        EXPECT_TRUE(m.startSCP());
+        return m;
+    }
+    QString root() const { return QFileInfo(module->storageDirectory().absolutePath()).path(); }
+    bool echoes() const
+    {
+        return runTool("echoscu", {"-to", "5", "-ta", "5", "-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort)}) == 0;
+    }
+};
+
+TEST_F(HostileSender, TheCommandMustNameTheInstanceItCarries)
+{
+    PACSNetworkModule& m = receiving();
+    const std::string first = Series + ".1", other = Series + ".2";
+    ASSERT_EQ(storeOnce(scpPort, CtImageStorage, first, instanceDataSet(CtImageStorage, first, Series)), 0);
+    const std::string nulInstance = std::string("1.2.826.0.1.3680043.99.80.3\0/../../x", 37);
+    struct Case {
+        const char* what;
+        std::string commandClass, commandInstance;
+        Bytes dataSet;
+    } cases[] = {
+        // Another instance under the first one's name would replace it.
+        {"another instance", CtImageStorage, first, instanceDataSet(CtImageStorage, other, Series)},
+        {"another class", CtImageStorage, other, instanceDataSet("1.2.840.10008.5.1.4.1.1.4", other, Series)},
+        {"no SOP Instance UID", CtImageStorage, other,
+         explicitElement(0x0008, 0x0016, "UI", uidValue(CtImageStorage))},
+        {"a NUL in the data set's UID", CtImageStorage, "1.2.826.0.1.3680043.99.80.3",
+         instanceDataSet(CtImageStorage, nulInstance, Series)},
+        {"a separator in both", CtImageStorage, "1.2/../x", instanceDataSet(CtImageStorage, "1.2/../x", Series)},
+        {"a NUL in the series", CtImageStorage, other,
+         instanceDataSet(CtImageStorage, other, std::string("1.2.3\0/..", 9))},
+    };
+    for (const Case& c : cases) {
+        const int status = storeOnce(scpPort, c.commandClass, c.commandInstance, c.dataSet);
+        EXPECT_TRUE(status == 0xA900 || status == 0xC000) << c.what << ": 0x" << std::hex << status;
+    }
+    const OFList<OFString> got = m.getRecentlyReceivedFiles();
+    ASSERT_EQ(got.size(), 1u);
+    const std::vector<std::string> kept = keptFiles(root());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], got.front().c_str());
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(kept[0].c_str()).good());
+    OFString sop;
+    f.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, sop);
+    EXPECT_EQ(sop, first.c_str());
+}
+
+TEST_F(HostileSender, DeepNestingAndLengthsPastTheEndAreRefusedBeforeParsing)
+{
+    receiving();
+    const std::string sop = Series + ".10";
+    for (int depth : {6000, 10000}) {
+        const int status = storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, Series, nestedSequences(depth)));
+        EXPECT_TRUE(status == 0xA900 || status == 0xC000) << depth << ": 0x" << std::hex << status;
+    }
+    // A value that declares 600 MB and holds 16 bytes.
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, Series, pixelData(600u << 20, 16))),
+              0xC000);
+    // The same deflated: DCMTK would inflate it into a value of 600 MB.
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop,
+                        deflatedRaw(instanceDataSet(CtImageStorage, sop, Series, pixelData(600u << 20, 16))),
+                        DeflatedExplicitLittle),
+              0xC000);
+    EXPECT_TRUE(echoes());
+    EXPECT_TRUE(module->getRecentlyReceivedFiles().empty());
+    EXPECT_TRUE(keptFiles(root()).empty());
+}
+
+TEST_F(HostileSender, TheSizeLimitCountsInflatedBytesAndBoundsMemory)
+{
+    PACSNetworkModule& m = receiving({{"pacs/maxInstanceMB", 16}});
+    const std::string sop = Series + ".20";
+    // 64 MB of zero pixels, some 65 kB on the wire.
+    const Bytes deflated = deflatedRaw(instanceDataSet(CtImageStorage, sop, Series, pixelData(64u << 20, 64u << 20)));
+    ASSERT_FALSE(deflated.empty());
+    EXPECT_LT(deflated.size(), 1u << 20);
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, deflated, DeflatedExplicitLittle), 0xA700);
+
+    // 64 MB as they are, from another process: refused while this process
+    // stays far below the size of the instance.
+    SeriesFiles big = writeCtSeries(temp.file("big"), 1, "P8", "1.2.826.0.1.3680043.99.79", Series);
+    ASSERT_TRUE(enlargePixels(big.files[0], 8192, 4096));
+    const long before = peakMemoryMB();
+    resetPeakMemory();
+    const long base = peakMemoryMB();
+    QString out;
+    runTool("storescu", {"-v", "-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort), QString::fromStdString(big.files[0])}, &out, 60000);
+    EXPECT_TRUE(out.contains("Refused: OutOfResources")) << out.toStdString();
+    const long peak = peakMemoryMB();
+    std::printf("peak memory refusing 64 MB under a 16 MB limit: %ld MB over %ld MB (before: %ld MB)\n", peak - base,
+                base, before);
+    EXPECT_LT(peak - base, 16);
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    EXPECT_TRUE(keptFiles(root()).empty());
+
+    // Under the limit it is taken.
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, Series, pixelData(1u << 20, 1u << 20))), 0);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+}
+
+TEST_F(HostileSender, ATricklingSenderHoldsNoStopAndASilentOneNoOtherSender)
+{
+    PACSNetworkModule& m = receiving({{"pacs/dimseTimeout", 60}});
+    // A connection that never speaks leaves the others served.
+    RawStoreSender silent;
+    ASSERT_TRUE(silent.connectTo(scpPort));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(echoes());
+    EXPECT_LT(t.elapsed(), 3000);
+
+    // Two bytes every 3 s, each within the DIMSE time-out.
+    auto trickle = [this](RawStoreSender& s, std::atomic<bool>& done) {
+        const std::string sop = Series + ".30";
+        if (!s.associate(scpPort) || !s.sendAll(RawStoreSender::pdvs(storeCommand(CtImageStorage, sop, 1), true)))
+            return;
+        const Bytes data = RawStoreSender::pdvs(instanceDataSet(CtImageStorage, sop, Series, pixelData(1u << 20, 1u << 20)), false);
+        for (std::size_t at = 0; at + 2 <= data.size() && !done; at += 2) {
+            if (!s.sendAll(&data[at], 2))
+                return;
+            for (int i = 0; i < 30 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
+    for (const bool quit : {false, true}) {
+        if (!m.isSCPRunning())
+            ASSERT_TRUE(m.startSCP());
+        RawStoreSender slow;
+        std::atomic<bool> done{false};
+        std::thread sender(trickle, std::ref(slow), std::ref(done));
+        QThread::msleep(4000);
+        t.restart();
+        if (quit)
+            module.reset();
+        else
+            m.stopSCP();
+        const qint64 stopMs = t.elapsed();
+        std::printf("%s with a trickling sender: %lld ms\n", quit ? "close" : "stop", static_cast<long long>(stopMs));
+        EXPECT_LT(stopMs, 4000);
+        if (!quit)
+            EXPECT_FALSE(m.isSCPRunning());
+        // The server closed the sender's connection.
+        EXPECT_GE(slow.msUntilClosed(5000), 0);
+        done = true;
+        sender.join();
+    }
+}
+
+TEST_F(HostileSender, ATlsHandshakeCutShortEndsWithinTheAcseTimeOutAndHoldsNoStop)
+{
+    const Certificates& certs = Certificates::get();
+    ASSERT_TRUE(certs.ok);
+    PACSNetworkModule& m = receiving({{"pacs/secure", true},
+                                      {"pacs/certDir", certs.caDir},
+                                      {"pacs/privateKeyPath", certs.file("server.key")},
+                                      {"pacs/ownCertPath", certs.file("server.crt")}});
+    ASSERT_TRUE(m.isSCPRunning());
+    // The first 10 bytes of a ClientHello, and then nothing.
+    const Bytes hello{0x16, 0x03, 0x01, 0x00, 0xa5, 0x01, 0x00, 0x00, 0xa1, 0x03};
+    RawStoreSender cut;
+    ASSERT_TRUE(cut.connectTo(scpPort) && cut.sendAll(hello));
+    const QStringList clientTls{"+tls", certs.file("client.key"), certs.file("client.crt"), "+cf", certs.file("ca.crt")};
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(runTool("echoscu", clientTls + QStringList{"-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort)}), 0);
+    EXPECT_LT(t.elapsed(), 3000);
+    const int closedMs = cut.msUntilClosed(30000);
+    std::printf("a TLS handshake cut after 10 bytes closed after %d ms (ACSE time-out 5 s)\n", closedMs);
+    EXPECT_GE(closedMs, 0);
+    EXPECT_LT(closedMs, 7000);
+
+    RawStoreSender pending;
+    ASSERT_TRUE(pending.connectTo(scpPort) && pending.sendAll(hello));
+    QThread::msleep(300);
+    t.restart();
+    m.stopSCP();
+    std::printf("stop with a TLS handshake pending: %lld ms\n", static_cast<long long>(t.elapsed()));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_FALSE(m.isSCPRunning());
+}
+
+TEST_F(HostileSender, AFailedWriteAndTooLittleFreeSpaceAreRefusals)
+{
+    PACSNetworkModule& m = receiving();
+    const std::string sop = Series + ".40";
+    const Bytes data = instanceDataSet(CtImageStorage, sop, Series);
+    const QString storage = m.storageDirectory().absolutePath();
+    // The instance's own name taken by a folder with something in it.
+    const QString target = storage + "/" + QString::fromStdString(Series) + "/CT." + QString::fromStdString(sop) + ".dcm";
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, data), 0xA700);
+    ASSERT_TRUE(QDir(storage).removeRecursively());
+    // The storage folder replaced by a file.
+    vorl::test::writeFile(storage.toStdString(), "not a folder");
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, data), 0xA700);
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+    QFile::remove(storage);
+    ASSERT_TRUE(QDir().mkpath(storage));
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, data), 0);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+
+    // More kept free than the disk has.
+    QSettings().setValue("pacs/minFreeDiskMB", 1 << 30);
+    m.updateFromSettings();
+    ASSERT_TRUE(m.isSCPRunning());
+    EXPECT_EQ(storeOnce(scpPort, CtImageStorage, Series + ".41", instanceDataSet(CtImageStorage, Series + ".41", Series)), 0xA700);
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+}
+
+TEST(ReceivedLeftovers, AKilledRunsFolderGoesAtTheNextStartAndNothingElse)
+{
+    vorl::test::TempDir temp;
+    const QString tmp = QString::fromStdString(temp.path());
+    auto privateFolder = [&](const QString& name, bool withLock) {
+        const QString path = tmp + "/" + name;
+        QDir().mkpath(path + "/krvScpTmp/1.2.3");
+        vorl::test::writeFile((path + "/krvScpTmp/1.2.3/CT.1.2.3.4.dcm").toStdString(), "patient");
+        if (withLock)
+            vorl::test::writeFile((path + "/" + krv::DcmStorage::lockFileName()).toStdString(), "");
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        return path;
+    };
+    const QString dead = privateFolder("quorvane-scp-dead01", true);
+    const QString living = privateFolder("quorvane-scp-live01", true);
+    const QString unlocked = privateFolder("quorvane-scp-nolock", false);
+    const QString shared = privateFolder("quorvane-scp-shared", true);
+    ::chmod(QFile::encodeName(shared).constData(), 0755);
+    // Another user's, where this test may hand one over.
+    const QString others = privateFolder("quorvane-scp-others", true);
+    const bool othersMade = ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), 65534, 65534) == 0;
+    const QString elsewhere = privateFolder("elsewhere", true);
+    ASSERT_TRUE(QFile::link(elsewhere, tmp + "/quorvane-scp-link01"));
+    // A link inside the dead folder is removed, not followed.
+    ASSERT_TRUE(QFile::link(elsewhere, dead + "/krvScpTmp/link"));
+    const int lock = ::open(QFile::encodeName(living + "/" + krv::DcmStorage::lockFileName()).constData(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 1);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    for (const QString& stays : {living, unlocked, shared, elsewhere + "/krvScpTmp/1.2.3/CT.1.2.3.4.dcm"})
+        EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_TRUE(QFileInfo(tmp + "/quorvane-scp-link01").isSymLink());
+    EXPECT_TRUE(!othersMade || QFileInfo::exists(others));
+    // Its owner gone, the living one goes too.
+    ::close(lock);
+    EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 1);
+    EXPECT_FALSE(QFileInfo::exists(living));
+
+    // A server's own folder holds its lock while it lives; its end removes it.
+    qputenv("TMPDIR", tmp.toUtf8());
+    QString own;
+    {
+        krv::DcmStorage storage;
+        own = QFileInfo(storage.storageDirectory().absolutePath()).path();
+        EXPECT_TRUE(own.startsWith(tmp)) << own.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(own + "/" + krv::DcmStorage::lockFileName()));
+        EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 0);
+        EXPECT_TRUE(QFileInfo::exists(own));
+    }
+    EXPECT_FALSE(QFileInfo::exists(own));
+    qunsetenv("TMPDIR");
+}
+
+}  // namespace
