@@ -36,6 +36,9 @@ PACKAGES=(
   libvtk9-dev libvtk9-qt-dev vtk9
   # DICOM with command-line tools
   libdcmtk-dev dcmtk
+  # the independent object validator (dciodvfy) of the anonymisation and
+  # DICOM export tests
+  dicom3tools
   # the TLS relays in front of the query archive of the PACS network tests
   stunnel4
   # the rest of the dependency list

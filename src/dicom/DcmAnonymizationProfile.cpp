@@ -4,6 +4,7 @@
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 
+#include "dicom/BasicConfidentialityProfile.h"
 #include "dicom/DeidentificationRuleCache.h"
 
 namespace krv {
@@ -324,10 +325,12 @@ const DcmAnonymizationProfile& DcmAnonymizationProfile::forSopClass(const OFStri
         for (const SopClassProfile& entry : sopClassProfiles) {
             if (sopClassUid == entry.uid) {
                 profile.addSopClassRules(int(entry.column));
+                profile.addConfidentialityProfileRows();
                 return profile;
             }
         }
         profile.addStandardImageRules();
+        profile.addConfidentialityProfileRows();
         profile.m_genericSopClass = true;
         return profile;
     });
@@ -433,6 +436,16 @@ void DcmAnonymizationProfile::addBasicRules()
                          Op::ReplaceWithEmpty);
     setSequenceOperation(DCM_VerifyingObserverSequence, DCM_VerifyingOrganization, Op::ReplaceWithDummy);
     setSequenceOperation(DCM_VerifyingObserverSequence, DCM_VerificationDateTime, Op::ReplaceWithDummy);
+}
+
+void DcmAnonymizationProfile::addConfidentialityProfileRows()
+{
+    std::size_t count = 0;
+    const ConfidentialityProfileRow* rows = basicConfidentialityProfileRows(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!m_rules.count(tagText(rows[i].tag())))
+            setOperation(rows[i].tag(), operationForAction(rows[i].action));
+    }
 }
 
 void DcmAnonymizationProfile::addSopClassRules(int column)

@@ -52,6 +52,9 @@ public:
     void addPetRules();
     void addUltrasoundRules();
     void addXaRules();
+    // The rows of the standard's Basic Profile table that the rules above
+    // leave without a rule, each with its own action.
+    void addConfidentialityProfileRows();
 
     // "(gggg,eeee)" in lower-case hexadecimal, as DCMTK writes a tag key.
     static std::string tagText(const DcmTagKey& tag);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QTextCodec>
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -13,6 +12,7 @@
 #include <dcmtk/dcmdata/dcsequen.h>
 
 #include "dicom/DicomModule.h"
+#include "dicom/NewUid.h"
 #include "dicom/PatientModule.h"
 #include "dicom/PersonName.h"
 #include "dicom/UnknownVrConversion.h"
@@ -24,8 +24,6 @@ const char* const LimitedDeidentificationMethod = "Limited anonymization; identi
 namespace {
 
 using Op = DcmAnonymizationOperation;
-
-constexpr std::size_t MaxUidLength = 64;
 
 struct AnonymizedObject {
     DcmObject* object;
@@ -69,36 +67,17 @@ OFCondition passSequence(DcmItem& parent, const DcmUidMap& uidMap, const DcmTagK
     return applyAnonymizationProfile(*sequence, uidMap, profile, &tag);
 }
 
-// The suffix under the organisation's root by the attribute at which an old
+// The arc under the organisation's root by the attribute at which an old
 // UID is first met, as the module classes use them.
-const char* uidSuffixFor(const DcmTagKey& tag)
+dcm::UidArc uidArcFor(const DcmTagKey& tag)
 {
     if (tag == DCM_StudyInstanceUID)
-        return ".1.2";
+        return dcm::UidArc::Study;
     if (tag == DCM_SeriesInstanceUID)
-        return ".1.3";
+        return dcm::UidArc::Series;
     if (tag == DCM_SOPInstanceUID || tag == DCM_ReferencedSOPInstanceUID || tag == DCM_ReferencedSOPInstanceUIDInFile)
-        return ".1.4";
-    return "";
-}
-
-// root + "." + random digits, at most 64 characters, never one the map
-// already holds.
-std::string newUidUnder(QByteArray root, const std::unordered_map<std::string, std::string>& map)
-{
-    if (root.size() + 1 + 12 > int(MaxUidLength))
-        root = dcm::DefaultOrganisationUidRoot;
-    const std::size_t digits = MaxUidLength - std::size_t(root.size()) - 1;
-    for (;;) {
-        QRandomGenerator* random = QRandomGenerator::system();
-        std::string number = std::to_string(random->bounded(1u, 10u));
-        while (number.size() < digits)
-            number += std::to_string(random->generate64());
-        number.resize(digits);
-        std::string uid = root.toStdString() + "." + number;
-        if (!map.count(uid))
-            return uid;
-    }
+        return dcm::UidArc::Instance;
+    return dcm::UidArc::None;
 }
 
 QByteArray dummyValueFor(DcmEVR vr)
@@ -221,7 +200,9 @@ OFCondition replaceWithNewUid(DcmItem& parent, const DcmUidMap& uidMap, const Dc
     const std::string oldText(old.c_str());
     auto found = map.find(oldText);
     if (found == map.end()) {
-        const std::string uid = newUidUnder(dcm::organisationUidRoot() + uidSuffixFor(tag), map);
+        std::string uid = dcm::newUid(uidArcFor(tag));
+        while (map.count(uid))
+            uid = dcm::newUid(uidArcFor(tag));
         map.emplace(uid, uid);
         found = map.emplace(oldText, uid).first;
     }

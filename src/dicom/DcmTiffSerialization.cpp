@@ -9,16 +9,23 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomModule.h"
 #include "dicom/DicomProbe.h"
+#include "dicom/GeneralEquipmentModule.h"
+#include "dicom/GeneralSeriesModule.h"
+#include "dicom/SOPCommonModule.h"
+#include "dicom/TemplateAttributes.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcvrss.h>
 #include <dcmtk/dcmdata/dcwcache.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +135,69 @@ vorl::ImageDatasetPtr placedPair(vorl::ImageDatasetPtr dataset, DcmItem* header,
     return dataset;
 }
 
+// The DICOM part holds no pixels (they are in the TIFF part), so it cannot
+// be an image of the template's class: it is a Raw Data object, DICOM's
+// class for data kept in a form of its own, with the template's patient,
+// study and series and the image attributes the reader takes the geometry
+// from. It is a new instance, not the one the header was read from; that
+// one is named as the source image (first item of Source Image Sequence),
+// from where reading puts it back into the header it hands on.
+void makeRawDataObject(DcmItem* data)
+{
+    data->findAndDeleteElement(DCM_PixelData);
+    OFString sopClass, sopInstance;
+    OFString rawClass = UID_RawDataStorage;
+    if (data->findAndGetOFString(DCM_SOPClassUID, sopClass).good() && !sopClass.empty() && sopClass != rawClass &&
+        data->findAndGetOFString(DCM_SOPInstanceUID, sopInstance).good() && !sopInstance.empty()) {
+        auto* source = new DcmItem();
+        source->putAndInsertString(DCM_ReferencedSOPClassUID, sopClass.c_str());
+        source->putAndInsertString(DCM_ReferencedSOPInstanceUID, sopInstance.c_str());
+        DcmSequenceOfItems* sequence = nullptr;
+        if (data->findAndGetSequence(DCM_SourceImageSequence, sequence).bad() || !sequence) {
+            sequence = new DcmSequenceOfItems(DCM_SourceImageSequence);
+            data->insert(sequence, OFTrue);
+        }
+        sequence->prepend(source);
+    }
+    dcm::insertNewSopInstanceUid(data);
+    dcm::SOPCommonModule(data, UID_RawDataStorage, true).insertDefaults();
+    dcm::GeneralSeriesModule(data, dcm::Keep).setModality(QStringLiteral("OT"), false);
+    dcm::GeneralEquipmentModule(data).insertDefaults();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!data->tagExistsWithValue(DCM_ContentDate) || !data->tagExistsWithValue(DCM_ContentTime)) {
+        data->putAndInsertString(DCM_ContentDate, dcm::formatDateString(now.date()).constData());
+        data->putAndInsertString(DCM_ContentTime, dcm::formatTimeString(now.time()).constData());
+    }
+    if (!data->tagExists(DCM_AcquisitionContextSequence))
+        data->insertEmptyElement(DCM_AcquisitionContextSequence);
+    data->putAndInsertString(DCM_CreatorVersionUID, dcm::implementationClassUid().constData(), OFFalse);
+}
+
+// The header a pair was written with: a Raw Data part gets back the class
+// and instance of the image it was written from.
+std::shared_ptr<DcmDataset> headerOfPair(DcmItem& attributes)
+{
+    std::shared_ptr<DcmDataset> header = dcm::makeSharedDataset(attributes);
+    OFString sopClass;
+    DcmItem* source = nullptr;
+    if (!header || header->findAndGetOFString(DCM_SOPClassUID, sopClass).bad() || sopClass != UID_RawDataStorage ||
+        header->findAndGetSequenceItem(DCM_SourceImageSequence, source, 0).bad() || !source)
+        return header;
+    OFString referencedClass, referencedInstance;
+    if (source->findAndGetOFString(DCM_ReferencedSOPClassUID, referencedClass).bad() ||
+        source->findAndGetOFString(DCM_ReferencedSOPInstanceUID, referencedInstance).bad())
+        return header;
+    header->putAndInsertString(DCM_SOPClassUID, referencedClass.c_str());
+    header->putAndInsertString(DCM_SOPInstanceUID, referencedInstance.c_str());
+    DcmSequenceOfItems* sequence = nullptr;
+    if (header->findAndGetSequence(DCM_SourceImageSequence, sequence).good() && sequence) {
+        delete sequence->remove(0UL);
+        if (sequence->card() == 0)
+            header->findAndDeleteElement(DCM_SourceImageSequence);
+    }
+    return header;
+}
+
 }  // namespace
 
 std::pair<QString, QString> companionFileNames(const QString& path)
@@ -186,10 +256,10 @@ std::shared_ptr<DcmFileFormat> createFileFormat(const vorl::ImageDataset* datase
 {
     DcmDataset data;
     if (header)
-        for (unsigned long i = 0; i < header->card(); ++i)
-            data.insert(static_cast<DcmElement*>(header->getElement(i)->clone()), OFTrue);
+        dcm::copyTemplateAttributes(*header, &data);
     if (!fillHeader(&data, dataset))
         return nullptr;
+    makeRawDataObject(&data);
     auto file = std::make_shared<DcmFileFormat>(&data);
     DcmMetaInfo* meta = file->getMetaInfo();
     if (!meta || meta->putAndInsertString(DCM_ImplementationClassUID, dcm::implementationClassUid().constData())
@@ -362,7 +432,7 @@ vorl::ImageDatasetPtr readDcmTiffFile(const QString& path, QStringList& messages
         return nullptr;
     }
     if (header)
-        *header = dcm::makeSharedDataset(*attributes);
+        *header = headerOfPair(*attributes);
     return placedPair(std::move(dataset), attributes, messages);
 }
 
@@ -404,7 +474,7 @@ vorl::ImageDatasetPtr readDcmTiffStreams(const QString& name, std::istream& dcmS
         return nullptr;
     }
     if (header)
-        *header = dcm::makeSharedDataset(*file.getDataset());
+        *header = headerOfPair(*file.getDataset());
     return placedPair(std::move(dataset), file.getDataset(), messages);
 }
 

@@ -37,7 +37,10 @@ QString typeName(int typeId);
 // item holds is removed); then the product note. False at the first write
 // that fails.
 bool fillHeader(DcmItem* item, const vorl::ImageDataset* dataset);
-// The DICOM part ready to be written, or empty.
+// The DICOM part ready to be written, or empty: a Raw Data object (DICOM
+// has no image class without pixels) of a new instance, with the header's
+// attributes that fit their VR and the header's own instance as its source
+// image. The readers hand on the header with that class and instance back.
 std::shared_ptr<DcmFileFormat> createFileFormat(const vorl::ImageDataset* dataset,
                                                 const std::shared_ptr<DcmItem>& header);
 

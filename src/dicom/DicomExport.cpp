@@ -7,6 +7,7 @@
 #include "datasetops/VoxelTypeTable.h"
 #include "dicom/BesideFileSet.h"
 #include "dicom/DicomFileWriting.h"
+#include "dicom/GeneralImageModule.h"
 #include "dicom/GeneralSeriesModule.h"
 #include "dicom/ImagePixelModule.h"
 #include "dicom/ImagePlaneModule.h"
@@ -17,6 +18,7 @@
 #include "dicom/SCMultiFrameImageModule.h"
 #include "dicom/SCMultiFrameVectorModule.h"
 #include "dicom/SOPCommonModule.h"
+#include "dicom/TemplateAttributes.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -61,43 +63,85 @@ bool isMultiFrameSecondaryCapture(const OFString& uid)
     return false;
 }
 
+int sampleBytes(int typeId)
+{
+    return typeId == vorl::TYPE_BOOL ? 1 : ImageDatasetOps::bytesPerVoxel(typeId);
+}
+
 bool hasTextValue(DcmItem* item, const DcmTagKey& tag)
 {
     OFString value;
     return item->findAndGetOFString(tag, value).good() && !value.empty();
 }
 
-// What a multi-frame object keeps of a template of another SOP class: the
-// patient (group 0010), the study, and series attributes that hold for
-// every frame. Per-slice and class-specific attributes of a single-frame
-// template would contradict the frames.
-bool keptFromForeignTemplate(const DcmTagKey& tag)
+bool isOneOf(const DcmTagKey& tag, std::initializer_list<DcmTagKey> tags)
 {
-    if (tag.getGroup() == 0x0010)
-        return true;
-    static const DcmTagKey kept[] = {
-        DCM_SpecificCharacterSet, DCM_StudyInstanceUID,     DCM_StudyDate,          DCM_StudyTime,
-        DCM_StudyID,              DCM_AccessionNumber,      DCM_StudyDescription,   DCM_ReferringPhysicianName,
-        DCM_Modality,             DCM_SeriesDescription,    DCM_BodyPartExamined,   DCM_PatientPosition,
-        DCM_FrameOfReferenceUID,  DCM_PositionReferenceIndicator, DCM_Manufacturer, DCM_InstitutionName,
-        DCM_ImageComments};
-    for (const DcmTagKey& k : kept)
+    for (const DcmTagKey& k : tags)
         if (tag == k)
             return true;
     return false;
 }
 
-void copyTemplate(const DcmItem& header, DcmItem* target, bool whole)
+// What a mask keeps of the image it was drawn on: the patient (group 0010),
+// the study and the frame of reference; its series, equipment and image
+// attributes are its own.
+bool keptForMask(const DcmTagKey& tag)
 {
-    DcmItem& source = const_cast<DcmItem&>(header);
-    for (unsigned long i = 0; i < source.card(); ++i) {
-        DcmElement* element = source.getElement(i);
-        if (!element || element->getTag() == DCM_PixelData)
-            continue;
-        if (!whole && !keptFromForeignTemplate(element->getTag()))
-            continue;
-        target->insert(static_cast<DcmElement*>(element->clone()), OFTrue);
-    }
+    return tag.getGroup() == 0x0010 ||
+           isOneOf(tag, {DCM_SpecificCharacterSet, DCM_StudyInstanceUID, DCM_StudyDate, DCM_StudyTime, DCM_StudyID,
+                         DCM_AccessionNumber, DCM_StudyDescription, DCM_ReferringPhysicianName,
+                         DCM_FrameOfReferenceUID, DCM_PositionReferenceIndicator});
+}
+
+// What an image keeps of a template of another SOP class: that, and series
+// attributes that hold for every frame. Per-slice and class-specific
+// attributes of a single-frame template would contradict the frames.
+bool keptFromForeignTemplate(const DcmTagKey& tag)
+{
+    return keptForMask(tag) || isOneOf(tag, {DCM_Modality, DCM_SeriesDescription, DCM_BodyPartExamined,
+                                             DCM_PatientPosition, DCM_Manufacturer, DCM_InstitutionName,
+                                             DCM_ImageComments});
+}
+
+void copyTemplate(const DcmItem& header, DcmItem* target, bool whole, ExportedData what)
+{
+    if (what == ExportedData::Mask)
+        copyTemplateAttributes(header, target, keptForMask);
+    else if (whole)
+        copyTemplateAttributes(header, target);
+    else
+        copyTemplateAttributes(header, target, keptFromForeignTemplate);
+}
+
+Uint16 usOf(DcmItem& item, const DcmTagKey& tag, Uint16 fallback)
+{
+    Uint16 value = fallback;
+    item.findAndGetUint16(tag, value);
+    return value;
+}
+
+// A single-frame template whose class the slices may keep: an image of the
+// kind the slices carry (bits allocated, pixel representation, one sample
+// of monochrome). A CT class over 8-bit voxels would be no valid CT.
+bool slicesKeepClassOf(DcmItem& header, const vorl::ImageDataset* dataset, ExportedData what)
+{
+    if (what == ExportedData::Mask || !hasTextValue(&header, DCM_SOPClassUID) ||
+        hasTextValue(&header, DCM_NumberOfFrames))
+        return false;
+    OFString photometric;
+    header.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    const int typeId = dataset->type_id();
+    return usOf(header, DCM_BitsAllocated, 0) == 8 * sampleBytes(typeId) &&
+           usOf(header, DCM_PixelRepresentation, 2) == (ImageDatasetOps::isSignedIntegerType(typeId) ? 1 : 0) &&
+           usOf(header, DCM_SamplesPerPixel, 1) == 1 &&
+           (photometric == "MONOCHROME2" || photometric == "MONOCHROME1");
+}
+
+// Derived data says so in its image type; its modality is "other".
+void markAsMask(DcmItem* item)
+{
+    GeneralImageModule(item).setImageType({QStringLiteral("DERIVED"), QStringLiteral("SECONDARY")}, true);
+    GeneralSeriesModule(item, Keep).setModality(QStringLiteral("OT"), true);
 }
 
 bool secondaryCaptureTypeOf(int typeId, SecondaryCaptureType& type)
@@ -117,11 +161,6 @@ bool secondaryCaptureTypeOf(int typeId, SecondaryCaptureType& type)
 // Rows and Columns are 16-bit, frames a 32-bit count and the pixel data one
 // element of at most 2^32 - 2 bytes; checked in 64 bits before anything is
 // sized from them.
-int sampleBytes(int typeId)
-{
-    return typeId == vorl::TYPE_BOOL ? 1 : ImageDatasetOps::bytesPerVoxel(typeId);
-}
-
 bool fitsDicom(QStringList& messages, const vorl::ImageDataset* dataset, bool oneSlice)
 {
     const std::size_t* d = dataset->dimensions();
@@ -210,7 +249,31 @@ bool writeRescale(QStringList&, DcmItem* item, double intercept, double slope)
     return true;
 }
 
-bool writeImagePixelDescription(QStringList&, const vorl::ImageDataset* dataset, DcmItem* item)
+namespace {
+
+// Signed voxels in an object whose class allows only unsigned samples (the
+// multi-frame grayscale Secondary Captures) are stored shifted by half the
+// range, the sign bit flipped, with the rescale intercept lowered to match:
+// readers that apply the rescale see the same values.
+bool shiftsToUnsigned(int typeId, SignedSamples samples)
+{
+    return samples == SignedSamples::ShiftedToUnsigned && ImageDatasetOps::isSignedIntegerType(typeId);
+}
+
+double signShift(int typeId)
+{
+    return typeId == vorl::TYPE_INT8 ? 128.0 : 32768.0;
+}
+
+}  // namespace
+
+bool writeImagePixelDescription(QStringList& messages, const vorl::ImageDataset* dataset, DcmItem* item)
+{
+    return writeImagePixelDescription(messages, dataset, item, SignedSamples::AsStored);
+}
+
+bool writeImagePixelDescription(QStringList&, const vorl::ImageDataset* dataset, DcmItem* item,
+                                SignedSamples samples)
 {
     const std::size_t* d = dataset->dimensions();
     const int typeId = dataset->type_id();
@@ -223,7 +286,8 @@ bool writeImagePixelDescription(QStringList&, const vorl::ImageDataset* dataset,
     pixels.setBitsAllocated(bits, true);
     pixels.setBitsStored(bits, true);
     pixels.setHighBit(static_cast<unsigned short>(bits - 1), true);
-    pixels.setPixelRepresentation(ImageDatasetOps::isSignedIntegerType(typeId) ? 1 : 0, true);
+    const bool signedSamples = ImageDatasetOps::isSignedIntegerType(typeId) && !shiftsToUnsigned(typeId, samples);
+    pixels.setPixelRepresentation(signedSamples ? 1 : 0, true);
     return true;
 }
 
@@ -244,6 +308,12 @@ bool writeRgbImagePixelDescription(DcmItem* item, unsigned short rows, unsigned 
 
 bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, DcmItem* item, long slice)
 {
+    return writePixelData(messages, dataset, item, slice, SignedSamples::AsStored);
+}
+
+bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, DcmItem* item, long slice,
+                    SignedSamples samples)
+{
     const int typeId = dataset ? dataset->type_id() : vorl::TYPE_NONE;
     if (!isExportableType(typeId)) {
         messages << exportText("Datatype (%1) is not supported by DICOM.").arg(ImageDatasetOps::typeDisplayName(typeId));
@@ -261,9 +331,11 @@ bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, Dc
         return false;
     }
     // The voxels go straight from the dataset into the element: one copy;
-    // packed mask bits are spread into bytes first.
+    // packed mask bits are spread into bytes first, shifted samples copied.
     const std::size_t offset = slice < 0 ? 0 : std::size_t(slice) * perSlice;
+    const bool shift = shiftsToUnsigned(typeId, samples);
     std::vector<std::uint8_t> bytesOfBits;
+    std::vector<std::uint16_t> shiftedWords;
     const void* first = ImageDatasetOps::dispatchVoxelType(typeId, static_cast<const void*>(nullptr), [&](auto tag) {
         using T = typename decltype(tag)::type;
         const auto& typed = static_cast<const vorl::TImageDataset<T, 3>&>(*dataset);
@@ -274,6 +346,21 @@ bool writePixelData(QStringList& messages, const vorl::ImageDataset* dataset, Dc
             vorl::detail::readBits(vorl::detail::bitWords(typed.blocks.front().voxels), offset, std::size_t(count),
                                    bytesOfBits.data());
             return static_cast<const void*>(bytesOfBits.data());
+        } else if constexpr (std::is_same<T, signed char>::value || std::is_same<T, short>::value) {
+            const T* voxels = typed.blocks.front().voxels.data() + offset;
+            if (!shift)
+                return static_cast<const void*>(voxels);
+            if constexpr (sizeof(T) == 1) {
+                bytesOfBits.resize(std::size_t(count));
+                for (std::size_t i = 0; i < bytesOfBits.size(); ++i)
+                    bytesOfBits[i] = std::uint8_t(std::uint8_t(voxels[i]) ^ 0x80u);
+                return static_cast<const void*>(bytesOfBits.data());
+            } else {
+                shiftedWords.resize(std::size_t(count));
+                for (std::size_t i = 0; i < shiftedWords.size(); ++i)
+                    shiftedWords[i] = std::uint16_t(std::uint16_t(voxels[i]) ^ 0x8000u);
+                return static_cast<const void*>(shiftedWords.data());
+            }
         } else {
             return static_cast<const void*>(typed.blocks.front().voxels.data() + offset);
         }
@@ -304,7 +391,14 @@ QString sliceFileName(const QString& fileName, std::size_t slice, std::size_t co
 }
 
 bool buildMultiFrameDataset(QStringList& messages, const vorl::ImageDataset* dataset,
-                            const std::shared_ptr<DcmItem>& header, DcmItem* target)
+                            const std::shared_ptr<DcmItem>& header, DcmItem* target, ExportedData what)
+{
+    return buildMultiFrameDataset(messages, dataset, header, target, what, SignedSamples::ShiftedToUnsigned);
+}
+
+bool buildMultiFrameDataset(QStringList& messages, const vorl::ImageDataset* dataset,
+                            const std::shared_ptr<DcmItem>& header, DcmItem* target, ExportedData what,
+                            SignedSamples samples)
 {
     if (!dataset || !target) {
         messages << exportText("Invalid datatype for DICOM export!");
@@ -321,7 +415,7 @@ bool buildMultiFrameDataset(QStringList& messages, const vorl::ImageDataset* dat
         OFString sopClass;
         const bool own = header->findAndGetOFString(DCM_SOPClassUID, sopClass).good() &&
                          isMultiFrameSecondaryCapture(sopClass);
-        copyTemplate(*header, target, own);
+        copyTemplate(*header, target, own, what);
     }
     // The class follows the voxels, also over an older export of ours; an
     // older spacing between slices would override the thickness written now.
@@ -330,24 +424,28 @@ bool buildMultiFrameDataset(QStringList& messages, const vorl::ImageDataset* dat
     if (!writeSecondaryCaptureIdentity(type, target, messages))
         return false;
     writeImagePlane(messages, target, dataset->worldEmbedding, -1);
-    writeRescale(messages, target, dataset->modalityLut.getIntercept(), dataset->modalityLut.getSlope());
+    const double slope = dataset->modalityLut.getSlope();
+    const double shift = shiftsToUnsigned(dataset->type_id(), samples) ? signShift(dataset->type_id()) : 0.0;
+    writeRescale(messages, target, dataset->modalityLut.getIntercept() - shift * slope, slope);
     writeFrameAttributes(target, long(dataset->dimensions()[2]));
     if (dataset->dimensions()[2] == 1) {
         target->findAndDeleteElement(DCM_FrameIncrementPointer);
         target->findAndDeleteElement(DCM_PageNumberVector);
     }
-    writeImagePixelDescription(messages, dataset, target);
+    writeImagePixelDescription(messages, dataset, target, samples);
     GeneralSeriesModule(target, Keep).setModality(QStringLiteral("OT"), false);
+    if (what == ExportedData::Mask)
+        markAsMask(target);
     insertNewSopInstanceUid(target);
     insertNewSeriesInstanceUid(target);
-    return writePixelData(messages, dataset, target, -1);
+    return writePixelData(messages, dataset, target, -1, samples);
 }
 
 bool exportDatasetToFile(QStringList& messages, const QString& fileName, const vorl::ImageDataset* dataset,
-                         const std::shared_ptr<DcmItem>& header)
+                         const std::shared_ptr<DcmItem>& header, ExportedData what)
 {
     DcmFileFormat file;
-    if (!buildMultiFrameDataset(messages, dataset, header, file.getDataset()))
+    if (!buildMultiFrameDataset(messages, dataset, header, file.getDataset(), what))
         return false;
     stampImplementationIdentity(file);
     OFCondition status = EC_Normal;
@@ -368,7 +466,8 @@ bool exportDatasetToStream(QStringList& messages, std::ostream& stream, const vo
                            const std::shared_ptr<DcmItem>& header)
 {
     DcmFileFormat file;
-    if (!buildMultiFrameDataset(messages, dataset, header, file.getDataset()))
+    if (!buildMultiFrameDataset(messages, dataset, header, file.getDataset(), ExportedData::Image,
+                                SignedSamples::AsStored))
         return false;
     const OFCondition status = writeFileFormat(file, stream, false);
     if (status.bad() || !stream.good()) {
@@ -379,7 +478,7 @@ bool exportDatasetToStream(QStringList& messages, std::ostream& stream, const vo
 }
 
 bool exportDatasetToSliceFiles(QStringList& messages, const QString& fileName, const vorl::ImageDataset* dataset,
-                               const std::shared_ptr<DcmItem>& header)
+                               const std::shared_ptr<DcmItem>& header, ExportedData what)
 {
     if (!dataset)
         return false;
@@ -393,24 +492,23 @@ bool exportDatasetToSliceFiles(QStringList& messages, const QString& fileName, c
         return false;
     DcmFileFormat file;
     DcmDataset* item = file.getDataset();
-    bool identity = true;
+    const bool keepClass = header && slicesKeepClassOf(*header, dataset, what);
     if (header) {
-        copyTemplate(*header, item, true);
-        if (hasTextValue(item, DCM_NumberOfFrames)) {
-            // A multi-frame template's frame layout does not hold for one slice.
-            item->findAndDeleteElement(DCM_NumberOfFrames);
-            item->findAndDeleteElement(DCM_FrameIncrementPointer);
-            item->findAndDeleteElement(DCM_PageNumberVector);
-        } else if (hasTextValue(item, DCM_SOPClassUID)) {
-            identity = false;
-        }
+        OFString sopClass;
+        header->findAndGetOFString(DCM_SOPClassUID, sopClass);
+        copyTemplate(*header, item, keepClass || sopClass == UID_SecondaryCaptureImageStorage, what);
     }
     // A location taken from one slice of the template is wrong for the others.
     item->findAndDeleteElement(DCM_SliceLocation);
     stampImplementationIdentity(file);
-    if (identity) {
-        SOPCommonModule sop(item, UID_SecondaryCaptureImageStorage, true);
-        sop.insertDefaults();
+    const char* sopClass = UID_SecondaryCaptureImageStorage;
+    OFString kept;
+    if (keepClass && item->findAndGetOFString(DCM_SOPClassUID, kept).good())
+        sopClass = kept.c_str();
+    // The template's Type 2 attributes, or the empty defaults of the class.
+    SOPCommonModule sop(item, sopClass, !keepClass);
+    sop.insertDefaults();
+    if (!keepClass) {
         const QDateTime now = QDateTime::currentDateTime();
         SCImageModule capture(item);
         capture.setDateOfSecondaryCapture(now.date(), false);
@@ -420,6 +518,8 @@ bool exportDatasetToSliceFiles(QStringList& messages, const QString& fileName, c
     writeRescale(messages, item, dataset->modalityLut.getIntercept(), dataset->modalityLut.getSlope());
     writeImagePixelDescription(messages, dataset, item);
     GeneralSeriesModule(item, Keep).setModality(QStringLiteral("OT"), false);
+    if (what == ExportedData::Mask)
+        markAsMask(item);
     insertNewSeriesInstanceUid(item);
 
     const std::size_t z = dataset->dimensions()[2];

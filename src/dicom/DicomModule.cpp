@@ -2,17 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include <QCoreApplication>
-#include <QSettings>
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
-#include <dcmtk/dcmdata/dcuid.h>
 
 #include "dicom/CompressedPixelData.h"
 
@@ -24,36 +21,13 @@
 
 namespace dcm {
 
-// A UUID-derived root (ISO/IEC 9834-8) that no other organisation owns; an
-// installation sets its registered root in the setting.
-const char* const DefaultOrganisationUidRoot = "2.25.231965315442718947823";
+// Made once from a random UUID for this product; an installation with a
+// registered root sets it in "dicom/uid_root".
+const char* const ProductImplementationClassUid = "2.25.227540437342986383729051659283324127359";
 
 namespace {
 
 const char* const productNote = "Harvelt Quorvane";
-
-std::mutex& rootMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-QByteArray& rootOverride()
-{
-    static QByteArray root;
-    return root;
-}
-
-bool isValidUidRoot(const QByteArray& root)
-{
-    if (root.isEmpty() || root.size() > 40 || root.startsWith('.') || root.endsWith('.') || root.contains(".."))
-        return false;
-    for (char c : root) {
-        if ((c < '0' || c > '9') && c != '.')
-            return false;
-    }
-    return true;
-}
 
 QByteArray cut(const QString& text, int characters, const Dcm2Qt::CodecList& codecs)
 {
@@ -61,25 +35,6 @@ QByteArray cut(const QString& text, int characters, const Dcm2Qt::CodecList& cod
 }
 
 }  // namespace
-
-QByteArray organisationUidRoot()
-{
-    std::lock_guard<std::mutex> lock(rootMutex());
-    if (!rootOverride().isEmpty())
-        return rootOverride();
-    if (QCoreApplication::instance() && !QCoreApplication::organizationName().isEmpty()) {
-        const QByteArray setting = QSettings().value(QStringLiteral("dicom/uid_root")).toByteArray().trimmed();
-        if (isValidUidRoot(setting))
-            return setting;
-    }
-    return QByteArray(DefaultOrganisationUidRoot);
-}
-
-void setOrganisationUidRoot(const QByteArray& root)
-{
-    std::lock_guard<std::mutex> lock(rootMutex());
-    rootOverride() = isValidUidRoot(root) ? root : QByteArray();
-}
 
 DicomModule::DicomModule(DcmItem* item) : m_item(item), m_getter(item), m_uidTag(DcmTagKey(0xffff, 0xffff)) {}
 
@@ -94,14 +49,12 @@ void DicomModule::insertDefaults() {}
 
 std::string DicomModule::newUid() const
 {
-    return uidUnder("");
+    return uidUnder(UidArc::None);
 }
 
-std::string DicomModule::uidUnder(const char* suffix) const
+std::string DicomModule::uidUnder(UidArc arc)
 {
-    const QByteArray root = organisationUidRoot() + suffix;
-    char uid[100];
-    return dcmGenerateUniqueIdentifier(uid, root.constData());
+    return dcm::newUid(arc);
 }
 
 void DicomModule::insertNewUid(const DcmTag& tag)
@@ -236,18 +189,14 @@ void insertNewSopInstanceUid(DcmItem* item)
 {
     if (!item)
         return;
-    char uid[100];
-    item->putAndInsertString(DCM_SOPInstanceUID,
-                             dcmGenerateUniqueIdentifier(uid, (organisationUidRoot() + ".1.4").constData()), OFTrue);
+    item->putAndInsertString(DCM_SOPInstanceUID, newUid(UidArc::Instance).c_str(), OFTrue);
 }
 
 void insertNewSeriesInstanceUid(DcmItem* item)
 {
     if (!item)
         return;
-    char uid[100];
-    item->putAndInsertString(DCM_SeriesInstanceUID,
-                             dcmGenerateUniqueIdentifier(uid, (organisationUidRoot() + ".1.3").constData()), OFTrue);
+    item->putAndInsertString(DCM_SeriesInstanceUID, newUid(UidArc::Series).c_str(), OFTrue);
 }
 
 QByteArray implementationVersionName()
@@ -258,8 +207,12 @@ QByteArray implementationVersionName()
 
 QByteArray implementationClassUid()
 {
-    return organisationUidRoot() + ".0." + QByteArray::number(QV_VERSION_MAJOR) + '.' +
-           QByteArray::number(QV_VERSION_MINOR) + '.' + QByteArray::number(QV_VERSION_PATCH);
+    const QByteArray root = organisationUidRoot();
+    // A UUID-derived UID stands alone: the version is in the version name.
+    if (root.isEmpty())
+        return ProductImplementationClassUid;
+    return root + ".0." + QByteArray::number(QV_VERSION_MAJOR) + '.' + QByteArray::number(QV_VERSION_MINOR) + '.' +
+           QByteArray::number(QV_VERSION_PATCH);
 }
 
 bool stampImplementationIdentity(DcmFileFormat& file)

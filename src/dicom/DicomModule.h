@@ -14,6 +14,7 @@
 #include <dcmtk/dcmdata/dctag.h>
 
 #include "dicom/AttributeGetter.h"
+#include "dicom/NewUid.h"
 
 class DcmFileFormat;
 class DcmItem;
@@ -87,9 +88,8 @@ protected:
     bool allPresent(std::initializer_list<DcmTagKey> tags) const;
     bool present(const DcmTagKey& tag) const;
 
-    // The root of UIDs this class makes; `suffix` is appended to the
-    // organisation root.
-    std::string uidUnder(const char* suffix) const;
+    // A new UID under the arc of the UIDs this class makes.
+    static std::string uidUnder(UidArc arc);
 
 private:
     DcmItem* m_item;
@@ -97,11 +97,9 @@ private:
     DcmTag m_uidTag;
 };
 
-// The organisation's UID root: the setting "dicom/uid_root" when the
-// application has one, else the built-in default, unless set here.
-QByteArray organisationUidRoot();
-void setOrganisationUidRoot(const QByteArray& root);
-extern const char* const DefaultOrganisationUidRoot;
+// The Implementation Class UID when no organisation root is set: a
+// UUID-derived UID of this product's own (PS3.5 B.2).
+extern const char* const ProductImplementationClassUid;
 
 void insertNewSopInstanceUid(DcmItem* item);
 void insertNewSeriesInstanceUid(DcmItem* item);

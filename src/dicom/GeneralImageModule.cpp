@@ -21,4 +21,9 @@ void GeneralImageModule::setPatientOrientation(const QString& row, const QString
     putBytes(DCM_PatientOrientation, Dcm2Qt::encode(row + QLatin1Char('\\') + column, getter().codecs(), 0), replace);
 }
 
+void GeneralImageModule::setImageType(const QStringList& values, bool replace)
+{
+    putBytes(DCM_ImageType, values.join(QLatin1Char('\\')).toLatin1(), replace);
+}
+
 }  // namespace dcm

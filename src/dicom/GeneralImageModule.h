@@ -11,6 +11,8 @@ public:
     QDate getAcquisitionDate() const;
     QTime getAcquisitionTime() const;
     void setPatientOrientation(const QString& row, const QString& column, bool replace);
+    // Values joined by backslashes, e.g. DERIVED and SECONDARY.
+    void setImageType(const QStringList& values, bool replace);
 };
 
 }  // namespace dcm

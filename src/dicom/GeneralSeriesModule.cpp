@@ -14,7 +14,7 @@ GeneralSeriesModule::GeneralSeriesModule(DcmItem* item, UidCreation creation) : 
 
 bool GeneralSeriesModule::hasRequiredAttributes() const { return allPresent({DCM_Modality, DCM_SeriesInstanceUID}); }
 void GeneralSeriesModule::insertDefaults() { putBytes(DCM_SeriesNumber, "0", false); }
-std::string GeneralSeriesModule::newUid() const { return uidUnder(".1.3"); }
+std::string GeneralSeriesModule::newUid() const { return uidUnder(UidArc::Series); }
 QString GeneralSeriesModule::getModality() const { return readText(DCM_Modality); }
 QString GeneralSeriesModule::getSeriesInstanceUid() const { return readText(DCM_SeriesInstanceUID); }
 QStringList GeneralSeriesModule::getScanningSequence() const { return readTexts(DCM_ScanningSequence); }

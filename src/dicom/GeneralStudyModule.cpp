@@ -21,7 +21,7 @@ void GeneralStudyModule::insertDefaults()
         putBytes(t, QByteArray(), false);
 }
 
-std::string GeneralStudyModule::newUid() const { return uidUnder(".1.2"); }
+std::string GeneralStudyModule::newUid() const { return uidUnder(UidArc::Study); }
 QString GeneralStudyModule::getStudyInstanceUid() const { return readText(DCM_StudyInstanceUID); }
 QDate GeneralStudyModule::getStudyDate() const { return readDate(DCM_StudyDate); }
 QTime GeneralStudyModule::getStudyTime() const { return readTime(DCM_StudyTime); }
@@ -40,6 +40,15 @@ void GeneralStudyModule::setStudyId(const QString& id, bool replace)
 void GeneralStudyModule::setStudyDescription(const QString& text, bool replace)
 {
     putBytes(DCM_StudyDescription, encodeLongString(text), replace);
+}
+QString GeneralStudyModule::getAccessionNumber() const { return readText(DCM_AccessionNumber); }
+void GeneralStudyModule::setReferringPhysicianName(const PersonName& name, bool replace)
+{
+    putBytes(DCM_ReferringPhysicianName, encodePersonName(name), replace);
+}
+void GeneralStudyModule::setAccessionNumber(const QString& number, bool replace)
+{
+    putBytes(DCM_AccessionNumber, encodeShortString(number), replace);
 }
 
 }  // namespace dcm

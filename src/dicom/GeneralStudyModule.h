@@ -17,11 +17,14 @@ public:
     PersonName getReferringPhysicianName() const;
     QString getStudyId() const;
     QString getStudyDescription() const;
+    QString getAccessionNumber() const;
 
     void setStudyDate(const QDate& date, bool replace);
     void setStudyTime(const QTime& time, bool replace);
     void setStudyId(const QString& id, bool replace);
     void setStudyDescription(const QString& text, bool replace);
+    void setReferringPhysicianName(const PersonName& name, bool replace);
+    void setAccessionNumber(const QString& number, bool replace);
 };
 
 }  // namespace dcm

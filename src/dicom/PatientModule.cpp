@@ -34,6 +34,11 @@ bool PatientModule::setPatientId(const QString& id, bool replace)
 
 void PatientModule::setBirthDate(const QDate& date, bool replace) { putDate(DCM_PatientBirthDate, date, replace); }
 
+void PatientModule::setPatientSex(PatientSex sex, bool replace)
+{
+    putBytes(DCM_PatientSex, patientSexCode(sex).toLatin1(), replace);
+}
+
 void PatientModule::setPatientComments(const QString& text, bool replace)
 {
     putBytes(DCM_PatientComments, encodeLongText(text), replace);

@@ -20,6 +20,7 @@ public:
     bool setPatientName(const PersonName& name, bool replace);
     bool setPatientId(const QString& id, bool replace);
     void setBirthDate(const QDate& date, bool replace);
+    void setPatientSex(PatientSex sex, bool replace);
     void setPatientComments(const QString& text, bool replace);
 };
 

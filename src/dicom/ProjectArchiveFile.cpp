@@ -47,10 +47,11 @@ void fillProjectArchiveModules(DcmItem* data, int frames, int width, int height,
 {
     if (!data)
         return;
-    PersonName patientName;
+    PersonName patientName, referringPhysician;
+    PatientSex sex = PatientSex::Unspecified;
     QDate birthDate, studyDate;
     QTime studyTime;
-    QString patientId, studyUid, studyId, studyDescription;
+    QString patientId, studyUid, studyId, studyDescription, accessionNumber;
     if (sourceHeader) {
         // The modules only read here.
         auto* source = const_cast<DcmItem*>(sourceHeader);
@@ -58,7 +59,10 @@ void fillProjectArchiveModules(DcmItem* data, int frames, int width, int height,
         patientName = patient.getPatientName();
         birthDate = patient.getBirthDate();
         patientId = patient.getPatientId();
+        sex = patient.getPatientSex();
         GeneralStudyModule study(source, Keep);
+        referringPhysician = study.getReferringPhysicianName();
+        accessionNumber = study.getAccessionNumber();
         studyUid = study.getStudyInstanceUid();
         studyId = study.getStudyId();
         studyDate = study.getStudyDate();
@@ -114,6 +118,7 @@ void fillProjectArchiveModules(DcmItem* data, int frames, int width, int height,
     if (birthDate.isValid())
         patient.setBirthDate(birthDate, true);
     patient.setPatientId(patientId, true);
+    patient.setPatientSex(sex, true);
 
     GeneralStudyModule study(data, Create);
     if (!studyUid.isEmpty())
@@ -123,12 +128,21 @@ void fillProjectArchiveModules(DcmItem* data, int frames, int width, int height,
     study.setStudyDate(studyDate, true);
     if (studyTime.isValid())
         study.setStudyTime(studyTime, true);
+    study.setReferringPhysicianName(referringPhysician, true);
+    study.setAccessionNumber(accessionNumber, true);
 
-    GeneralEquipmentModule(data).setInstitutionName(values.organisation, true);
+    GeneralEquipmentModule equipment(data);
+    equipment.setInstitutionName(values.organisation, true);
+    equipment.insertDefaults();
 
     QvnDcmModule project(data);
     project.setPrivateCreator(QString::fromLatin1(ProjectArchiveCreator), true);
     project.setArchiveText(values.projectName, true);
+
+    // The Type 2 attributes nothing above knows a value for, present and
+    // empty (birth date, study time), and the image's own (instance number,
+    // patient orientation, content date and time).
+    SOPCommonModule(data, UID_MultiframeTrueColorSecondaryCaptureImageStorage, false).insertDefaults();
 }
 
 bool putProjectArchivePayload(DcmItem* data, const char* project, std::uint64_t projectBytes,
@@ -218,16 +232,15 @@ ProjectArchiveContents& ProjectArchiveContents::operator=(ProjectArchiveContents
 namespace {
 
 // Whether (0009,1002) is stored four bytes long. The file is read a second
-// time as far as the element, with every value longer than two bytes left
-// in the file, so that its length is the one stored and not the even length
-// DCMTK pads an odd value to as it loads it (the padding is DCMTK's global
-// setting, which the rest of the program relies on).
+// time with every value longer than two bytes left in the file, so that its
+// length is the one stored and not the even length DCMTK pads an odd value
+// to as it loads it (the padding is DCMTK's global setting, which the rest
+// of the program relies on). The whole file is parsed: a stop before the
+// end would have DCMTK print a warning on every archive opened.
 bool sizeStoredInFourBytes(const QString& path)
 {
     DcmFileFormat lazy;
-    if (lazy.loadFileUntilTag(OFFilename(path.toUtf8().constData()), EXS_Unknown, EGL_noChange, 2, ERM_autoDetect,
-                              DcmTagKey(0x0009, 0x1003))
-            .bad())
+    if (lazy.loadFile(OFFilename(path.toUtf8().constData()), EXS_Unknown, EGL_noChange, 2, ERM_autoDetect).bad())
         return false;
     std::uint32_t size = 0;
     return QvnDcmModule(lazy.getDataset()).getProjectDataSize(size);

@@ -29,7 +29,7 @@ SOPCommonModule::SOPCommonModule(DcmItem* item, const char* sopClassUid, bool re
 }
 
 bool SOPCommonModule::hasRequiredAttributes() const { return allPresent({DCM_SOPClassUID, DCM_SOPInstanceUID}); }
-std::string SOPCommonModule::newUid() const { return uidUnder(".1.4"); }
+std::string SOPCommonModule::newUid() const { return uidUnder(UidArc::Instance); }
 
 void SOPCommonModule::insertDefaults()
 {

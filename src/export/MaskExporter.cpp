@@ -170,6 +170,13 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
     }
     if (format == QLatin1String("mhd"))
         options.insert(QStringLiteral("compressed"), QStringLiteral("0"));
+    // The masks stay with the patient of the image they were drawn on: its
+    // header goes with them to the save task, a copy of its own for each
+    // mask (DCMTK's reads are not safe on one data set from two threads),
+    // made here on the GUI thread.
+    KRV_ResourceManager::ResourcePtr image;
+    if (format == QLatin1String("dcm") && m_dataset)
+        image = resources->findResourceByData(m_dataset, KrvResourceType::Image);
     for (kernel::InformationTreeNode* structure : structures) {
         kernel::ITStringAttribute* name = kernel::getName(structure);
         kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
@@ -199,6 +206,7 @@ QList<StructureExporter::SaveItem> MaskExporter::buildExportTasks(
                 continue;
             // The mask only reads its reference dataset.
             mask->setReferenceDataset(const_cast<vorl::ImageDataset*>(m_dataset));
+            mask->setReferenceHeader(image ? static_cast<KRV_ResourceImage*>(image.get())->dicomHeaderCopy() : nullptr);
             items.append({mask, path, format, options});
         }
     }

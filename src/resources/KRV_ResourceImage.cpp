@@ -89,6 +89,13 @@ KRV_Resource* KRV_ResourceImage::clone() const
     return copy;
 }
 
+std::shared_ptr<const krv::DcmHeader> KRV_ResourceImage::dicomHeaderCopy() const
+{
+    if (!dicomHeader || dicomHeader->isEmpty())
+        return nullptr;
+    return std::make_shared<const krv::DcmHeader>(*dicomHeader);
+}
+
 const krv::DcmHeader& KRV_ResourceImage::dicomHeaderOrEmpty() const
 {
     static const krv::DcmHeader empty;

@@ -53,6 +53,10 @@ public:
 
     vorl::ImageDataset* dataset() const { return m_dataset.get(); }
     const krv::DcmHeader& dicomHeaderOrEmpty() const;
+    // The attributes a DICOM export carries over: the resource's own header.
+    virtual const krv::DcmHeader& dicomExportTemplate() const { return dicomHeaderOrEmpty(); }
+    // A deep copy of the header that nothing else changes; null without one.
+    std::shared_ptr<const krv::DcmHeader> dicomHeaderCopy() const;
 
     static QStringList seriesFilesOf(const QString& fileName);
     // True when a project save ("dcm" by name, no format given) writes the

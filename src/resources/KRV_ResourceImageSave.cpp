@@ -206,8 +206,8 @@ bool KRV_ResourceImage::saveDicom(const QString& name, vorl::ImageDataset* datas
     QStringList details;
     if (!toWrite)
         details << tr("The stored values of the dataset could not be restored.");
-    const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite,
-                                                                      &dicomHeaderOrEmpty(), stack);
+    const bool ok = toWrite && krv::resourceServices().writeDicomFile(&details, name, toWrite, &dicomExportTemplate(),
+                                                                      stack, typeId() == KrvResourceType::Mask);
     // Scan caches of the folders above list the file from now on (and
     // forget what a failed write left).
     krv::DcmDirectoryScanner::scanFiles({name});

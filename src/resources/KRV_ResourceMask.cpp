@@ -114,7 +114,16 @@ KRV_Resource* KRV_ResourceMask::clone() const
     if (dicomHeader && !dicomHeader->isEmpty())
         copy->dicomHeader = std::make_shared<krv::DcmHeader>(*dicomHeader);
     copy->setReferenceDataset(m_reference.get());
+    if (m_referenceHeader && !m_referenceHeader->isEmpty())
+        copy->setReferenceHeader(std::make_shared<const krv::DcmHeader>(*m_referenceHeader));
     return copy;
+}
+
+const krv::DcmHeader& KRV_ResourceMask::dicomExportTemplate() const
+{
+    if (m_referenceHeader && !m_referenceHeader->isEmpty())
+        return *m_referenceHeader;
+    return dicomHeaderOrEmpty();
 }
 
 bool KRV_ResourceMask::isLabelMap() const

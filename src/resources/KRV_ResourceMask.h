@@ -32,9 +32,16 @@ public:
     // is held, so a background save of a clone outlives the volume's removal.
     void setReferenceDataset(vorl::ImageDataset* dataset);
     vorl::ImageDataset* referenceDataset() const { return m_reference.get(); }
+    // The DICOM header of the image the mask was drawn on (may be null): a
+    // DICOM export of the mask takes its patient, study and frame of
+    // reference from it. Held as given; the caller hands over a copy of its
+    // own that nothing changes any more.
+    void setReferenceHeader(std::shared_ptr<const krv::DcmHeader> header) { m_referenceHeader = std::move(header); }
+    const krv::DcmHeader& dicomExportTemplate() const override;
     bool isLabelMap() const;
     std::vector<ImageDatasetOps::LabelRegion> labelBoundingBoxes(ThreadProgress* progress) const;
 
 private:
     vorl::ImageDatasetPtr m_reference;
+    std::shared_ptr<const krv::DcmHeader> m_referenceHeader;
 };

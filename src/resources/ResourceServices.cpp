@@ -193,12 +193,13 @@ std::shared_ptr<DcmItem> templateOf(const DcmHeader* header)
 }
 
 bool writeDicomFile(QStringList* messages, const QString& fileName, const vorl::ImageDataset* dataset,
-                    const DcmHeader* header, bool stack)
+                    const DcmHeader* header, bool stack, bool mask)
 {
     QStringList scratch;
     QStringList& out = messages ? *messages : scratch;
-    return stack ? dcm::exportDatasetToSliceFiles(out, fileName, dataset, templateOf(header))
-                 : dcm::exportDatasetToFile(out, fileName, dataset, templateOf(header));
+    const dcm::ExportedData what = mask ? dcm::ExportedData::Mask : dcm::ExportedData::Image;
+    return stack ? dcm::exportDatasetToSliceFiles(out, fileName, dataset, templateOf(header), what)
+                 : dcm::exportDatasetToFile(out, fileName, dataset, templateOf(header), what);
 }
 
 bool writeDicomStream(QStringList* messages, std::ostream* stream, const vorl::ImageDataset* dataset,

@@ -119,9 +119,10 @@ struct ResourceServices {
     std::function<QStringList(const QString& fileName)> seriesFilesOf;
     // DICOM writers: one file, one file per slice, a stream; messages get
     // the writer's detail lines. The header (may be null or empty) is the
-    // template of attributes carried over.
+    // template of attributes carried over; for a mask it is the header of
+    // the image the mask was drawn on.
     std::function<bool(QStringList* messages, const QString& fileName, const vorl::ImageDataset* dataset,
-                       const DcmHeader* header, bool stack)>
+                       const DcmHeader* header, bool stack, bool mask)>
         writeDicomFile;
     std::function<bool(QStringList* messages, std::ostream* stream, const vorl::ImageDataset* dataset,
                        const DcmHeader* header)>

@@ -274,7 +274,8 @@ TEST(Anonymizer, PrivateAttributesGoAtEveryDepth)
 
 TEST(Anonymizer, UidsShareOneMapAndStayUnderTheOrganisationRoot)
 {
-    const std::string root = dcm::organisationUidRoot().toStdString();
+    const std::string root = "1.2.826.0.1.3680043.10.4711";
+    ASSERT_TRUE(dcm::setOrganisationUidRoot(root.c_str()));
     const std::string longUid = "1.2.3." + std::string(58, '9');  // 64 characters
     DcmDataset first = baseDataset();
     first.putAndInsertString(DCM_FrameOfReferenceUID, longUid.c_str());
@@ -312,14 +313,19 @@ TEST(Anonymizer, UidsShareOneMapAndStayUnderTheOrganisationRoot)
     EXPECT_LE(frame.size(), 64u);
     EXPECT_EQ(frame.rfind(root + ".", 0), 0u);
     EXPECT_EQ(text(first, DCM_FailedSOPInstanceUIDList), map->at("1.2.3.900"));
-    for (const auto& entry : *map) {
-        EXPECT_LE(entry.second.size(), 64u);
-        EXPECT_NE(entry.second.back(), '.');
-    }
+    for (const auto& entry : *map)
+        EXPECT_TRUE(dcm::isValidUid(entry.second)) << entry.second;
 
+    // Without a root of the organisation's own, UUID-derived UIDs.
+    dcm::setOrganisationUidRoot(QByteArray());
     DcmDataset third = baseDataset();
     ASSERT_TRUE(krv::anonymizeDataset(third, krv::makeUidMap()).good());
     EXPECT_NE(text(third, DCM_SOPInstanceUID), sop);
+    for (const DcmTagKey& tag : {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID}) {
+        const std::string uid = text(third, tag);
+        EXPECT_EQ(uid.rfind("2.25.", 0), 0u) << uid;
+        EXPECT_TRUE(dcm::isValidUid(uid)) << uid;
+    }
 }
 
 TEST(Anonymizer, MarksFullRunsAndSaysWhenOnlyBasicRulesRan)

@@ -20,6 +20,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcsequen.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 #include "DicomTestSupport.h"
@@ -29,6 +30,7 @@
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
 #include "dicom/DicomExport.h"
+#include "dicom/TemplateAttributes.h"
 #include "support/DicomFixtures.h"
 #include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"
@@ -76,6 +78,18 @@ std::vector<long long> readBack(const QString& path)
     const vorl::ReadResult read = reader.loadFile(&header, path);
     EXPECT_TRUE(read.ok) << read.message;
     return read.ok ? vorl::test::dicom::voxels(*read.dataset) : std::vector<long long>();
+}
+
+// What a multi-frame file stores of signed voxels: its classes hold
+// unsigned samples only, so the voxels are shifted by half the range.
+std::vector<long long> storedInMultiFrame(const vorl::ImageDataset& data)
+{
+    std::vector<long long> values = vorl::test::dicom::voxels(data);
+    const long long shift =
+        data.type_id() == vorl::TYPE_INT8 ? 128 : data.type_id() == vorl::TYPE_INT16 ? 32768 : 0;
+    for (long long& v : values)
+        v += shift;
+    return values;
 }
 
 QStringList sliceFiles(const QString& folder)
@@ -153,9 +167,12 @@ TEST(DicomExport, OneSignedSliceHasNoFrameIncrement)
     EXPECT_EQ(text(d, DCM_NumberOfFrames), "1");
     EXPECT_FALSE(d->tagExists(DCM_FrameIncrementPointer));
     EXPECT_FALSE(d->tagExists(DCM_PageNumberVector));
-    EXPECT_EQ(us(d, DCM_PixelRepresentation), 1);
+    // Signed bytes are stored shifted to unsigned, which the class demands;
+    // the rescale gives the voxels back.
+    EXPECT_EQ(us(d, DCM_PixelRepresentation), 0);
+    EXPECT_EQ(std::stod(text(d, DCM_RescaleIntercept)), -128.0);
     EXPECT_EQ(us(d, DCM_BitsAllocated), 8);
-    EXPECT_EQ(readBack(path), vorl::test::dicom::voxels(*data));
+    EXPECT_EQ(readBack(path), storedInMultiFrame(*data));
 }
 
 // A CT slice as template: the multi-frame object stays a multi-frame
@@ -192,7 +209,7 @@ TEST(DicomExport, ACtTemplateGivesItsPatientAndStudyToAMultiFrameObject)
     EXPECT_NE(text(d, DCM_SOPInstanceUID), text(source, DCM_SOPInstanceUID));
     EXPECT_NE(text(d, DCM_SeriesInstanceUID), text(second->getDataset(), DCM_SeriesInstanceUID))
         << "two exports, two series";
-    EXPECT_EQ(readBack(QString::fromStdString(dir.file("ct0.dcm"))), vorl::test::dicom::voxels(*data));
+    EXPECT_EQ(readBack(QString::fromStdString(dir.file("ct0.dcm"))), storedInMultiFrame(*data));
     // The template itself is not changed.
     EXPECT_EQ(text(header.get(), DCM_SOPClassUID), vorl::test::dicom::CtImageStorage);
 }
@@ -344,6 +361,58 @@ TEST(DicomExport, ExtentsBeyondTheAttributesAreRefused)
     EXPECT_TRUE(vorl::test::folderEntries(dir.path()).empty());
 }
 
+// Template values come from other programs' files: one that does not fit
+// its VR is left out, at the top and inside sequences; the rest is copied,
+// pixel data never.
+TEST(DicomExport, TemplateValuesThatDoNotFitTheirVrAreLeftOut)
+{
+    DcmDataset source;
+    const struct {
+        DcmTagKey tag;
+        const char* value;
+        bool fits;
+    } cases[] = {
+        {DCM_PatientBirthDate, "1970-01-01", false},  {DCM_StudyDate, "20240102", true},
+        {DCM_StudyID, "STUDY-ID-OF-TWENTY-CHARS", false}, {DCM_AccessionNumber, "A-7", true},
+        {DCM_ReferringPhysicianName, "a^b^c^d^e^f", false}, {DCM_PatientName, "Doe^John", true},
+        {DCM_SeriesNumber, "12a", false},            {DCM_InstanceNumber, "12", true},
+        {DCM_StudyInstanceUID, "1.2.x", false},      {DCM_FrameOfReferenceUID, "1.2.3", true},
+        {DCM_PatientSex, "", true},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(source.putAndInsertString(c.tag, c.value).good()) << c.value;
+    auto* item = new DcmItem();
+    item->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.3.4");
+    item->putAndInsertString(DCM_ReferencedFrameNumber, "one");
+    auto* sequence = new DcmSequenceOfItems(DCM_ReferencedImageSequence);
+    sequence->append(item);
+    source.insert(sequence);
+    const Uint8 pixels[4] = {1, 2, 3, 4};
+    source.putAndInsertUint8Array(DCM_PixelData, pixels, 4);
+
+    DcmDataset target;
+    dcm::copyTemplateAttributes(source, &target);
+    for (const auto& c : cases)
+        EXPECT_EQ(target.tagExists(c.tag), c.fits) << c.value;
+    EXPECT_EQ(text(&target, DCM_PatientName), "Doe^John");
+    DcmItem* copied = nullptr;
+    ASSERT_TRUE(target.findAndGetSequenceItem(DCM_ReferencedImageSequence, copied, 0).good());
+    EXPECT_TRUE(copied->tagExists(DCM_ReferencedSOPInstanceUID));
+    EXPECT_FALSE(copied->tagExists(DCM_ReferencedFrameNumber));
+    EXPECT_FALSE(target.tagExists(DCM_PixelData));
+    // The source is only read.
+    EXPECT_TRUE(source.tagExists(DCM_PatientBirthDate));
+    DcmItem* original = nullptr;
+    ASSERT_TRUE(source.findAndGetSequenceItem(DCM_ReferencedImageSequence, original, 0).good());
+    EXPECT_TRUE(original->tagExists(DCM_ReferencedFrameNumber));
+
+    // With a filter, only what it keeps.
+    DcmDataset patientOnly;
+    dcm::copyTemplateAttributes(source, &patientOnly, [](const DcmTagKey& tag) { return tag.getGroup() == 0x0010; });
+    EXPECT_TRUE(patientOnly.tagExists(DCM_PatientName));
+    EXPECT_FALSE(patientOnly.tagExists(DCM_StudyDate));
+}
+
 TEST(DicomExport, SliceFileNamesReplaceOnlyADcmSuffix)
 {
     struct Case {
@@ -452,9 +521,8 @@ for path in sys.argv[1:]:
         for (int i = 1; i < 4; ++i)
             for (const QString& w : lines[i].split(' '))
                 stackValues.push_back(w.toLongLong());
-        const std::vector<long long> expected = vorl::test::dicom::voxels(*data);
-        EXPECT_EQ(multiValues, expected);
-        EXPECT_EQ(stackValues, expected);
+        EXPECT_EQ(multiValues, storedInMultiFrame(*data));
+        EXPECT_EQ(stackValues, vorl::test::dicom::voxels(*data));
     }
 }
 

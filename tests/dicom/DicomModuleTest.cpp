@@ -148,8 +148,11 @@ TEST_F(DicomModuleTest, UidsUnderTheOrganisationRoot)
     insertNewSopInstanceUid(&d);
     EXPECT_NE(text(d, DCM_SOPInstanceUID), sop);
 
-    setOrganisationUidRoot("not a root");  // refused: the default applies
-    EXPECT_EQ(organisationUidRoot(), QByteArray(DefaultOrganisationUidRoot));
+    EXPECT_FALSE(setOrganisationUidRoot("not a root"));  // refused: UUID-derived UIDs follow
+    EXPECT_TRUE(organisationUidRoot().isEmpty());
+    GeneralSeriesModule uuid(&d, Create);
+    insertNewSeriesInstanceUid(&d);
+    EXPECT_EQ(text(d, DCM_SeriesInstanceUID).rfind("2.25.", 0), 0u);
 }
 
 TEST_F(DicomModuleTest, SopClassModulesAndDefaults)
