@@ -23,20 +23,7 @@ ApplicationState::ApplicationState(QObject* parent)
     qRegisterMetaType<Stereo3DParameters>("Stereo3DParameters");
     qRegisterMetaType<MeshCreatorParameters>("MeshCreatorParameters");
     qRegisterMetaType<VolumeRenderOptions>("VolumeRenderOptions");
-    {
-        QSettings settings;
-        m_defaultMeshParameter.loadSettings(settings);
-    }
-    {
-        QSettings settings;
-        m_stereo3DParameters.loadSettings(settings);
-    }
-    {
-        QSettings settings;
-        VolumeRenderOptions options;
-        options.loadSettings(settings);
-        m_volumeRenderOptions = options;
-    }
+    readStoredSettings();
     const std::pair<StylesheetId, const char*> sheets[] = {{1, ":/qss/alternative1.qss"}, {2, ":/qss/alternative2.qss"}};
     for (const auto& sheet : sheets) {
         QFile file(QString::fromLatin1(sheet.second));
@@ -46,6 +33,23 @@ ApplicationState::ApplicationState(QObject* parent)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setStyle(new StyleProxy);
     setStylesheetId(QSettings().value(QStringLiteral("ui/stylesheet"), 2).toInt());
+}
+
+void ApplicationState::readStoredSettings()
+{
+    QSettings settings;
+    m_defaultMeshParameter.loadSettings(settings);
+    m_stereo3DParameters.loadSettings(settings);
+    VolumeRenderOptions options;
+    options.loadSettings(settings);
+    m_volumeRenderOptions = options;
+}
+
+void ApplicationState::reloadSettings()
+{
+    readStoredSettings();
+    setStylesheetId(QSettings().value(QStringLiteral("ui/stylesheet"), 2).toInt());
+    emitCurrentState();
 }
 
 bool ApplicationState::isSelectableStylesheet(StylesheetId id)

@@ -26,6 +26,9 @@ public:
     };
 
     explicit ApplicationState(QObject* parent = nullptr);
+    // Reads the stored values again: the command line may name another
+    // settings folder after the state was made.
+    void reloadSettings();
 
     bool displayWorldCoords() const { return m_displayWorldCoords; }
     int voxelInterpolation() const { return m_voxelInterpolation; }
@@ -63,6 +66,7 @@ protected slots:
     void saveDefaultMeshParameter();
 
 private:
+    void readStoredSettings();
     bool m_displayWorldCoords = false;
     int m_voxelInterpolation = 1;
     krv::ProfileId m_profile = 2;

@@ -38,13 +38,15 @@ std::shared_ptr<StructureImporter::ImportOptions> MeshImportControl::importOptio
 {
     QSettings settings;
     options.skipDialog = settings.value(QStringLiteral("import/meshes"), false).toBool();
-    options.scaleFactorSetting = {QStringLiteral("import/mesh_scale_factor"), 1.0, 0.0, 1000000.0, 0.001, 6};
+    // As the settings page bounds it: a factor of 0 is no scale.
+    options.scaleFactorSetting = {QStringLiteral("import/mesh_scale_factor"), 1.0, 0.000001, 1000000.0, 0.001, 6};
     bool ok = false;
     double scale = settings.value(options.scaleFactorSetting.key, 1.0).toDouble(&ok);
-    // NaN would pass every comparison below; a damaged setting proposes 1.
-    if (!ok || !std::isfinite(scale))
+    // NaN would pass every comparison below, and 0 folds the mesh into a
+    // point: a damaged setting proposes 1.
+    if (!ok || !std::isfinite(scale) || scale <= 0.0)
         scale = 1.0;
-    options.scaleFactor = std::clamp(scale, 0.0, 1000000.0);
+    options.scaleFactor = std::clamp(scale, options.scaleFactorSetting.minimum, options.scaleFactorSetting.maximum);
     options.centerMeshesSetting = {QStringLiteral("import/mesh_centered"), false};
     options.centerMeshes = settings.value(options.centerMeshesSetting.key, false).toBool();
     options.headline = tr("Import 3D Model");

@@ -102,16 +102,6 @@ SliceViewContainer::SliceViewContainer(QWidget* parent) : QWidget(parent)
         m_fittedSizes[i] = viewport(i)->geometry().size();
 
     viewport(viewCount)->setBackground3D(storedBackground());
-    // In a Qt GL widget, VTK's gradient background leaves the scene renderer
-    // drawing no geometry at all: the viewport shows the gradient's middle colour.
-    vtkRenderer* renderer = view3D()->renderer();
-    if (renderer->GetGradientBackground()) {
-        double bottom[3], top[3];
-        renderer->GetBackground(bottom);
-        renderer->GetBackground2(top);
-        renderer->SetBackground((bottom[0] + top[0]) / 2, (bottom[1] + top[1]) / 2, (bottom[2] + top[2]) / 2);
-        renderer->GradientBackgroundOff();
-    }
 }
 
 SliceViewContainer::~SliceViewContainer()

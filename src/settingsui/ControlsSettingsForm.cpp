@@ -132,7 +132,9 @@ ControlsSettingsForm::KeyPickerWidget::KeyPickerWidget(QWidget* parent)
 
 void ControlsSettingsForm::KeyPickerWidget::setKey(int key)
 {
-    m_key = key;
+    // What the field shows is what is stored: a key without a name (a lone
+    // modifier such as Ctrl) shows "No Key", and so is no key.
+    m_key = key != 0 && !keySymbolName(key).empty() ? key : 0;
     m_picking = false;
     m_blinkTimer->stop();
     updateKeyText();
@@ -185,7 +187,8 @@ void ControlsSettingsForm::KeyPickerWidget::keyPressEvent(QKeyEvent* event)
         event->ignore();  // Escape and Return still reach the window
         return;
     }
-    if (event->key() > 0)
+    // A modifier pressed alone waits for the key it goes with.
+    if (event->key() > 0 && !keySymbolName(event->key()).empty())
         setKey(event->key());
 }
 

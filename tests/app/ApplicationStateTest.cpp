@@ -8,6 +8,7 @@
 #include <QNetworkProxy>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,30 @@ TEST(ApplicationState, StoredStyleSheetChoice)
     EXPECT_EQ(none.stylesheetId(), 3);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     apptest::clearSettings();
+}
+
+TEST(ApplicationState, ASettingsFolderNamedAfterTheStartIsReadAgain)
+{
+    apptest::clearSettings();
+    ApplicationState state;
+    ASSERT_EQ(state.volumeRenderOptions().threads, 0);
+    // Another folder, as the command line's settings folder is applied
+    // once the application (and its state) exists.
+    QTemporaryDir other;
+    const QString ownFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, other.path());
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("ui/volumerendererthreads"), 3);
+        settings.setValue(QStringLiteral("ui/stylesheet"), 1);
+    }
+    QSignalSpy options(&state, &ApplicationState::volumeRenderOptionsChanged);
+    state.reloadSettings();
+    EXPECT_EQ(state.volumeRenderOptions().threads, 3);
+    EXPECT_EQ(state.stylesheetId(), 1);
+    EXPECT_GE(options.count(), 1);
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, ownFolder);
+    state.setStylesheetId(2);
 }
 
 TEST(ApplicationState, SlotsSignalOnlyRealChanges)

@@ -117,7 +117,7 @@ TEST(SettingDescriptors, FieldsMatchTheSettingsPages)
     } doubles[] = {{WindowLevelSensitivity, "ui/windowlevel_sensitivity", 1.0, 0.01, 100.0, 0.1, 2},
                    {MovementSpeed, "controls/movement_speed", 5.0, 1.0, 100.0, 1.0, 1},
                    {RollSpeed, "controls/roll_speed", 5.0, 1.0, 100.0, 1.0, 1},
-                   {MeshScaleFactor, "import/mesh_scale_factor", 1.0, 0.0, 1000000.0, 0.001, 6},
+                   {MeshScaleFactor, "import/mesh_scale_factor", 1.0, 0.000001, 1000000.0, 0.001, 6},
                    {DefaultSizeSpacingX, "import/default_size_spacing_x", 1.0, 0.000001, 100.0, 0.1, 6},
                    {DefaultSizeSpacingZ, "import/default_size_spacing_z", 1.0, 0.000001, 100.0, 0.1, 6}};
     for (const auto& c : doubles) {

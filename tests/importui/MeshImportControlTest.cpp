@@ -114,6 +114,8 @@ TEST_F(MeshImportControlTest, ScaleAndCentringFromTheSettings)
         {"1", false, {1000, 3000, 2000, 4000, 0, 500}},
         {"0.001", true, {-1, 1, -1, 1, -0.25, 0.25}},
         {"nan", false, {1000, 3000, 2000, 4000, 0, 500}},
+        {"0", false, {1000, 3000, 2000, 4000, 0, 500}},
+        {"-2", false, {1000, 3000, 2000, 4000, 0, 500}},
     };
     for (const auto& c : cases) {
         QSettings settings;

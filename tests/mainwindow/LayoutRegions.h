@@ -65,6 +65,8 @@ inline void paintBackgrounds(SliceViewContainer* views)
         }
         const QColor c = colour(v);
         port->view()->renderer()->SetBackground(c.redF(), c.greenF(), c.blueF());
+        // The 3D view's stored background may be a gradient.
+        port->view()->renderer()->GradientBackgroundOff();
     }
 }
 

@@ -140,14 +140,16 @@ TEST(MainWindowFilled, FourViewportsSideBarsAndMenusOnScreen)
     // The 3D view: the ball, drawn by the volume and cut by the slice
     // planes, bright over part of the view; the background around it.
     ASSERT_TRUE(picture.rect().contains(volume));
-    const int background = qGray(picture.pixel(volume.left() + 4, volume.top() + 4));
     int bright = 0, plain = 0, all = 0;
-    for (int y = volume.top(); y <= volume.bottom(); y += 2)
+    for (int y = volume.top(); y <= volume.bottom(); y += 2) {
+        // Row by row: the stored background may be a vertical gradient.
+        const int background = qGray(picture.pixel(volume.left() + 4, y));
         for (int x = volume.left(); x <= volume.right(); x += 2, ++all) {
             const int g = qGray(picture.pixel(x, y));
             bright += g > 150;
             plain += std::abs(g - background) < 8;
         }
+    }
     EXPECT_GT(bright, all / 20) << "the ball in the 3D view";
     EXPECT_GT(plain, all / 4) << "the background around it";
     EXPECT_GT(qGray(picture.pixel(volume.center())), 60);

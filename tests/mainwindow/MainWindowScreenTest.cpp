@@ -148,7 +148,12 @@ TEST(MainWindowScreen, TheViewsFirstFrameOnScreenIsTheSettledFrameInPlace)
     // The 3D view fills the left of the area and draws first: its background
     // shows in its top left corner on the first frame.
     double bg[3] = {0, 0, 0};
-    started.window.getView3D()->renderer()->GetBackground(bg);
+    // A gradient's top colour stands in the top left corner.
+    vtkRenderer* threeD = started.window.getView3D()->renderer();
+    if (threeD->GetGradientBackground())
+        threeD->GetBackground2(bg);
+    else
+        threeD->GetBackground(bg);
     const QColor want = QColor::fromRgbF(bg[0], bg[1], bg[2]);
     const QPoint corner(8, 8);
     const QColor seen = first.pixelColor(corner);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QSignalSpy>
+
+#include <vtkRenderer.h>
 
 TEST(MainWindowViewOptions, OptionsReachEveryViewport)
 {
@@ -32,4 +35,23 @@ TEST(MainWindowViewOptions, OptionsReachEveryViewport)
     }
     window.setMaskDatasetBlendingEnabled(false);
     EXPECT_FALSE(window.maskDatasetBlendingEnabled());
+}
+
+TEST(MainWindowViewOptions, TheStoredBackgroundIsTheStartsBackground)
+{
+    mainwindowtest::app();
+    const struct {
+        const char* stored;
+        bool gradient;
+    } cases[] = {{"DarkGradient", true}, {"White", false}, {"", true}};
+    for (const auto& c : cases) {
+        QSettings().setValue(QStringLiteral("ui/backgroundcolor"), QString::fromLatin1(c.stored));
+        MainWindow window;
+        window.lateInit();
+        krv::KRVViewport* threeD = window.getViewport3D();
+        ASSERT_NE(threeD, nullptr);
+        // As Settings > OK applies it: a gradient stays a gradient.
+        EXPECT_EQ(bool(threeD->view3D()->renderer()->GetGradientBackground()), c.gradient) << c.stored;
+    }
+    QSettings().remove(QStringLiteral("ui/backgroundcolor"));
 }

@@ -188,7 +188,7 @@ TEST_F(SettingsPages, BadStoredTextsReadAsTheirDescriptorsSayAndOkStoresWhatIsSh
         {controls, "controls/movement_speed", 100.0},       // clamped to the maximum
         {controls, "controls/roll_speed", 5.0},             // nan: the default
         {controls, "ui/windowlevel_sensitivity", 0.01},     // no number: 0, clamped
-        {imports, "import/mesh_scale_factor", 0.0},         // overflows: no number
+        {imports, "import/mesh_scale_factor", 0.000001},    // overflows: no number, clamped to the least
         {imports, "import/default_size_voxel_x", 1000},     //
         {imports, "import/max_multi_segmentation", 1},      //
         {imports, "import/default_size_spacing_z", 0.000001},
@@ -265,12 +265,22 @@ TEST_F(SettingsPages, AKeyFieldRecordsTheNextKeyAndLeavingItWhilePickingLeavesNo
     auto* up = field<KeyPicker>(controls, "controls/key_up");
     QTest::mouseClick(up, Qt::LeftButton);
     QTest::keyClick(up, Qt::Key_Space);
-    EXPECT_EQ(up->text(), "No Key") << "a key without a symbol name";
+    EXPECT_TRUE(up->isPicking()) << "a key without a symbol name is no pick";
+    EXPECT_EQ(up->key(), 0);
+    // A modifier alone waits for its key; what is shown is what is stored.
+    auto* down = field<KeyPicker>(controls, "controls/key_down");
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::keyClick(down, Qt::Key_Control);
+    EXPECT_TRUE(down->isPicking());
+    QTest::keyClick(down, Qt::Key_X);
+    EXPECT_EQ(down->text(), "X");
     w->accept();
+    EXPECT_EQ(up->text(), "No Key");
     const QJsonObject stored = storedByPython();
     EXPECT_EQ(stored.value("controls/key_left").toString(), "65");
     EXPECT_EQ(stored.value("controls/key_right").toString(), "0");
-    EXPECT_EQ(stored.value("controls/key_up").toString(), QString::number(Qt::Key_Space));
+    EXPECT_EQ(stored.value("controls/key_up").toString(), "0") << "the field showed No Key";
+    EXPECT_EQ(stored.value("controls/key_down").toString(), QString::number(Qt::Key_X));
 }
 
 TEST_F(SettingsPages, ClosingTheWindowEitherWayHandsTheControlsToTheViews)

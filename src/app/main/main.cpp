@@ -1,6 +1,7 @@
 // Program entry: brings the program to life in a fixed order, runs the event
 // loop and shuts down.
 #include "app/program/Application.h"
+#include "app/ApplicationState.h"
 #include "app/program/CommandLineParser.h"
 #include "app/program/CrashHandler.h"
 #include "app/program/CrashLogNotice.h"
@@ -201,8 +202,11 @@ int main(int argc, char* argv[])
     installCrashHandlers();
 
     const QString configDir = parser->value(krv::CommandLineParser::ConfigDirOption).toString();
-    if (!configDir.isEmpty())
+    if (!configDir.isEmpty()) {
         QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, configDir);
+        // The state read the default folder's values as the application was made.
+        application.applicationState()->reloadSettings();
+    }
 
     krv::SplashScreen splash(nullptr);
     splash.show();

@@ -67,7 +67,8 @@ constexpr BoolSetting MultiSegmentation{"import/multi_segmentation", true};
 constexpr IntSetting MaxMultiSegmentation{"import/max_multi_segmentation", 255, 1, 2147483647, 1};
 constexpr BoolSetting FullSizeSegmentationExport{"export/full_size_segmentation_export", true};
 constexpr BoolSetting MeshCentered{"import/mesh_centered", false};
-constexpr DoubleSetting MeshScaleFactor{"import/mesh_scale_factor", 1.0, 0.0, 1000000.0, 0.001, 6};
+// A factor of 0 would fold every mesh into a point: the least is the least the field shows.
+constexpr DoubleSetting MeshScaleFactor{"import/mesh_scale_factor", 1.0, 0.000001, 1000000.0, 0.001, 6};
 constexpr BoolSetting MeshCubicDataset{"import/mesh_cubic_dataset", false};
 constexpr EnumSetting DefaultDatatype{"import/default_datatype", 0, TypeIdNames, 10};
 constexpr EnumSetting DefaultSizeTypeSetting{"import/default_size_type", 0, DefaultSizeTypeNames, 2};
