@@ -75,7 +75,7 @@ TEST(HostileArchive, ThousandsOfPendingResponsesAreCollectedAndOnesWithoutDatase
         });
         setPacsSettings({{"pacs/aetScu", "QVNSCU"}, {"pacs/aetPacs", "FLOOD"}, {"pacs/hostPacs", "127.0.0.1"},
                          {"pacs/portPacs", port}, {"pacs/aetScp", "QVNSCP"}, {"pacs/portScp", freePort()},
-                         {"pacs/informationModel", 1}});
+                         {"pacs/informationModel", 1}, {"pacs/maxQueryMatches", 20000}});
         {
             PACSNetworkModule m;
             DcmDataset query;
