@@ -94,6 +94,7 @@ void IncomingPduGuard::refuse(const std::string& why)
         m_refusal = why;
     m_cleared = 0;
     m_inspected = 0;
+    m_head = 0;
     m_pending.clear();
     m_dataSet.clear();
 }
@@ -110,10 +111,16 @@ bool IncomingPduGuard::take(const char* bytes, std::size_t size)
 std::size_t IncomingPduGuard::release(char* out, std::size_t max)
 {
     const std::size_t n = std::min(max, m_cleared);
-    std::memcpy(out, m_pending.data(), n);
-    m_pending.erase(0, n);
+    std::memcpy(out, m_pending.data() + m_head, n);
+    m_head += n;
     m_cleared -= n;
-    m_inspected -= n;
+    // Released bytes go once they are all, or many; DCMTK reads a PDU in a
+    // few calls.
+    if (m_head == m_pending.size() || m_head > (1u << 20)) {
+        m_pending.erase(0, m_head);
+        m_inspected -= m_head;
+        m_head = 0;
+    }
     return n;
 }
 
@@ -135,7 +142,7 @@ void IncomingPduGuard::inspect()
         m_inspected += PduHeader + length;
         // While a data set is under way its PDUs stay held.
         if (!m_dataSetOpen)
-            m_cleared = m_inspected;
+            m_cleared = m_inspected - m_head;
     }
 }
 

@@ -53,8 +53,9 @@ private:
     SyntaxOf m_syntaxOf;
     std::size_t m_maxDataSetBytes;
     DataSetSeen m_seen;
-    std::string m_pending;       // taken and not yet released
-    std::size_t m_cleared = 0;   // of m_pending, from its start
+    std::string m_pending;       // taken, from m_head on not yet released
+    std::size_t m_head = 0;
+    std::size_t m_cleared = 0;   // cleared bytes from m_head on
     std::size_t m_inspected = 0; // of m_pending: complete PDUs looked at
     std::string m_dataSet;       // fragments of the data set under way
     bool m_dataSetOpen = false;

@@ -108,15 +108,18 @@ TEST_F(HostileAnswers, TheStockBoundKeepsMemoryAndTimeSmall)
 
 // An answer nesting ten thousand sequences never reaches DCMTK's reader: the
 // query fails with a message and the process goes on. A shallow one passes.
+// One whose value claims 4 GB in a few bytes fails as well, without the
+// allocation.
 TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
 {
     struct Case {
         int depth;
         bool refused;
+        const char* why = "nests sequences deeper than 128 levels";
     };
-    for (const Case& c : {Case{10000, true}, Case{129, true}, Case{20, false}}) {
+    for (const Case& c : {Case{10000, true}, Case{129, true}, Case{20, false}, Case{-1, true, "C-FIND failed"}}) {
         SCOPED_TRACE(c.depth);
-        RawPduArchive archive(RawPduArchive::nested(c.depth));
+        RawPduArchive archive(c.depth < 0 ? vorl::test::wire::oversized() : vorl::test::wire::nested(c.depth));
         configure("RAW", archive.port, {{"pacs/informationModel", 1}});
         boxes.clear();
         PACSNetworkModule& m = make();
@@ -135,7 +138,7 @@ TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
             EXPECT_TRUE(responses.empty());
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].title, "Unable to Query the PACS");
-            EXPECT_TRUE(boxes[0].details.contains("nests sequences deeper than 128 levels"))
+            EXPECT_TRUE(boxes[0].details.contains(c.why))
                 << boxes[0].details.toStdString();
             EXPECT_FALSE(m.isSCUConnected());
         } else {

@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include "NetTestSupport.h"
+#include "PduBytes.h"
 
 namespace vorl::test::net {
 
@@ -211,31 +212,7 @@ public:
     // instead of releasing it.
     std::atomic<bool> brokenOff{false};
 
-    // A data set nesting `depth` sequences of undefined length, with one
-    // element at the bottom.
-    static std::string nested(int depth)
-    {
-        std::string open, close;
-        for (int i = 0; i < depth; ++i) {
-            open += tag(0x0040, 0x0275) + std::string("SQ\0\0", 4) + le32(0xFFFFFFFF);
-            open += tag(0xFFFE, 0xE000) + le32(0xFFFFFFFF);
-            close += tag(0xFFFE, 0xE00D) + le32(0) + tag(0xFFFE, 0xE0DD) + le32(0);
-        }
-        const std::string leaf = tag(0x0020, 0x000D) + "UI" + le16(4) + std::string("1.2\0", 4);
-        return tag(0x0008, 0x0052) + "CS" + le16(6) + "STUDY " + open + leaf + close;
-    }
-
 private:
-    static std::string le16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-    static std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
-    static std::string be16(unsigned v) { return {char((v >> 8) & 0xFF), char(v & 0xFF)}; }
-    static std::string be32(unsigned v) { return be16(v >> 16) + be16(v & 0xFFFF); }
-    static std::string tag(unsigned group, unsigned element) { return le16(group) + le16(element); }
-    static std::string implicitUs(unsigned element, unsigned value)
-    {
-        return tag(0, element) + le32(2) + le16(value);
-    }
-
     bool readAll(int s, char* to, size_t n)
     {
         while (n > 0) {
@@ -259,17 +236,10 @@ private:
         return readAll(s, &body[0], length);
     }
     static void send(int s, const std::string& bytes) { ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    static std::string pdu(unsigned char type, const std::string& body)
-    {
-        return std::string(1, char(type)) + '\0' + be32(unsigned(body.size())) + body;
-    }
-    static std::string item(unsigned char type, const std::string& body)
-    {
-        return std::string(1, char(type)) + '\0' + be16(unsigned(body.size())) + body;
-    }
     // Accepts every proposed context with explicit little endian.
     static std::string acceptAll(const std::string& request)
     {
+        using namespace wire;
         std::string body = be16(1) + std::string(2, '\0') + request.substr(4, 32) + std::string(32, '\0');
         body += item(0x10, "1.2.840.10008.3.1.1.1");
         for (size_t at = 68; at + 4 <= request.size();) {
@@ -283,31 +253,6 @@ private:
         }
         body += item(0x50, item(0x51, be32(16384)) + item(0x52, "1.2.826.0.1.3680043.99.999"));
         return pdu(0x02, body);
-    }
-    // One P-DATA-TF PDU per fragment of at most 8 kB.
-    static std::string pdata(unsigned char context, bool command, const std::string& bytes)
-    {
-        std::string out;
-        const size_t piece = 8192;
-        for (size_t at = 0; at < bytes.size() || at == 0; at += piece) {
-            const bool last = at + piece >= bytes.size();
-            const std::string fragment = bytes.substr(at, piece);
-            const char control = char((command ? 1 : 0) | (last ? 2 : 0));
-            out += pdu(0x04, be32(unsigned(fragment.size() + 2)) + std::string(1, char(context)) +
-                                 std::string(1, control) + fragment);
-            if (last)
-                break;
-        }
-        return out;
-    }
-    static std::string findResponse(unsigned messageId, unsigned status, bool withDataSet)
-    {
-        const std::string sopClass = UID_FINDStudyRootQueryRetrieveInformationModel;
-        const std::string uid = sopClass.size() % 2 ? sopClass + '\0' : sopClass;
-        std::string rest = tag(0, 0x0002) + le32(unsigned(uid.size())) + uid + implicitUs(0x0100, 0x8020) +
-                           implicitUs(0x0120, messageId) + implicitUs(0x0800, withDataSet ? 0x0000 : 0x0101) +
-                           implicitUs(0x0900, status);
-        return tag(0, 0) + le32(4) + le32(unsigned(rest.size())) + rest;
     }
     // The Message ID of a command set, implicit little endian.
     static unsigned messageIdOf(const std::string& command)
@@ -325,6 +270,7 @@ private:
 
     void serve()
     {
+        using namespace wire;
         const int s = ::accept(m_listener, nullptr, nullptr);
         if (s < 0)
             return;
