@@ -14,8 +14,9 @@ namespace {
 
 // Answers an archive may still send after the C-CANCEL before it is no
 // longer listened to, and for how long: what was in flight when it saw the
-// cancel (socket buffers hold thousands of small answers) still arrives.
-constexpr std::size_t AnswersAfterCancel = 20000;
+// cancel still arrives. Beyond that the association is aborted, which costs
+// nothing but a new one for the next query.
+constexpr std::size_t AnswersAfterCancel = 2000;
 constexpr auto CancelGrace = std::chrono::seconds(10);
 
 }  // namespace
@@ -182,8 +183,16 @@ OFCondition KRV_TLSSCU::handleFINDResponse(const T_ASC_PresentationContextID pre
                                            OFBool& waitForNextResponse)
 {
     const OFCondition cond = DcmSCU::handleFINDResponse(presID, response, waitForNextResponse);
-    if (waitForNextResponse && response && DICOM_PENDING_STATUS(response->m_status) && !boundPendingAnswer(presID))
-        waitForNextResponse = OFFalse;
+    if (waitForNextResponse && response && DICOM_PENDING_STATUS(response->m_status)) {
+        if (!boundPendingAnswer(presID))
+            waitForNextResponse = OFFalse;
+        // DCMTK keeps every answer until the end; past the bound only their
+        // count matters.
+        if (m_pendingAnswers > m_maxPending) {
+            delete response->m_dataset;
+            response->m_dataset = nullptr;
+        }
+    }
     return cond;
 }
 

@@ -75,12 +75,40 @@ TEST_F(HostileAnswers, AFindThatNeverEndsIsCancelledAtItsBound)
         EXPECT_TRUE(m.client()->getLastCutNotice().contains(c.notice))
             << m.client()->getLastCutNotice().toStdString();
         EXPECT_TRUE(boxes.empty());
-        // An archive that ignored the cancel is not talked to again on that
-        // association; the next query connects anew and is cut the same way.
-        EXPECT_EQ(m.isSCUConnected(), c.obeyCancel);
+        // An association the archive may still answer on is aborted; the
+        // next query works all the same, cut the same way.
+        if (!c.obeyCancel)
+            EXPECT_FALSE(m.isSCUConnected());
+        if (c.timeLimit >= 300) {
+            EXPECT_TRUE(m.performFindQuery(&query, responses).good());
+            EXPECT_EQ(responses.size(), size_t(c.maxMatches) + (m.isSCUConnected() ? 1 : 0));
+        }
         module.reset();
         archive.stopListening();
     }
+}
+
+// A retrieval the archive keeps "pending" for ever is cancelled at its time
+// bound and reported as failed.
+TEST_F(HostileAnswers, AMoveThatNeverEndsIsCancelledAtItsTimeBound)
+{
+    EndlessMoveArchive archive(20);
+    ASSERT_TRUE(archive.start());
+    configure("ENDLESS", archive.port, {{"pacs/informationModel", 1}, {"pacs/retrieveTimeLimit", 1}});
+    PACSNetworkModule& m = make();
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    query.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.97");
+    krv::MoveResponses responses;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(m.performMoveQuery(&query, responses).bad());
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(archive.cancelSeen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unable to Retrieve Dataset");
+    EXPECT_TRUE(boxes[0].details.contains("took longer than 1 s")) << boxes[0].details.toStdString();
+    module.reset();
 }
 
 // With the stock bound the flood costs a few megabytes and seconds, where

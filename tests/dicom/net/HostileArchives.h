@@ -141,6 +141,44 @@ private:
     int m_delay;
 };
 
+// Answers a C-MOVE with "pending" every `answerDelayMs` for ever, moving
+// nothing, until it sees a C-CANCEL; then it ends with "cancelled".
+class EndlessMoveArchive : public ThreadedArchive {
+public:
+    explicit EndlessMoveArchive(int answerDelayMs) : ThreadedArchive("ENDLESS"), m_delay(answerDelayMs)
+    {
+        accept(UID_MOVEStudyRootQueryRetrieveInformationModel);
+        accept(UID_VerificationSOPClass);
+    }
+    std::atomic<bool> cancelSeen{false};
+
+protected:
+    OFCondition handleIncomingCommand(T_DIMSE_Message* msg, const DcmPresentationContextInfo& info) override
+    {
+        if (msg->CommandField != DIMSE_C_MOVE_RQ)
+            return DcmSCP::handleIncomingCommand(msg, info);
+        T_DIMSE_C_MoveRQ& rq = msg->msg.CMoveRQ;
+        DcmDataset* query = nullptr;
+        OFString destination;
+        OFCondition cond = receiveMOVERequest(rq, info.presentationContextID, query, destination);
+        delete query;
+        for (Uint16 done = 0; cond.good() && !m_stop; ++done) {
+            cond = sendMOVEResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID, nullptr,
+                                    STATUS_MOVE_Pending_SubOperationsAreContinuing, nullptr, 1, done);
+            QThread::msleep(unsigned(m_delay));
+            if (checkForCANCEL(info.presentationContextID, rq.MessageID).good()) {
+                cancelSeen = true;
+                return sendMOVEResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID, nullptr,
+                                        STATUS_MOVE_Cancel_SubOperationsTerminatedDueToCancelIndication);
+            }
+        }
+        return cond;
+    }
+
+private:
+    int m_delay;
+};
+
 // Takes C-STOREs of CT images and answers `status` to each one whose number
 // (from 1) `refuses`; the others are stored (nowhere) with success.
 class RefusingStoreArchive : public ThreadedArchive {
