@@ -28,6 +28,29 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// A study query with its time and the growth of the peak memory, for the
+// figures printed.
+struct TimedFind {
+    OFCondition cond = EC_Normal;
+    krv::FindResponses responses;
+    qint64 ms = 0;
+    long rssBeforeKb = 0;
+    long rssAfterKb = 0;
+};
+
+TimedFind timedStudyFind(PACSNetworkModule& m)
+{
+    TimedFind f;
+    DcmDataset query = studyQuery();
+    f.rssBeforeKb = peakRssKb();
+    QElapsedTimer t;
+    t.start();
+    f.cond = m.performFindQuery(&query, f.responses);
+    f.ms = t.elapsed();
+    f.rssAfterKb = peakRssKb();
+    return f;
+}
+
 class HostileAnswers : public ModuleFixture {};
 
 // An archive that keeps answering "pending" is asked to cancel at the match
@@ -119,18 +142,13 @@ TEST_F(HostileAnswers, TheStockBoundKeepsMemoryAndTimeSmall)
     ASSERT_TRUE(archive.start());
     configure("FLOOD", archive.port, {{"pacs/informationModel", 1}});
     PACSNetworkModule& m = make();
-    DcmDataset query = studyQuery();
-    krv::FindResponses responses;
-    const long rssBefore = peakRssKb();
-    QElapsedTimer t;
-    t.start();
-    EXPECT_TRUE(m.performFindQuery(&query, responses).good());
-    const qint64 elapsed = t.elapsed();
-    EXPECT_EQ(responses.size(), 5000u);
+    const TimedFind f = timedStudyFind(m);
+    EXPECT_TRUE(f.cond.good());
+    EXPECT_EQ(f.responses.size(), 5000u);
     EXPECT_TRUE(archive.cancelSeen);
-    EXPECT_LT(elapsed, 30000);
+    EXPECT_LT(f.ms, 30000);
     std::printf("[ figures ] 5000 matches of a flood: %lld ms, peak RSS %ld kB -> %ld kB, archive sent %d\n",
-                static_cast<long long>(elapsed), rssBefore, peakRssKb(), archive.sent.load());
+                static_cast<long long>(f.ms), f.rssBeforeKb, f.rssAfterKb, archive.sent.load());
     module.reset();
 }
 
@@ -151,15 +169,12 @@ TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
         configure("RAW", archive.port, {{"pacs/informationModel", 1}});
         boxes.clear();
         PACSNetworkModule& m = make();
-        DcmDataset query = studyQuery();
-        krv::FindResponses responses;
-        const long rssBefore = peakRssKb();
-        QElapsedTimer t;
-        t.start();
-        const OFCondition cond = m.performFindQuery(&query, responses);
+        const TimedFind f = timedStudyFind(m);
+        const OFCondition& cond = f.cond;
+        const krv::FindResponses& responses = f.responses;
         if (c.depth == 10000)
             std::printf("[ figures ] 10000-deep answer refused in %lld ms, peak RSS %ld kB -> %ld kB\n",
-                        static_cast<long long>(t.elapsed()), rssBefore, peakRssKb());
+                        static_cast<long long>(f.ms), f.rssBeforeKb, f.rssAfterKb);
         EXPECT_TRUE(archive.answered);
         if (c.refused) {
             EXPECT_TRUE(cond.bad());

@@ -78,14 +78,21 @@ private:
 };
 
 // Answers every C-FIND at `floodLevel` (any level when empty) with pending
-// matches, one study each, until told to stop; other levels get success at
-// once. Looks for a C-CANCEL after every answer; with `obeyCancel` it then
-// ends with "cancelled" as it should, otherwise it goes on. `answerDelayMs`
-// slows each answer down.
+// matches, one study each, until told to stop or `count` were sent (for
+// ever when negative), then success; other levels get success at once.
+// Looks for a C-CANCEL after every answer; with `obeyCancel` it then ends
+// with "cancelled" as it should, otherwise it goes on. `answerDelayMs` slows
+// each answer down; without `withDatasets` the pending answers carry none.
 class FloodingFindArchive : public ThreadedArchive {
 public:
-    FloodingFindArchive(bool obeyCancel, std::string floodLevel = std::string(), int answerDelayMs = 0)
-        : ThreadedArchive("FLOOD"), m_obey(obeyCancel), m_level(std::move(floodLevel)), m_delay(answerDelayMs)
+    FloodingFindArchive(bool obeyCancel, std::string floodLevel = std::string(), int answerDelayMs = 0, int count = -1,
+                        bool withDatasets = true)
+        : ThreadedArchive("FLOOD"),
+          m_obey(obeyCancel),
+          m_level(std::move(floodLevel)),
+          m_delay(answerDelayMs),
+          m_count(count),
+          m_withDatasets(withDatasets)
     {
         accept(UID_FINDStudyRootQueryRetrieveInformationModel);
         accept(UID_FINDPatientRootQueryRetrieveInformationModel);
@@ -110,15 +117,15 @@ protected:
             query->findAndGetOFString(DCM_PatientID, patientId);
         delete query;
         const bool flood = m_level.empty() || m_level == level.c_str();
-        for (int i = 0; flood && cond.good() && !m_stop; ++i) {
+        for (int i = 0; flood && cond.good() && !m_stop && (m_count < 0 || i < m_count); ++i) {
             DcmDataset match;
             match.putAndInsertString(DCM_QueryRetrieveLevel, level.c_str());
             match.putAndInsertString(DCM_PatientID, patientId.empty() ? "PFLOOD" : patientId.c_str());
             match.putAndInsertString(DCM_PatientName, "Flood^Patient");
             match.putAndInsertString(DCM_StudyInstanceUID,
                                      ("1.2.826.0.1.3680043.99.80." + std::to_string(i + 1)).c_str());
-            cond = sendFINDResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID, &match,
-                                    STATUS_FIND_Pending_MatchesAreContinuing);
+            cond = sendFINDResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID,
+                                    m_withDatasets ? &match : nullptr, STATUS_FIND_Pending_MatchesAreContinuing);
             ++sent;
             if (m_delay > 0)
                 QThread::msleep(m_delay);
@@ -139,6 +146,8 @@ private:
     bool m_obey;
     std::string m_level;
     int m_delay;
+    int m_count;
+    bool m_withDatasets;
 };
 
 // Answers a C-MOVE with "pending" every `answerDelayMs` for ever, moving
