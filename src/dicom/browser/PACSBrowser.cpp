@@ -330,6 +330,8 @@ void PACSBrowser::queryPACS()
     busy = true;
     pushButtonScan->setEnabled(false);
     clearModel(true);
+    // The notice belongs to the lists just emptied.
+    labelQueryNotice->hide();
     const krv::PacsQueryBuild built = krv::buildPacsQuery(searchForm(), QLocale());
     if (!built.error.isEmpty()) {
         KRV_MessageBox box(this);
