@@ -206,6 +206,7 @@ void PACSBrowser::buildForm()
     labelQueryNotice = new QLabel(widget);
     labelQueryNotice->setObjectName(QStringLiteral("labelQueryNotice"));
     labelQueryNotice->setWordWrap(true);
+    labelQueryNotice->setContentsMargins(6, 2, 6, 2);
     labelQueryNotice->setVisible(false);
     stack->addWidget(labelQueryNotice);
 
