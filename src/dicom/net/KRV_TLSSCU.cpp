@@ -4,6 +4,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "app/FunctionTrace.h"
+#include "dicom/DeclaredLengths.h"
 #include "dicom/net/AnswerGuard.h"
 #include "dicom/net/PacsSettings.h"
 #include "tasks/ThreadProgress.h"
@@ -85,7 +86,9 @@ OFCondition KRV_TLSSCU::addFile(const OFString& fileName, OFString& reason)
 {
     FunctionTrace trace("OFCondition __cdecl krv::KRV_TLSSCU::addFile(const OFString,OFString&)");
     DcmFileFormat file;
-    OFCondition cond = file.loadFile(fileName.c_str(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    // Bounded as every outside file is: a file nesting too deeply never
+    // reaches DCMTK's reader, here or when the upload sends it.
+    OFCondition cond = dcm::loadBoundedFile(file, QString::fromUtf8(fileName.c_str()), 4096);
     if (cond.bad()) {
         netLog("Error: Could not load file " + fromOF(fileName));
         reason = cond.text();

@@ -5,8 +5,12 @@
 
 #include <QTimer>
 
+#include <fstream>
+#include <iterator>
+
 #include "HostileArchives.h"
 #include "ModuleFixture.h"
+#include "dicom/net/KRV_TLSSCU.h"
 #include "tasks/ThreadProgress.h"
 
 namespace {
@@ -239,6 +243,33 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Upload Stopped");
     EXPECT_EQ(boxes[0].text, summary);
+}
+
+}  // namespace
+
+namespace {
+
+// A local file nesting too deeply, picked for an upload, is refused with the
+// reason before DCMTK reads it (its reader would overflow the stack); the
+// other files stay for the upload.
+TEST_F(HostileAnswers, AnUploadRefusesALocalFileNestingTooDeeply)
+{
+    const SeriesFiles series =
+        writeCtSeries(temp.file("ct"), 1, "P91", "1.2.826.0.1.3680043.99.92", "1.2.826.0.1.3680043.99.93");
+    ASSERT_EQ(series.files.size(), 1u);
+    std::ifstream in(series.files[0], std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string deep = vorl::test::dicom::beforePixelData(
+        image, vorl::test::dicom::nestedSequence(vorl::test::dicom::NestedStream{10000, true, false, false, true, false}));
+    ASSERT_FALSE(deep.empty());
+    const std::string deepPath = temp.file("deep.dcm");
+    std::ofstream(deepPath, std::ios::binary) << deep;
+
+    krv::KRV_TLSSCU scu;
+    OFString reason;
+    EXPECT_TRUE(scu.addFile(deepPath.c_str(), reason).bad());
+    EXPECT_EQ(std::string(reason.c_str()), "Sequences nest too deeply");
+    EXPECT_TRUE(scu.addFile(series.files[0].c_str(), reason).good()) << reason.c_str();
 }
 
 }  // namespace
