@@ -71,6 +71,7 @@
 #include "widgets/StatusBarWidget.h"
 #include "views/View2D.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QStyle>
 #include <QApplication>
@@ -464,6 +465,31 @@ inline void click(QAbstractButton* button)
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->isEnabled()) << nameOf(button) << " is disabled";
     clickWidget(button);
+}
+
+// The first row of a list whose text in some column contains `text`.
+inline QModelIndex rowWith(QAbstractItemView* view, const QString& text)
+{
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->index(r, c).data().toString().contains(text))
+                return model->index(r, 0);
+    return {};
+}
+
+// A click on the row's first shown cell, the list scrolled to it first.
+inline void clickRow(QAbstractItemView* view, const QModelIndex& row)
+{
+    ASSERT_TRUE(row.isValid());
+    // The row's first cell shown (a list may hide its first columns).
+    QRect cell;
+    for (int c = 0; c < row.model()->columnCount() && cell.isEmpty(); ++c) {
+        view->scrollTo(row.siblingAtColumn(c));
+        cell = view->visualRect(row.siblingAtColumn(c));
+    }
+    ASSERT_FALSE(cell.isEmpty());
+    clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
 }
 
 // The entry of a menu by its text as shown, the accelerator's & left out.

@@ -231,31 +231,6 @@ int inkOf(QWidget* widget)
     return n;
 }
 
-// The first row of a list whose text in some column contains `text`.
-QModelIndex rowWith(QAbstractItemView* view, const QString& text)
-{
-    QAbstractItemModel* model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->index(r, c).data().toString().contains(text))
-                return model->index(r, 0);
-    return {};
-}
-
-// A click on the row's first shown cell, the list scrolled to it first.
-void clickRow(QAbstractItemView* view, const QModelIndex& row)
-{
-    ASSERT_TRUE(row.isValid());
-    // The row's first cell shown (a list may hide its first columns).
-    QRect cell;
-    for (int c = 0; c < row.model()->columnCount() && cell.isEmpty(); ++c) {
-        view->scrollTo(row.siblingAtColumn(c));
-        cell = view->visualRect(row.siblingAtColumn(c));
-    }
-    ASSERT_FALSE(cell.isEmpty());
-    clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
-}
-
 // Where the peers and the program's own storage server listen.
 struct Ends {
     QString ownAet = QStringLiteral("QVNROAD");
