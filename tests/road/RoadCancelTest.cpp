@@ -64,10 +64,10 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     const QString volume = writeVolume(r.dir);
     ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);
     r.closeTool();
     const QString folder = r.dir.filePath("project"), out = r.dir.filePath("out");
@@ -101,7 +101,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         ASSERT_TRUE(grow && growPanel && growPanel->histogram());
         if (!growPanel->startOnSeedBox()->isChecked())
             click(growPanel->startOnSeedBox());
-        growPanel->histogram()->setValue(boneLower, boneUpper);
+        typeRange(growPanel->histogram(), boneLower, boneUpper);
         QSignalSpy waves(grow->getController(), &InteractiveRegionGrowingController::intermediateStepFinished);
         QTest::mouseClick(w.viewContainer()->renderWidget(), Qt::LeftButton, Qt::ShiftModifier,
                           r.axialWidgetPoint(seed[0], seed[1], slice));
@@ -192,7 +192,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
 
     // Opening another file with unsaved work: Cancel on the close question.
     panel = r.startTool(29);
-    r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
+    typeRange(panel, -100, 100);
     r.apply(panel, true);
     r.closeTool();
     ASSERT_TRUE(w.project()->isModified());

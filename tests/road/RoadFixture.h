@@ -47,6 +47,7 @@
 #include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
 #include "support/ModalAnswer.h"
+#include "support/OwnHome.h"
 #include "tools/annotate/AnnotationTextTool.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/bases/ProgramTools.h"
@@ -76,6 +77,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLocale>
+#include <QWheelEvent>
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -466,6 +470,44 @@ inline void click(QAbstractButton* button)
     clickWidget(button);
 }
 
+// A number typed into a field as a person does: a click, all of it
+// selected, the number typed, Enter. A number beyond the field's range is
+// typed as the field's end: the field takes no more (a bone range's upper
+// bound above the image's brightest voxel, say).
+inline void typeNumber(QDoubleSpinBox* box, double value)
+{
+    ASSERT_TRUE(box);
+    value = std::clamp(value, box->minimum(), box->maximum());
+    QLocale written = box->locale();
+    written.setNumberOptions(QLocale::OmitGroupSeparator);
+    clickWidget(box);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, written.toString(value, 'f', box->decimals()));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_NEAR(box->value(), value, 1e-9) << nameOf(box) << " as typed";
+}
+
+// A grey value range typed into the lower and upper fields of a panel's
+// histogram (a threshold's, a region growing's), the end that would pass
+// the other typed last.
+inline void typeRange(QWidget* panel, double lower, double upper)
+{
+    ASSERT_TRUE(panel);
+    auto* low = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdLow"));
+    auto* high = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdHigh"));
+    ASSERT_TRUE(low && high) << "the panel shows the range's fields";
+    // A panel just opened lays its histogram out a moment later.
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return low->height() > 0 && high->height() > 0; }))
+        << "the range's fields shown";
+    if (lower > high->value()) {
+        typeNumber(high, upper);
+        typeNumber(low, lower);
+    } else {
+        typeNumber(low, lower);
+        typeNumber(high, upper);
+    }
+}
+
 // The entry of a menu by its text as shown, the accelerator's & left out.
 inline QAction* entryOf(QMenu* menu, const QString& text)
 {
@@ -507,7 +549,10 @@ inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& pa
     });
     poll.start();
     clickWidget(opener, at);
-    const bool ended = vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
+    // An entry that opens a modal window runs it inside this wait; a step
+    // failing there ends the wait early, with the entry chosen.
+    vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
+    const bool ended = !poll.isActive();
     poll.stop();
     if (!ended)
         fault = "no menu stayed open for \"" + path.join(" > ").toStdString() + "\"";
@@ -522,11 +567,12 @@ inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& pa
 inline bool chooseFromMenu(QWidget* opener, QPoint at, const QStringList& path)
 {
     std::string fault;
+    const int fatal = vorl::test::fatalFailures();
     for (int attempt = 0; attempt < 3; ++attempt) {
         fault.clear();
         if (chooseFromMenuOnce(opener, at, path, fault))
             return true;
-        if (fault.rfind("no menu stayed open", 0) != 0)
+        if (fault.rfind("no menu stayed open", 0) != 0 || vorl::test::fatalFailures() > fatal)
             break;
     }
     ADD_FAILURE() << fault;
@@ -591,6 +637,8 @@ inline int drawnPixels(const QImage& frame)
 // as the program starts with them; the test application's own style again
 // after it. Made before the window, whose texts it translates.
 struct AsTheProgramStarts : mainwindowtest::AppFirst {
+    // The home, settings and working folder the window below finds.
+    vorl::test::OwnHome home;
     QString previousStyle = QApplication::style()->objectName();
     std::unique_ptr<krv::LocalizationControl> language = std::make_unique<krv::LocalizationControl>();
     std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
@@ -606,6 +654,10 @@ struct AsTheProgramStarts : mainwindowtest::AppFirst {
 
 // The window, shown, with the program's tools and mesh services.
 struct Road : mainwindowtest::AppFirst {
+    // A home, settings and working folder of the test's own (shared with
+    // an AsTheProgramStarts made before): DICOM Collection opens on the
+    // home folder, where a scan cache would start a scan.
+    vorl::test::OwnHome home;
     mainwindowtest::RecordedBoxes boxes;
     QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/road-XXXXXX")};
     QDir dir{folder.path()};
@@ -735,6 +787,31 @@ struct Road : mainwindowtest::AppFirst {
                 << step << ": the 3D view shows the blob at " << p.x() << "," << p.y();
         }
     }
+    // As expect3DShowsTheBlobs, for a step that changes the 3D view (a
+    // window/level, a mask, a mesh): the frame on the screen also differs
+    // from `before`, the one shown before the step, so that a 3D view that
+    // did not follow the step fails.
+    void expect3DFollows(const char* step, const char* name, const QImage& before,
+                         std::vector<std::array<double, 3>> points = {}, int atLeast = 200)
+    {
+        expect3DShowsTheBlobs(step, name, std::move(points));
+        const QImage after = frame3D();
+        ASSERT_FALSE(before.isNull()) << step;
+        ASSERT_EQ(before.size(), after.size()) << step;
+        EXPECT_GT(changedPixels(before, after), atLeast) << step << ": the 3D view shows what the step changed";
+    }
+    // As expect3DShowsTheBlobs, for a step whose change the 3D view does
+    // not show (the caller says why): the frame on the screen is, but for a
+    // few pixels, `before`, the one shown before the step.
+    void expect3DStays(const char* step, const char* name, const QImage& before,
+                       std::vector<std::array<double, 3>> points = {})
+    {
+        expect3DShowsTheBlobs(step, name, std::move(points));
+        const QImage after = frame3D();
+        ASSERT_EQ(before.size(), after.size()) << step;
+        EXPECT_LT(changedPixels(before, after), after.width() * after.height() / 100)
+            << step << ": the 3D view stays as it was";
+    }
     // The 3D view as shown on the screen is the frame it would draw now:
     // where a step leaves a tool's own 3D display up, what it shows may be
     // no blob at all, but never an old frame.
@@ -752,6 +829,46 @@ struct Road : mainwindowtest::AppFirst {
     {
         const auto w = world(x, y, z);
         return mainwindowtest::framePixelOf(axial()->renderer(), w.data());
+    }
+    // A Shift click on a voxel centre of the axial slice, as a person
+    // places a point there (a length's end, a text, a seed).
+    void shiftClickAxial(double x, double y, int z)
+    {
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const QPoint at = axialWidgetPoint(x, y, z);
+        QTest::mouseMove(widget, at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+            QApplication::sendEvent(widget, &event);
+            QTest::qWait(10);
+        }
+    }
+    // The axial view brought to slice `target` by the wheel over it, one
+    // notch a slice, as a person turns it.
+    void wheelAxialTo(int target)
+    {
+        krv::View2D* view = axial();
+        ASSERT_TRUE(view);
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const double dpr = widget->devicePixelRatioF();
+        const int* o = view->renderer()->GetOrigin();
+        const int* size = view->renderer()->GetSize();
+        const QPoint at(int((o[0] + size[0] / 2) / dpr), int(widget->height() - (o[1] + size[1] / 2) / dpr));
+        QTest::mouseMove(widget, at);
+        // Which way a notch turns the slices is the view's to say.
+        int notch = 120;
+        for (int turns = 0; view->currentSlice() != target && turns < 2 * N; ++turns) {
+            const int before = view->currentSlice();
+            QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(),
+                              QPoint(0, target > before ? notch : -notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &event);
+            vorl::test::becomesTrue(std::chrono::milliseconds(1000), [&] { return view->currentSlice() != before; });
+            if ((view->currentSlice() - before) * (target - before) < 0)
+                notch = -notch;
+        }
+        ASSERT_EQ(view->currentSlice(), target) << "the wheel turned the axial view to its slice";
     }
     // A left drag with the given keys through voxel centres of the axial
     // slice, as Qt mouse events on the render widget.
@@ -889,9 +1006,8 @@ struct Road : mainwindowtest::AppFirst {
     void thresholdMask(double lower, double upper)
     {
         ToolWidget* panel = startTool(29);
-        auto* threshold = activeTool<ThresholdTool>();
-        ASSERT_TRUE(threshold && panel);
-        threshold->setThreshold(lower, upper);
+        ASSERT_TRUE(activeTool<ThresholdTool>() && panel);
+        typeRange(panel, lower, upper);
         apply(panel, true);
         closeTool();
     }
@@ -974,6 +1090,31 @@ struct Road : mainwindowtest::AppFirst {
         // A save refused before it starts (no room, say) ends nothing.
         if (ended.isEmpty() && !window->project()->saveRunning())
             return false;
+        return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
+    }
+    // Save Project by its key, Ctrl+S, on the window: over the project's
+    // own file with no question, or, where the program asks for the file
+    // (a project folder is saved as a new file), the question answered with
+    // `answer`.
+    bool saveByKey(const QString& answer = QString())
+    {
+        QSignalSpy ended(window->project(), &MainWindowProject::saveEnded);
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, answer](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return answer.isEmpty() ? QStringList() : QStringList{answer};
+            });
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000)) << "the window has the keys";
+        // Through the window system's key path, where shortcuts are found.
+        QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), answer.isEmpty() ? 0 : 1) << "the file questions";
+        if (ended.isEmpty() && !window->project()->saveRunning()) {
+            ADD_FAILURE() << "Ctrl+S started no save";
+            return false;
+        }
         return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
     }
     QString projectFile;
