@@ -302,17 +302,7 @@ inline std::size_t differing(const Voxels& a, const Voxels& b)
     return n;
 }
 
-// What the display shows of a widget and what lies over it, read from the
-// X server's root window: the GL window's last swapped frame, not one
-// rendered for the test.
-inline QImage onScreen(QWidget* widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return widget->screen()
-        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
+using mainwindowtest::onScreen;
 
 inline void keep(const QImage& image, const char* name)
 {
@@ -608,15 +598,9 @@ inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, cons
     return chooseFromMenuBar(window, menuTitle, QStringList{entry});
 }
 
-// The pixels one renderer of the view area shows on the screen, as the
-// window last drew them (its viewport as of that frame).
 inline QImage shownFrame(MainWindow& window, vtkRenderer* renderer)
 {
-    krv::RenderWidget* widget = window.viewContainer()->renderWidget();
-    const QImage whole = onScreen(widget);
-    const int* origin = renderer->GetOrigin();
-    const int* size = renderer->GetSize();
-    return whole.copy(origin[0], whole.height() - origin[1] - size[1], size[0], size[1]);
+    return mainwindowtest::shownFrame(window.viewContainer(), renderer);
 }
 
 // Pixels of a frame that differ clearly from its corner's colour: how much
@@ -961,34 +945,8 @@ struct Road : mainwindowtest::AppFirst {
     // that does not redraw stays as it was.
     void settle(int quietMs = 400, int limitMs = 20000)
     {
-        QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
-        krv::RenderWindow* render = window->viewContainer()->renderWidget()->renderWindow();
-        ASSERT_TRUE(frame && render);
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        const QMetaObject::Connection swapped =
-            QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
-        // The 3D view's volume is made in the background, started by the
-        // step itself (never later, as timed over every settle of these
-        // tests), and asks for its frame when it comes: a volume being made
-        // and a frame rendered (shown a moment later) keep the views busy
-        // as a frame swapped does, so quiet counts from the last of them.
-        const auto computing = [this] {
-            krv::View3D* view = window->getView3D();
-            krv::VolumeRendering* volume = view ? view->volumeRendering() : nullptr;
-            return volume && volume->isComputing();
-        };
-        int renders = render->renderCount();
-        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
-            const qint64 now = clock.elapsed();
-            if (render->renderCount() != renders || computing()) {
-                renders = render->renderCount();
-                last = now;
-            }
-            return now - last >= quietMs;
-        });
-        QObject::disconnect(swapped);
+        ASSERT_TRUE(window->viewContainer()->renderWidget()->frameWindow());
+        mainwindowtest::settleViews(window->viewContainer(), quietMs, limitMs);
     }
     // Clicks Apply; a structure's creation dialog is accepted as it opens.
     void apply(ToolWidget* panel, bool asksForAName)
