@@ -53,9 +53,15 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
 
     // Window/level: the bone preset from the View menu shows bone bright on
-    // black tissue, in the 3D view's slice planes too. The entry as the
+    // black tissue, in the 3D view's slice plane too. The entry as the
     // program's English catalogue names it, in the medical profile's
-    // presets, which a new user's settings start with.
+    // presets, which a new user's settings start with. The 3D view shows
+    // its XZ plane through the blobs alone for this step (chosen in the View
+    // menu, the volume switched off there), so that what it shows of the
+    // step is the plane's.
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("Volume Renderer")));
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("XZ Plane (3D)")));
+    r.settle();
     const QImage beforeLevel3D = r.frame3D();
     ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"),
                                   {QStringLiteral("Contrast"), QStringLiteral("Bones (Hounsfield)")}));
@@ -69,6 +75,10 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     EXPECT_LT(qGray(around(leveled, tissue)), 10) << "tissue below the bone window is black";
     EXPECT_GT(qGray(around(leveled, blob)), qGray(around(opened, blob)) + 20) << "bone brighter in the bone window";
     r.expect3DFollows("bone window", "2-bone-window-3d", beforeLevel3D);
+    // The volume again in place of the plane.
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("XZ Plane (3D)")));
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("Volume Renderer")));
+    r.settle();
 
     // Threshold: the bone range typed into the panel's fields, applied as a
     // new mask.
