@@ -820,13 +820,17 @@ struct Road : mainwindowtest::AppFirst {
     {
         QWidget* widget = window->viewContainer()->renderWidget();
         const QPoint at = axialWidgetPoint(x, y, z);
+        // The pointer comes to the point and the views take it in (a tool
+        // just started draws its views first) before the button goes down.
         QTest::mouseMove(widget, at);
+        settle(200);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), Qt::LeftButton,
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
             QApplication::sendEvent(widget, &event);
             QTest::qWait(10);
         }
+        settle(200);
     }
     // The axial view brought to slice `target` by the wheel over it, one
     // notch a slice, as a person turns it.
