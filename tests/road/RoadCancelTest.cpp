@@ -77,8 +77,14 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     const ProjectState saved = stateOf(w, folder, out);
     ASSERT_EQ(saved.masks, 1);
     ASSERT_FALSE(saved.modified);
+    r.settle();
+    const QImage saved3D = r.frame3D();
     const auto asItWas = [&](const char* step) {
         EXPECT_TRUE(r.idle()) << step;
+        // The 3D view too: a cancelled step leaves no display of its own.
+        r.settle();
+        QString shot = QStringLiteral("cancel-") + step + QStringLiteral("-3d");
+        r.expect3DStays(step, shot.replace(QLatin1Char(' '), QLatin1Char('-')).toUtf8().constData(), saved3D);
         const ProjectState now = stateOf(w, folder, out);
         EXPECT_EQ(now.masks, saved.masks) << step;
         EXPECT_EQ(now.meshes, saved.meshes) << step;

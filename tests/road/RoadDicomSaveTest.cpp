@@ -286,6 +286,12 @@ TEST(RoadDicomSave, ASeriesExportsAndSavesAsAProjectWithItsVoxelsAndHeader)
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
     expectShownAsOpened(shown(*r.window), opened, "reopened");
     expectTheBoneMask(*r.window, opened.voxels, "reopened");
+    // The 3D view, empty before the project opened, shows the first blob.
+    const std::array<double, 3> blob{position[0] + columnSpacing * (seed[0] - from[0]),
+                                     position[1] + rowSpacing * (seed[1] - from[1]),
+                                     position[2] + sliceStep * (seed[2] - from[2])};
+    r.settle();
+    r.expect3DShowsTheBlobs("reopened", "dicom-save-reopened-3d", {blob});
     keep(r.window->grab().toImage(), "dicom-save-reopened");
 
     // Save Project by its key, Ctrl+S, over the reopened project folder
@@ -298,6 +304,8 @@ TEST(RoadDicomSave, ASeriesExportsAndSavesAsAProjectWithItsVoxelsAndHeader)
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
     expectShownAsOpened(shown(*r.window), opened, "saved again and reopened");
     expectTheBoneMask(*r.window, opened.voxels, "saved again and reopened");
+    r.settle();
+    r.expect3DShowsTheBlobs("saved again and reopened", "dicom-save-again-3d", {blob});
     EXPECT_TRUE(r.boxes.requests.isEmpty()) << r.boxes.requests.first().text.toStdString();
 }
 
