@@ -50,7 +50,7 @@ TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeForm
     MainWindowForm& f = *w.form();
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle(300);
 
     // A group made with the Annotations panel's New Group button; the
