@@ -369,9 +369,10 @@ TEST(RenderWidget, PropsDrawnAfterANewTextStayInTheirViewport)
     text->SetPosition(300, 250);
     renderer->AddViewProp(text);
     // In the renderer's own pixels: x 40..160, y 30..120 from its lower left.
+    // (Named corners: pointers into temporary arrays would dangle in the loop.)
+    const double squareCorners[4][3] = {{40, 30, 0}, {160, 30, 0}, {160, 120, 0}, {40, 120, 0}};
     vtkNew<vtkPoints> points;
-    for (const double* p : {std::array<double, 3>{40, 30, 0}.data(), std::array<double, 3>{160, 30, 0}.data(),
-                            std::array<double, 3>{160, 120, 0}.data(), std::array<double, 3>{40, 120, 0}.data()})
+    for (const double* p : squareCorners)
         points->InsertNextPoint(p);
     vtkNew<vtkCellArray> cells;
     const vtkIdType corners[4] = {0, 1, 2, 3};
