@@ -12,11 +12,11 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=${VORL_TEST_BUILD_DIR:-build/test}
 
-# Both sanitizer trees and the compiler cache take about 10 GB. Say so at
-# the start rather than as a compiler error deep in the build.
+# Both sanitizer trees, the plain tree and the compiler cache take about
+# 12 GB. Say so at the start rather than as a compiler error deep in the build.
 avail_kb=$(df -Pk . 2>/dev/null | awk 'NR == 2 { print $4 }')
-if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((10 * 1024 * 1024)) ]; then
-  echo "test.sh: only $((avail_kb / 1024)) MB free on this disk; the build needs about 10 GB" >&2
+if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((12 * 1024 * 1024)) ]; then
+  echo "test.sh: only $((avail_kb / 1024)) MB free on this disk; the build needs about 12 GB" >&2
 fi
 JOBS=${VORL_JOBS:-$(nproc)}
 
