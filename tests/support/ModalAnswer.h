@@ -74,6 +74,15 @@ public:
         });
     }
 
+    // Modal windows for which `which` holds are left to the code under test:
+    // they take no queued answer and have no time limit (a wait box that
+    // may be up for a moment, or not seen at all in a fast build).
+    ModalAnswer& passOver(std::function<bool(QWidget* modal)> which)
+    {
+        m_passOver = std::move(which);
+        return *this;
+    }
+
     // Modal windows answered so far.
     int answered() const { return m_answered; }
     // A step failed fatally since this object began to answer.
@@ -114,7 +123,7 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
+        if (!modal || !modal->isVisible() || (m_passOver && m_passOver(modal))) {
             m_current = nullptr;
             return;
         }
@@ -151,6 +160,7 @@ private:
     HideWatch m_hideWatch;
     QTimer m_timer;
     std::deque<Action> m_actions;
+    std::function<bool(QWidget*)> m_passOver;
     QPointer<QWidget> m_current;
     QElapsedTimer m_since;
     int m_answered = 0;
