@@ -80,8 +80,10 @@ on_display() {
 # whole stage out.
 TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
 tsan_pid=
-# The plain build: every target again, without sanitizers, at -O1 with
-# assert() kept (no NDEBUG) and no debug info, which keeps its compile short.
+# The plain build: the program and its tests again, without sanitizers, the
+# libraries at -O1 with assert() kept (no NDEBUG) and no debug info, which
+# keeps its compile short; test code at -O0, as in the sanitizer builds, and
+# no fuzz drivers (their corpus replays are for the sanitizers).
 # AddressSanitizer's quarantine keeps freed memory from being reused at
 # once, so a stale pointer or an address taken for an identity can pass
 # there and fail only here; and a write past a buffer by a library that is
@@ -133,6 +135,8 @@ if [ "${VORL_SKIP_PLAIN:-0}" != 1 ]; then
       "-DCMAKE_C_FLAGS_DEBUG=-O1 -g0" \
       -DVORL_SANITIZE=OFF \
       -DVORL_BUILD_TESTS=ON \
+      -DVORL_UNOPTIMISED_TEST_CODE=ON \
+      -DVORL_BUILD_FUZZ=OFF \
       -DVORL_BUILD_BENCHMARKS=OFF &&
     cmake --build "$1" -j "$2"' plain-build "$PLAIN_DIR" "$JOBS" "$tsan_pid" \
     </dev/null >"$plain_log" 2>&1 &
