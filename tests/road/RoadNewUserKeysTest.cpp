@@ -12,9 +12,16 @@ using namespace road;
 namespace {
 
 // A key as the user types it: to whatever has the keyboard focus in the
-// window that is active (the window itself when nothing has it).
+// window, made the active one as a click into it does (the window itself
+// when nothing has the focus).
 void typeKey(QWidget* fallback, Qt::Key key)
 {
+    QWidget* window = fallback->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the window takes the keys";
+    }
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : fallback, key);
 }
@@ -40,7 +47,6 @@ TEST(RoadNewUserKeys, CtrlClickTakesSeveralMasksReturnAnswersAndEscapeClosesAToo
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
     MainWindow& w = *r.window;
-    MainWindowForm& f = *w.form();
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
     for (const double lower : {boneLower, 400.0, 500.0})
         r.thresholdMask(lower, boneUpper);
@@ -66,7 +72,8 @@ TEST(RoadNewUserKeys, CtrlClickTakesSeveralMasksReturnAnswersAndEscapeClosesAToo
     clickRow(r, 1, masks[2], Qt::ControlModifier);
     keepScreen(&w, "k1-two-masks-selected");
 
-    // Delete, and Return on the question the program asks: both go.
+    // The Delete key in the list, and Return on the question the program
+    // asks: both go.
     {
         const krv::MessageBoxPresenter::Presenter recorded = krv::MessageBoxPresenter::setPresenter({});
         KRV_MessageBox::installAsPresenter();
@@ -82,7 +89,9 @@ TEST(RoadNewUserKeys, CtrlClickTakesSeveralMasksReturnAnswersAndEscapeClosesAToo
                     static_cast<QDialog*>(modal)->reject();
             });
         });
-        click(f.structureControlsDeleteStructure);
+        QWidget* list = trees->viewForCategory(1);
+        list->setFocus(Qt::MouseFocusReason);  // where the clicks left it
+        typeKey(list, Qt::Key_Delete);
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000));
         krv::MessageBoxPresenter::setPresenter(recorded);
         EXPECT_EQ(asked, QStringLiteral("Do you want to delete the selected segmentations?"));
