@@ -185,6 +185,35 @@ inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, co
     return dir.filePath(name + ".mhd");
 }
 
+// A label file on the road's grid as `name`.mhd: value k + 1 inside
+// labelBalls[k], a later ball over an earlier one. The program's import
+// splits it into one bool mask per label.
+inline QString writeLabels(const QDir& dir, const QString& name, const std::vector<Ball>& labelBalls)
+{
+    QByteArray bytes(N * N * N, '\0');
+    for (std::size_t k = 0; k < labelBalls.size(); ++k) {
+        const Ball& b = labelBalls[k];
+        for (int z = std::max(0, b.z - b.r); z <= std::min(N - 1, b.z + b.r); ++z)
+            for (int y = std::max(0, b.y - b.r); y <= std::min(N - 1, b.y + b.r); ++y)
+                for (int x = std::max(0, b.x - b.r); x <= std::min(N - 1, b.x + b.r); ++x)
+                    if ((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z) <= b.r * b.r)
+                        bytes[int(x + N * (y + N * z))] = char(k + 1);
+    }
+    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
+    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
+                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_UCHAR\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
+                                  .arg(N)
+                                  .arg(spacing)
+                                  .arg(origin[0])
+                                  .arg(origin[1])
+                                  .arg(origin[2])
+                                  .arg(name)
+                                  .toUtf8());
+    return dir.filePath(name + ".mhd");
+}
+
 inline QString writeVolume(const QDir& dir)
 {
     return writeVolume(dir, scene(), QStringLiteral("ct"));
