@@ -36,19 +36,7 @@ QString writeBall(const QDir& dir, const QString& name, int cx, int cy, int cz, 
             for (int x = 0; x < N; ++x)
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz) <= radius * radius)
                     bytes[int(indexOf(x, y, z))] = 1;
-    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_UCHAR\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
-                                  .arg(N)
-                                  .arg(spacing)
-                                  .arg(origin[0])
-                                  .arg(origin[1])
-                                  .arg(origin[2])
-                                  .arg(name)
-                                  .toUtf8());
-    return dir.filePath(name + ".mhd");
+    return writeMetaImage(dir, name, bytes, "MET_UCHAR");
 }
 
 kernel::CRSegmentedStructure* named(MainWindow& w, const QString& prefix)
@@ -248,13 +236,7 @@ TEST(ComparisonWindow, ContactAndOverlapOfMasksImportedFromLabelFiles)
     registerComparisonTools(ToolRegistry::instance());
     MainWindow& w = *r.window;
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
-    vorl::test::ModalAnswer answers(20000);
-    for (int i = 0; i < 4; ++i)
-        answers.click(QDialogButtonBox::Ok);
-    w.importMasks(QStringList{writeLabels(r.dir, "first", {{60, 80, 80, 22}, {128, 80, 80, 12}}),
-                              writeLabels(r.dir, "second", {{92, 80, 80, 20}, {20, 80, 80, 8}})});
-    ASSERT_TRUE(r.idle());
-    const QList<kernel::CRSegmentedStructure*> masks = structures(w, 1);
+    const QList<kernel::CRSegmentedStructure*> masks = importLabelFiles(r);
     ASSERT_EQ(masks.size(), 4);
     kernel::CRSegmentedStructure* left = masks[0];
     kernel::CRSegmentedStructure* right = masks[2];

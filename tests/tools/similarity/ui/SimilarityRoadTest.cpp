@@ -181,13 +181,7 @@ TEST(SimilarityRoad, MasksImportedFromLabelFilesAreCompared)
     ToolRegistry::instance().registerTools({&registerSimilarityTool});
     MainWindow& w = *r.window;
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
-    vorl::test::ModalAnswer answers(20000);
-    for (int i = 0; i < 4; ++i)
-        answers.click(QDialogButtonBox::Ok);
-    w.importMasks(QStringList{writeLabels(r.dir, "first", {{60, 80, 80, 22}, {128, 80, 80, 12}}),
-                              writeLabels(r.dir, "second", {{70, 80, 80, 20}, {20, 80, 80, 8}})});
-    ASSERT_TRUE(r.idle());
-    const QList<kernel::CRSegmentedStructure*> masks = structures(w, 1);
+    const QList<kernel::CRSegmentedStructure*> masks = importLabelFiles(r);
     ASSERT_EQ(masks.size(), 4);
     ASSERT_EQ(maskOf(w, masks[0])->type_id(), vorl::TYPE_BOOL);
     const Voxels a = onGrid(maskOf(w, masks[0])), b = onGrid(maskOf(w, masks[2]));
