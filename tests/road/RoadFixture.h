@@ -171,23 +171,47 @@ inline const std::vector<short>& scene()
     return voxels;
 }
 
-// A volume of N³ voxels on the road's grid as `name`.mhd with its raw data.
-inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, const QString& name)
+// N³ voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeMetaImage(const QDir& dir, const QString& name, const QByteArray& bytes, const char* elementType)
 {
-    mainwindowtest::writeFile(dir.filePath(name + ".raw"),
-                              QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)));
+    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
     mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
                               QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = %6\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = %7.raw\n")
                                   .arg(N)
                                   .arg(spacing)
                                   .arg(origin[0])
                                   .arg(origin[1])
                                   .arg(origin[2])
+                                  .arg(QLatin1String(elementType))
                                   .arg(name)
                                   .toUtf8());
     return dir.filePath(name + ".mhd");
+}
+
+// A volume of N³ voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, const QString& name)
+{
+    return writeMetaImage(dir, name, QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)),
+                          "MET_SHORT");
+}
+
+// A label file on the road's grid as `name`.mhd: value k + 1 inside
+// labelBalls[k], a later ball over an earlier one. The program's import
+// splits it into one bool mask per label.
+inline QString writeLabels(const QDir& dir, const QString& name, const std::vector<Ball>& labelBalls)
+{
+    QByteArray bytes(N * N * N, '\0');
+    for (std::size_t k = 0; k < labelBalls.size(); ++k) {
+        const Ball& b = labelBalls[k];
+        for (int z = std::max(0, b.z - b.r); z <= std::min(N - 1, b.z + b.r); ++z)
+            for (int y = std::max(0, b.y - b.r); y <= std::min(N - 1, b.y + b.r); ++y)
+                for (int x = std::max(0, b.x - b.r); x <= std::min(N - 1, b.x + b.r); ++x)
+                    if ((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z) <= b.r * b.r)
+                        bytes[int(x + N * (y + N * z))] = char(k + 1);
+    }
+    return writeMetaImage(dir, name, bytes, "MET_UCHAR");
 }
 
 inline QString writeVolume(const QDir& dir)
@@ -1107,5 +1131,22 @@ struct Road : mainwindowtest::AppFirst {
     }
     QString projectFile;
 };
+
+// Two label files imported as the Segmentations panel's Import does, each
+// label asked for and accepted: "first" with a ball of radius 22 at x 60 and
+// one apart, "second" with a ball of radius 20 at x 92 (overlapping the
+// first) and one apart. The four masks in import order, empty when the
+// import did not end.
+inline QList<kernel::CRSegmentedStructure*> importLabelFiles(Road& r)
+{
+    vorl::test::ModalAnswer answers(20000);
+    for (int i = 0; i < 4; ++i)
+        answers.click(QDialogButtonBox::Ok);
+    r.window->importMasks(QStringList{writeLabels(r.dir, "first", {{60, 80, 80, 22}, {128, 80, 80, 12}}),
+                                      writeLabels(r.dir, "second", {{92, 80, 80, 20}, {20, 80, 80, 8}})});
+    if (!r.idle())
+        return {};
+    return structures(*r.window, 1);
+}
 
 }  // namespace road
