@@ -6,6 +6,8 @@
 
 #include "RoadFixture.h"
 
+#include "snapshots/SnapshotControlPanel.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -117,6 +119,20 @@ struct FileAnswers {
     }
     ~FileAnswers() { KRV_FileDialog::setBackend(previous); }
 };
+
+// The Snapshots panel's button clicked, the panel opened first when its
+// buttons are closed.
+inline void clickSnapshotButton(MainWindow& w)
+{
+    auto* snapshots = w.findChild<krv::SnapshotControlPanel*>();
+    ASSERT_TRUE(snapshots);
+    QToolButton* create = snapshots->findChild<QToolButton*>(QStringLiteral("snapshotButton"));
+    ASSERT_TRUE(create);
+    if (!create->isVisible())
+        click(snapshots->openCloseButton());
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }));
+    click(create);
+}
 
 // What the file dialog showed when it opened.
 struct DialogSeen {

@@ -10,7 +10,6 @@
 
 #include "mainwindow/RecentFilesMenu.h"
 #include "project/BackupModule.h"
-#include "snapshots/SnapshotControlPanel.h"
 
 
 using namespace road;
@@ -58,14 +57,7 @@ TEST(RoadNewUserTypedNames, ATitleMarksWhatCloseAsksAboutAndDiscardRemovesTheBac
     ASSERT_FALSE(w.isWindowModified());
 
     // A snapshot from the Snapshots panel is an edit: the title shows it.
-    auto* snapshots = w.findChild<krv::SnapshotControlPanel*>();
-    ASSERT_TRUE(snapshots);
-    QToolButton* create = snapshots->findChild<QToolButton*>(QStringLiteral("snapshotButton"));
-    ASSERT_TRUE(create);
-    if (!create->isVisible())
-        click(snapshots->openCloseButton());
-    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }));
-    click(create);
+    clickSnapshotButton(w);
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return w.isWindowModified(); }, 20000)) << "the snapshot marks the title";
     EXPECT_TRUE(w.project()->isModified());
     keepScreen(&w, "n9-snapshot-marked");
