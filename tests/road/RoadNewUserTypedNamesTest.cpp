@@ -62,6 +62,21 @@ TEST(RoadNewUserTypedNames, ATitleMarksWhatCloseAsksAboutAndDiscardRemovesTheBac
     EXPECT_TRUE(w.project()->isModified());
     keepScreen(&w, "n9-snapshot-marked");
 
+    // A mask made with the Segmentations' New button is the selected one,
+    // the one Draw edits.
+    ASSERT_EQ(structures(w, 1).size(), 1);
+    kernel::CRSegmentedStructure* bone = structures(w, 1).first();
+    {
+        vorl::test::ModalAnswer answers(20000);
+        answers.click(QDialogButtonBox::Ok);
+        click(w.form()->structureControlsAddStructButton);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000)) << "its name asked";
+    }
+    ASSERT_EQ(structures(w, 1).size(), 2);
+    const QList<kernel::CRSegmentedStructure*> selected = w.treeWrapper()->selectedStructures(1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_NE(selected.first(), bone) << "the new mask selected, not the bone's";
+
     // The timed backup of the changed project, then Close and Discard.
     const QString backup = kernel::BackupModule::basePath(project) + QStringLiteral(".qvn.bak");
     w.project()->backups().setIntervalMs(200);
