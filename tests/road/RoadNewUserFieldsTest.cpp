@@ -102,4 +102,29 @@ TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
         r.closeTool();
         r.idle();
     }
+
+    // Region growing's range after Reset, only its lower bound typed: the
+    // bound takes the typed value, the upper one is not pulled down to it.
+    {
+        ToolWidget* panel = r.startTool(31);
+        ASSERT_TRUE(panel);
+        r.settle(200);
+        QPushButton* reset = nullptr;
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Reset"))
+                reset = b;
+        ASSERT_TRUE(reset);
+        click(reset);
+        auto* low = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdLow"));
+        auto* high = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdHigh"));
+        ASSERT_TRUE(low && high);
+        const double typed = high->value() + 100 <= high->maximum() ? high->value() + 100 : low->value() + 1;
+        const QString digits = QString::number(typed, 'f', 0);
+        ASSERT_NO_FATAL_FAILURE(typeOver(low, digits));
+        EXPECT_DOUBLE_EQ(low->value(), digits.toDouble()) << "the field shows " << low->text().toStdString();
+        EXPECT_GE(high->value(), low->value());
+        keepScreen(r.window.get(), "fields-growing-low-typed");
+        r.closeTool();
+        r.idle();
+    }
 }
