@@ -31,6 +31,16 @@ void typeOver(QAbstractSpinBox* field, const QString& digits)
     QTest::qWait(100);
 }
 
+// The panel's button of that text.
+template <class Button>
+Button* buttonOf(QWidget* panel, const QString& text)
+{
+    for (Button* b : panel->findChildren<Button*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
@@ -47,10 +57,7 @@ TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
     {
         ToolWidget* panel = r.startTool(0);
         ASSERT_TRUE(panel);
-        QToolButton* full = nullptr;
-        for (QToolButton* b : panel->findChildren<QToolButton*>())
-            if (b->text() == QLatin1String("Full Dataset"))
-                full = b;
+        QToolButton* full = buttonOf<QToolButton>(panel, QStringLiteral("Full Dataset"));
         ASSERT_TRUE(full);
         click(full);
         const QList<QSpinBox*> spins = panel->findChildren<QSpinBox*>();
@@ -109,10 +116,7 @@ TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
         ToolWidget* panel = r.startTool(31);
         ASSERT_TRUE(panel);
         r.settle(200);
-        QPushButton* reset = nullptr;
-        for (QPushButton* b : panel->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("Reset"))
-                reset = b;
+        QPushButton* reset = buttonOf<QPushButton>(panel, QStringLiteral("Reset"));
         ASSERT_TRUE(reset);
         click(reset);
         auto* low = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdLow"));
