@@ -130,6 +130,20 @@ TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeForm
     keepScreen(&w, "n7-statistics");
     ASSERT_TRUE(statistics->exportButton()->isEnabled()) << "nothing to export";
 
+    // A name typed without a suffix in Qt's dialog, which opens beside the
+    // case's data: a text table.
+    {
+        vorl::test::ModalAnswer answers(60000);
+        DialogSeen seen;
+        answerTyping(answers, seen, QStringLiteral("noext"));
+        click(statistics->exportButton());
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000));
+        EXPECT_EQ(seen.folder, r.dir.absolutePath()) << "the export opens beside the data";
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20),
+                                            [&] { return QFileInfo::exists(r.dir.filePath("noext.txt")); }));
+        EXPECT_TRUE(readText(r.dir.filePath("noext.txt")).contains(QLatin1String("Length 2")));
+    }
+
     const QDir out(r.dir.filePath("tables"));
     ASSERT_TRUE(QDir().mkpath(out.path()));
     for (const char* name : {"lengths.csv", "lengths.md", "lengths.pdf"}) {

@@ -4,7 +4,6 @@
 
 #include "RoadNewUserFixture.h"
 
-#include "snapshots/SnapshotControlPanel.h"
 #include "tools/bases/ToolHistogram.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
@@ -27,14 +26,7 @@ TEST(RoadNewUserViews, TheThreeDViewStaysCurrentAfterASnapshotAndARegionGrowing)
 
     // A snapshot draws the views off screen at its picture's size; the
     // screen shows a frame of their own size after it.
-    auto* snapshots = w.findChild<krv::SnapshotControlPanel*>();
-    ASSERT_TRUE(snapshots);
-    QToolButton* create = snapshots->findChild<QToolButton*>(QStringLiteral("snapshotButton"));
-    ASSERT_TRUE(create);
-    if (!create->isVisible())
-        click(snapshots->openCloseButton());
-    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }));
-    click(create);
+    clickSnapshotButton(w);
     r.settle(500);
     r.expect3DIsCurrent("after a snapshot", "n9-snapshot-3d");
     keepScreen(&w, "n9-snapshot");
