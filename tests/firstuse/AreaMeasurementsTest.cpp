@@ -1,8 +1,8 @@
 // Areas measured with the mouse on the axial slice, from the Area tool in
 // the tool panel: the number on the panel and the figure kept by Apply are
 // the area of the outline drawn, in the slice's plane. Two clicks span a
-// square (rectangle) between opposite side midpoints or a circle (ellipse)
-// across its diameter; a polygon is its vertices' shoelace area, also
+// rectangle between opposite corners or a circle (ellipse) across its
+// diameter; a polygon is its vertices' shoelace area, also
 // where it is not convex and the mean of its vertices lies outside it.
 #include "FirstUseFrames.h"
 
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(AreaMeasurements, TheShownAndKeptAreaIsThatOfTheOutlineOnTheSlice)
     // its notch, outside the outline.
     const std::vector<Voxel> ell = {{30, 40}, {92.5, 40}, {92.5, 60}, {50, 60}, {50, 115}, {30, 115}};
     const AreaCase cases[] = {
-        {"radioButtonRectangle", {{30, 80}, {92.5, 80}}, 2500, "firstuse-area-rectangle"},
+        {"radioButtonRectangle", {{30, 50}, {92.5, 112.5}}, 2500, "firstuse-area-rectangle"},
         {"radioButtonEllipse", {{30, 80}, {92.5, 80}}, pi * 50 * 50 / 4, "firstuse-area-ellipse"},
         {"radioButtonPolygon", ell, shoelace(ell), "firstuse-area-polygon"},
     };
@@ -111,15 +112,28 @@ TEST(AreaMeasurements, TheShownAndKeptAreaIsThatOfTheOutlineOnTheSlice)
                 << "nothing drawn at " << v[0] << "," << v[1];
         }
         if (std::string(c.mode) == "radioButtonRectangle") {
-            // The square's sides run along the slice's axes: 50 mm each way.
+            // The square's sides run along the slice's axes, its corners
+            // where the clicks were: 50 mm each way.
             EXPECT_NEAR(shownNumber(panel, "labelSideLengthAValue"), 50, 0.5);
             EXPECT_NEAR(shownNumber(panel, "labelSideLengthBValue"), 50, 0.5);
             const QVector<AnnotationsData::Point>& q = figures.first().areaPoints;
             ASSERT_EQ(q.size(), 4);
-            EXPECT_NEAR(q[2][0], q[3][0], 0.1) << "the second side is not upright";
-            // Its second axis dragged 25 voxels (20 mm) in: a 50 x 30 mm rectangle.
-            const Voxel end = {(q[2][0] - origin[0]) / spacing, (q[2][1] - origin[1]) / spacing};
-            const double inward = q[3][1] > q[2][1] ? 25 : -25;
+            // Its points span the clicks' box, whichever points it keeps.
+            double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+            for (const AnnotationsData::Point& p : q)
+                for (int k = 0; k < 2; ++k) {
+                    const double v = (p[std::size_t(k)] - origin[std::size_t(k)]) / spacing;
+                    lo[k] = std::min(lo[k], v);
+                    hi[k] = std::max(hi[k], v);
+                }
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_NEAR(lo[k], std::min(c.clicks[0][std::size_t(k)], c.clicks[1][std::size_t(k)]), 0.2) << k;
+                EXPECT_NEAR(hi[k], std::max(c.clicks[0][std::size_t(k)], c.clicks[1][std::size_t(k)]), 0.2) << k;
+            }
+            // The side at the second click's y, grabbed at its middle and
+            // dragged 25 voxels (20 mm) in: a 50 x 30 mm rectangle.
+            const Voxel end = {(c.clicks[0][0] + c.clicks[1][0]) / 2, c.clicks[1][1]};
+            const double inward = c.clicks[0][1] > c.clicks[1][1] ? 25 : -25;
             r.axialDrag({end, {end[0], end[1] + inward / 2}, {end[0], end[1] + inward}}, slice, Qt::ShiftModifier);
             r.settle();
             EXPECT_NEAR(shownNumber(panel, "labelAreaValue"), 1500, 15) << "after the drag";
