@@ -82,11 +82,21 @@ int contrast(const QImage& shot, const QWidget* w, const QWidget* top)
     return best;
 }
 
-// The 3D frame's corner, away from the logo and the orientation marker.
-QRgb backgroundPixel(ShownBlocks& shown)
+// The 3D frame's top left corner on the display, away from the logo, the
+// orientation marker and the settings window shown over the views' middle.
+QRgb backgroundPixel(ShownBlocks& shown, const QWidget* over = nullptr)
 {
     const QImage frame = shown.frame();
-    return frame.pixel(frame.width() / 2, 3);
+    const QPoint corner(3, 3);
+    if (over) {
+        const int* origin = shown.renderer3D->GetOrigin();
+        const int* size = shown.renderer3D->GetSize();
+        QWidget* area = shown.window.viewContainer()->renderWidget();
+        const int areaHeight = area->height();
+        const QPoint onScreen = area->mapToGlobal(QPoint(origin[0], areaHeight - origin[1] - size[1]) + corner);
+        EXPECT_FALSE(over->frameGeometry().contains(onScreen)) << "the settings window covers the corner looked at";
+    }
+    return frame.pixel(corner);
 }
 
 // The title a message box shows, whichever presenter built it.
@@ -241,7 +251,7 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
         window->buttons()->button(QDialogButtonBox::Apply)->click();
         EXPECT_EQ(shown.window.viewportLineWidth(), 7);
         EXPECT_EQ(shown.window.viewport(3)->background3D(), krv::Background3D::White);
-        const QRgb after = backgroundPixel(shown);
+        const QRgb after = backgroundPixel(shown, window);
         saveShot(shown.frame(), "settings_view3d_after.png");
         EXPECT_EQ(QColor(after), QColor(Qt::white));
         EXPECT_NE(before, after);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <QElapsedTimer>
@@ -88,9 +90,26 @@ inline void settleViews(SliceViewContainer* views, int quietMs = 400, int limitM
     QObject::disconnect(swapped);
 }
 
+// Resizes a shown window so that its view area is taller than wide (each
+// view of the grid narrow), whatever the panels and bars around it take on
+// this screen. Before a file is open the views are hidden and their panel
+// holds the background in their place.
+inline ::testing::AssertionResult makeViewsNarrow(QWidget* window, SliceViewContainer* views)
+{
+    QWidget* area = views->isVisible() ? static_cast<QWidget*>(views->renderWidget()) : views->parentWidget();
+    const QSize around = window->frameGeometry().size() - area->size();
+    const int height = std::min(900, window->screen()->availableGeometry().height() - around.height());
+    window->resize(window->size() - area->size() + QSize(height * 2 / 3, height));
+    if (vorl::test::becomesTrue(std::chrono::milliseconds(5000), [area] { return area->height() > area->width(); }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the view area stays " << area->width() << "x" << area->height();
+}
+
 // The pixels one renderer draws in the view area's render widget, freshly
 // rendered: what the view would show now, to compare the frame on the
-// screen with (a view that did not redraw shows an old one).
+// screen with (a view that did not redraw shows an old one). Only such
+// checks of whether the shown frame is current use it; what the user sees
+// is read with shownFrame.
 inline QImage rendererFrame(SliceViewContainer* views, vtkRenderer* renderer)
 {
     views->renderAll();
