@@ -89,12 +89,9 @@ QRgb backgroundPixel(ShownBlocks& shown, const QWidget* over = nullptr)
     const QImage frame = shown.frame();
     const QPoint corner(3, 3);
     if (over) {
-        const int* origin = shown.renderer3D->GetOrigin();
-        const int* size = shown.renderer3D->GetSize();
-        QWidget* area = shown.window.viewContainer()->renderWidget();
-        const int areaHeight = area->height();
-        const QPoint onScreen = area->mapToGlobal(QPoint(origin[0], areaHeight - origin[1] - size[1]) + corner);
-        EXPECT_FALSE(over->frameGeometry().contains(onScreen)) << "the settings window covers the corner looked at";
+        const QRect view = mainwindowtest::screenRectOf(shown.window.viewContainer(), shown.renderer3D);
+        EXPECT_FALSE(over->frameGeometry().contains(view.topLeft() + corner))
+            << "the settings window covers the corner looked at";
     }
     return frame.pixel(corner);
 }

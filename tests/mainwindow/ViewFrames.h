@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOpenGLWindow>
 #include <QPoint>
+#include <QRect>
 #include <QScreen>
 
 #include <vtkRenderer.h>
@@ -42,6 +43,16 @@ inline QImage onScreen(QWidget* widget)
         ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where one renderer of the view area lies on the screen (its viewport as
+// of the last frame), in the screen's coordinates.
+inline QRect screenRectOf(SliceViewContainer* views, vtkRenderer* renderer)
+{
+    QWidget* area = views->renderWidget();
+    const int* origin = renderer->GetOrigin();
+    const int* size = renderer->GetSize();
+    return QRect(area->mapToGlobal(QPoint(origin[0], area->height() - origin[1] - size[1])), QSize(size[0], size[1]));
 }
 
 // The pixels one renderer of the view area shows on the screen, as the
