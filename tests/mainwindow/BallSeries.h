@@ -1,12 +1,17 @@
 #pragma once
 // A small CT series of a bright ball in air, written with DCMTK, and the
-// wait for the window it is opened in.
+// window a series is opened in.
+#include "ViewFrames.h"
+
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewContainer.h"
 #include "support/DicomFixtures.h"
+#include "viewport/KRVViewport.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,5 +54,25 @@ inline bool waitFilled(QSignalSpy& filled, int ms = 60000)
 
 inline const MainWindow::OpenFileTypes allTypes =
     MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh;
+
+// The window shown with narrow views and the medical profile (the program's
+// state hands it to the viewports as the window first shows; a test runs
+// without that state), the file opened until the window is filled.
+inline ::testing::AssertionResult openInNarrowViews(MainWindow& window, const QString& file)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return ::testing::AssertionFailure() << "the window was not shown";
+    if (::testing::AssertionResult narrow = makeViewsNarrow(&window, window.viewContainer()); !narrow)
+        return narrow;
+    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
+        window.viewport(v)->setProfile(0);
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{file}, allTypes);
+    if (!waitFilled(filled) || !window.currentDataset())
+        return ::testing::AssertionFailure() << "the window was not filled";
+    QTest::qWait(300);
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace mainwindowtest

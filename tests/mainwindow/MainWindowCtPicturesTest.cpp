@@ -4,6 +4,7 @@
 // left edges and naming the right sides, every slice whole in its view after
 // the load and after the user's camera reset (Shift+R), and the lower corner texts
 // apart. The pictures are kept when QV_SCREENSHOT_DIR names a folder.
+#include "BallSeries.h"
 #include "MainWindowTestApp.h"
 
 #include "dataset/ImageDataset.h"
@@ -103,18 +104,7 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     }
     mainwindowtest::RecordedBoxes boxes;
     MainWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(mainwindowtest::makeViewsNarrow(&window, window.viewContainer()));
-    // The medical profile, as the program's state hands it to the viewports
-    // (a test application has no such state).
-    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
-        window.viewport(v)->setProfile(0);
-    QSignalSpy filled(&window, &MainWindow::windowFilled);
-    window.openFile(QStringList{series.first()}, MainWindow::OpenImage);
-    ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
-    QTest::qWait(300);
-    ASSERT_TRUE(window.currentDataset());
+    ASSERT_TRUE(mainwindowtest::openInNarrowViews(window, series.first()));
     EXPECT_TRUE(boxes.requests.isEmpty());
     keep(window.grab().toImage(), "ct-window");
 

@@ -124,18 +124,7 @@ TEST(MainWindowOpen, ACtShowsItsFrontUpAndWholeSlicesInNarrowViews)
     }
     RecordedBoxes boxes;
     MainWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(mainwindowtest::makeViewsNarrow(&window, window.viewContainer()));
-    // The medical profile, as the program's state hands it to the viewports
-    // when the window first shows (this test runs without that state).
-    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
-        window.viewport(v)->setProfile(0);
-    QSignalSpy filled(&window, &MainWindow::windowFilled);
-    window.openFile(QStringList{series.first()}, allTypes);
-    ASSERT_TRUE(waitFilled(filled));
-    QTest::qWait(300);
-    ASSERT_TRUE(window.currentDataset());
+    ASSERT_TRUE(mainwindowtest::openInNarrowViews(window, series.first()));
     mainwindowtest::settleViews(window.viewContainer());
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         mainwindowtest::onScreen(&window).save(QString(shots) + "/mainwindow_ct.png");
