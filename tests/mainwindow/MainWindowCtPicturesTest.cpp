@@ -1,9 +1,10 @@
 // A 128 x 128 CT made with DCMTK, opened through the shown window with narrow
-// views, in the pictures the user sees: the bright first rows (anterior) at
+// views, in the pictures the display shows: the bright first rows (anterior) at
 // the top of the axial view, the orientation letters drawn at the top and
 // left edges and naming the right sides, every slice whole in its view after
 // the load and after the user's camera reset (Shift+R), and the lower corner texts
 // apart. The pictures are kept when QV_SCREENSHOT_DIR names a folder.
+#include "BallSeries.h"
 #include "MainWindowTestApp.h"
 
 #include "dataset/ImageDataset.h"
@@ -41,9 +42,13 @@ namespace {
 constexpr int side = 128, slices = 10;
 constexpr double pixel = 0.7, thickness = 2.0;
 
+// The view as the display shows it, once the window has drawn what the test
+// changed (camera, annotations) behind its back.
 QImage render(SliceViewContainer* views, krv::View2D* view)
 {
-    return mainwindowtest::rendererFrame(views, view->renderer());
+    views->renderAll();
+    mainwindowtest::settleViews(views);
+    return mainwindowtest::shownFrame(views, view->renderer());
 }
 
 void keep(const QImage& frame, const QString& name)
@@ -99,18 +104,7 @@ TEST(MainWindowCtPictures, FrontUpLettersAtTheEdgesWholeSlicesAfterLoadAndReset)
     }
     mainwindowtest::RecordedBoxes boxes;
     MainWindow window;
-    window.resize(1000, 760);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // The medical profile, as the program's state hands it to the viewports
-    // (a test application has no such state).
-    for (int v = 0; v < SliceViewContainer::viewCount; ++v)
-        window.viewport(v)->setProfile(0);
-    QSignalSpy filled(&window, &MainWindow::windowFilled);
-    window.openFile(QStringList{series.first()}, MainWindow::OpenImage);
-    ASSERT_TRUE(filled.count() > 0 || filled.wait(60000));
-    QTest::qWait(300);
-    ASSERT_TRUE(window.currentDataset());
+    ASSERT_TRUE(mainwindowtest::openInNarrowViews(window, series.first()));
     EXPECT_TRUE(boxes.requests.isEmpty());
     keep(window.grab().toImage(), "ct-window");
 

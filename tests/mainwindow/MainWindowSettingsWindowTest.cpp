@@ -82,11 +82,18 @@ int contrast(const QImage& shot, const QWidget* w, const QWidget* top)
     return best;
 }
 
-// The 3D frame's corner, away from the logo and the orientation marker.
-QRgb backgroundPixel(ShownBlocks& shown)
+// The 3D frame's top left corner on the display, away from the logo, the
+// orientation marker and the settings window shown over the views' middle.
+QRgb backgroundPixel(ShownBlocks& shown, const QWidget* over = nullptr)
 {
     const QImage frame = shown.frame();
-    return frame.pixel(frame.width() / 2, 3);
+    const QPoint corner(3, 3);
+    if (over) {
+        const QRect view = mainwindowtest::screenRectOf(shown.window.viewContainer(), shown.renderer3D);
+        EXPECT_FALSE(over->frameGeometry().contains(view.topLeft() + corner))
+            << "the settings window covers the corner looked at";
+    }
+    return frame.pixel(corner);
 }
 
 // The title a message box shows, whichever presenter built it.
@@ -241,7 +248,7 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
         window->buttons()->button(QDialogButtonBox::Apply)->click();
         EXPECT_EQ(shown.window.viewportLineWidth(), 7);
         EXPECT_EQ(shown.window.viewport(3)->background3D(), krv::Background3D::White);
-        const QRgb after = backgroundPixel(shown);
+        const QRgb after = backgroundPixel(shown, window);
         saveShot(shown.frame(), "settings_view3d_after.png");
         EXPECT_EQ(QColor(after), QColor(Qt::white));
         EXPECT_NE(before, after);

@@ -36,7 +36,6 @@
 
 #include <QDir>
 #include <QMimeData>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,12 +180,23 @@ void showMeshesFromAbove(ToolWindow& w, int count, QList<kernel::CRSegmentedStru
     const int* size = renderer->GetSize();
     ASSERT_GT(size[0], 50);
     camera->SetParallelScale(10.0 * size[1] / size[0]);
+    renderer->ResetCameraClippingRange();
     // The meshes lie on the volume's bottom face: seen from above, its
     // rendering covers them. Only the meshes are looked at here.
     vtkVolumeCollection* volumes = renderer->GetVolumes();
     volumes->InitTraversal();
     while (vtkVolume* volume = volumes->GetNextVolume())
         volume->VisibilityOff();
+    // All set behind the views' back: drawn as on any request.
+    w.window.viewContainer()->renderAll();
+    mainwindowtest::settleViews(w.window.viewContainer());
+}
+
+// The 3D view as the display shows it once the window has drawn.
+QImage shown3D(ToolWindow& w, vtkRenderer* renderer)
+{
+    mainwindowtest::settleViews(w.window.viewContainer());
+    return mainwindowtest::shownFrame(w.window.viewContainer(), renderer);
 }
 
 }  // namespace
@@ -521,12 +531,13 @@ TEST(MainWindowStateHelper, ASnapshotKeepsTogglesAndAppearancesThroughSaveReopen
     EXPECT_EQ(annotationLooks(helper->annotationAppearances()), annotationLooks(storedAnnotations));
 
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "the slice views' pixels need GL on X");
-    // The slice views: the red mask shows, the newcomer's green does not.
-    QTest::qWait(200);
+    // The slice views as the display shows them: the red mask shows, the
+    // newcomer's green does not.
+    mainwindowtest::settleViews(reopened.viewContainer());
     int red = 0, green = 0;
     for (int v = 0; v < 3; ++v) {
-        const QImage frame = mainwindowtest::rendererFrame(reopened.viewContainer(),
-                                                           reopened.viewContainer()->view(v)->renderer());
+        const QImage frame = mainwindowtest::shownFrame(reopened.viewContainer(),
+                                                        reopened.viewContainer()->view(v)->renderer());
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x) {
                 const QRgb c = frame.pixel(x, y);
@@ -536,13 +547,8 @@ TEST(MainWindowStateHelper, ASnapshotKeepsTogglesAndAppearancesThroughSaveReopen
     }
     EXPECT_GT(red, 1000);
     EXPECT_EQ(green, 0);
-    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR")) {
-        QImage window = reopened.grab().toImage();
-        krv::RenderWidget* views = reopened.viewContainer()->renderWidget();
-        QPainter(&window).drawImage(views->mapTo(&reopened, QPoint(0, 0)),
-                                    views->grabFrame(views->width(), views->height()));
-        window.save(QString("%1/state-helper-restored.png").arg(shots));
-    }
+    if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
+        mainwindowtest::onScreen(&reopened).save(QString("%1/state-helper-restored.png").arg(shots));
 }
 
 // A tick of the mesh animation in the shown window draws one frame, and that
@@ -576,8 +582,8 @@ TEST(MainWindowStateHelper, AMeshTickDrawsOneFrameWithTheMeshesInTheirNewPlaces)
     tick[first].worldMatrix[3] = 6;
     EXPECT_EQ(framesOf(tick), 1) << "a tick that only moves";
 
-    renderer->ResetCameraClippingRange();
-    const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    // The frame that tick drew.
+    const QImage frame = shown3D(w, renderer);
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         frame.save(QString("%1/state-helper-mesh-tick.png").arg(shots));
     const auto colourAt = [&](double x, double y) {
@@ -658,8 +664,7 @@ TEST(MainWindowStateHelper, ATickMovesOnlyTheMeshesItChanges)
     w.trees()->updateItems({meshes[2]});
     QTest::qWait(100);
 
-    renderer->ResetCameraClippingRange();
-    const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    const QImage frame = shown3D(w, renderer);
     if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
         frame.save(QString("%1/state-helper-some-meshes-move.png").arg(shots));
     const auto colourAt = [&](double x, double y) {
@@ -713,7 +718,7 @@ TEST(MainWindowStateHelper, AMeshWrittenInPlaceShowsInTheNextFrame)
         {"without a tick", 1, false, 6, 6},
     };
     double greenX = 0;
-    QImage before = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+    QImage before = shown3D(w, renderer);
     for (const Step& step : steps) {
         for (vtkIdType k = 0; k < points->GetNumberOfTuples(); ++k)
             points->SetComponent(k, step.component, points->GetComponent(k, step.component) + 6);
@@ -722,10 +727,10 @@ TEST(MainWindowStateHelper, AMeshWrittenInPlaceShowsInTheNextFrame)
             greenX += 0.5;
             tick[green].worldMatrix[3] = greenX;
             helper->applyStructureAppearances(tick, true);
+        } else {
+            w.window.viewContainer()->renderAll();
         }
-        QTest::qWait(100);
-        renderer->ResetCameraClippingRange();
-        const QImage frame = mainwindowtest::rendererFrame(w.window.viewContainer(), renderer);
+        const QImage frame = shown3D(w, renderer);
         if (const char* shots = std::getenv("QV_SCREENSHOT_DIR"))
             frame.save(QString("%1/state-helper-mesh-written-in-place-%2.png").arg(shots).arg(step.component));
         const auto colourAt = [&](const QImage& f, double x, double y) {

@@ -36,7 +36,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,9 +45,6 @@
 #include <vtkImageData.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-#include <vtkFixedPointVolumeRayCastMapper.h>
-#include <vtkVolume.h>
-#include <vtkVolumeCollection.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,8 +167,9 @@ TEST(MainWindowView3D, PlanePixelsCarryTheGreyOfTheSliceView)
     ASSERT_TRUE(coronal);
     ASSERT_EQ(coronal->currentSlice(), y);
     ASSERT_GE(coronalIndex, 0);
-    const QImage frame2D = mainwindowtest::rendererFrame(shown.window.viewContainer(), coronal->renderer());
+    // Both as the display shows them, from the one frame the window drew.
     const QImage plane3D = shown.frame();
+    const QImage frame2D = mainwindowtest::shownFrame(shown.window.viewContainer(), coronal->renderer());
     saveShot(plane3D, "mainwindow_view3d_plane.png");
     std::vector<int> greys;
     for (int x : {N / 4, 3 * N / 4})
@@ -202,9 +199,7 @@ TEST(MainWindowView3D, ABoxOverHalfTheVolumeLeavesBackgroundWhereTheCutHalfWas)
     mainwindowtest::app();
     ShownBlocks shown;
     ASSERT_TRUE(shown.open());
-    // VTK's GPU ray caster draws nothing under Qt's offscreen platform: this
-    // frame is the CPU ray caster's (test_mainwindow_gpu checks the GPU one
-    // on the X display).
+    // The CPU ray caster's frame (test_mainwindow_gpu checks the GPU one).
     ASSERT_TRUE(showVolumeAlone(shown, 1));
     const QImage whole = shown.frame();
     saveShot(whole, "mainwindow_view3d_volume.png");
@@ -244,12 +239,13 @@ TEST(MainWindowView3D, TheMarkerSilhouetteChangesAfterAQuarterTurn)
         return mask;
     };
     int litFront = 0, litSide = 0;
-    const QImage front = shown.frame();
+    // The marker's corner was widened by hand, the camera below turned so.
+    const QImage front = shown.redrawnFrame();
     saveShot(front, "mainwindow_view3d_marker.png");
     const std::vector<bool> before = markerMask(front, litFront);
     shown.renderer3D->GetActiveCamera()->Azimuth(90);
     shown.renderer3D->GetActiveCamera()->OrthogonalizeViewUp();
-    const QImage side = shown.frame();
+    const QImage side = shown.redrawnFrame();
     saveShot(side, "mainwindow_view3d_marker_turned.png");
     const std::vector<bool> after = markerMask(side, litSide);
     int differing = 0;
@@ -278,14 +274,11 @@ TEST(MainWindowView3D, EveryLayoutShowsEachViewportInItsOwnRegion)
         SCOPED_TRACE(c.shot);
         ASSERT_TRUE(widget->layoutAnimationControl()->setViewportLayout(c.mode, c.focus));
         widget->layoutAnimationControl()->finishImmediately();
-        QCoreApplication::processEvents();
+        // The layout switched behind the window's back: drawn as on any request.
         views->renderAll();
-        const double dpr = widget->devicePixelRatioF();
-        const QImage frame = widget->grabFrame(int(widget->width() * dpr), int(widget->height() * dpr));
-        // The window as the user sees it: a widget grab leaves GL areas blank.
-        QImage shot = shown.window.grab().toImage();
-        QPainter(&shot).drawImage(widget->mapTo(&shown.window, QPoint(0, 0)), frame);
-        saveShot(shot, c.shot);
+        mainwindowtest::settleViews(views);
+        const QImage frame = mainwindowtest::onScreen(widget);
+        saveShot(frame, c.shot);
         layoutregions::expectRegionColours(frame, QPoint(0, 0), frame.size(), c);
     }
 }

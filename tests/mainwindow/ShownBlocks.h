@@ -24,11 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVTKOpenGLNativeWidget.h>
-#include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
-#include <vtkVolume.h>
-#include <vtkVolumeCollection.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -123,20 +120,19 @@ struct ShownBlocks {
         renderer3D = view ? view->renderer() : nullptr;
         return view && renderer3D;
     }
-    // The widget shows what was last rendered: render, then grab. The
-    // volume's chain finishes changes in the background first.
+    // The 3D view as the display shows it once the window has drawn the
+    // last step (the volume's chain, made in the background, included).
     QImage frame() const
     {
-        mainwindowtest::waitFor([this] { return !view->volumeRendering()->isComputing(); });
-        // In a Qt GL widget the CPU ray caster draws only unmixed with the
-        // geometry (as the 3D viewport sets it before every render).
-        vtkVolumeCollection* volumes = renderer3D->GetVolumes();
-        vtkCollectionSimpleIterator it;
-        volumes->InitTraversal(it);
-        while (vtkVolume* v = volumes->GetNextVolume(it))
-            if (auto* cpu = vtkFixedPointVolumeRayCastMapper::SafeDownCast(v->GetMapper()))
-                cpu->IntermixIntersectingGeometryOff();
-        return mainwindowtest::rendererFrame(window.viewContainer(), renderer3D);
+        mainwindowtest::settleViews(window.viewContainer());
+        return mainwindowtest::shownFrame(window.viewContainer(), renderer3D);
+    }
+    // The same after a change the test made behind the views' back (its
+    // camera turned by hand): the window draws it as on any request.
+    QImage redrawnFrame() const
+    {
+        window.viewContainer()->renderAll();
+        return frame();
     }
     void worldOf(double x, double y, double z, double out[3]) const
     {
@@ -192,7 +188,8 @@ inline void expectTheBoxCutsTheUpperHalf(ShownBlocks& shown, const char* shot)
     const double lower[6] = {-0.5, N / 2.0 - 0.5, -0.5, N - 0.5, -0.5, N - 0.5};
     box->PlaceWidget(const_cast<double*>(lower));
     shown.view->applyClipping();
-    const QImage clipped = shown.frame();
+    // Placed by hand, where a user's drag would have drawn each step.
+    const QImage clipped = shown.redrawnFrame();
     saveShot(clipped, shot);
     for (const QPoint& p : half.lower)
         EXPECT_GT(qGray(clipped.pixel(p)), 100) << "the kept half at " << p.x() << "," << p.y();

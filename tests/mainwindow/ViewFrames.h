@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWindow>
 #include <QPoint>
+#include <QRect>
 #include <QScreen>
 
 #include <vtkRenderer.h>
@@ -40,6 +43,16 @@ inline QImage onScreen(QWidget* widget)
         ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where one renderer of the view area lies on the screen (its viewport as
+// of the last frame), in the screen's coordinates.
+inline QRect screenRectOf(SliceViewContainer* views, vtkRenderer* renderer)
+{
+    QWidget* area = views->renderWidget();
+    const int* origin = renderer->GetOrigin();
+    const int* size = renderer->GetSize();
+    return QRect(area->mapToGlobal(QPoint(origin[0], area->height() - origin[1] - size[1])), QSize(size[0], size[1]));
 }
 
 // The pixels one renderer of the view area shows on the screen, as the
@@ -88,9 +101,26 @@ inline void settleViews(SliceViewContainer* views, int quietMs = 400, int limitM
     QObject::disconnect(swapped);
 }
 
+// Resizes a shown window so that its view area is taller than wide (each
+// view of the grid narrow), whatever the panels and bars around it take on
+// this screen. Before a file is open the views are hidden and their panel
+// holds the background in their place.
+inline ::testing::AssertionResult makeViewsNarrow(QWidget* window, SliceViewContainer* views)
+{
+    QWidget* area = views->isVisible() ? static_cast<QWidget*>(views->renderWidget()) : views->parentWidget();
+    const QSize around = window->frameGeometry().size() - area->size();
+    const int height = std::min(900, window->screen()->availableGeometry().height() - around.height());
+    window->resize(window->size() - area->size() + QSize(height * 2 / 3, height));
+    if (vorl::test::becomesTrue(std::chrono::milliseconds(5000), [area] { return area->height() > area->width(); }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the view area stays " << area->width() << "x" << area->height();
+}
+
 // The pixels one renderer draws in the view area's render widget, freshly
 // rendered: what the view would show now, to compare the frame on the
-// screen with (a view that did not redraw shows an old one).
+// screen with (a view that did not redraw shows an old one). Only such
+// checks of whether the shown frame is current use it; what the user sees
+// is read with shownFrame.
 inline QImage rendererFrame(SliceViewContainer* views, vtkRenderer* renderer)
 {
     views->renderAll();

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <vtkCamera.h>
@@ -144,6 +145,7 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
         int target = -1;
         qint64 previewTriangles = -1;
         QImage previewFrame, dialogPicture;
+        bool previewCovered = false;
         bool volumeHidden = false;
     } seen;
     int stage = 0;
@@ -174,6 +176,12 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
         driver.stop();
         seen.volumeHidden = !shown.view->volumeRendering()->isVolumeVisible();
         seen.previewTriangles = form.triangleEstimate->text().toLongLong();
+        // The dialog opens over the views' middle: moved aside, as a user
+        // does to look at the preview, before the display is read.
+        const QRect view = mainwindowtest::screenRectOf(shown.window.viewContainer(), shown.renderer3D);
+        const QRect screen = dialog->screen()->availableGeometry();
+        dialog->move(screen.right() + 1 - dialog->frameGeometry().width(), dialog->frameGeometry().top());
+        seen.previewCovered = dialog->frameGeometry().intersects(view);
         seen.previewFrame = shown.frame();
         seen.dialogPicture = dialog->grab().toImage();
         dialog->generate();
@@ -183,6 +191,7 @@ TEST(ConversionInWindow, PreviewAndFinishedMeshShowInTheThreeDView)
     driver.stop();
     ASSERT_EQ(stage, 1) << "the dialog never showed its estimate";
     ASSERT_FALSE(seen.previewFrame.isNull()) << "no preview reached the 3D view";
+    ASSERT_FALSE(seen.previewCovered) << "the dialog covers the 3D view on the screen";
     saveShot(seen.previewFrame, "conversion_preview.png");
     saveShot(seen.dialogPicture, "conversion_dialog.png");
 
