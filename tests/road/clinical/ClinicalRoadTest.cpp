@@ -11,6 +11,7 @@
 // the step can change.
 
 #include "RoadFixture.h"
+#include "RoadTyping.h"
 
 #include "../../dicom/net/NetTestSupport.h"
 
@@ -186,26 +187,6 @@ std::unique_ptr<net::Peer> startArchive(const QDir& dir, int port, const QString
     return archive;
 }
 
-// A line edit or spin box filled as a person does: a click, all selected,
-// the text typed.
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    ASSERT_TRUE(edit);
-    clickWidget(edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    EXPECT_EQ(edit->text(), text);
-}
-
-void typeInto(QSpinBox* box, int value)
-{
-    ASSERT_TRUE(box);
-    typeInto(box->findChild<QLineEdit*>(), QString::number(value));
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_EQ(box->value(), value);
-}
-
 // Pixels of a widget on the screen that stand out from its most common
 // colour (its background), the scroll areas around it scrolled to it first
 // as a person would.
@@ -240,20 +221,6 @@ QModelIndex rowWith(QAbstractItemView* view, const QString& text)
             if (model->index(r, c).data().toString().contains(text))
                 return model->index(r, 0);
     return {};
-}
-
-// A click on the row's first shown cell, the list scrolled to it first.
-void clickRow(QAbstractItemView* view, const QModelIndex& row)
-{
-    ASSERT_TRUE(row.isValid());
-    // The row's first cell shown (a list may hide its first columns).
-    QRect cell;
-    for (int c = 0; c < row.model()->columnCount() && cell.isEmpty(); ++c) {
-        view->scrollTo(row.siblingAtColumn(c));
-        cell = view->visualRect(row.siblingAtColumn(c));
-    }
-    ASSERT_FALSE(cell.isEmpty());
-    clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
 }
 
 // Where the peers and the program's own storage server listen.
