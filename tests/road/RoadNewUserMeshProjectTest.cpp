@@ -229,7 +229,8 @@ TEST(RoadNewUserMeshProject, ImportedStlObjAndPlyAreBackedUpSavedAndReopenedAsIm
     EXPECT_EQ(backups.intervalMs(), 60000);
     EXPECT_TRUE(backups.timer().isActive());
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return QFileInfo::exists(backup) && !backups.backupInProgress(); }, 150000))
-        << "the timed backup written";
+        << "the timed backup written; shown: " << boxes.titles().join(", ").toStdString() << " "
+        << (boxes.seen.isEmpty() ? std::string() : boxes.seen.first().text.toStdString());
     ASSERT_TRUE(r.idle());
     EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.first().title.toStdString() << ": "
                                       << boxes.seen.first().text.toStdString();
