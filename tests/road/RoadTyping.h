@@ -22,6 +22,10 @@ inline void typeInto(QLineEdit* edit, const QString& text)
 {
     ASSERT_TRUE(edit);
     clickWidget(edit);
+    // Typed keys go where the focus is; a file dialog also fills its name
+    // field from its list while the field has none.
+    EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return edit->hasFocus(); }))
+        << edit->objectName().toStdString() << " has the focus";
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
@@ -84,6 +88,8 @@ inline void typeIntoFileDialog(vorl::test::ModalAnswer& answers, const QString& 
             ASSERT_TRUE(dialog) << "Qt's file dialog, not " << modal->metaObject()->className();
             if (titles)
                 *titles << dialog->windowTitle();
+            // A person types once the dialog has come to the front.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the file dialog is active";
             typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), typed);
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             ASSERT_TRUE(buttons);
