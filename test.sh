@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test; then builds the tests
-# that start threads a second time with ThreadSanitizer and runs them again.
-# Exits non-zero on any failure or sanitizer report.
+# that start threads a second time with ThreadSanitizer and runs them again;
+# then runs every test once more in a plain optimised build without
+# sanitizers, as users' builds are made. Exits non-zero on any failure or
+# sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,11 +12,11 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=${VORL_TEST_BUILD_DIR:-build/test}
 
-# Both sanitizer trees and the compiler cache take about 10 GB. Say so at
-# the start rather than as a compiler error deep in the build.
+# Both sanitizer trees, the plain tree and the compiler cache take about
+# 12 GB. Say so at the start rather than as a compiler error deep in the build.
 avail_kb=$(df -Pk . 2>/dev/null | awk 'NR == 2 { print $4 }')
-if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((10 * 1024 * 1024)) ]; then
-  echo "test.sh: only $((avail_kb / 1024)) MB free on this disk; the build needs about 10 GB" >&2
+if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((12 * 1024 * 1024)) ]; then
+  echo "test.sh: only $((avail_kb / 1024)) MB free on this disk; the build needs about 12 GB" >&2
 fi
 JOBS=${VORL_JOBS:-$(nproc)}
 
@@ -78,14 +80,31 @@ on_display() {
 # whole stage out.
 TSAN_DIR=${VORL_TSAN_BUILD_DIR:-build/tsan}
 tsan_pid=
-stop_tsan_build() {
-  if [ -n "$tsan_pid" ]; then
-    kill -- "-$tsan_pid" 2>/dev/null || true
-    wait "$tsan_pid" 2>/dev/null || true
-    tsan_pid=
-  fi
+# The plain build: the program and its tests again, without sanitizers, the
+# libraries at -O1 with assert() kept (no NDEBUG) and no debug info, which
+# keeps its compile short; test code at -O0, as in the sanitizer builds, and
+# no fuzz drivers (their corpus replays are for the sanitizers).
+# AddressSanitizer's quarantine keeps freed memory from being reused at
+# once, so a stale pointer or an address taken for an identity can pass
+# there and fail only here; and a write past a buffer by a library that is
+# not instrumented lands in a red zone there and in a neighbour here. It
+# compiles at the lowest priority too, after the ThreadSanitizer build (the
+# TSan tests need theirs first), beside the ASan and TSan tests; its tests
+# run last. VORL_SKIP_PLAIN=1 leaves the whole stage out.
+PLAIN_DIR=${VORL_PLAIN_BUILD_DIR:-build/plain}
+plain_pid=
+stop_background_builds() {
+  local pid
+  for pid in "$tsan_pid" "$plain_pid"; do
+    if [ -n "$pid" ]; then
+      kill -- "-$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  tsan_pid=
+  plain_pid=
 }
-trap stop_tsan_build EXIT
+trap stop_background_builds EXIT
 if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   mkdir -p "$TSAN_DIR"
   tsan_log="$TSAN_DIR/test-sh-build.log"
@@ -104,37 +123,76 @@ if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
   tsan_pid=$!
   set +m
 fi
-
-rc=0
-on_display scripts/ctest-rerun-infra.sh "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@" || rc=$?
-if [ "$rc" -ne 0 ]; then
-  stop_tsan_build
-  report_skipped "$BUILD_DIR"
-  exit "$rc"
+if [ "${VORL_SKIP_PLAIN:-0}" != 1 ]; then
+  mkdir -p "$PLAIN_DIR"
+  plain_log="$PLAIN_DIR/test-sh-build.log"
+  set -m
+  nice -n 19 bash -c '
+    while [ -n "$3" ] && kill -0 "$3" 2>/dev/null; do sleep 2; done
+    cmake -S . -B "$1" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug \
+      "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g0" \
+      "-DCMAKE_C_FLAGS_DEBUG=-O1 -g0" \
+      -DVORL_SANITIZE=OFF \
+      -DVORL_BUILD_TESTS=ON \
+      -DVORL_UNOPTIMISED_TEST_CODE=ON \
+      -DVORL_BUILD_FUZZ=OFF \
+      -DVORL_BUILD_BENCHMARKS=OFF &&
+    cmake --build "$1" -j "$2"' plain-build "$PLAIN_DIR" "$JOBS" "$tsan_pid" \
+    </dev/null >"$plain_log" 2>&1 &
+  plain_pid=$!
+  set +m
 fi
+
+# The stages that ran, for the list of skipped cases.
+ran=("$BUILD_DIR")
+stage_failed() {
+  stop_background_builds
+  report_skipped "${ran[@]}"
+  exit "$1"
+}
+# Waits for a background build; a failed one shows its log and ends the run.
+await_build() {
+  local pid=$1 log=$2 what=$3 build_rc=0
+  wait "$pid" || build_rc=$?
+  if [ "$build_rc" -ne 0 ]; then
+    tail -n 200 "$log"
+    echo "test.sh: the $what build failed (log: $log)" >&2
+    stage_failed "$build_rc"
+  fi
+  tail -n 3 "$log"
+}
+# Runs a stage's tests: BUILD_DIR [ctest arguments...]; a failure ends the run.
+run_stage() {
+  local rc=0
+  on_display scripts/ctest-rerun-infra.sh "$1" --output-on-failure -j "$JOBS" "${@:2}" || rc=$?
+  [ "$rc" -eq 0 ] || stage_failed "$rc"
+}
+
+run_stage "$BUILD_DIR" "$@"
 
 # The ThreadSanitizer tests: the task nodes' threads are std::threads whose
 # results are handed over by a join; scripts/tsan.supp leaves out what Qt 5's
 # own, uninstrumented code does.
 if [ -n "$tsan_pid" ]; then
-  build_rc=0
-  wait "$tsan_pid" || build_rc=$?
+  await_build "$tsan_pid" "$tsan_log" ThreadSanitizer
   tsan_pid=
-  if [ "$build_rc" -ne 0 ]; then
-    cat "$tsan_log"
-    echo "test.sh: the ThreadSanitizer build failed" >&2
-    report_skipped "$BUILD_DIR"
-    exit "$build_rc"
-  fi
-  tail -n 3 "$tsan_log"
+  ran+=("$TSAN_DIR")
   # Any report fails its test. VTK's own threads (its TBB backend is not
   # instrumented, so its synchronisation is invisible) are turned off: the
   # threads checked are ours.
-  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
-  export VTK_SMP_BACKEND_IN_USE=Sequential
-  rc=0
-  on_display scripts/ctest-rerun-infra.sh "$TSAN_DIR" --output-on-failure -j "$JOBS" -L '^threaded$' "$@" || rc=$?
-  report_skipped "$BUILD_DIR" "$TSAN_DIR"
-  exit "$rc"
+  TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp" \
+    VTK_SMP_BACKEND_IN_USE=Sequential \
+    run_stage "$TSAN_DIR" -L '^threaded$' "$@"
 fi
-report_skipped "$BUILD_DIR"
+
+# The plain tests: the same tests as the ASan run, with VTK's own threads
+# as users run them, but for the checks of the source tree itself (labels
+# docs and walls), whose result no build changes.
+if [ -n "$plain_pid" ]; then
+  await_build "$plain_pid" "$plain_log" plain
+  plain_pid=
+  ran+=("$PLAIN_DIR")
+  run_stage "$PLAIN_DIR" -LE '^(docs|walls)$' "$@"
+fi
+report_skipped "${ran[@]}"

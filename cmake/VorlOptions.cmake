@@ -6,6 +6,11 @@ option(VORL_BENCHMARKS_IN_ALL "Build the benchmark programs with the default tar
 # ThreadSanitizer (it cannot be combined with AddressSanitizer), meant for a
 # small build of the threaded kernels' tests only.
 set(VORL_SANITIZE OFF CACHE STRING "Sanitizers: OFF, ON (address and undefined) or thread")
+option(VORL_BUILD_FUZZ "Build the fuzz drivers and their corpus replays (with the tests)" ON)
+# Test code at -O0 as in sanitizer builds, the libraries keeping their own
+# optimisation: the plain test stage checks the product as users build it,
+# and its test code compiles in a fifth less time.
+option(VORL_UNOPTIMISED_TEST_CODE "Compile test code at -O0 outside sanitizer builds too" OFF)
 option(VORL_LIBFUZZER "Link the fuzz targets with libFuzzer (clang only) for fuzz campaigns" OFF)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)

@@ -19,8 +19,10 @@ endfunction()
 # Their address checks are calls into the runtime rather than inline code:
 # the same checks, in less code to compile, where nothing is hot.
 function(vorl_unoptimised_in_sanitizer_builds target)
-  if(VORL_SANITIZE)
+  if(VORL_SANITIZE OR VORL_UNOPTIMISED_TEST_CODE)
     target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(VORL_SANITIZE)
     if(NOT VORL_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
     endif()

@@ -24,6 +24,8 @@ PACKAGES=(
   python3-lxml
   # DICOM reading peers of the benchmarks
   dcm2niix python3-pydicom
+  # the independent JPEG, JPEG-LS and JPEG 2000 decoders and encoder of the compressed open tests
+  python3-gdcm libopenjp2-tools
   # the same VTK filters from Python: peer of the mesh measure tests and benchmark
   python3-vtk9
   mesa-utils libgl1-mesa-dri libgl-dev libglu1-mesa-dev

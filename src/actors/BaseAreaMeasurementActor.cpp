@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <vtkCoordinate.h>
+#include <vtkMath.h>
 #include <vtkPoints.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkTextProperty.h>
@@ -138,6 +139,8 @@ int BaseAreaMeasurementActor::addPoint(double x, double y, double z)
     if (!canAddPoint())
         return 0;
     const double p[3] = {x, y, z};
+    if (pointIds.empty())
+        std::copy(p, p + 3, firstCorner);
     const vtkIdType id = points->InsertNextPoint(p);
     pointIds.push_back(id);
     addHandle(p);
@@ -166,15 +169,6 @@ void BaseAreaMeasurementActor::synchronize(int index, bool useLast)
     double p[3];
     points->GetPoint(pointIds[std::size_t(changed)], p);
 
-    auto setControl = [&](int i, const double* q) {
-        while (numberOfPoints() < i + 1) {
-            const double zero[3] = {0, 0, 0};
-            pointIds.push_back(points->InsertNextPoint(zero));
-            addHandle(zero);
-        }
-        points->SetPoint(pointIds[std::size_t(i)], q);
-        handles[std::size_t(i)]->setPosition(q);
-    };
     if ((type == Ellipse && ellipse[0]) || (type == Rectangle && rectangle[0])) {
         for (int s = 0; s < 2; ++s) {
             if (type == Ellipse && ellipse[s]) {
@@ -188,17 +182,10 @@ void BaseAreaMeasurementActor::synchronize(int index, bool useLast)
                 rectangle[s]->SetPlanePoint(changed, p);
             }
         }
-        for (int i = 0; i < 4; ++i)
-            setControl(i, type == Ellipse ? ellipse[0]->GetAxisPoint(i) : rectangle[0]->GetPlanePoint(i));
-        for (int s = 0; s < 2; ++s) {
-            vtkPolyDataAlgorithm* source = type == Ellipse ? static_cast<vtkPolyDataAlgorithm*>(ellipse[s])
-                                                           : static_cast<vtkPolyDataAlgorithm*>(rectangle[s]);
-            if (source) {
-                source->Modified();
-                source->Update();
-            }
-        }
-    } else if (type == Polygon && polygon[0]) {
+        adoptShapePoints();
+        return;
+    }
+    if (type == Polygon && polygon[0]) {
         for (int s = 0; s < 2; ++s) {
             if (!polygon[s])
                 continue;
@@ -208,13 +195,44 @@ void BaseAreaMeasurementActor::synchronize(int index, bool useLast)
                 polygon[s]->SetPoint(changed, p);
         }
         for (int i = 0; i < polygon[0]->GetNumberOfPoints(); ++i)
-            setControl(i, polygon[0]->GetPoint(i));
+            setControlPoint(i, polygon[0]->GetPoint(i));
         for (auto& source : polygon)
             if (source) {
                 source->Modified();
                 source->Update();
             }
     }
+    controlPointsChanged();
+}
+
+void BaseAreaMeasurementActor::setControlPoint(int i, const double* q)
+{
+    while (numberOfPoints() < i + 1) {
+        const double zero[3] = {0, 0, 0};
+        pointIds.push_back(points->InsertNextPoint(zero));
+        addHandle(zero);
+    }
+    points->SetPoint(pointIds[std::size_t(i)], q);
+    handles[std::size_t(i)]->setPosition(q);
+}
+
+void BaseAreaMeasurementActor::adoptShapePoints()
+{
+    for (int i = 0; i < 4; ++i)
+        setControlPoint(i, type == Ellipse ? ellipse[0]->GetAxisPoint(i) : rectangle[0]->GetPlanePoint(i));
+    for (int s = 0; s < 2; ++s) {
+        vtkPolyDataAlgorithm* source = type == Ellipse ? static_cast<vtkPolyDataAlgorithm*>(ellipse[s])
+                                                       : static_cast<vtkPolyDataAlgorithm*>(rectangle[s]);
+        if (source) {
+            source->Modified();
+            source->Update();
+        }
+    }
+    controlPointsChanged();
+}
+
+void BaseAreaMeasurementActor::controlPointsChanged()
+{
     points->Modified();
     updateHandleSize();
     double mean[3] = {0, 0, 0};
@@ -226,6 +244,53 @@ void BaseAreaMeasurementActor::synchronize(int index, bool useLast)
     const double n = double(std::max<std::size_t>(handles.size(), 1));
     anchor->SetValue(mean[0] / n, mean[1] / n, mean[2] / n);
     Modified();
+}
+
+void BaseAreaMeasurementActor::spanRectangle(const double* corner)
+{
+    if (type != Rectangle || finished || pointIds.empty() || !rectangle[0] || !corner)
+        return;
+    double n[3];
+    std::copy(rectangle[0]->GetNormal(), rectangle[0]->GetNormal() + 3, n);
+    if (vtkMath::Normalize(n) == 0.0)
+        n[0] = n[1] = 0.0, n[2] = 1.0;
+    // The world axis furthest from the normal, laid into the plane, is the
+    // first side's direction; the second is perpendicular to it in the plane.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(n[k]) < std::fabs(n[axis]))
+            axis = k;
+    double u[3] = {0, 0, 0}, v[3];
+    u[axis] = 1.0;
+    const double along = vtkMath::Dot(u, n);
+    for (int k = 0; k < 3; ++k)
+        u[k] -= along * n[k];
+    vtkMath::Normalize(u);
+    vtkMath::Cross(n, u, v);
+    // Both corners as they lie on the plane.
+    const double* centre = rectangle[0]->GetCenter();
+    double c0[3], d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = firstCorner[k] - centre[k];
+    const double off = vtkMath::Dot(d, n);
+    for (int k = 0; k < 3; ++k) {
+        c0[k] = firstCorner[k] - off * n[k];
+        d[k] = corner[k] - c0[k];
+    }
+    const double du = vtkMath::Dot(d, u), dv = vtkMath::Dot(d, v);
+    double m[3], side[4][3];
+    for (int k = 0; k < 3; ++k)
+        m[k] = c0[k] + (du * u[k] + dv * v[k]) / 2;
+    for (int k = 0; k < 3; ++k) {
+        side[0][k] = m[k] - du * u[k] / 2;
+        side[1][k] = m[k] + du * u[k] / 2;
+        side[2][k] = m[k] + dv * v[k] / 2;
+        side[3][k] = m[k] - dv * v[k] / 2;
+    }
+    for (auto& source : rectangle)
+        if (source)
+            source->SetPlanePoints(side);
+    adoptShapePoints();
 }
 
 vtkEllipsePlaneSource* BaseAreaMeasurementActor::ellipseSource(int which) const

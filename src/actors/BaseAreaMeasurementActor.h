@@ -59,6 +59,10 @@ public:
     // Null when out of range.
     const double* point(int index);
     bool setPoint(int index, const double* p);
+    // While a rectangle is placed: the corner opposite its first point. The
+    // rectangle lies in the working plane with its sides along the plane's
+    // axes nearest the world axes (the screen axes of a slice view).
+    void spanRectangle(const double* corner);
     bool canAddPoint() const;
     // Negative once an ellipse or rectangle has its four points; -1 for a
     // polygon still taking points.
@@ -108,6 +112,12 @@ protected:
     // False when a control point is not a finite number.
     bool pointsFinite();
     void synchronize(int index, bool useLast);
+    // The ellipse's or rectangle's four control points and handles taken
+    // from its first source, and the sources brought up to date.
+    void adoptShapePoints();
+    void setControlPoint(int index, const double* p);
+    // Points, handle sizes and the label anchor after the control points moved.
+    void controlPointsChanged();
     void addHandle(const double p[3]);
     void passKeys(vtkProp* part);
 
@@ -126,6 +136,7 @@ protected:
     bool finished = false;
     double planeNormal[3] = {0, 0, 0};
     double planeOrigin[3] = {0, 0, 0};
+    double firstCorner[3] = {0, 0, 0};
     QColor handleColor;
     vtkSmartPointer<vtkCoordinate> anchor;
     vtkSmartPointer<vtkKrvTextActor> labelActor;

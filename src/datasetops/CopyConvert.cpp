@@ -2,12 +2,15 @@
 
 #include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
 #include "dataset/PackedBits.h"
 #include "datasetops/KeptWorkers.h"
 #include "datasetops/TypedDispatch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace ImageDatasetOps {
 
@@ -81,6 +84,29 @@ vorl::ImageDatasetPtr copyConvert(const vorl::ImageDataset* source, vorl::ImageD
                                      using T = typename decltype(t)::type;
                                      return copyConvertT<S, T>(source, target, progress, from, to);
                                  });
+}
+
+vorl::ConstImageDatasetPtr asByteMask(const vorl::ConstImageDatasetPtr& mask)
+{
+    if (!mask || mask->type_id() == vorl::TYPE_UINT8)
+        return mask;
+    try {
+        // Through bool: a plain conversion to bytes would keep only the low
+        // bits of 256 or turn 0.5 into 0.
+        vorl::ConstImageDatasetPtr bits = mask;
+        if (mask->type_id() != vorl::TYPE_BOOL) {
+            auto flags = vorl::makeDataset<vorl::TImageDataset<bool, 3>>();
+            if (!copyConvert(mask.get(), flags.get(), nullptr, 0.0, 1.0))
+                return nullptr;
+            bits = std::move(flags);
+        }
+        auto bytes = vorl::makeDataset<vorl::TImageDataset<std::uint8_t, 3>>();
+        if (!copyConvert(bits.get(), bytes.get(), nullptr, 0.0, 1.0))
+            return nullptr;
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 }  // namespace ImageDatasetOps

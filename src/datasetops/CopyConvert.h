@@ -18,6 +18,13 @@ namespace ImageDatasetOps {
 vorl::ImageDatasetPtr copyConvert(const vorl::ImageDataset* source, vorl::ImageDataset* target,
                                   vorl::Progress* progress, double from, double to);
 
+// The mask as 0 and 1 bytes over the same grid and embedding, for the
+// analyses that compare two masks byte by byte: a uint8 mask comes back as
+// it is, any other voxel type (bool label masks from files, wider integers,
+// floating values) counts every non-zero voxel as set. Null for a null mask,
+// a TypeID outside 1 to 11 or when memory runs out.
+vorl::ConstImageDatasetPtr asByteMask(const vorl::ConstImageDatasetPtr& mask);
+
 // The kernel for a known pair: source of voxel type S, target null or of
 // voxel type T (not checked). Instances for all 121 pairs.
 template <typename S, typename T>

@@ -42,9 +42,8 @@ bool holds(DcmItem* item, E_TransferSyntax xfer)
     return p && p->hasRepresentation(xfer);
 }
 
-DcmPixelSequence* encapsulated(DcmItem* item)
+DcmPixelSequence* encapsulatedOf(DcmPixelData* p)
 {
-    DcmPixelData* p = pixelData(item);
     if (!p)
         return nullptr;
     E_TransferSyntax xfer = EXS_Unknown;
@@ -54,6 +53,11 @@ DcmPixelSequence* encapsulated(DcmItem* item)
     if (!DcmXfer(xfer).isEncapsulated() || p->getEncapsulatedRepresentation(xfer, parameter, sequence).bad())
         return nullptr;
     return sequence;
+}
+
+DcmPixelSequence* encapsulated(DcmItem* item)
+{
+    return encapsulatedOf(pixelData(item));
 }
 
 struct Fragment {
@@ -413,7 +417,20 @@ void insertEmptyPixelData(DcmItem* item)
 bool hasAttributeValue(DcmItem* item, const DcmTagKey& tag)
 {
     DcmElement* element = nullptr;
-    return item && item->findAndGetElement(tag, element, OFFalse).good() && element && element->getLength() > 0;
+    if (!item || item->findAndGetElement(tag, element, OFFalse).bad() || !element)
+        return false;
+    if (element->getLength() > 0)
+        return true;
+    // Compressed pixel data has an undefined length and no native value: its
+    // value is the fragments after the offset table.
+    DcmPixelSequence* sequence =
+        element->ident() == EVR_PixelData ? encapsulatedOf(static_cast<DcmPixelData*>(element)) : nullptr;
+    for (unsigned long i = 1; sequence && i < sequence->card(); ++i) {
+        DcmPixelItem* fragment = nullptr;
+        if (sequence->getItem(fragment, i).good() && fragment && fragment->getLength() > 0)
+            return true;
+    }
+    return false;
 }
 
 QString datasetText(const AttributeGetter& getter)

@@ -50,6 +50,8 @@ void registerDecoders();
 bool plausibleEncapsulatedSize(DcmItem* item);
 
 void insertEmptyPixelData(DcmItem* item);
+// A value of the tag in the item itself (not in its sequences). Compressed
+// Pixel Data counts by its fragments, since DCMTK reports its length as 0.
 bool hasAttributeValue(DcmItem* item, const DcmTagKey& tag);
 // DCMTK's printout of the item, decoded with its first text codec.
 QString datasetText(const AttributeGetter& item);

@@ -1,6 +1,7 @@
 #include "dicom/DicomVolumeReader.h"
 
 #include "dataset/ImageDataset.h"
+#include "dicom/CompressedPixelData.h"
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmReadImage.h"
 #include "dicom/DcmReadSeries.h"
@@ -26,12 +27,10 @@ QString tr(const char* text)
 }
 
 // An empty Pixel Data element (the DICOM part of a DICOM+TIFF pair) holds
-// no image either.
+// no image either; compressed pixel data does.
 bool hasPixelData(DcmDataset* dataset)
 {
-    DcmElement* element = nullptr;
-    return dataset && dataset->findAndGetElement(DCM_PixelData, element, OFTrue).good() && element &&
-           element->getLength() > 0;
+    return dcm::hasAttributeValue(dataset, DCM_PixelData);
 }
 
 // Large values stay on disk until the pixel data is read.

@@ -50,6 +50,16 @@ std::uint64_t streamSize(std::istream& stream)
     return end < 0 ? 0 : std::uint64_t(end);
 }
 
+// Millimetres per unit of the header's distances.
+double millimetresPerUnit(const vtkmetaio::MetaImage& image)
+{
+    if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_UM)
+        return 0.001;
+    if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_CM)
+        return 10.0;
+    return 1.0;
+}
+
 }  // namespace
 
 MetaHeaderImport::MetaHeaderImport(const QString& headerFileName) : headerFile(headerFileName) {}
@@ -125,8 +135,12 @@ bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* e
         || !krv::isSafeRelativeName(name))
         return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("ElementDataFileName"), name));
     const double dims[3] = {double(d[0]), double(d[1]), double(d[2])};
-    const double spacing[3] = {image.ElementSpacing(0), image.ElementSpacing(1), image.ElementSpacing(2)};
-    const double origin[3] = {image.Offset(0), image.Offset(1), image.Offset(2)};
+    // Checked as the volume will hold them, in millimetres: a spacing or
+    // position finite in the file's unit may not be after the conversion.
+    const double unit = millimetresPerUnit(image);
+    const double spacing[3] = {image.ElementSpacing(0) * unit, image.ElementSpacing(1) * unit,
+                               image.ElementSpacing(2) * unit};
+    const double origin[3] = {image.Offset(0) * unit, image.Offset(1) * unit, image.Offset(2) * unit};
     QString message;
     if (!krv::checkImportedGeometry(dims, spacing, origin, message))
         return setError(errorText, message);
@@ -202,11 +216,7 @@ void MetaHeaderImport::applyGeometry(vorl::ImageDataset* dataset, const vtkmetai
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             orientation(i, j) = image.TransformMatrix(i, j);
-    double unit = 1.0;
-    if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_UM)
-        unit = 0.001;
-    else if (image.DistanceUnits() == vtkmetaio::MET_DISTANCE_UNITS_CM)
-        unit = 10.0;
+    const double unit = millimetresPerUnit(image);
     vorl::DatasetWorldEmbedding embedding;
     embedding.setOrientation(orientation);
     embedding.setVoxelSpacing(vorl::WorldCoordinates(image.ElementSpacing(0) * unit, image.ElementSpacing(1) * unit,

@@ -60,8 +60,10 @@ bool MainWindow::closeCase()
     // down under it.
     spinUntil([this] { return !m_project->saveRunning(); });
 
+    bool discarded = false;
     if (m_form->projectsPanel->isProjectModified() || m_project->isModified()) {
         const int answer = askSaveBeforeClose();
+        discarded = answer == QDialogButtonBox::Discard;
         if (answer == QDialogButtonBox::Save || answer == QDialogButtonBox::SaveAll) {
             if (!saveBeforeClose(answer == QDialogButtonBox::SaveAll))
                 return false;
@@ -70,7 +72,7 @@ bool MainWindow::closeCase()
             return false;
         }
     }
-    m_project->caseClosed();
+    m_project->caseClosed(discarded);
     finalizeCloseCase();
     setViewContainerVisible(false);
     return true;

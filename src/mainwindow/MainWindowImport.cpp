@@ -9,7 +9,6 @@
 #include "io/ImporterFactory.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowStructureCommands.h"
-#include "mainwindow/MainWindowProject.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
@@ -208,13 +207,8 @@ bool MainWindow::structureImport(krv::StructureImporter& importer, const QList<Q
     m_loading = wasLoading;
     disconnect(read);
     status->hideCancelAllTasksButton();
-    if (imported) {
+    if (imported)
         m_structureCommands->consistency().run();
-        // The resources arrived while the case could not be closed, which
-        // the project takes for a load; outside a load they are an edit.
-        if (!wasLoading)
-            m_project->projectChanged();
-    }
     setMainWindowControlsEnabled(true, false);
     return imported;
 }

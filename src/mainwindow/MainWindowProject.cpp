@@ -213,6 +213,8 @@ void MainWindowProject::updateWindowTitle()
     // "[*]" shows the modified mark.
     const QString file = QFileInfo(w->m_projectFileName).fileName();
     w->setWindowTitle(file.isEmpty() ? QStringLiteral("Quorvane[*]") : file + QStringLiteral("[*] - Quorvane"));
+    // Exports start beside the project, or for a new case beside its data.
+    KRV_FileDialog::setStartFolder(file.isEmpty() ? w->m_lastDir : QFileInfo(w->m_projectFileName).absolutePath());
 }
 
 QString MainWindowProject::askSaveFileName(const QString& caption, const QString& proposed, const QString& filters)
@@ -448,14 +450,14 @@ bool MainWindowProject::mayCloseCase()
     return false;
 }
 
-void MainWindowProject::caseClosed()
+void MainWindowProject::caseClosed(bool changesDiscarded)
 {
     // No backup starts for a closed project. A project closed with unsaved
-    // changes keeps its last backup: nothing asked the user to save them.
-    const bool unsaved = m_modified;
+    // changes keeps its last backup unless the user chose to discard them.
+    const bool keepBackup = m_modified && !changesDiscarded;
     m_backups.setProjectPath(QString());
     setProjectModified(false);
-    if (!unsaved && !m_backups.projectBasePath().isEmpty())
+    if (!keepBackup && !m_backups.projectBasePath().isEmpty())
         m_backups.projectSavedOrClosed();
     m_saver.projectOrigin = kernel::ProjectSaver::NoOrigin;
     m_restoringBackup = false;

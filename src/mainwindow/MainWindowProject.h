@@ -45,7 +45,7 @@ public:
     void openDicomArchive(const QString& fileName);
     // False, with the user told, while a save still runs.
     bool mayCloseCase();
-    void caseClosed();
+    void caseClosed(bool changesDiscarded = false);
     // The window's title from its project file name and modified mark.
     void updateWindowTitle();
 

@@ -50,7 +50,11 @@ void MainWindowStructureCommands::addStructure(int category)
         return;
     TreeWidgetWrapper* trees = m_window->treeWrapper();
     const vorl::ImageDataset* dataset = m_window->currentDataset();
-    trees->createStructure(category, name, color, dataset ? &dataset->worldEmbedding : nullptr);
+    TreeWidgetItem* item = trees->createStructure(category, name, color, dataset ? &dataset->worldEmbedding : nullptr);
+    // The new structure is the one the user goes on with: Draw edits the
+    // selected mask.
+    if (item)
+        trees->selectStructure(item->structure(), category);
 }
 
 void MainWindowStructureCommands::addStructureGroup(int category)

@@ -26,6 +26,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ToolResultProcessor.h"
 #include "materials/MaterialsController.h"
 #include "project/CaseRecordHelper.h"
@@ -367,9 +368,14 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     const bool applied = processor.processResults(target, results);
     if (processor.selectedNewStructure())
         noteOwnSelection();
-    if (applied)
+    if (applied) {
+        // Every applied result changes the case (a corrected dataset as well
+        // as a new mask): the title marks it as Close asks about it.
+        if (MainWindowProject* project = m_window->project())
+            project->setProjectModified(true);
         if (krv::RightControlPanel* bar = m_window->toolSideBar())
             bar->panel()->closeAllTools(false);
+    }
     return applied;
 }
 

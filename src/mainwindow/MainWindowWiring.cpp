@@ -72,8 +72,14 @@ void MainWindow::wireModules()
             [this] { openPatientCollection(krv::Tribool::Indeterminate, false); });
 
     // Menus, buttons and panels.
-    connect(f.projectsPanel, &ProjectScrollTable::projectModified, m_project.get(),
-            [this](bool modified) { m_project->backups().projectModificationChanged(modified); });
+    // Edits marked on the project panel (snapshots, meshes, materials, dataset
+    // properties) are the project's: its title and Close ask the same flag.
+    connect(f.projectsPanel, &ProjectScrollTable::projectModified, m_project.get(), [this](bool modified) {
+        if (modified != m_project->isModified())
+            m_project->setProjectModified(modified);
+        else
+            m_project->backups().projectModificationChanged(modified);
+    });
     connect(m_mainMenuBar->viewMenu()->reset3DAction(), &QAction::triggered, this, [this] { resetCamera(true); });
     connect(f.structureControlsProperties, &QToolButton::clicked, this,
             [commands] { commands->showStructuresProperties(1); });

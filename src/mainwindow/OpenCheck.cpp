@@ -92,9 +92,15 @@ Problem dicomImageProblem(const QString& path)
                                   "an element of a DICOM data set.");
         return {tr("%1 cannot be opened: it is not a DICOM file.").arg(name), details.join(QLatin1Char('\n'))};
     }
-    // Project archives and disc indexes take their own ways.
-    if (probe.isProjectArchive() || probe.isDicomDir)
+    // Project archives take their own way. A disc's index holds no image:
+    // its series are opened from the collection of its folder.
+    if (probe.isProjectArchive())
         return {};
+    if (probe.isDicomDir)
+        return {tr("%1 cannot be opened as an image: it is a DICOMDIR, the index of a DICOM disc. Open its series "
+                   "with Project > DICOM Collection ... on the folder \"%2\".")
+                    .arg(name, QDir::toNativeSeparators(info.absolutePath())),
+                details.join(QLatin1Char('\n'))};
     // Element values over 4 KiB stay on disk; a file cut short still
     // fails here, since the reader skips over them.
     DcmFileFormat file;

@@ -39,8 +39,12 @@ RecentFilesMenu::RecentFilesMenu(QWidget* parent) : MenuBase(parent)
 
 void RecentFilesMenu::addRecentFile(const QString& fileName)
 {
-    const QString path = fileName.section(QLatin1Char(';'), 0, 0);
-    if (path.isEmpty() || isTemporary(path))
+    // Absolute: the list is read again by a program started in another folder.
+    const QString first = fileName.section(QLatin1Char(';'), 0, 0);
+    if (first.isEmpty())
+        return;
+    const QString path = QDir::cleanPath(QFileInfo(first).absoluteFilePath());
+    if (isTemporary(path))
         return;
     QStringList files = m_files;
     files.removeAll(path);

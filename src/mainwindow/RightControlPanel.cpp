@@ -3,12 +3,18 @@
 #include "snapshots/DescriptionWidget.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/program/Application.h"
 #include "app/ApplicationState.h"
 #include "tools/framework/ToolPanel.h"
+#include "tools/framework/ToolWidget.h"
 
 namespace krv {
 
@@ -61,6 +67,14 @@ RightControlPanel::RightControlPanel(QWidget* parent) : QWidget(parent)
     stack->addWidget(filler);
     scroll->setWidget(contents);
 
+    // A tool's panel opens below the buttons of its section, often below the
+    // bar's lower edge: the bar scrolls to it each time it shows.
+    connect(toolPanel, &ToolPanel::activeToolChanged, this, [this](std::shared_ptr<Tool>, ToolWidget* widget) {
+        if (widget)
+            widget->installEventFilter(this);
+        bringIntoView(widget);
+    });
+
     inputValidator = new ToolInputValidator(toolPanel, this);
     auto* application = qobject_cast<Application*>(QCoreApplication::instance());
     if (ApplicationState* state = application ? application->applicationState() : nullptr)
@@ -73,6 +87,28 @@ void RightControlPanel::initialize(ToolSet* toolSet, int styleId, const ToolInpu
     inputValidator->setInputProviders(providers);
     toolPanel->initialize(toolSet, styleId);
     inputValidator->checkToolInput();
+}
+
+bool RightControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        bringIntoView(qobject_cast<ToolWidget*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void RightControlPanel::bringIntoView(ToolWidget* widget)
+{
+    // Once the bar has laid the panel out: its place is known only then.
+    QTimer::singleShot(0, this, [this, panel = QPointer<ToolWidget>(widget)] {
+        if (!panel || !panel->isVisible())
+            return;
+        // The whole panel when it fits, else its top; then its Apply and
+        // Cancel row, which matters most, even at the cost of its top.
+        scroll->ensureWidgetVisible(panel, 0, 0);
+        for (QWidget* button : {static_cast<QWidget*>(panel->cancelButton()), static_cast<QWidget*>(panel->applyButton())})
+            if (button && button->isVisible())
+                scroll->ensureWidgetVisible(button, 0, 6);
+    });
 }
 
 void RightControlPanel::retranslate()

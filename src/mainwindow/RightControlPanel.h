@@ -2,10 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "tools/framework/ToolInputValidator.h"
 
 class QScrollArea;
+class Tool;
 class ToolSet;
+class ToolWidget;
 
 namespace krv {
 
@@ -34,7 +38,14 @@ public:
 public slots:
     void retranslate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Scrolls the bar so that the open tool's panel, and above all its
+    // Apply and Cancel, are in view.
+    void bringIntoView(ToolWidget* widget);
+
     QScrollArea* scroll;
     DescriptionWidget* description;
     ToolPanel* toolPanel;

@@ -190,13 +190,8 @@ kernel::CRSegmentedStructure* ToolResultProcessor::newStructure(int kind)
 // was discarded on the way has no item and stays unselected.
 void ToolResultProcessor::selectNewStructure(kernel::CRSegmentedStructure* structure, int category)
 {
-    if (!structure || !m_trees)
-        return;
-    const QModelIndex row = m_trees->structureIndexMap(category).value(structure);
-    if (QItemSelectionModel* selection = m_trees->selectionModel(category); selection && row.isValid()) {
-        selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (structure && m_trees && m_trees->selectStructure(structure, category))
         m_selectedNew = true;
-    }
 }
 
 void ToolResultProcessor::discardStructure(kernel::CRSegmentedStructure* structure)

@@ -81,13 +81,15 @@ signals:
     void editingFinished();
 
 public slots:
-    void setLowValue(double l) { setValue(l, m_upper); }
+    // A bound set on its own is kept as given: the other one follows it
+    // where it would cross, rather than both meeting halfway.
+    void setLowValue(double l) { setValue(l, l > m_upper ? l : m_upper); }
     double getLowValue() const { return m_lower; }
-    void setLowValueModality(double lowModalityValue) { setValue(unmap(lowModalityValue), m_upper); }
+    void setLowValueModality(double lowModalityValue) { setLowValue(unmap(lowModalityValue)); }
     double getLowValueModality() const { return map(m_lower); }
-    void setHighValue(double h) { setValue(m_lower, h); }
+    void setHighValue(double h) { setValue(h < m_lower ? h : m_lower, h); }
     double getHighValue() const { return m_upper; }
-    void setHighValueModality(double highModalityValue) { setValue(m_lower, unmap(highModalityValue)); }
+    void setHighValueModality(double highModalityValue) { setHighValue(unmap(highModalityValue)); }
     double getHighValueModality() const { return map(m_upper); }
     void setValue(double lower, double upper);
     void setValueModality(double lower, double upper);

@@ -19,6 +19,7 @@
 #include "kernel/CRTreeElement.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITDateAttribute.h"
+#include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/ITUTCTimeAttribute.h"
@@ -138,6 +139,22 @@ CRSnapshot* findSnapshotByKey(MedicalCaseRecord* caseRecord, const std::string& 
     CRSnapshotList* snapshots = getSnapshots(caseRecord);
     ITListDataContainer* entries = snapshots ? snapshots->getEntries() : nullptr;
     return entries ? dynamic_cast<CRSnapshot*>(entries->findByPath(key)) : nullptr;
+}
+
+QList<QColor> structureColors(MedicalCaseRecord* caseRecord)
+{
+    QList<QColor> colors;
+    if (!caseRecord)
+        return colors;
+    firstEntry<CRSegmentedStructure>(getStructures(caseRecord), [&](InformationTreeAttribute* entry) {
+        if (auto* structure = dynamic_cast<CRSegmentedStructure*>(entry))
+            if (ITVec4iAttribute* color = getColor(structure)) {
+                const auto& v = color->getValue();
+                colors << QColor(qBound(0, v[0], 255), qBound(0, v[1], 255), qBound(0, v[2], 255));
+            }
+        return static_cast<CRSegmentedStructure*>(nullptr);
+    });
+    return colors;
 }
 
 CRDatasetLeaf* firstDatasetLeaf(MedicalCaseRecord* caseRecord)

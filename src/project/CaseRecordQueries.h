@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -29,6 +31,9 @@ CRSegmentedStructureGroup* findStructureGroupByName(MedicalCaseRecord* caseRecor
 CRSegmentationMask* findMaskByStructureName(MedicalCaseRecord* caseRecord, const QString& name);
 CRSegmentationMesh* findMeshByStructureName(MedicalCaseRecord* caseRecord, const QString& name);
 CRSnapshot* findSnapshotByKey(MedicalCaseRecord* caseRecord, const std::string& key);
+
+// The colours of the case's masks and models as stored, in list order.
+QList<QColor> structureColors(MedicalCaseRecord* caseRecord);
 
 // The first entry of the dataset root, made ("Dataset") when there is none;
 // null when the first entry is a group.

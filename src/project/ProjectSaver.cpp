@@ -44,9 +44,12 @@ bool ProjectSaver::saveCase()
 
 bool ProjectSaver::saveCaseAs()
 {
+    // Beside the project's own file: a later export or import elsewhere moves
+    // lastDirectory, not the project.
     QString proposed = lastDirectory;
     if (!projectFileName.isEmpty())
-        proposed += QLatin1Char('/') + QFileInfo(projectFileName).completeBaseName();
+        proposed = QFileInfo(projectFileName).absolutePath() + QLatin1Char('/') +
+                   QFileInfo(projectFileName).completeBaseName();
     const QString name = m_host.askSaveFileName(QStringLiteral("Save Project"), proposed, saveFilters());
     if (name.isEmpty())
         return false;

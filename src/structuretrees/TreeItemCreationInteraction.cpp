@@ -86,9 +86,12 @@ QString TreeItemCreationInteraction::defaultGroupName(int category)
 TreeItemCreationResult TreeItemCreationInteraction::askForNewItem(int category, bool isGroup, QString& name,
                                                                   QColor& color)
 {
-    if (!color.isValid())
-        color = ColorManager::getNextIndexedColor();
     kernel::MedicalCaseRecord* caseRecord = caseRecordProvider ? caseRecordProvider() : nullptr;
+    // A new mask or model does not take the colour of one already there (a
+    // case opened from a file, a colour chosen by hand).
+    if (!color.isValid())
+        color = category == 1 || category == 2 ? ColorManager::getNextIndexedColor(kernel::structureColors(caseRecord))
+                                               : ColorManager::getNextIndexedColor();
     const int kind = nameKind(category);
     if (name.isEmpty())
         name = !m_rememberedName.isEmpty() ? m_rememberedName

@@ -134,7 +134,9 @@ void TreeWidgetView::setTreeManipulationEnabled(bool enabled)
 {
     m_manipulation = enabled;
     setContextMenuPolicy(enabled ? Qt::DefaultContextMenu : Qt::PreventContextMenu);
-    setSelectionMode(enabled ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+    // Several structures at once (Ctrl and Shift), as the tools and actions
+    // that take a selection of masks or models expect.
+    setSelectionMode(enabled ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
     setDragDropMode(enabled ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
     setEditTriggers(enabled ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             : QAbstractItemView::NoEditTriggers);
@@ -247,14 +249,18 @@ void TreeWidgetView::dragMoveEvent(QDragMoveEvent* event)
 void TreeWidgetView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    m_pressedRowWasSelected = index.isValid() && selectionModel() && selectionModel()->isSelected(index);
+    // A plain click on the one selected row takes it back; with Ctrl or
+    // Shift, or among several, the click selects as usual.
+    m_pressedRowWasSelected = index.isValid() && selectionModel() && selectionModel()->isSelected(index)
+                              && selectionModel()->selectedRows(0).size() == 1
+                              && !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     QTreeView::mousePressEvent(event);
 }
 
 void TreeWidgetView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->pos());
-    if (m_pressedRowWasSelected && selectionMode() == QAbstractItemView::SingleSelection
+    if (m_pressedRowWasSelected && selectionMode() != QAbstractItemView::NoSelection
         && event->button() == Qt::LeftButton) {
         QTreeView::mouseReleaseEvent(event);
         requestUnselect();

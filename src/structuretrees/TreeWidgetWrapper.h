@@ -100,6 +100,8 @@ public:
     QString currentName() const;
     QItemSelectionModel* selectionModel(int category) const;
     void selectByResourceId(int resourceId, int category);
+    // Selects the structure's row alone; false when it has none.
+    bool selectStructure(kernel::CRSegmentedStructure* structure, int category);
     QModelIndex indexOfItem(TreeWidgetItem* item) const;
     QModelIndex indexOfItemInCategory(TreeWidgetItem* item, int category) const;
     QList<QModelIndex> itemIndexes(TreeWidgetItem* item) const;

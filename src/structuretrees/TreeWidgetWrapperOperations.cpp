@@ -292,6 +292,16 @@ void TreeWidgetWrapper::selectByResourceId(int resourceId, int category)
     view->selectionModel()->clearSelection();
 }
 
+bool TreeWidgetWrapper::selectStructure(kernel::CRSegmentedStructure* structure, int category)
+{
+    const QModelIndex row = structure ? structureIndexMap(category).value(structure) : QModelIndex();
+    QItemSelectionModel* selection = selectionModel(category);
+    if (!selection || !row.isValid())
+        return false;
+    selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
 QModelIndex TreeWidgetWrapper::indexOfItem(TreeWidgetItem* item) const
 {
     return item ? indexOfItemInCategory(item, item->category()) : QModelIndex();

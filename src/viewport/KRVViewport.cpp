@@ -918,6 +918,10 @@ void KRVViewport::removeActor(vtkProp* actor)
         view3D()->removeActor(actor);
     }
     actors.removeOne(actor);
+    // The view held the only reference: an entry left here would point at a
+    // freed actor the next time its mesh is shown, placed or picked.
+    for (auto it = meshActors.begin(); it != meshActors.end();)
+        it = it.value() == actor ? meshActors.erase(it) : std::next(it);
 }
 
 void KRVViewport::removeAllActors()
@@ -931,6 +935,8 @@ void KRVViewport::removeAllActors()
         keepBatchInScene();
     }
     actors.clear();
+    meshActors.clear();
+    previewActor = nullptr;
 }
 
 void KRVViewport::keepBatchInScene()

@@ -345,7 +345,7 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
     }
     if (dataset != input) {
         tearDownImage(true);
-        input = dataset;
+        input = vorl::ConstImageDatasetPtr::share(dataset);
         const std::size_t* d = dataset->dimensions();
         const bool flat = d[0] == 1 || d[1] == 1 || d[2] == 1;
         const bool tiny = d[0] == 2 && d[1] == 2 && d[2] == 2;
@@ -1188,7 +1188,7 @@ void View3D::setVolumeRenderDataset(const vorl::ImageDataset* dataset, bool forc
     // None while the view shows an image: that image again (a tool that
     // showed its own volume has ended).
     if (!dataset && input)
-        dataset = paddedCopy ? paddedCopy.get() : input;
+        dataset = paddedCopy ? paddedCopy.get() : input.get();
     const bool differs = dataset != volumeDataset.get();
     if (differs || force) {
         volume->setInputDataset(dataset);

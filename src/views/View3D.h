@@ -225,7 +225,9 @@ private:
     bool brightBackground = false;
     std::unique_ptr<VolumeRendering> volume;
     vtkSmartPointer<vtkImageData> image;
-    const vorl::ImageDataset* input = nullptr;
+    // Held, so that a dataset freed elsewhere cannot be mistaken for the
+    // next one that the allocator places at the same address.
+    vorl::ConstImageDatasetPtr input;
     vorl::ConstImageDatasetPtr paddedCopy;
     vorl::ConstImageDatasetPtr volumeDataset;
     vtkSmartPointer<vtkActor> outline;

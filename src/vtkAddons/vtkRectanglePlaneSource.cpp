@@ -85,6 +85,13 @@ void vtkRectanglePlaneSource::SetPlanePoint(int index, const double p[3])
     krv::moveAxisPoint(PlanePoint, index, p, rules);
 }
 
+void vtkRectanglePlaneSource::SetPlanePoints(const double points[4][3])
+{
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            PlanePoint[i][k] = points[i][k];
+}
+
 int vtkRectanglePlaneSource::RequestData(vtkInformation*, vtkInformationVector**, vtkInformationVector* output)
 {
     vtkPolyData* out = vtkPolyData::GetData(output);

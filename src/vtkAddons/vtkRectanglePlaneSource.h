@@ -37,6 +37,8 @@ public:
     double* GetPlanePoint(int index);
     // Does not mark the source modified; the caller does after its edit.
     void SetPlanePoint(int index, const double point[3]);
+    // All four at once, as given: no rule moves the others.
+    void SetPlanePoints(const double points[4][3]);
     double GetFirstAxisLength();
     double GetSecondAxisLength();
     void GetRectangleBounds(double bounds[6]);

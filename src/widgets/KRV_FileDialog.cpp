@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QMutex>
 #include <QRegularExpression>
@@ -86,6 +87,18 @@ QStringList run(const KRV_FileDialog::Request& request)
     return backend ? backend(request) : runQtDialog(request);
 }
 
+// Guarded by backendMutex, as the backend: questions may be asked from any thread.
+QString& startFolder()
+{
+    static QString folder;
+    return folder;
+}
+QHash<QString, QString>& answeredFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
 QString first(const QStringList& list)
 {
     return list.isEmpty() ? QString() : list.first();
@@ -154,6 +167,19 @@ QStringList KRV_FileDialog::getOpenFileNames(QWidget* parent, const QString& cap
     return run({Kind::OpenFileNames, parent, caption, dir, filter, selectedFilter, options});
 }
 
+void KRV_FileDialog::setStartFolder(const QString& folder)
+{
+    QMutexLocker lock(&backendMutex);
+    startFolder() = folder;
+}
+
+QString KRV_FileDialog::startFolderFor(const QString& caption)
+{
+    QMutexLocker lock(&backendMutex);
+    const QString answered = answeredFolders().value(caption);
+    return answered.isEmpty() || !QFileInfo(answered).isDir() ? startFolder() : answered;
+}
+
 QString KRV_FileDialog::saveLocation(const QString& proposed, const QString& documentsFolder)
 {
     if (documentsFolder.isEmpty() || !proposed.startsWith(QDir::tempPath(), Qt::CaseInsensitive))
@@ -194,12 +220,17 @@ QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
     // The chosen filter is needed for its suffix even where the caller does
     // not ask which one it was.
     QString chosen = selectedFilter ? *selectedFilter : QString();
+    const QString start = dir.isEmpty() ? startFolderFor(caption) : dir;
     const QString file =
-        first(run({Kind::SaveFileName, parent, caption, saveLocation(dir, documents), filter, &chosen, options}));
+        first(run({Kind::SaveFileName, parent, caption, saveLocation(start, documents), filter, &chosen, options}));
     if (selectedFilter)
         *selectedFilter = chosen;
     if (chosen.isEmpty())
         chosen = filter.section(QStringLiteral(";;"), 0, 0);
+    if (!file.isEmpty() && dir.isEmpty()) {
+        QMutexLocker lock(&backendMutex);
+        answeredFolders().insert(caption, QFileInfo(file).absolutePath());
+    }
     return withFilterSuffix(file, chosen);
 }
 

@@ -53,6 +53,12 @@ public:
     // when cancelled or when the file is no loadable picture.
     static std::pair<QString, QImage> getOpenImage(QWidget* parent = nullptr);
 
+    // Where a save question given no folder starts: the folder its last
+    // answer of the same caption went to in this run, else this folder (the
+    // open project's; empty: Qt's choice).
+    static void setStartFolder(const QString& folder);
+    static QString startFolderFor(const QString& caption);
+
     // The save-location rule: a path in the temporary folder moves to the
     // documents folder (documentsFolder empty: unchanged).
     static QString saveLocation(const QString& proposed, const QString& documentsFolder);

@@ -256,8 +256,25 @@ bool KRV_MessageBox::doNotShowAgain() const
     return m_doNotShowAgain->isChecked();
 }
 
+QPushButton* KRV_MessageBox::defaultButton() const
+{
+    const QList<QAbstractButton*> buttons = m_buttonBox->buttons();
+    for (QAbstractButton* b : buttons) {
+        const QDialogButtonBox::ButtonRole role = m_buttonBox->buttonRole(b);
+        if (role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole)
+            return qobject_cast<QPushButton*>(b);
+    }
+    return buttons.size() == 1 ? qobject_cast<QPushButton*>(buttons.first()) : nullptr;
+}
+
 int KRV_MessageBox::exec()
 {
+    // Return answers the box; the Details toggle never takes it.
+    m_detailsButton->setAutoDefault(false);
+    if (QPushButton* b = defaultButton()) {
+        b->setDefault(true);
+        b->setFocus();
+    }
     KRV_Dialog::exec();
     return m_clickedButton ? int(m_buttonBox->standardButton(m_clickedButton)) : int(QDialogButtonBox::NoButton);
 }

@@ -37,6 +37,9 @@ public:
     bool doNotShowAgain() const;
 
     int exec() override;
+    // The button Return presses: the first that accepts or says yes, else
+    // the only one.
+    QPushButton* defaultButton() const;
 
     // The icon-type texts for the kinds 0 to 4; empty for any other kind.
     static QString iconTypeOf(int kind);

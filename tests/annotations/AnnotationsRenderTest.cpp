@@ -1,7 +1,7 @@
 // Annotations drawn for real: the panel's actors in two slice views and the
 // 3D view, each a render window of its own. Unticking an annotation or the
 // panel's 2D toggle takes its pixels out of the slice views only (the
-// toggle) or out of every view (the tick). Set VORL_ANNOTATION_SHOTS to a
+// toggle) or out of every view (the tick). Set QV_SCREENSHOT_DIR to a
 // folder to keep the frames as PNG files.
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationViewport.h"
@@ -50,7 +50,7 @@ struct RenderedViewport : AnnotationViewport {
     // Pixels in the annotations' red.
     int redPixels(const std::string& shot)
     {
-        const char* folder = std::getenv("VORL_ANNOTATION_SHOTS");
+        const char* folder = std::getenv("QV_SCREENSHOT_DIR");
         const vorl::test::RenderedFrame frame =
             vorl::test::renderAndCapture(window, folder ? std::string(folder) + "/" + shot + ".png" : std::string());
         int n = 0;
@@ -87,7 +87,7 @@ TEST(AnnotationsDrawn, UntickingOrThe2DToggleRemovesTheirPixelsFromTheRightViews
         points->getEntries()->setChild(point);
     }
     panel.setCaseRecord(&record);
-    if (const char* folder = std::getenv("VORL_ANNOTATION_SHOTS")) {
+    if (const char* folder = std::getenv("QV_SCREENSHOT_DIR")) {
         panel.resize(300, 200);
         panel.grab().save(QString::fromLocal8Bit(folder) + "/panel.png");
     }

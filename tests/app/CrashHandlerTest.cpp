@@ -30,10 +30,13 @@ __attribute__((noinline)) int recurseForever(volatile int depth)
 }
 #pragma GCC diagnostic pop
 
-// The sanitizer's null check would stop the child before the fault.
+// The sanitizer's null check would stop the child before the fault. The
+// pointer and what it points to are volatile: an optimising compiler drops
+// a store through a pointer it knows is null, or one to an int it may
+// assume is never read, and the child then ends unfaulted.
 __attribute__((noinline, no_sanitize("null"))) void writeThroughNull()
 {
-    volatile int* nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 

@@ -202,6 +202,22 @@ TEST(AtomicFileWrite, ReplacedLinksFinishedFilesAndWhyAFileCannotGo)
         EXPECT_EQ(error, expected) << name;
     }
 
+    // The name taken by a folder with content after begin: only the final
+    // rename fails, and commit says so and leaves nothing of its own.
+    for (bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished first" : "committed at once");
+        const std::string late = dir.file(finished ? "late-finished.raw" : "late-open.raw");
+        AtomicFileWrite taken(late);
+        ASSERT_TRUE(taken.begin() && taken.write("abc", 3));
+        ASSERT_TRUE(!finished || taken.finish());
+        const std::string temporary = taken.temporaryPath();
+        std::filesystem::create_directories(late + "/inside");
+        EXPECT_FALSE(taken.commit());
+        EXPECT_NE(taken.error(), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(late + "/inside"));
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
+    }
+
     // A finished file is closed but not in place until it is committed.
     AtomicFileWrite file(dir.file("late.raw"));
     ASSERT_TRUE(file.begin() && file.write("abc", 3) && file.finish());

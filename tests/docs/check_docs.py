@@ -29,7 +29,7 @@ PY = "/usr/bin/python3"
 # command in a short form through the same script. Checks joined by " && "
 # must all hold.
 KNOWN = [
-    (r"(VORL_SKIP_TSAN=1 |CI=true )?\./test\.sh( .*)?", "ci .ci/run ./test.sh"),
+    (r"(VORL_SKIP_TSAN=1 |VORL_SKIP_PLAIN=1 |CI=true )?\./test\.sh( .*)?", "ci .ci/run ./test.sh"),
     (r"\./run\.sh( \[FILE\])?( \S+)*", "script run.sh && test docs_shown_run_sample docs_shown_run_file"),
     (r"/usr/bin/python3 scripts/wall_table\.py --write docs/architecture\.md",
      f"run {PY} scripts/wall_table.py --check docs/architecture.md"),

@@ -205,6 +205,43 @@ TEST(MetaImage, MicrometresScaleAndNamesComplete)
     ASSERT_TRUE(d.get()) << error.toStdString();
     EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[0], 0.5);
 
+    // Spacing and position are both read in millimetres, whatever the unit;
+    // one that is finite only in the file's unit is refused.
+    struct Unit {
+        const char* units;
+        double spacing, offset[3];
+        double mmSpacing, mmOffset[3];
+    } units[] = {
+        {"um", 250, {-1500, 20, 7}, 0.25, {-1.5, 0.02, 0.007}},
+        {"cm", 0.5, {-3, 2.5, 100}, 5, {-30, 25, 1000}},
+        {"mm", 2, {-3, 2.5, 100}, 2, {-3, 2.5, 100}},
+        {nullptr, 2, {-3, 2.5, 100}, 2, {-3, 2.5, 100}},
+        {"cm", 1, {1e308, 0, 0}, 0, {0, 0, 0}},
+        {"um", 1e-322, {0, 0, 0}, 0, {0, 0, 0}},
+    };
+    for (const Unit& u : units) {
+        std::ostringstream header;
+        header << "ObjectType = Image\nNDims = 3\nDimSize = 1 1 1\nElementSpacing = " << u.spacing << " "
+               << u.spacing << " " << u.spacing << "\nOffset = " << u.offset[0] << " " << u.offset[1] << " "
+               << u.offset[2] << "\n";
+        if (u.units)
+            header << "DistanceUnits = " << u.units << "\n";
+        header << "ElementType = MET_UCHAR\nElementDataFile = d.raw\n";
+        SCOPED_TRACE(header.str());
+        vorl::test::writeFile(dir.file("o.mhd"), header.str());
+        HeldDataset o = readMeta(QString::fromStdString(dir.file("o.mhd")), error);
+        if (u.mmSpacing == 0) {
+            EXPECT_FALSE(o.get());
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(o.get()) << error.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(o->worldEmbedding.getVoxelSpacing()[i], u.mmSpacing) << i;
+            EXPECT_DOUBLE_EQ(o->worldEmbedding.getDatasetOrigin()[i], u.mmOffset[i]) << i;
+        }
+    }
+
     struct Case {
         const char *header, *data;
         bool compress;

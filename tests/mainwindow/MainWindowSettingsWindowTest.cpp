@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -258,6 +260,25 @@ TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheV
         QSettings().remove(QLatin1String(key));
 }
 
+namespace {
+
+// Calls back each time the watched widget shows.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void()> shown) : m_shown(std::move(shown)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+}  // namespace
+
 // The page's C-ECHO through the window to the program's network module: a
 // storescp started here answers, a port nothing listens on fails at once.
 // The real boxes are answered as a user would.
@@ -268,9 +289,12 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
     ShownBlocks shown;
     ASSERT_TRUE(shown.open());
     ASSERT_TRUE(shown.window.pacsNetworkModule());
-    // The modal windows in the order they come up: the settings window, the
-    // page's wait box, and the boxes answered with OK, by title.
-    const QString window = "window", wait = "wait";
+    // What comes up, in order: the settings window (again when it is active
+    // once more), the page's wait box as it shows, and the boxes answered
+    // with OK, by title, with whether the wait box is still up beneath. The
+    // wait box is read from its own showing: a poll for the active modal
+    // window misses it when the port's refusal comes within one poll.
+    const QString window = "window", wait = "wait", overWait = " over the wait box";
     struct Case {
         bool listening;
         std::vector<QString> modals;
@@ -279,7 +303,7 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
         {true, {window, wait, "DICOM Association Test Successful", window}},
         // The page's own TCP attempt fails first; the wait box stays up for
         // the request, which still follows.
-        {false, {window, wait, "Server Connection Test Failed", wait, "DICOM Association Test Failed", window}},
+        {false, {window, wait, "Server Connection Test Failed" + overWait, "DICOM Association Test Failed", window}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listening ? "storescp" : "closed port");
@@ -290,15 +314,16 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
             ASSERT_TRUE(storescp->ready()) << storescp->output().toStdString();
         }
         std::vector<QString> seen;
+        QPointer<QWidget> waitBox;
+        ShowWatch waitShown([&] { seen.push_back(wait); });
         vorl::test::ModalAnswer answers(15000);
+        answers.passOver([&](QWidget* w) { return w == waitBox; });
         // Names what came up, and answers a box with OK.
         const auto answer = [&](QWidget* w) {
-            if (dynamic_cast<SettingsWindow*>(w))
+            if (dynamic_cast<SettingsWindow*>(w)) {
                 seen.push_back(window);
-            else if (auto* box = qobject_cast<KRV_MessageBox*>(w); box && !box->button(QDialogButtonBox::Ok))
-                seen.push_back(wait);
-            else {
-                seen.push_back(boxTitle(w));
+            } else {
+                seen.push_back(boxTitle(w) + (waitBox && waitBox->isVisible() ? overWait : QString()));
                 clickOk(w);
             }
         };
@@ -312,6 +337,8 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
                 ASSERT_TRUE(settings);
                 settings->setCurrentRow(4);
                 auto* pacs = settings->findPage<PACSSettingsForm>();
+                waitBox = pacs->waitBox();
+                waitBox->installEventFilter(&waitShown);
                 pacs->setInterfaceCheck([] { return true; });
                 pacs->findChild<QLineEdit*>("lineEditUser")->setText("QVNSCU");
                 pacs->findChild<QLineEdit*>("lineEditPacsAet")->setText("STORESCP");
@@ -332,7 +359,8 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
             });
         });
         for (std::size_t i = 1; i < c.modals.size(); ++i)
-            answers.then(answer);
+            if (c.modals[i] != wait)
+                answers.then(answer);
         shown.window.mainMenuBar()->settingsMenu()->settingsAction()->trigger();
         EXPECT_TRUE(ended);
         EXPECT_LT(tookMs, 5000) << "the answer comes within seconds";

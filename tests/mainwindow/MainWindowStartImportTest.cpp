@@ -193,15 +193,13 @@ QColor structureColour(kernel::CRSegmentedStructure* structure)
     return QColor(int(c[0]), int(c[1]), int(c[2]));
 }
 
+// A view's frame as the window drew it on the display once its views came
+// to rest (the 3D view's volume made): nothing is rendered for the look.
 QImage frameOf(MainWindow& window, int view)
 {
     SliceViewContainer* views = window.viewContainer();
-    if (view == 3) {
-        krv::View3D* v3 = window.getView3D();
-        mainwindowtest::waitFor([v3] { return !v3->volumeRendering()->isComputing(); }, 20000);
-        return mainwindowtest::rendererFrame(views, v3->renderer());
-    }
-    return mainwindowtest::rendererFrame(views, views->view(view)->renderer());
+    mainwindowtest::settleViews(views);
+    return mainwindowtest::shownFrame(views, view == 3 ? window.getView3D()->renderer() : views->view(view)->renderer());
 }
 
 }  // namespace startimport

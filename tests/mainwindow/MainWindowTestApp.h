@@ -7,6 +7,8 @@
 
 #include "app/services/MessageBoxPresenter.h"
 #include "support/GlTestApp.h"
+#include "support/FatalFailures.h"
+#include "support/OwnHome.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -38,6 +40,7 @@ inline QApplication* app()
         instance = vorl::test::glTestApp("test_mainwindow");
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        vorl::test::OwnHome::setSettingsFolder(settings.path());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QCoreApplication::setOrganizationName("QuorvaneTests");
         QCoreApplication::setApplicationName("test_mainwindow");
@@ -87,14 +90,17 @@ inline QString writeBallVolume(const QDir& dir, int n, double radius, short insi
     });
 }
 
-// Runs the event loop until done() holds; false after ms milliseconds.
+// Runs the event loop until done() holds; false after ms milliseconds, or
+// at once when a step the event loop ran meanwhile (a modal window's
+// answer) failed fatally or the test was abandoned (FatalFailures.h).
 template <class Done>
 bool waitFor(Done done, int ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();
+    const int fatal = vorl::test::fatalFailures();
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (clock.elapsed() > ms || vorl::test::fatalFailures() > fatal || vorl::test::testAbandoned())
             return false;
         QTest::qWait(20);
     }

@@ -2,14 +2,21 @@
 
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QOpenGLWindow>
 #include <QPoint>
+#include <QScreen>
 
 #include <vtkRenderer.h>
 
 #include "mainwindow/SliceViewContainer.h"
 #include "renderwidget/RenderWidget.h"
+#include "support/EventLoopWait.h"
+#include "views/RenderWindow.h"
 #include "views/View2D.h"
+#include "views/View3D.h"
+#include "views/VolumeRendering.h"
 
 namespace mainwindowtest {
 
@@ -23,8 +30,67 @@ inline krv::View2D* viewShowing(SliceViewContainer* views, int perspective)
     return nullptr;
 }
 
+// What the display shows of a widget and what lies over it, read from the
+// X server's root window: the GL window's last swapped frame, not one
+// rendered for the test.
+inline QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels one renderer of the view area shows on the screen, as the
+// window last drew them (its viewport as of that frame).
+inline QImage shownFrame(SliceViewContainer* views, vtkRenderer* renderer)
+{
+    const QImage whole = onScreen(views->renderWidget());
+    const int* origin = renderer->GetOrigin();
+    const int* size = renderer->GetSize();
+    return whole.copy(origin[0], whole.height() - origin[1] - size[1], size[0], size[1]);
+}
+
+// Waits until the views have drawn what the last step made them draw:
+// for `quietMs` (at most `limitMs`) no frame rendered or swapped to the
+// screen and no 3D volume being made. Nothing is rendered here; a view
+// that does not redraw stays as it was.
+inline void settleViews(SliceViewContainer* views, int quietMs = 400, int limitMs = 20000)
+{
+    QOpenGLWindow* frame = views->renderWidget()->frameWindow();
+    krv::RenderWindow* render = views->renderWidget()->renderWindow();
+    if (!frame || !render)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    const QMetaObject::Connection swapped =
+        QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
+    // The 3D view's volume is made in the background, started by the step
+    // itself, and asks for its frame when it comes: a volume being made
+    // and a frame rendered (shown a moment later) keep the views busy as a
+    // frame swapped does, so quiet counts from the last of them.
+    const auto computing = [views] {
+        krv::View3D* view = views->view3D();
+        krv::VolumeRendering* volume = view ? view->volumeRendering() : nullptr;
+        return volume && volume->isComputing();
+    };
+    int renders = render->renderCount();
+    vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
+        const qint64 now = clock.elapsed();
+        if (render->renderCount() != renders || computing()) {
+            renders = render->renderCount();
+            last = now;
+        }
+        return now - last >= quietMs;
+    });
+    QObject::disconnect(swapped);
+}
+
 // The pixels one renderer draws in the view area's render widget, freshly
-// rendered: the frame of one view as the user sees it.
+// rendered: what the view would show now, to compare the frame on the
+// screen with (a view that did not redraw shows an old one).
 inline QImage rendererFrame(SliceViewContainer* views, vtkRenderer* renderer)
 {
     views->renderAll();
@@ -43,7 +109,7 @@ inline QSize rendererSize(vtkRenderer* renderer)
     return QSize(size[0], size[1]);
 }
 
-// Where a world point lands in rendererFrame(renderer).
+// Where a world point lands in a frame of the renderer.
 inline QPoint framePixelOf(vtkRenderer* renderer, const double world[3])
 {
     renderer->SetWorldPoint(world[0], world[1], world[2], 1);

@@ -195,7 +195,7 @@ TEST(StereoExport, SideBySideHalvesAreTheTwoEyesOfTheThreeDView)
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR"));
+    const QString shots = QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR"));
 
     PictureExportParameters picture;
     picture.size = QSize(W, H);

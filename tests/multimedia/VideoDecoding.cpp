@@ -7,19 +7,32 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
 void appendFrame(AVFrame* frame, DecodedVideo& out)
 {
-    QImage image(frame->width, frame->height, QImage::Format_RGB888);
+    // swscale writes whole vector blocks past the end of a line, so it
+    // draws into a frame of FFmpeg's own alignment and padding; a QImage's
+    // lines are only 4-byte aligned, and its last one ends the allocation.
+    AVFrame* rgb = av_frame_alloc();
+    rgb->format = AV_PIX_FMT_RGB24;
+    rgb->width = frame->width;
+    rgb->height = frame->height;
     SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
                                      frame->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+    if (sws && av_frame_get_buffer(rgb, 0) == 0 &&
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize) == frame->height) {
+        QImage image(frame->width, frame->height, QImage::Format_RGB888);
+        for (int y = 0; y < frame->height; ++y)
+            std::memcpy(image.scanLine(y), rgb->data[0] + std::ptrdiff_t(y) * rgb->linesize[0],
+                        std::size_t(3 * frame->width));
+        out.frames.append(image);
+    }
     sws_freeContext(sws);
-    out.frames.append(image);
+    av_frame_free(&rgb);
 }
 
 }  // namespace

@@ -207,6 +207,19 @@ TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
         saver.saveCase();
         EXPECT_EQ(host.dialogs.size(), c.asks ? 1 : 0) << c.file.toStdString();
     }
+    // The name is proposed beside the project's file, wherever the last
+    // export or import left lastDirectory; a new case's in lastDirectory.
+    for (const auto& [file, proposed] : {std::pair<QString, QString>{"/projects/knee.qvnm", "/projects/knee"},
+                                         {"", "/exports"}}) {
+        FakeHost host;
+        ProjectSaver saver(host);
+        saver.projectFileName = file;
+        saver.projectOrigin = file.isEmpty() ? ProjectSaver::NoOrigin : ProjectSaver::XmlProject;
+        saver.lastDirectory = "/exports";
+        saver.saveCase();
+        ASSERT_EQ(host.dialogs.size(), 1);
+        EXPECT_EQ(host.dialogs.first().section('|', 1, 1), proposed) << file.toStdString();
+    }
 }
 
 TEST(ProjectSaver, RefusesBadRequestsAndAFullDisk)

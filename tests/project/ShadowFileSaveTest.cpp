@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +187,48 @@ TEST(ShadowFileSave, ASaveKilledAtAnyStepLeavesAProjectThatLoads)
         ShadowFileSave::recoverInterruptedSave(target);
         EXPECT_EQ(loadProject(target), kill < 4 ? "old" : "new") << "killed at " << steps[kill];
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("knee_shadow0.data-previous"))) << steps[kill];
+    }
+}
+
+// The file's rename, the commit point, fails after the data folders were
+// swapped: the old project file gets its old data folder back, the new
+// save's data return beside its shadow file, and nothing is left aside.
+TEST(ShadowFileSave, AFileRenameFailingAfterTheFolderSwapGivesTheOldProjectItsOldData)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& shadowFile)> spoil;
+    };
+    const Case cases[] = {
+        {"shadow file gone", [](const QString& shadow) { QFile::remove(shadow); }},
+        {"shadow file now a folder",
+         [](const QString& shadow) {
+             QFile::remove(shadow);
+             QDir().mkpath(shadow + "/inside");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("knee.qvnm");
+        writeProject(target, "old");
+        FakeWindow window;
+        ShadowFileSave save(window);
+        save.generateShadowFileName(target);
+        const QString shadow = save.shadowFile();
+        writeProject(shadow, "new");
+        save.stepObserver = [&](const char* step) {
+            if (std::string(step) == "new folder in")
+                c.spoil(shadow);
+        };
+        EXPECT_FALSE(save.copyAndRemoveShadowSaveFile());
+        EXPECT_EQ(loadProject(target).toStdString(), "old");
+        EXPECT_EQ(readText(ShadowFileSave::dataFolderOf(shadow) + "/img1.raw").toStdString(), "voxels new");
+        EXPECT_FALSE(QFileInfo::exists(ShadowFileSave::asideFolderOf(shadow)));
+        EXPECT_EQ(window.errors, QStringList("Failed to rename " + shadow + " to " + target + "."));
+        // The next open finds nothing to undo.
+        ShadowFileSave::recoverInterruptedSave(target);
+        EXPECT_EQ(loadProject(target).toStdString(), "old");
     }
 }
 

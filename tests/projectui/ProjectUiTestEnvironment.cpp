@@ -82,7 +82,7 @@ RecordedBoxes::~RecordedBoxes()
 
 void saveScreenshot(const QPixmap& picture, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }

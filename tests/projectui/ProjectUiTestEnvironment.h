@@ -27,7 +27,7 @@ struct RecordedBoxes {
     krv::MessageBoxPresenter::Presenter previous;
 };
 
-// Saved as <VORL_SCREENSHOT_DIR>/<name>.png when that variable is set.
+// Saved as <QV_SCREENSHOT_DIR>/<name>.png when that variable is set.
 void saveScreenshot(const QPixmap& picture, const QString& name);
 
 }  // namespace projectuitest

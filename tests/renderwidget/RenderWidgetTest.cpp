@@ -336,8 +336,8 @@ TEST(RenderWidget, FramesShowEveryViewportWhereItsLayoutPutsIt)
     for (const Layout& l : layouts) {
         rig.widget->layoutAnimationControl()->setViewportLayout(l.mode, l.focus, krv::LayoutTransition{0, 0});
         const QImage frame = rig.widget->grabFrame(800, 600);
-        if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
-            frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/layout_" + l.name + ".png");
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+            frame.save(QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")) + "/layout_" + l.name + ".png");
         for (const Probe& p : l.probes)
             EXPECT_TRUE(renderwidgettest::nearColour(frame.pixel(p.x, p.y), colours[p.viewport]))
                 << l.name << " at " << p.x << "," << p.y << ": " << std::hex << frame.pixel(p.x, p.y);
@@ -369,9 +369,10 @@ TEST(RenderWidget, PropsDrawnAfterANewTextStayInTheirViewport)
     text->SetPosition(300, 250);
     renderer->AddViewProp(text);
     // In the renderer's own pixels: x 40..160, y 30..120 from its lower left.
+    // (Named corners: pointers into temporary arrays would dangle in the loop.)
+    const double squareCorners[4][3] = {{40, 30, 0}, {160, 30, 0}, {160, 120, 0}, {40, 120, 0}};
     vtkNew<vtkPoints> points;
-    for (const double* p : {std::array<double, 3>{40, 30, 0}.data(), std::array<double, 3>{160, 30, 0}.data(),
-                            std::array<double, 3>{160, 120, 0}.data(), std::array<double, 3>{40, 120, 0}.data()})
+    for (const double* p : squareCorners)
         points->InsertNextPoint(p);
     vtkNew<vtkCellArray> cells;
     const vtkIdType corners[4] = {0, 1, 2, 3};
@@ -712,8 +713,8 @@ TEST(RenderWidget, AVolumeMixesWithTheSceneByDepth)
         camera->SetViewUp(0, 1, 0);
         renderer->ResetCameraClippingRange();
         const QImage frame = rig.widget->grabFrame(800, 600);
-        if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
-            frame.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/volume_and_plane_" +
+        if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+            frame.save(QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")) + "/volume_and_plane_" +
                        (c.volumeShows ? "front" : "behind") + ".png");
         const QRgb centre = frame.pixel(400, 300);
         EXPECT_GT(qRed(centre), 150) << c.name << ": the plane shows at all " << std::hex << centre;

@@ -141,12 +141,12 @@ TEST(StereoObserver, RedCyanFramesDifferByChannelWhereDepthDiffers)
     rig.renderer3D()->ResetCamera();
 
     const QImage plain = rig.widget->grabFrame(800, 600);
-    if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
-        plain.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/stereo_plain.png");
+    if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+        plain.save(QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")) + "/stereo_plain.png");
     rig.set(true, Stereo3DParameters::RedCyanAnaglyph);
     const QImage anaglyph = rig.widget->grabFrame(800, 600);
-    if (qEnvironmentVariableIsSet("VORL_SCREENSHOT_DIR"))
-        anaglyph.save(QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")) + "/stereo_redcyan.png");
+    if (qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR"))
+        anaglyph.save(QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")) + "/stereo_redcyan.png");
     EXPECT_EQ(colourFringes(plain), 0);
     EXPECT_GT(colourFringes(anaglyph), 50);
     // The left eye (red) sees past the sphere's left edge, the right eye

@@ -64,10 +64,10 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     const QString volume = writeVolume(r.dir);
     ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);
     r.closeTool();
     const QString folder = r.dir.filePath("project"), out = r.dir.filePath("out");
@@ -77,8 +77,14 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     const ProjectState saved = stateOf(w, folder, out);
     ASSERT_EQ(saved.masks, 1);
     ASSERT_FALSE(saved.modified);
+    r.settle();
+    const QImage saved3D = r.frame3D();
     const auto asItWas = [&](const char* step) {
         EXPECT_TRUE(r.idle()) << step;
+        // The 3D view too: a cancelled step leaves no display of its own.
+        r.settle();
+        QString shot = QStringLiteral("cancel-") + step + QStringLiteral("-3d");
+        r.expect3DStays(step, shot.replace(QLatin1Char(' '), QLatin1Char('-')).toUtf8().constData(), saved3D);
         const ProjectState now = stateOf(w, folder, out);
         EXPECT_EQ(now.masks, saved.masks) << step;
         EXPECT_EQ(now.meshes, saved.meshes) << step;
@@ -101,7 +107,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         ASSERT_TRUE(grow && growPanel && growPanel->histogram());
         if (!growPanel->startOnSeedBox()->isChecked())
             click(growPanel->startOnSeedBox());
-        growPanel->histogram()->setValue(boneLower, boneUpper);
+        typeRange(growPanel->histogram(), boneLower, boneUpper);
         QSignalSpy waves(grow->getController(), &InteractiveRegionGrowingController::intermediateStepFinished);
         QTest::mouseClick(w.viewContainer()->renderWidget(), Qt::LeftButton, Qt::ShiftModifier,
                           r.axialWidgetPoint(seed[0], seed[1], slice));
@@ -192,7 +198,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
 
     // Opening another file with unsaved work: Cancel on the close question.
     panel = r.startTool(29);
-    r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
+    typeRange(panel, -100, 100);
     r.apply(panel, true);
     r.closeTool();
     ASSERT_TRUE(w.project()->isModified());

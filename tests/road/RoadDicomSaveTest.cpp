@@ -120,6 +120,46 @@ Shown shown(MainWindow& w)
     return s;
 }
 
+// A mask's set voxels on the series' grid, wherever its stored box lies.
+std::vector<bool> onSeriesGrid(const vorl::ImageDataset* mask)
+{
+    std::vector<bool> set(std::size_t(columns) * rows * slices);
+    if (!mask)
+        return set;
+    const std::size_t* d = mask->dimensions();
+    const vorl::WorldCoordinates o = mask->worldEmbedding.getDatasetOrigin();
+    const int off[3] = {int(std::lround((o[0] - position[0]) / columnSpacing)),
+                        int(std::lround((o[1] - position[1]) / rowSpacing)),
+                        int(std::lround((o[2] - position[2]) / sliceStep))};
+    for (int z = 0; z < int(d[2]); ++z)
+        for (int y = 0; y < int(d[1]); ++y)
+            for (int x = 0; x < int(d[0]); ++x) {
+                const int gx = x + off[0], gy = y + off[1], gz = z + off[2];
+                if (gx >= 0 && gy >= 0 && gz >= 0 && gx < columns && gy < rows && gz < slices &&
+                    segtools::voxelValue(mask, x, y, z) != 0)
+                    set[std::size_t(gx) + std::size_t(columns) * (std::size_t(gy) + std::size_t(rows) * gz)] = true;
+            }
+    return set;
+}
+
+// The window holds the one bone mask, voxel for voxel the bone range.
+void expectTheBoneMask(MainWindow& w, const std::vector<double>& voxels, const char* when)
+{
+    SCOPED_TRACE(when);
+    const QList<kernel::CRSegmentedStructure*> masks = structures(w, 1);
+    ASSERT_EQ(masks.size(), 1) << "the bone mask came back";
+    const std::vector<bool> set = onSeriesGrid(maskOf(w, masks.first()));
+    ASSERT_EQ(set.size(), voxels.size());
+    std::size_t wrong = 0, bone = 0;
+    for (std::size_t i = 0; i < voxels.size(); ++i) {
+        const bool expected = voxels[i] >= boneLower && voxels[i] <= boneUpper;
+        wrong += set[i] != expected;
+        bone += expected;
+    }
+    EXPECT_GT(bone, 1000u);
+    EXPECT_EQ(wrong, 0u) << "its voxels";
+}
+
 void expectShownAsOpened(const Shown& now, const Shown& opened, const char* when)
 {
     SCOPED_TRACE(when);
@@ -214,11 +254,12 @@ TEST(RoadDicomSave, ASeriesExportsAndSavesAsAProjectWithItsVoxelsAndHeader)
     ToolWidget* panel = r.startTool(29);
     auto* threshold = r.activeTool<ThresholdTool>();
     ASSERT_TRUE(threshold && panel);
-    threshold->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);
     ASSERT_EQ(structures(*r.window, 1).size(), 1);
     kernel::CRSegmentedStructure* bone = structures(*r.window, 1).first();
-    r.window->tools()->closeActiveTool();
+    r.closeTool();
+    expectTheBoneMask(*r.window, opened.voxels, "made");
     r.select(1, bone);
     EXPECT_EQ(r.exportTo(r.window->form()->structureControlsExportStructures, r.window->maskExporter(), "Export DICOM",
                          r.dir.filePath("export")),
@@ -244,15 +285,27 @@ TEST(RoadDicomSave, ASeriesExportsAndSavesAsAProjectWithItsVoxelsAndHeader)
     r.makeWindow();
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
     expectShownAsOpened(shown(*r.window), opened, "reopened");
+    expectTheBoneMask(*r.window, opened.voxels, "reopened");
+    // The 3D view, empty before the project opened, shows the first blob.
+    const std::array<double, 3> blob{position[0] + columnSpacing * (seed[0] - from[0]),
+                                     position[1] + rowSpacing * (seed[1] - from[1]),
+                                     position[2] + sliceStep * (seed[2] - from[2])};
+    r.settle();
+    r.expect3DShowsTheBlobs("reopened", "dicom-save-reopened-3d", {blob});
     keep(r.window->grab().toImage(), "dicom-save-reopened");
 
-    // Save Project (the Ctrl+S action) over the reopened project, close, reopen.
+    // Save Project by its key, Ctrl+S, over the reopened project folder
+    // (which the program saves under a name asked for: the same), close,
+    // reopen.
     EXPECT_EQ(r.window->project()->saveAction()->shortcut(), QKeySequence(QKeySequence::Save));
-    ASSERT_TRUE(r.save(project));
+    ASSERT_TRUE(r.saveByKey(project));
     r.window.reset();
     r.makeWindow();
     ASSERT_TRUE(r.open(project, MainWindow::OpenProject));
     expectShownAsOpened(shown(*r.window), opened, "saved again and reopened");
+    expectTheBoneMask(*r.window, opened.voxels, "saved again and reopened");
+    r.settle();
+    r.expect3DShowsTheBlobs("saved again and reopened", "dicom-save-again-3d", {blob});
     EXPECT_TRUE(r.boxes.requests.isEmpty()) << r.boxes.requests.first().text.toStdString();
 }
 

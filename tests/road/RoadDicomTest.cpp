@@ -74,7 +74,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     // The slice through the first blob's centre shows it bright on tissue.
     ASSERT_TRUE(r.axial());
     const int z = seed[2] - from[2];
-    r.axial()->getCrosshair()->setPosition(2, z);
+    r.wheelAxialTo(z);
     r.settle();
     keep(&w, "d1-series");
     const QImage frame = r.axialFrame();
@@ -98,10 +98,11 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
 
     // Segmenting the series: the bone range thresholded from the tool's
     // button, applied as a new mask on the series' grid.
+    const QImage before3D = r.frame3D();
     ToolWidget* panel = r.startTool(29);
     auto* threshold = r.activeTool<ThresholdTool>();
     ASSERT_TRUE(threshold && panel);
-    threshold->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);
     r.closeTool();
     ASSERT_EQ(structures(w, 1).size(), 1);
@@ -136,5 +137,7 @@ TEST(RoadDicom, ASeriesOfFilesOpensWithItsVoxelsAndGeometry)
     const QImage segmented = r.axialFrame();
     EXPECT_GT(colourDistance(around(segmented, blob), around(frame, blob)), 30) << "the mask's overlay over the blob";
     EXPECT_LT(colourDistance(around(segmented, tissue), around(frame, tissue)), 10) << "and none over tissue";
-    r.expect3DShowsTheBlobs("series segmented", "d2-segmented-3d", {blobCentre});
+    // The 3D view draws the bone of the volume, and a mask of the bone
+    // range covers just that: its frame stays as it was.
+    r.expect3DStays("series segmented", "d2-segmented-3d", before3D, {blobCentre});
 }

@@ -47,6 +47,7 @@
 #include "support/EventLoopWait.h"
 #include "support/DisplayRequirement.h"
 #include "support/ModalAnswer.h"
+#include "support/OwnHome.h"
 #include "tools/annotate/AnnotationTextTool.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/bases/ProgramTools.h"
@@ -71,11 +72,15 @@
 #include "widgets/StatusBarWidget.h"
 #include "views/View2D.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QStyle>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLocale>
+#include <QWheelEvent>
 #include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -166,23 +171,47 @@ inline const std::vector<short>& scene()
     return voxels;
 }
 
-// A volume of N³ voxels on the road's grid as `name`.mhd with its raw data.
-inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, const QString& name)
+// N³ voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeMetaImage(const QDir& dir, const QString& name, const QByteArray& bytes, const char* elementType)
 {
-    mainwindowtest::writeFile(dir.filePath(name + ".raw"),
-                              QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)));
+    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
     mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
                               QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_SHORT\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
+                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = %6\n"
+                                      "ElementByteOrderMSB = False\nElementDataFile = %7.raw\n")
                                   .arg(N)
                                   .arg(spacing)
                                   .arg(origin[0])
                                   .arg(origin[1])
                                   .arg(origin[2])
+                                  .arg(QLatin1String(elementType))
                                   .arg(name)
                                   .toUtf8());
     return dir.filePath(name + ".mhd");
+}
+
+// A volume of N³ voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeVolume(const QDir& dir, const std::vector<short>& voxels, const QString& name)
+{
+    return writeMetaImage(dir, name, QByteArray(reinterpret_cast<const char*>(voxels.data()), int(voxels.size() * 2)),
+                          "MET_SHORT");
+}
+
+// A label file on the road's grid as `name`.mhd: value k + 1 inside
+// labelBalls[k], a later ball over an earlier one. The program's import
+// splits it into one bool mask per label.
+inline QString writeLabels(const QDir& dir, const QString& name, const std::vector<Ball>& labelBalls)
+{
+    QByteArray bytes(N * N * N, '\0');
+    for (std::size_t k = 0; k < labelBalls.size(); ++k) {
+        const Ball& b = labelBalls[k];
+        for (int z = std::max(0, b.z - b.r); z <= std::min(N - 1, b.z + b.r); ++z)
+            for (int y = std::max(0, b.y - b.r); y <= std::min(N - 1, b.y + b.r); ++y)
+                for (int x = std::max(0, b.x - b.r); x <= std::min(N - 1, b.x + b.r); ++x)
+                    if ((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z) <= b.r * b.r)
+                        bytes[int(x + N * (y + N * z))] = char(k + 1);
+    }
+    return writeMetaImage(dir, name, bytes, "MET_UCHAR");
 }
 
 inline QString writeVolume(const QDir& dir)
@@ -298,17 +327,7 @@ inline std::size_t differing(const Voxels& a, const Voxels& b)
     return n;
 }
 
-// What the display shows of a widget and what lies over it, read from the
-// X server's root window: the GL window's last swapped frame, not one
-// rendered for the test.
-inline QImage onScreen(QWidget* widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return widget->screen()
-        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
+using mainwindowtest::onScreen;
 
 inline void keep(const QImage& image, const char* name)
 {
@@ -466,6 +485,69 @@ inline void click(QAbstractButton* button)
     clickWidget(button);
 }
 
+// The first row of a list whose text in some column contains `text`.
+inline QModelIndex rowWith(QAbstractItemView* view, const QString& text)
+{
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->index(r, c).data().toString().contains(text))
+                return model->index(r, 0);
+    return {};
+}
+
+// A click on the row's first shown cell, the list scrolled to it first.
+inline void clickRow(QAbstractItemView* view, const QModelIndex& row)
+{
+    ASSERT_TRUE(row.isValid());
+    // The row's first cell shown (a list may hide its first columns).
+    QRect cell;
+    for (int c = 0; c < row.model()->columnCount() && cell.isEmpty(); ++c) {
+        view->scrollTo(row.siblingAtColumn(c));
+        cell = view->visualRect(row.siblingAtColumn(c));
+    }
+    ASSERT_FALSE(cell.isEmpty());
+    clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
+}
+
+// A number typed into a field as a person does: a click, all of it
+// selected, the number typed, Enter. A number beyond the field's range is
+// typed as the field's end: the field takes no more (a bone range's upper
+// bound above the image's brightest voxel, say).
+inline void typeNumber(QDoubleSpinBox* box, double value)
+{
+    ASSERT_TRUE(box);
+    value = std::clamp(value, box->minimum(), box->maximum());
+    QLocale written = box->locale();
+    written.setNumberOptions(QLocale::OmitGroupSeparator);
+    clickWidget(box);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, written.toString(value, 'f', box->decimals()));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_NEAR(box->value(), value, 1e-9) << nameOf(box) << " as typed";
+}
+
+// A grey value range typed into the lower and upper fields of a panel's
+// histogram (a threshold's, a region growing's), the end that would pass
+// the other typed last.
+inline void typeRange(QWidget* panel, double lower, double upper)
+{
+    ASSERT_TRUE(panel);
+    auto* low = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdLow"));
+    auto* high = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdHigh"));
+    ASSERT_TRUE(low && high) << "the panel shows the range's fields";
+    // A panel just opened lays its histogram out a moment later.
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return low->height() > 0 && high->height() > 0; }))
+        << "the range's fields shown";
+    if (lower > high->value()) {
+        typeNumber(high, upper);
+        typeNumber(low, lower);
+    } else {
+        typeNumber(low, lower);
+        typeNumber(high, upper);
+    }
+}
+
 // The entry of a menu by its text as shown, the accelerator's & left out.
 inline QAction* entryOf(QMenu* menu, const QString& text)
 {
@@ -507,7 +589,10 @@ inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& pa
     });
     poll.start();
     clickWidget(opener, at);
-    const bool ended = vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
+    // An entry that opens a modal window runs it inside this wait; a step
+    // failing there ends the wait early, with the entry chosen.
+    vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return !poll.isActive(); });
+    const bool ended = !poll.isActive();
     poll.stop();
     if (!ended)
         fault = "no menu stayed open for \"" + path.join(" > ").toStdString() + "\"";
@@ -522,11 +607,12 @@ inline bool chooseFromMenuOnce(QWidget* opener, QPoint at, const QStringList& pa
 inline bool chooseFromMenu(QWidget* opener, QPoint at, const QStringList& path)
 {
     std::string fault;
+    const int fatal = vorl::test::fatalFailures();
     for (int attempt = 0; attempt < 3; ++attempt) {
         fault.clear();
         if (chooseFromMenuOnce(opener, at, path, fault))
             return true;
-        if (fault.rfind("no menu stayed open", 0) != 0)
+        if (fault.rfind("no menu stayed open", 0) != 0 || vorl::test::fatalFailures() > fatal)
             break;
     }
     ADD_FAILURE() << fault;
@@ -562,15 +648,9 @@ inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, cons
     return chooseFromMenuBar(window, menuTitle, QStringList{entry});
 }
 
-// The pixels one renderer of the view area shows on the screen, as the
-// window last drew them (its viewport as of that frame).
 inline QImage shownFrame(MainWindow& window, vtkRenderer* renderer)
 {
-    krv::RenderWidget* widget = window.viewContainer()->renderWidget();
-    const QImage whole = onScreen(widget);
-    const int* origin = renderer->GetOrigin();
-    const int* size = renderer->GetSize();
-    return whole.copy(origin[0], whole.height() - origin[1] - size[1], size[0], size[1]);
+    return mainwindowtest::shownFrame(window.viewContainer(), renderer);
 }
 
 // Pixels of a frame that differ clearly from its corner's colour: how much
@@ -591,6 +671,8 @@ inline int drawnPixels(const QImage& frame)
 // as the program starts with them; the test application's own style again
 // after it. Made before the window, whose texts it translates.
 struct AsTheProgramStarts : mainwindowtest::AppFirst {
+    // The home, settings and working folder the window below finds.
+    vorl::test::OwnHome home;
     QString previousStyle = QApplication::style()->objectName();
     std::unique_ptr<krv::LocalizationControl> language = std::make_unique<krv::LocalizationControl>();
     std::unique_ptr<ApplicationState> state = std::make_unique<ApplicationState>();
@@ -606,6 +688,10 @@ struct AsTheProgramStarts : mainwindowtest::AppFirst {
 
 // The window, shown, with the program's tools and mesh services.
 struct Road : mainwindowtest::AppFirst {
+    // A home, settings and working folder of the test's own (shared with
+    // an AsTheProgramStarts made before): DICOM Collection opens on the
+    // home folder, where a scan cache would start a scan.
+    vorl::test::OwnHome home;
     mainwindowtest::RecordedBoxes boxes;
     QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/road-XXXXXX")};
     QDir dir{folder.path()};
@@ -735,6 +821,31 @@ struct Road : mainwindowtest::AppFirst {
                 << step << ": the 3D view shows the blob at " << p.x() << "," << p.y();
         }
     }
+    // As expect3DShowsTheBlobs, for a step that changes the 3D view (a
+    // window/level, a mask, a mesh): the frame on the screen also differs
+    // from `before`, the one shown before the step, so that a 3D view that
+    // did not follow the step fails.
+    void expect3DFollows(const char* step, const char* name, const QImage& before,
+                         std::vector<std::array<double, 3>> points = {}, int atLeast = 200)
+    {
+        expect3DShowsTheBlobs(step, name, std::move(points));
+        const QImage after = frame3D();
+        ASSERT_FALSE(before.isNull()) << step;
+        ASSERT_EQ(before.size(), after.size()) << step;
+        EXPECT_GT(changedPixels(before, after), atLeast) << step << ": the 3D view shows what the step changed";
+    }
+    // As expect3DShowsTheBlobs, for a step whose change the 3D view does
+    // not show (the caller says why): the frame on the screen is, but for a
+    // few pixels, `before`, the one shown before the step.
+    void expect3DStays(const char* step, const char* name, const QImage& before,
+                       std::vector<std::array<double, 3>> points = {})
+    {
+        expect3DShowsTheBlobs(step, name, std::move(points));
+        const QImage after = frame3D();
+        ASSERT_EQ(before.size(), after.size()) << step;
+        EXPECT_LT(changedPixels(before, after), after.width() * after.height() / 100)
+            << step << ": the 3D view stays as it was";
+    }
     // The 3D view as shown on the screen is the frame it would draw now:
     // where a step leaves a tool's own 3D display up, what it shows may be
     // no blob at all, but never an old frame.
@@ -752,6 +863,50 @@ struct Road : mainwindowtest::AppFirst {
     {
         const auto w = world(x, y, z);
         return mainwindowtest::framePixelOf(axial()->renderer(), w.data());
+    }
+    // A Shift click on a voxel centre of the axial slice, as a person
+    // places a point there (a length's end, a text, a seed).
+    void shiftClickAxial(double x, double y, int z)
+    {
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const QPoint at = axialWidgetPoint(x, y, z);
+        // The pointer comes to the point and the views take it in (a tool
+        // just started draws its views first) before the button goes down.
+        QTest::mouseMove(widget, at);
+        settle(200);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
+            QApplication::sendEvent(widget, &event);
+            QTest::qWait(10);
+        }
+        settle(200);
+    }
+    // The axial view brought to slice `target` by the wheel over it, one
+    // notch a slice, as a person turns it.
+    void wheelAxialTo(int target)
+    {
+        krv::View2D* view = axial();
+        ASSERT_TRUE(view);
+        QWidget* widget = window->viewContainer()->renderWidget();
+        const double dpr = widget->devicePixelRatioF();
+        const int* o = view->renderer()->GetOrigin();
+        const int* size = view->renderer()->GetSize();
+        const QPoint at(int((o[0] + size[0] / 2) / dpr), int(widget->height() - (o[1] + size[1] / 2) / dpr));
+        QTest::mouseMove(widget, at);
+        // Which way a notch turns the slices is the view's to say.
+        int notch = 120;
+        for (int turns = 0; view->currentSlice() != target && turns < 2 * N; ++turns) {
+            const int before = view->currentSlice();
+            QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(),
+                              QPoint(0, target > before ? notch : -notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &event);
+            vorl::test::becomesTrue(std::chrono::milliseconds(1000), [&] { return view->currentSlice() != before; });
+            if ((view->currentSlice() - before) * (target - before) < 0)
+                notch = -notch;
+        }
+        ASSERT_EQ(view->currentSlice(), target) << "the wheel turned the axial view to its slice";
     }
     // A left drag with the given keys through voxel centres of the axial
     // slice, as Qt mouse events on the render widget.
@@ -844,34 +999,8 @@ struct Road : mainwindowtest::AppFirst {
     // that does not redraw stays as it was.
     void settle(int quietMs = 400, int limitMs = 20000)
     {
-        QOpenGLWindow* frame = window->viewContainer()->renderWidget()->frameWindow();
-        krv::RenderWindow* render = window->viewContainer()->renderWidget()->renderWindow();
-        ASSERT_TRUE(frame && render);
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        const QMetaObject::Connection swapped =
-            QObject::connect(frame, &QOpenGLWindow::frameSwapped, [&] { last = clock.elapsed(); });
-        // The 3D view's volume is made in the background, started by the
-        // step itself (never later, as timed over every settle of these
-        // tests), and asks for its frame when it comes: a volume being made
-        // and a frame rendered (shown a moment later) keep the views busy
-        // as a frame swapped does, so quiet counts from the last of them.
-        const auto computing = [this] {
-            krv::View3D* view = window->getView3D();
-            krv::VolumeRendering* volume = view ? view->volumeRendering() : nullptr;
-            return volume && volume->isComputing();
-        };
-        int renders = render->renderCount();
-        vorl::test::becomesTrue(std::chrono::milliseconds(limitMs), [&] {
-            const qint64 now = clock.elapsed();
-            if (render->renderCount() != renders || computing()) {
-                renders = render->renderCount();
-                last = now;
-            }
-            return now - last >= quietMs;
-        });
-        QObject::disconnect(swapped);
+        ASSERT_TRUE(window->viewContainer()->renderWidget()->frameWindow());
+        mainwindowtest::settleViews(window->viewContainer(), quietMs, limitMs);
     }
     // Clicks Apply; a structure's creation dialog is accepted as it opens.
     void apply(ToolWidget* panel, bool asksForAName)
@@ -889,9 +1018,8 @@ struct Road : mainwindowtest::AppFirst {
     void thresholdMask(double lower, double upper)
     {
         ToolWidget* panel = startTool(29);
-        auto* threshold = activeTool<ThresholdTool>();
-        ASSERT_TRUE(threshold && panel);
-        threshold->setThreshold(lower, upper);
+        ASSERT_TRUE(activeTool<ThresholdTool>() && panel);
+        typeRange(panel, lower, upper);
         apply(panel, true);
         closeTool();
     }
@@ -976,7 +1104,49 @@ struct Road : mainwindowtest::AppFirst {
             return false;
         return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
     }
+    // Save Project by its key, Ctrl+S, on the window: over the project's
+    // own file with no question, or, where the program asks for the file
+    // (a project folder is saved as a new file), the question answered with
+    // `answer`.
+    bool saveByKey(const QString& answer = QString())
+    {
+        QSignalSpy ended(window->project(), &MainWindowProject::saveEnded);
+        QStringList asked;
+        const KRV_FileDialog::Backend previous =
+            KRV_FileDialog::setBackend([&asked, answer](const KRV_FileDialog::Request& request) {
+                asked << request.caption;
+                return answer.isEmpty() ? QStringList() : QStringList{answer};
+            });
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000)) << "the window has the keys";
+        // Through the window system's key path, where shortcuts are found.
+        QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        KRV_FileDialog::setBackend(previous);
+        EXPECT_EQ(asked.size(), answer.isEmpty() ? 0 : 1) << "the file questions";
+        if (ended.isEmpty() && !window->project()->saveRunning()) {
+            ADD_FAILURE() << "Ctrl+S started no save";
+            return false;
+        }
+        return mainwindowtest::waitFor([&] { return ended.count() > 0; }, 180000) && ended.first().first().toBool();
+    }
     QString projectFile;
 };
+
+// Two label files imported as the Segmentations panel's Import does, each
+// label asked for and accepted: "first" with a ball of radius 22 at x 60 and
+// one apart, "second" with a ball of radius 20 at x 92 (overlapping the
+// first) and one apart. The four masks in import order, empty when the
+// import did not end.
+inline QList<kernel::CRSegmentedStructure*> importLabelFiles(Road& r)
+{
+    vorl::test::ModalAnswer answers(20000);
+    for (int i = 0; i < 4; ++i)
+        answers.click(QDialogButtonBox::Ok);
+    r.window->importMasks(QStringList{writeLabels(r.dir, "first", {{60, 80, 80, 22}, {128, 80, 80, 12}}),
+                                      writeLabels(r.dir, "second", {{92, 80, 80, 20}, {20, 80, 80, 8}})});
+    if (!r.idle())
+        return {};
+    return structures(*r.window, 1);
+}
 
 }  // namespace road

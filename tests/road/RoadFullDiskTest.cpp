@@ -22,7 +22,7 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
     ASSERT_TRUE(r.open(volume));
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);
     r.closeTool();
     const QString folder = r.dir.filePath("project");
@@ -35,12 +35,12 @@ TEST(RoadFullDisk, AFailedSaveKeepsTheOldProjectAndTheUnsavedWork)
 
     // Unsaved work: a second mask, of the soft tissue.
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle();
     const QImage withoutTissue = r.axialFrame();
     const QPoint tissue = r.axialPixel(80, 30, slice);
     panel = r.startTool(29);
-    r.activeTool<ThresholdTool>()->setThreshold(-100, 100);
+    typeRange(panel, -100, 100);
     r.apply(panel, true);
     r.closeTool();
     ASSERT_EQ(structures(w, 1).size(), 2);

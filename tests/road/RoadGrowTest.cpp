@@ -91,11 +91,13 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
 
     ASSERT_TRUE(r.open(volume));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle();
     const QImage opened = r.axialFrame();
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
+    // Empty before, the 3D view shows the blobs.
     r.expect3DShowsTheBlobs("opened", "g0-opened-3d");
+    const QImage opened3D = r.frame3D();
     // Once a mask exists the 3D view shows the masks: the seeded blob only.
     const std::array<double, 3> seedCentre = world(seed[0], seed[1], seed[2]);
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
@@ -112,7 +114,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     if (growPanel->animatedBox()->isChecked())
         click(growPanel->animatedBox());
     ASSERT_TRUE(growPanel->histogram());
-    growPanel->histogram()->setValue(boneLower, boneUpper);
+    typeRange(growPanel->histogram(), boneLower, boneUpper);
     QSignalSpy finished(grow->getController(), &InteractiveRegionGrowingController::finishedComputation);
     QTest::mouseClick(w.viewContainer()->renderWidget(), Qt::LeftButton, Qt::ShiftModifier,
                       r.axialWidgetPoint(seed[0], seed[1], slice));
@@ -123,7 +125,8 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     const QImage grown = r.axialFrame();
     EXPECT_GT(colourDistance(around(grown, blob), around(opened, blob)), 30) << "waves over the seeded blob";
     EXPECT_LT(colourDistance(around(grown, other), around(opened, other)), 10) << "none over the other";
-    r.expect3DShowsTheBlobs("grown", "g1-grown-3d", {seedCentre});
+    // The tool's own 3D display shows the growth in place of the volume.
+    r.expect3DFollows("grown", "g1-grown-3d", opened3D, {seedCentre});
     r.boxes.requests.clear();
     r.apply(panel, true);
     for (const auto& box : r.boxes.requests)
@@ -310,6 +313,7 @@ TEST(RoadGrow, GrowCorrectCombineMeshExportSaveAndReopen)
     ASSERT_TRUE(r.open(project));
     r.settle();
     keep(&reopened, "g5-reopened");
+    // Empty before the project opened, the 3D view shows the masks again.
     r.expect3DShowsTheBlobs("reopened", "g5-reopened-3d", {seedCentre});
     const QList<kernel::CRSegmentedStructure*> masks = structures(reopened, 1);
     ASSERT_EQ(std::size_t(masks.size()), savedMasks.size());

@@ -131,6 +131,17 @@ TEST(RoadNewUserDicom, SingleImagesOpenAndFilesThatCannotSayWhyWhileTheOpenCaseS
         QFile f(cut);
         ASSERT_TRUE(f.resize(f.size() / 2));
     }
+    // A disc's index, as a DICOM disc holds it in its top folder.
+    const QDir disc(r.dir.filePath("disc"));
+    ASSERT_TRUE(QDir().mkpath(disc.path()));
+    const QString index = disc.filePath("DICOMDIR");
+    {
+        fx::DicomImageFixture spec;
+        spec.sopClass = "1.2.840.10008.1.3.10";
+        std::unique_ptr<DcmFileFormat> file = fx::buildImage(spec);
+        file->getDataset()->findAndDeleteElement(DCM_PixelData);
+        ASSERT_EQ(fx::saveFile(*file, index.toStdString()), "");
+    }
     const QString notDicom = bad.filePath("photo.dcm");
     mainwindowtest::writeFile(notDicom, QByteArray(3000, 'q'));
     const struct {
@@ -142,6 +153,10 @@ TEST(RoadNewUserDicom, SingleImagesOpenAndFilesThatCannotSayWhyWhileTheOpenCaseS
         {"n4-rt-plan", plan, "\"plan.dcm\" holds no image: it is an RT Plan.", "RTPlanStorage"},
         {"n4-cut-short", cut, "\"cut.dcm\" cannot be opened: it ends in the middle of its pixel data", "DCMTK: "},
         {"n4-not-dicom", notDicom, "\"photo.dcm\" cannot be opened: it is not a DICOM file.", "Size: 3000 bytes"},
+        {"n4-dicomdir", index,
+         "\"DICOMDIR\" cannot be opened as an image: it is a DICOMDIR, the index of a DICOM disc. Open its series "
+         "with Project > DICOM Collection ... on the folder \"" + QDir::toNativeSeparators(disc.absolutePath()) + "\".",
+         "File: "},
     };
     const vorl::ImageDataset* open = w.currentDataset();
     ASSERT_TRUE(open);

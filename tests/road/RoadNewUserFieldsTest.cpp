@@ -31,6 +31,16 @@ void typeOver(QAbstractSpinBox* field, const QString& digits)
     QTest::qWait(100);
 }
 
+// The panel's button of that text.
+template <class Button>
+Button* buttonOf(QWidget* panel, const QString& text)
+{
+    for (Button* b : panel->findChildren<Button*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
@@ -47,10 +57,7 @@ TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
     {
         ToolWidget* panel = r.startTool(0);
         ASSERT_TRUE(panel);
-        QToolButton* full = nullptr;
-        for (QToolButton* b : panel->findChildren<QToolButton*>())
-            if (b->text() == QLatin1String("Full Dataset"))
-                full = b;
+        QToolButton* full = buttonOf<QToolButton>(panel, QStringLiteral("Full Dataset"));
         ASSERT_TRUE(full);
         click(full);
         const QList<QSpinBox*> spins = panel->findChildren<QSpinBox*>();
@@ -99,6 +106,28 @@ TEST(RoadNewUserFields, TypedNumbersStayAsTyped)
         ASSERT_NO_FATAL_FAILURE(typeOver(low, QStringLiteral("300")));
         EXPECT_DOUBLE_EQ(low->value(), 300.0) << "the field shows " << low->text().toStdString();
         keepScreen(r.window.get(), "fields-threshold-typed");
+        r.closeTool();
+        r.idle();
+    }
+
+    // Region growing's range after Reset, only its lower bound typed: the
+    // bound takes the typed value, the upper one is not pulled down to it.
+    {
+        ToolWidget* panel = r.startTool(31);
+        ASSERT_TRUE(panel);
+        r.settle(200);
+        QPushButton* reset = buttonOf<QPushButton>(panel, QStringLiteral("Reset"));
+        ASSERT_TRUE(reset);
+        click(reset);
+        auto* low = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdLow"));
+        auto* high = panel->findChild<QDoubleSpinBox*>(QStringLiteral("thresholdHigh"));
+        ASSERT_TRUE(low && high);
+        const double typed = high->value() + 100 <= high->maximum() ? high->value() + 100 : low->value() + 1;
+        const QString digits = QString::number(typed, 'f', 0);
+        ASSERT_NO_FATAL_FAILURE(typeOver(low, digits));
+        EXPECT_DOUBLE_EQ(low->value(), digits.toDouble()) << "the field shows " << low->text().toStdString();
+        EXPECT_GE(high->value(), low->value());
+        keepScreen(r.window.get(), "fields-growing-low-typed");
         r.closeTool();
         r.idle();
     }

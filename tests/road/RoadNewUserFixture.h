@@ -6,6 +6,11 @@
 
 #include "RoadFixture.h"
 
+#include "snapshots/SnapshotControlPanel.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -114,5 +119,52 @@ struct FileAnswers {
     }
     ~FileAnswers() { KRV_FileDialog::setBackend(previous); }
 };
+
+// The Snapshots panel's button clicked, the panel opened first when its
+// buttons are closed.
+inline void clickSnapshotButton(MainWindow& w)
+{
+    auto* snapshots = w.findChild<krv::SnapshotControlPanel*>();
+    ASSERT_TRUE(snapshots);
+    QToolButton* create = snapshots->findChild<QToolButton*>(QStringLiteral("snapshotButton"));
+    ASSERT_TRUE(create);
+    if (!create->isVisible())
+        click(snapshots->openCloseButton());
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }));
+    click(create);
+}
+
+// What the file dialog showed when it opened.
+struct DialogSeen {
+    bool asked = false;
+    QString folder, name;
+};
+
+// Queues on `answers` an answer to the next file question, given in Qt's
+// dialog: the type chosen from its list (by index), `typed` typed over the
+// offered name (a null text keeps the offered one), and Return.
+inline void answerTyping(vorl::test::ModalAnswer& answers, DialogSeen& seen, const QString& typed, int type = 0)
+{
+    answers.then([&seen, typed, type](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_TRUE(dialog) << "Qt's file dialog, not " << modal->metaObject()->className();
+        seen.asked = true;
+        seen.folder = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        seen.name = name->text();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        while (types->currentIndex() < type)
+            QTest::keyClick(types, Qt::Key_Down);
+        if (!typed.isNull()) {
+            clickWidget(name);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(name, Qt::Key_Delete);
+            QTest::keyClicks(name, typed);
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
 
 }  // namespace road

@@ -56,7 +56,7 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
     // A threshold named "Blobs" in its creation dialog.
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
-    r.activeTool<ThresholdTool>()->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     {
         vorl::test::ModalAnswer answers(20000);
         typeName(answers, "Blobs");
@@ -109,15 +109,15 @@ TEST(RoadNewUserPanels, PanelsShowAtOnceTheNewStructureIsSelectedAndNamesStayAsT
 
     // A length across the first blob.
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle(200);
     const QImage beforeLength = r.axialFrame();
     panel = r.startTool(9);
     auto* length = r.activeTool<DistanceMeasuringTool>();
     ASSERT_TRUE(length && panel);
-    const auto from = world(seed[0] - 30, seed[1], slice), to = world(seed[0] + 30, seed[1], slice);
-    ASSERT_TRUE(length->placePoint(from.data(), -1));
-    ASSERT_TRUE(length->placePoint(to.data(), -1));
+    r.shiftClickAxial(seed[0] - 30, seed[1], slice);
+    r.shiftClickAxial(seed[0] + 30, seed[1], slice);
+    ASSERT_GT(length->getDistance(), 0) << "both ends placed";
     r.apply(panel, true);
     r.closeTool();
     EXPECT_TRUE(mainwindowtest::waitFor([&] { return f.annotationControlsPanel->isVisible(); }, 5000))

@@ -17,7 +17,7 @@ void threshold(Road& r, double lower, double upper)
 {
     ToolWidget* panel = r.startTool(29);
     ASSERT_TRUE(r.activeTool<ThresholdTool>());
-    r.activeTool<ThresholdTool>()->setThreshold(lower, upper);
+    typeRange(panel, lower, upper);
     r.apply(panel, true);
     r.closeTool();
 }

@@ -50,7 +50,7 @@ TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeForm
     MainWindowForm& f = *w.form();
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle(300);
 
     // A group made with the Annotations panel's New Group button; the
@@ -129,6 +129,20 @@ TEST(RoadNewUserStatistics, MeasurementStatisticsAreReachedAndWrittenInThreeForm
     r.settle(300);
     keepScreen(&w, "n7-statistics");
     ASSERT_TRUE(statistics->exportButton()->isEnabled()) << "nothing to export";
+
+    // A name typed without a suffix in Qt's dialog, which opens beside the
+    // case's data: a text table.
+    {
+        vorl::test::ModalAnswer answers(60000);
+        DialogSeen seen;
+        answerTyping(answers, seen, QStringLiteral("noext"));
+        click(statistics->exportButton());
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }, 20000));
+        EXPECT_EQ(seen.folder, r.dir.absolutePath()) << "the export opens beside the data";
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20),
+                                            [&] { return QFileInfo::exists(r.dir.filePath("noext.txt")); }));
+        EXPECT_TRUE(readText(r.dir.filePath("noext.txt")).contains(QLatin1String("Length 2")));
+    }
 
     const QDir out(r.dir.filePath("tables"));
     ASSERT_TRUE(QDir().mkpath(out.path()));

@@ -4,7 +4,6 @@
 
 #include "RoadNewUserFixture.h"
 
-#include "snapshots/SnapshotControlPanel.h"
 #include "tools/bases/ToolHistogram.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
@@ -20,20 +19,14 @@ TEST(RoadNewUserViews, TheThreeDViewStaysCurrentAfterASnapshotAndARegionGrowing)
     MainWindow& w = *r.window;
     ASSERT_TRUE(r.open(writeVolume(r.dir)));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle(500);
     r.expect3DIsCurrent("opened", "n9-opened-3d");
+    const QImage opened3D = r.frame3D();
 
     // A snapshot draws the views off screen at its picture's size; the
     // screen shows a frame of their own size after it.
-    auto* snapshots = w.findChild<krv::SnapshotControlPanel*>();
-    ASSERT_TRUE(snapshots);
-    QToolButton* create = snapshots->findChild<QToolButton*>(QStringLiteral("snapshotButton"));
-    ASSERT_TRUE(create);
-    if (!create->isVisible())
-        click(snapshots->openCloseButton());
-    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return create->isVisible(); }));
-    click(create);
+    clickSnapshotButton(w);
     r.settle(500);
     r.expect3DIsCurrent("after a snapshot", "n9-snapshot-3d");
     keepScreen(&w, "n9-snapshot");
@@ -51,17 +44,19 @@ TEST(RoadNewUserViews, TheThreeDViewStaysCurrentAfterASnapshotAndARegionGrowing)
     if (growPanel->animatedBox()->isChecked())
         click(growPanel->animatedBox());
     ASSERT_TRUE(growPanel->histogram());
-    growPanel->histogram()->setValue(boneLower, boneUpper);
+    typeRange(growPanel->histogram(), boneLower, boneUpper);
     QSignalSpy finished(grow->getController(), &InteractiveRegionGrowingController::finishedComputation);
     QTest::mouseClick(w.viewContainer()->renderWidget(), Qt::LeftButton, Qt::ShiftModifier,
                       r.axialWidgetPoint(seed[0], seed[1], slice));
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return finished.count() > 0; }, 240000)) << "the growth ended";
     r.settle();
-    r.expect3DShowsTheBlobs("grown", "n9-grown-3d", {seedCentre});
+    r.expect3DFollows("grown", "n9-grown-3d", opened3D, {seedCentre});
+    const QImage grown3D = r.frame3D();
     r.apply(panel, true);
     r.closeTool();
     r.settle(1000);
     r.expect3DIsCurrent("applied", "n9-applied-current-3d");
-    r.expect3DShowsTheBlobs("applied", "n9-applied-3d");
+    // The volume with the new mask in place of the tool's growth.
+    r.expect3DFollows("applied", "n9-applied-3d", grown3D);
     keepScreen(&w, "n9-applied");
 }

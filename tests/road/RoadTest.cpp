@@ -35,7 +35,7 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
         EXPECT_EQ(segtools::voxelValue(image, probe % N, probe / N % N, probe / N / N),
                   ctValue(probe % N, probe / N % N, probe / N / N));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle();
     const QImage opened = r.axialFrame();
     keep(&w, "1-opened");
@@ -43,6 +43,8 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const QPoint other = r.axialPixel(otherBlob[0], otherBlob[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(opened, blob)), qGray(around(opened, tissue)) + 20) << "bone brighter than tissue";
+    // The 3D view, empty before (and of another size: the views are laid
+    // out anew for the image), shows the blobs.
     r.expect3DShowsTheBlobs("opened", "1-opened-3d");
     // The zoom text tells the scale the slice is drawn at, also when the
     // window's layout settled after the views were fitted.
@@ -51,11 +53,16 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     EXPECT_NEAR(zoomShown, zoomDrawn, 0.02 * zoomDrawn) << "the zoom text";
 
     // Window/level: the bone preset from the View menu shows bone bright on
-    // black tissue.
-    // The medical profile, as the program's state hands it over.
-    ASSERT_TRUE(w.windowLevelMenu());
-    w.windowLevelMenu()->setProfile(0);
-    // The entry as the program's English catalogue names it.
+    // black tissue, in the 3D view's slice plane too. The entry as the
+    // program's English catalogue names it, in the medical profile's
+    // presets, which a new user's settings start with. The 3D view shows
+    // its XZ plane through the blobs alone for this step (chosen in the View
+    // menu, the volume switched off there), so that what it shows of the
+    // step is the plane's.
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("Volume Renderer")));
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("XZ Plane (3D)")));
+    r.settle();
+    const QImage beforeLevel3D = r.frame3D();
     ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"),
                                   {QStringLiteral("Contrast"), QStringLiteral("Bones (Hounsfield)")}));
     r.settle();
@@ -67,13 +74,19 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     keep(&w, "2-bone-window");
     EXPECT_LT(qGray(around(leveled, tissue)), 10) << "tissue below the bone window is black";
     EXPECT_GT(qGray(around(leveled, blob)), qGray(around(opened, blob)) + 20) << "bone brighter in the bone window";
-    r.expect3DShowsTheBlobs("bone window", "2-bone-window-3d");
+    r.expect3DFollows("bone window", "2-bone-window-3d", beforeLevel3D);
+    // The volume again in place of the plane.
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("XZ Plane (3D)")));
+    ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("View"), QStringLiteral("Volume Renderer")));
+    r.settle();
 
-    // Threshold: the bone range, applied as a new mask.
+    // Threshold: the bone range typed into the panel's fields, applied as a
+    // new mask.
+    const QImage beforeThreshold3D = r.frame3D();
     ToolWidget* panel = r.startTool(29);
     auto* threshold = r.activeTool<ThresholdTool>();
     ASSERT_TRUE(threshold && panel);
-    threshold->setThreshold(boneLower, boneUpper);
+    typeRange(panel, boneLower, boneUpper);
     r.apply(panel, true);  // computes the mask, then asks for the structure
     ASSERT_EQ(structures(w, 1).size(), 1);
     kernel::CRSegmentedStructure* thresholdMask = structures(w, 1).first();
@@ -84,17 +97,22 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     keep(&w, "3-threshold");
     EXPECT_GT(colourDistance(around(thresholdShown, blob), around(leveled, blob)), 30) << "overlay over the blob";
     EXPECT_GT(colourDistance(around(thresholdShown, other), around(leveled, other)), 30) << "and over the other";
-    r.expect3DShowsTheBlobs("threshold", "3-threshold-3d");
+    // The 3D view draws the bone of the volume, and a mask of the bone
+    // range covers just that: its frame stays as it was.
+    r.expect3DStays("threshold", "3-threshold-3d", beforeThreshold3D);
 
-    // A length across the first blob on the axial slice.
+    // A length across the first blob on the axial slice, its ends placed
+    // by Shift clicks: as long as the clicks lie apart, to a pixel or two.
     const QImage beforeLength = r.axialFrame();
+    const QImage beforeLength3D = r.frame3D();
     panel = r.startTool(9);
     auto* length = r.activeTool<DistanceMeasuringTool>();
     ASSERT_TRUE(length && panel);
-    const auto from = world(seed[0] - 30, seed[1], slice), to = world(seed[0] + 30, seed[1], slice);
-    ASSERT_TRUE(length->placePoint(from.data(), -1));
-    ASSERT_TRUE(length->placePoint(to.data(), -1));
-    EXPECT_NEAR(length->getDistance(), 60 * spacing, 1e-9);
+    r.shiftClickAxial(seed[0] - 30, seed[1], slice);
+    r.shiftClickAxial(seed[0] + 30, seed[1], slice);
+    const double pixel = 60 * spacing / std::abs(r.axialWidgetPoint(seed[0] + 30, seed[1], slice).x() -
+                                                 r.axialWidgetPoint(seed[0] - 30, seed[1], slice).x());
+    EXPECT_NEAR(length->getDistance(), 60 * spacing, 2 * pixel);
     r.apply(panel, true);
     r.closeTool();
     r.settle();
@@ -103,15 +121,17 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const QPoint a = r.axialPixel(seed[0] - 30, seed[1], slice), b = r.axialPixel(seed[0] + 30, seed[1], slice);
     EXPECT_GT(changedPixels(beforeLength, lengthShown, QRect(a, b).normalized().adjusted(-5, -40, 5, 40)), 50)
         << "the line and its label";
-    r.expect3DShowsTheBlobs("length", "6-length-3d");
+    // The length runs through the blob's middle, inside the bone the 3D
+    // view draws: hidden there, it leaves the frame as it was.
+    r.expect3DStays("length", "6-length-3d", beforeLength3D);
 
     // A text beside the second blob.
     const QImage beforeText = r.axialFrame();
+    const QImage beforeText3D = r.frame3D();
     panel = r.startTool(21);
     auto* text = r.activeTool<AnnotationTextTool>();
     ASSERT_TRUE(text && panel);
-    const auto textAt = world(otherBlob[0], otherBlob[1] - 40, slice);
-    text->setPosition(textAt.data());
+    r.shiftClickAxial(otherBlob[0], otherBlob[1] - 40, slice);
     // The text typed into the panel, as a person writes it.
     auto* edit = panel->findChild<QPlainTextEdit*>();
     ASSERT_TRUE(edit);
@@ -124,7 +144,8 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     const QPoint textPixel = r.axialPixel(otherBlob[0], otherBlob[1] - 40, slice);
     EXPECT_GT(changedPixels(beforeText, r.axialFrame(), QRect(textPixel, QSize(1, 1)).adjusted(-60, -30, 60, 30)), 20)
         << "the text drawn";
-    r.expect3DShowsTheBlobs("text", "7-text-3d");
+    // A text is a note on the slices: the 3D view shows none.
+    r.expect3DStays("text", "7-text-3d", beforeText3D);
     const QList<AnnotationsData> notes = annotations(w);
     ASSERT_EQ(notes.size(), 2);
 
@@ -167,12 +188,13 @@ TEST(Road, OpenThresholdMeasureAnnotateExportSaveAndReopen)
     r.settle();
     keep(&reopened, "8-reopened");
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice);
+    r.wheelAxialTo(slice);
     r.settle();
     const QImage reopenedFrame = r.axialFrame();
     const QPoint blobAgain = r.axialPixel(seed[0], seed[1], slice), tissueAgain = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(reopenedFrame, blobAgain)), qGray(around(reopenedFrame, tissueAgain)) + 20)
         << "the reopened volume shows in the slice view";
+    // Empty before the project opened, the 3D view shows the blobs again.
     r.expect3DShowsTheBlobs("reopened", "8-reopened-3d");
     ASSERT_EQ(structures(reopened, 1).size(), 1);
     EXPECT_EQ(differing(onGrid(maskOf(reopened, structures(reopened, 1).first())), savedThreshold), 0u);

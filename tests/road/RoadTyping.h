@@ -40,20 +40,6 @@ inline void typeInto(QSpinBox* box, int value)
     EXPECT_EQ(box->value(), value);
 }
 
-// A click on the row's first shown cell, the list scrolled to it first.
-inline void clickRow(QAbstractItemView* view, const QModelIndex& row)
-{
-    ASSERT_TRUE(row.isValid());
-    // The row's first cell shown (a list may hide its first columns).
-    QRect cell;
-    for (int c = 0; c < row.model()->columnCount() && cell.isEmpty(); ++c) {
-        view->scrollTo(row.siblingAtColumn(c));
-        cell = view->visualRect(row.siblingAtColumn(c));
-    }
-    ASSERT_FALSE(cell.isEmpty());
-    clickWidget(view->viewport(), QPoint(cell.left() + std::min(12, cell.width() / 2), cell.center().y()));
-}
-
 // The entry of a combo box chosen from its opened list with a click.
 inline void chooseInCombo(QComboBox* combo, int row)
 {

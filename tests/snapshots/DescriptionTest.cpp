@@ -320,7 +320,7 @@ TEST_F(DescriptionPaneTest, RenderingFetchesNothingFromTheNetworkOrFiles)
     EXPECT_FALSE(server.waitForNewConnection(100));
     EXPECT_GT(pane.browser()->refusedLoads, 0);
     EXPECT_TRUE(pane.browser()->toHtml().contains("width=\"40\""));
-    const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR"));
+    const QString shots = QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR"));
     if (!shots.isEmpty()) {
         description = "The \"Liver\":segmentation:Liver was segmented; see \"the overview\":\"photo:Snapshot 0\" "
                       "and \"our site\":https://www.example.org.\n<b>Stored picture:</b> image:stored\n"

@@ -101,7 +101,7 @@ TEST(SnapshotViews, ThreeSnapshotsComeBackAsTakenInLayoutStatesAndPicture)
     }
     ASSERT_EQ(manager.snapshotCount(), 3);
     QApplication::processEvents();
-    const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR"));
+    const QString shots = QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR"));
     if (!shots.isEmpty())
         panel.grab().save(shots + "/snapshot_panel.png");
 
@@ -180,7 +180,7 @@ TEST(SnapshotViews, ExportWritesTheFramesOfTheChosenSnapshotsAndBringsTheViewBac
     EXPECT_TRUE(manager.snapshotIds(krv::SnapshotManager::Internal).isEmpty());
     EXPECT_EQ(manager.snapshotIds(krv::SnapshotManager::GUI), ids);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture4.png"))));
-    if (const QString shots = QString::fromLocal8Bit(qgetenv("VORL_SCREENSHOT_DIR")); !shots.isEmpty())
+    if (const QString shots = QString::fromLocal8Bit(qgetenv("QV_SCREENSHOT_DIR")); !shots.isEmpty())
         for (int i = 1; i <= 3; ++i)
             QFile::copy(dir.filePath(QStringLiteral("Picture%1.png").arg(i)),
                         shots + QStringLiteral("/exported_picture_%1.png").arg(i));

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/services/ColorManager.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -102,6 +103,33 @@ TEST_F(CreationTest, DefaultNamesAreProposedUniqueAndColoursAreValid)
     name.clear();
     ask.askForNewItem(1, false, name, color);
     EXPECT_EQ(name, "Mask 2");
+}
+
+TEST_F(CreationTest, ANewMaskTakesNoColourAMaskOfTheCaseHasAlready)
+{
+    // A case opened from a file holds masks in the colours the sequence
+    // would give next, and one in a colour chosen by hand.
+    const int next = ColorManager::getColorIndex();
+    QList<QColor> taken;
+    for (int i : {0, 1, 3})
+        taken << ColorManager::getIndexedColor(next + i);
+    for (int i = 0; i < taken.size(); ++i) {
+        TreeWidgetItem* item = wrapper->addItem(QStringLiteral("Opened %1").arg(i), wrapper->rootIndex(1), taken[i]);
+        ASSERT_NE(item, nullptr);
+    }
+    ASSERT_EQ(kernel::structureColors(module.caseRecord()), taken);
+    ask.skipDialog = true;
+    QList<QColor> given;
+    for (int n = 0; n < 3; ++n) {
+        QString name;
+        QColor color;
+        ASSERT_TRUE(ask.askForNewItem(1, false, name, color).accepted);
+        EXPECT_FALSE(taken.contains(color)) << "mask " << n << " took a colour in use";
+        EXPECT_FALSE(given.contains(color)) << "mask " << n << " repeats a new one";
+        given << color;
+    }
+    EXPECT_EQ(given, (QList<QColor>{ColorManager::getIndexedColor(next + 2), ColorManager::getIndexedColor(next + 4),
+                                    ColorManager::getIndexedColor(next + 5)}));
 }
 
 TEST_F(CreationTest, ATypedFreeNameStaysAsTypedAndATakenOneIsNumbered)

@@ -116,7 +116,7 @@ TEST_F(TreeWidgetWrapperTest, ColumnsGetTheirDelegatesWidthsAndTheFreeWidthIsSha
             shown << (view->isColumnHidden(c) ? -1 : view->columnWidth(c));
         EXPECT_EQ(shown, QList<int>({32, 90, 22, 52, view == &maskView ? 18 : -1, 50}));
         EXPECT_TRUE(view->treeManipulationEnabled());
-        EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         EXPECT_NE(qobject_cast<TreeWidgetColorDelegate*>(view->itemDelegateForColumn(2)), nullptr);
         EXPECT_EQ(view->header()->sectionResizeMode(1), QHeaderView::Stretch);
     }

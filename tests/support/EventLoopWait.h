@@ -5,7 +5,10 @@
 // GoogleTest assertion: use as ASSERT_TRUE(becomesTrue(...)) or
 // EXPECT_TRUE(becomesEqual(...)). Qt Test's QTRY_* and QCOMPARE macros only
 // return from the test function on failure and record nothing GoogleTest
-// sees, so a case resting on them passes whatever happens.
+// sees, so a case resting on them passes whatever happens. A wait ends
+// at once, failed, when a step that the event loop ran meanwhile (a modal
+// window's answer, a timer's work) failed fatally, or in a test abandoned
+// after a failure in a modal window (FatalFailures.h).
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,6 +19,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include "support/FatalFailures.h"
 
 #include <chrono>
 
@@ -39,11 +44,14 @@ template <class Condition>
 {
     QElapsedTimer clock;
     clock.start();
+    const int fatal = fatalFailures();
     for (;;) {
         if (condition())
             return ::testing::AssertionSuccess();
         if (clock.elapsed() > limit.count())
             return ::testing::AssertionFailure() << "still false after " << limit.count() << " ms";
+        if (fatalFailures() > fatal || testAbandoned())
+            return ::testing::AssertionFailure() << "a step failed while waiting";
         handleEventsFor(std::chrono::milliseconds(10));
     }
 }
@@ -62,12 +70,16 @@ template <class Get, class T>
 {
     QElapsedTimer clock;
     clock.start();
+    const int fatal = fatalFailures();
     for (;;) {
         const auto actual = get();
         if (actual == expected)
             return ::testing::AssertionSuccess();
         if (clock.elapsed() > limit.count())
             return ::testing::AssertionFailure() << "after " << limit.count() << " ms: " << describe(actual)
+                                                 << ", expected " << describe(expected);
+        if (fatalFailures() > fatal || testAbandoned())
+            return ::testing::AssertionFailure() << "a step failed while waiting: " << describe(actual)
                                                  << ", expected " << describe(expected);
         handleEventsFor(std::chrono::milliseconds(10));
     }

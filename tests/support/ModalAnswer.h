@@ -10,7 +10,11 @@
 //
 // Any modal window that stays open longer than the timeout without an answer
 // (or after its answer) fails the running test and is closed, so a test never
-// hangs on a dialog.
+// hangs on a dialog. A step that fails fatally while a modal window is open
+// (an ASSERT in an answer, or in work the answer left to the window's own
+// event loop) closes it at once, and every modal window after it. Either
+// way the test is abandoned (FatalFailures.h): its later waits end at once,
+// so it fails in moments, not at the time limit. failed() tells the caller.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FatalFailures.h"
+
 #include <deque>
 #include <functional>
 
@@ -33,7 +39,8 @@ class ModalAnswer {
 public:
     using Action = std::function<void(QWidget* modal)>;
 
-    explicit ModalAnswer(int timeoutMs = 5000) : m_timeoutMs(timeoutMs), m_hideWatch(this)
+    explicit ModalAnswer(int timeoutMs = 5000)
+        : m_timeoutMs(timeoutMs), m_fatalBefore(fatalFailures()), m_hideWatch(this)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this]() { poll(); });
@@ -41,7 +48,9 @@ public:
     }
     ~ModalAnswer()
     {
-        EXPECT_TRUE(m_actions.empty()) << m_actions.size() << " modal answer(s) left unused";
+        // After a failed step the windows left unanswered are its outcome.
+        if (!failed())
+            EXPECT_TRUE(m_actions.empty()) << m_actions.size() << " modal answer(s) left unused";
     }
     ModalAnswer(const ModalAnswer&) = delete;
     ModalAnswer& operator=(const ModalAnswer&) = delete;
@@ -65,8 +74,19 @@ public:
         });
     }
 
+    // Modal windows for which `which` holds are left to the code under test:
+    // they take no queued answer and have no time limit (a wait box that
+    // may be up for a moment, or not seen at all in a fast build).
+    ModalAnswer& passOver(std::function<bool(QWidget* modal)> which)
+    {
+        m_passOver = std::move(which);
+        return *this;
+    }
+
     // Modal windows answered so far.
     int answered() const { return m_answered; }
+    // A step failed fatally since this object began to answer.
+    bool failed() const { return fatalFailures() > m_fatalBefore; }
     // Title of the window last answered or closed (window title).
     QString lastTitle() const { return m_lastTitle; }
 
@@ -103,8 +123,14 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
+        if (!modal || !modal->isVisible() || (m_passOver && m_passOver(modal))) {
             m_current = nullptr;
+            return;
+        }
+        if (failed()) {
+            m_current = nullptr;
+            abandonTest();
+            forceClose(modal);
             return;
         }
         if (modal != m_current) {
@@ -124,14 +150,17 @@ private:
             ADD_FAILURE() << "a modal window (" << modal->metaObject()->className() << " \""
                           << modal->windowTitle().toStdString() << "\") stayed open unanswered";
             m_since.invalidate();
+            abandonTest();
             forceClose(modal);
         }
     }
 
     int m_timeoutMs;
+    int m_fatalBefore;
     HideWatch m_hideWatch;
     QTimer m_timer;
     std::deque<Action> m_actions;
+    std::function<bool(QWidget*)> m_passOver;
     QPointer<QWidget> m_current;
     QElapsedTimer m_since;
     int m_answered = 0;

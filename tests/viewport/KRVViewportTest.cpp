@@ -324,11 +324,23 @@ TEST(KRVViewportActors, PropsListedPerLayerAndMeshesReplacedNotDuplicated)
     EXPECT_NEAR(actor->GetProperty()->GetOpacity(), 128 / 255.0, 1e-9);
     EXPECT_EQ(actor->GetUserMatrix()->GetElement(0, 3), 5);
 
-    h3.viewport->setPreviewMesh(sphereMesh(1));
+    auto previewMesh = sphereMesh(1);
+    h3.viewport->setPreviewMesh(previewMesh);
     vtkActor* preview = h3.viewport->previewMeshActor();
     ASSERT_NE(preview, nullptr);
     h3.viewport->setPreviewMesh(nullptr);
     EXPECT_EQ(propCount(h3.viewport->view()->renderer(), preview), 0);
+    // An actor that left the view, however it left, is no longer any mesh's:
+    // a mesh shown again gets a new actor instead of removing a freed one.
+    EXPECT_EQ(h3.viewport->meshActor(previewMesh), nullptr) << "preview taken away";
+    h3.viewport->setPreviewMesh(previewMesh);
+    h3.viewport->removeActor(h3.viewport->previewMeshActor());
+    EXPECT_EQ(h3.viewport->meshActor(previewMesh), nullptr) << "actor removed";
+    h3.viewport->removeAllActors();
+    EXPECT_EQ(h3.viewport->meshActor(mesh), nullptr) << "all actors removed";
+    EXPECT_EQ(h3.viewport->previewMeshActor(), nullptr);
+    ASSERT_TRUE(h3.viewport->addMesh(mesh));
+    ASSERT_TRUE(h3.viewport->addMesh(previewMesh));
 
     h3.viewport->clearScene();
     EXPECT_TRUE(h3.viewport->actorList().isEmpty());

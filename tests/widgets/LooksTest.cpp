@@ -1,4 +1,4 @@
-// Pictures of the dialogs in both styles. With VORL_SCREENSHOT_DIR set, the
+// Pictures of the dialogs in both styles. With QV_SCREENSHOT_DIR set, the
 // grabs are also written there as PNG files to look at.
 #include "WidgetTestEnvironment.h"
 #include "app/program/Application.h"
@@ -17,7 +17,7 @@ namespace {
 
 void save(const QPixmap& picture, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+    const QString dir = qEnvironmentVariable("QV_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         picture.save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }

@@ -72,6 +72,30 @@ TEST(MessageBox, RejectionWithoutAButtonReturnsNoButton)
     EXPECT_EQ(box.clickedButton(), nullptr);
 }
 
+TEST(MessageBox, ReturnAnswersTheBoxWithItsAcceptingButton)
+{
+    // The key goes to whatever has the focus in the box, as a person's does.
+    struct Case {
+        QDialogButtonBox::StandardButtons buttons;
+        QDialogButtonBox::StandardButton answer;
+    } const cases[] = {{QDialogButtonBox::Ok, QDialogButtonBox::Ok},
+                       {QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes},
+                       {QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel, QDialogButtonBox::Yes},
+                       {QDialogButtonBox::Close, QDialogButtonBox::Close},
+                       {QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel,
+                        QDialogButtonBox::Save}};
+    for (const Case& c : cases) {
+        KRV_MessageBox box(4, QStringLiteral("Question"), QStringLiteral("Go on?"), c.buttons);
+        box.setDetailedText(QStringLiteral("more"));
+        vorl::test::ModalAnswer answers;
+        answers.then([](QWidget* modal) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == modal ? focus : modal, Qt::Key_Return);
+        });
+        EXPECT_EQ(box.exec(), int(c.answer)) << int(c.buttons);
+    }
+}
+
 TEST(MessageBox, IconKinds)
 {
     const std::pair<int, const char*> kinds[] = {{0, ""},        {1, "Info"},     {2, "Warning"}, {3, "Critical"},

@@ -55,6 +55,7 @@
 #include <QtPlatformHeaders/QWindowsWindowFunctions>
 #include <QSettings>
 #include <QSurfaceFormat>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
 
@@ -267,7 +268,11 @@ int main(int argc, char* argv[])
     status = paragraph(QCoreApplication::translate("Startup", "Loading data..."));
     splash.setMessage(status);
 
-    const QString file = parser->value(krv::CommandLineParser::FileArgument).toString();
+    // A name relative to the folder the program was started in is kept as a
+    // full path: the project's name, its saves and the recent files use it.
+    QString file = parser->value(krv::CommandLineParser::FileArgument).toString();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        file = QFileInfo(file).absoluteFilePath();
     const QString mask = parser->value(krv::CommandLineParser::ImportSegmentationOption).toString();
     const QString mesh = parser->value(krv::CommandLineParser::ImportMeshOption).toString();
     const QStringList masks = mask.isEmpty() ? QStringList() : QStringList{mask};

@@ -107,6 +107,18 @@ QColor ColorManager::getNextIndexedColor()
     return getIndexedColor(m->m_colorIndex++);
 }
 
+QColor ColorManager::getNextIndexedColor(const QList<QColor>& taken)
+{
+    const auto isTaken = [&taken](const QColor& c) {
+        return std::any_of(taken.begin(), taken.end(), [&c](const QColor& t) { return t.rgb() == c.rgb(); });
+    };
+    // Each taken colour can hold back at most one index.
+    QColor color = getNextIndexedColor();
+    for (int tries = 0; isTaken(color) && tries < taken.size(); ++tries)
+        color = getNextIndexedColor();
+    return color;
+}
+
 int ColorManager::getColorIndex()
 {
     return instance()->m_colorIndex;

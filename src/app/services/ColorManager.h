@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 
 // The colour annotations and tool overlays are drawn in (the user's, or a
@@ -22,6 +23,8 @@ public:
     // The presets for 0 to 12, computed colours above, invalid below 0.
     static QColor getIndexedColor(int index);
     static QColor getNextIndexedColor();
+    // The next indexed colour that is none of `taken` (compared by RGB).
+    static QColor getNextIndexedColor(const QList<QColor>& taken);
     static int getColorIndex();
 
     // member in the string form of SLOT() or SIGNAL().

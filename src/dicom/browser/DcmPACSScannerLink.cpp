@@ -53,4 +53,8 @@ void DcmPACSScannerLink::stopUpload()
         m_scanner->stopUpload();
 }
 
+QString DcmPACSScannerLink::cutNotice() { return m_scanner ? m_scanner->cutNotice() : QString(); }
+
+QString DcmPACSScannerLink::lastUploadSummary() { return m_scanner ? m_scanner->lastUploadSummary() : QString(); }
+
 }  // namespace krv

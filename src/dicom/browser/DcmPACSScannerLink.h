@@ -24,6 +24,8 @@ public:
     bool evaluateNextReceivedDataset() override;
     void uploadFiles(const QStringList& files, ThreadProgress* progress) override;
     void stopUpload() override;
+    QString cutNotice() override;
+    QString lastUploadSummary() override;
 
     DcmPACSScanner* scanner() const { return m_scanner; }
 

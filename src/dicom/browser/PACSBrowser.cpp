@@ -94,6 +94,10 @@ PACSBrowser::PACSBrowser(PACSNetworkModule* network, QWidget* parent)
     connect(queryRun, &krv::PacsQueryRun::newProgressTextAvailable, this, &PACSBrowserBase::newProgressTextAvailable);
     connect(queryRun, &krv::PacsQueryRun::processCancelable, this, &PACSBrowserBase::processCancelable);
     connect(queryRun, &krv::PacsQueryRun::patientsUpdated, this, [this]() { updatePatients(); });
+    connect(queryRun, &krv::PacsQueryRun::resultsCut, this, [this](const QString& notice) {
+        labelQueryNotice->setText(notice);
+        labelQueryNotice->setVisible(!notice.isEmpty());
+    });
 }
 
 PACSBrowser::~PACSBrowser()
@@ -199,6 +203,12 @@ void PACSBrowser::buildForm()
     // The fields' column takes the room left; the others keep their size.
     grid->setColumnStretch(1, 1);
     stack->addWidget(frameQuery);
+    labelQueryNotice = new QLabel(widget);
+    labelQueryNotice->setObjectName(QStringLiteral("labelQueryNotice"));
+    labelQueryNotice->setWordWrap(true);
+    labelQueryNotice->setContentsMargins(6, 2, 6, 2);
+    labelQueryNotice->setVisible(false);
+    stack->addWidget(labelQueryNotice);
 
     buildSplitters(top)->setProperty("Type", QStringLiteral("DICOM"));
     const ListPart patients = buildPatientList(QStringLiteral("pushButtonPatientRetrieve"),
@@ -321,6 +331,8 @@ void PACSBrowser::queryPACS()
     busy = true;
     pushButtonScan->setEnabled(false);
     clearModel(true);
+    // The notice belongs to the lists just emptied.
+    labelQueryNotice->hide();
     const krv::PacsQueryBuild built = krv::buildPacsQuery(searchForm(), QLocale());
     if (!built.error.isEmpty()) {
         KRV_MessageBox box(this);

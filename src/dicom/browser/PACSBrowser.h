@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QLabel;
 class QPushButton;
 
 namespace krv {
@@ -98,4 +99,6 @@ private:
     QCheckBox* checkBoxOnlyWholeWords = nullptr;
     QPushButton* pushButtonPatientRetrieve = nullptr;
     QPushButton* pushButtonSeriesRetrieve = nullptr;
+    // Says when the lists are not the PACS's whole answer; hidden otherwise.
+    QLabel* labelQueryNotice = nullptr;
 };

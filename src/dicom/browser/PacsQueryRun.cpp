@@ -52,6 +52,7 @@ bool PacsQueryRun::run(PacsQueryScanner* scanner, const PacsQueryBuild& query,
         return true;
     }
     m_abortRequested = false;
+    m_cutNotice.clear();
     emit progressChanged(5);
     emit newProgressTextAvailable(runText("Establishing Connection ..."));
     emit processCancelable(false);
@@ -75,9 +76,11 @@ bool PacsQueryRun::run(PacsQueryScanner* scanner, const PacsQueryBuild& query,
             emit patientsUpdated();
         } while (scanner->scanForNextSeries());
     }
+    m_cutNotice = scanner->cutNotice();
     emit progressChanged(100);
     emit processFinished();
     m_busy = false;
+    emit resultsCut(m_cutNotice);
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     virtual int numberOfStudiesToScan() = 0;
     // Runs the next pending series query; false when none was left.
     virtual bool scanForNextSeries() = 0;
+    // Why the lists are not all the PACS holds; empty when they are.
+    virtual QString cutNotice() { return QString(); }
 };
 
 // One search of the query browser: the patient query, then one series
@@ -43,6 +45,9 @@ public:
     // search before anything is sent.
     bool run(PacsQueryScanner* scanner, const PacsQueryBuild& query, const std::function<bool()>& confirmUnspecific);
     bool isBusy() const { return m_busy; }
+    // Of the last search that ran: why its lists are not the PACS's whole
+    // answer, or empty.
+    QString cutNotice() const { return m_cutNotice; }
 
 public slots:
     // Ends the series queries after the current one; the search then
@@ -57,10 +62,13 @@ signals:
     void processCancelable(bool value);
     // The store holds new results: the lists are to be refreshed.
     void patientsUpdated();
+    // At the end of each search that ran, with `cutNotice()`.
+    void resultsCut(const QString& notice);
 
 private:
     bool m_busy = false;
     bool m_abortRequested = false;
+    QString m_cutNotice;
 };
 
 }  // namespace krv

@@ -16,6 +16,7 @@ bool PacsUpload::run(PacsUploadScanner* scanner, const QStringList& files, const
         return false;
     m_inCall = true;
     m_running = true;
+    m_summary.clear();
     m_scanner = scanner;
     emit pacsTabsEnabled(false);
     emit controlsLocked(true);
@@ -28,9 +29,12 @@ bool PacsUpload::run(PacsUploadScanner* scanner, const QStringList& files, const
     auto progress = std::make_unique<ThreadProgress>();
     connect(progress.get(), qOverload<int>(&ThreadProgress::progressUpdated), this, &PacsUpload::progressChanged);
     // A halt while connecting sends nothing.
+    bool sent = false;
     if (m_running && scanner->isConnected()) {
         emit progressTextChanged(progressText);
         scanner->uploadFiles(files, progress.get());
+        m_summary = scanner->lastUploadSummary();
+        sent = true;
     }
     progress.reset();
     emit progressChanged(100);
@@ -40,6 +44,8 @@ bool PacsUpload::run(PacsUploadScanner* scanner, const QStringList& files, const
     m_scanner = nullptr;
     m_inCall = false;
     emit pacsTabsEnabled(true);
+    if (sent)
+        emit uploadEnded(m_summary);
     return true;
 }
 

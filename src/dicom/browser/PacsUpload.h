@@ -18,6 +18,9 @@ public:
     virtual void establishConnection() = 0;
     virtual void uploadFiles(const QStringList& files, ThreadProgress* progress) = 0;
     virtual void stopUpload() = 0;
+    // What the last upload came to (how many of how many files were stored,
+    // refused or not sent), for the user; empty when nothing was sent.
+    virtual QString lastUploadSummary() { return QString(); }
 };
 
 // The import dialog's upload of local files to the PACS: locks the dialog's
@@ -33,6 +36,8 @@ public:
     // already running. Returns when the upload has ended.
     bool run(PacsUploadScanner* scanner, const QStringList& files, const QString& progressText);
     bool isRunning() const { return m_running; }
+    // The scanner's summary of the last upload that ran, or empty.
+    QString lastSummary() const { return m_summary; }
 
 public slots:
     // From the halt button: the instance in transfer is completed, then the
@@ -46,12 +51,15 @@ signals:
     void progressShown(bool shown);
     void progressTextChanged(const QString& text);
     void progressChanged(int value);
+    // At the end of an upload that sent anything, with `lastSummary()`.
+    void uploadEnded(const QString& summary);
 
 private:
     PacsUploadScanner* m_scanner = nullptr;
     bool m_running = false;
     // The call is still inside run(), also after a stop.
     bool m_inCall = false;
+    QString m_summary;
 };
 
 }  // namespace krv

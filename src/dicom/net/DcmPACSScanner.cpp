@@ -72,6 +72,23 @@ DcmPACSScanner::~DcmPACSScanner()
     m_imagesToRetrieve.clear();
 }
 
+bool DcmPACSScanner::findAndNoteCut(DcmDataset* identifier, FindResponses& responses)
+{
+    if (m_network->performFindQuery(identifier, responses).bad())
+        return false;
+    const QString notice = m_network->client() ? m_network->client()->getLastCutNotice() : QString();
+    if (!notice.isEmpty() && !m_cutNotices.contains(notice))
+        m_cutNotices << notice;
+    return true;
+}
+
+QString DcmPACSScanner::cutNotice() const { return m_cutNotices.join(QLatin1Char('\n')); }
+
+QString DcmPACSScanner::lastUploadSummary() const
+{
+    return m_network && m_network->client() ? m_network->client()->getLastStoreSummary() : QString();
+}
+
 bool DcmPACSScanner::isConnected()
 {
     FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::isConnected(void)");
@@ -162,6 +179,7 @@ void DcmPACSScanner::scanForPatients(QueryData& query)
     const dcm::Prescanner prescanner;
     netLog("About to clear open queries");
     m_openQueries.clear();
+    m_cutNotices.clear();
     // A search cut short leaves studies and images behind; running them now
     // would add the old search's series to this result.
     m_pendingSeriesQueries.clear();
@@ -177,17 +195,31 @@ void DcmPACSScanner::scanForPatients(QueryData& query)
             netLog("Start patient query evalutation");
             if (identifier) {
                 FindResponses responses;
-                if (m_network->performFindQuery(identifier.get(), responses).good())
+                if (findAndNoteCut(identifier.get(), responses))
                     patients.insert(patients.end(), responses.begin(), responses.end());
             }
             m_openQueries.pop_front();
         }
+        QStringList patientKeys;
         for (const std::shared_ptr<QRResponse>& response : patients) {
             if (!response || !response->m_dataset)
                 continue;
-            addPatient(prescanner.digestFromQuery(*response->m_dataset, QString()));
+            const dcm::PrescanDigest digest = prescanner.digestFromQuery(*response->m_dataset, QString());
+            addPatient(digest);
+            patientKeys << digest.patient.key;
             convertToStudyQuery(query, response);
         }
+        scan();
+        // A study date or modality narrows the search to studies: a patient
+        // none of whose studies matched is no match, and listing him would
+        // offer a patient with nothing in it.
+        if (!query.studyDate.isEmpty() || !query.modalities.empty()) {
+            for (const QString& key : patientKeys)
+                if (studiesOfPatient(key).isEmpty())
+                    removePatient(key);
+            applyFilter();
+        }
+        return;
     }
     scan();
 }
@@ -205,7 +237,7 @@ void DcmPACSScanner::scan()
         if (!identifier)
             continue;
         FindResponses responses;
-        if (m_network->performFindQuery(identifier.get(), responses).bad()) {
+        if (!findAndNoteCut(identifier.get(), responses)) {
             netLog("Error: find query is bad!");
             continue;
         }
@@ -263,7 +295,7 @@ void DcmPACSScanner::scanForSeries(SeriesQueryData& seriesQuery)
         put(identifier, tag, "");
     const dcm::Prescanner prescanner;
     FindResponses responses;
-    if (m_network->performFindQuery(&identifier, responses).bad()) {
+    if (!findAndNoteCut(&identifier, responses)) {
         netLog("Error: Perform findquery failed");
         return;
     }

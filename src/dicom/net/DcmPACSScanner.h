@@ -75,12 +75,22 @@ public:
     const std::list<std::shared_ptr<DcmDataset>>& openQueries() const { return m_openQueries; }
     const std::list<SeriesQueryData>& pendingSeriesQueries() const { return m_pendingSeriesQueries; }
 
+    // Why the lists of the last search are not all the PACS holds (an
+    // answer cut at the match or time bound), for the user; empty when whole.
+    QString cutNotice() const;
+    // What the last upload came to, for the user; empty when none ran.
+    QString lastUploadSummary() const;
+
     // Status texts of the debug log's response lines.
     static const char* findStatusText(Uint16 status);
     static const char* moveStatusText(Uint16 status);
 
 private:
+    // A C-FIND through the module; true when it succeeded, its cut noted.
+    bool findAndNoteCut(DcmDataset* identifier, std::list<std::shared_ptr<QRResponse>>& responses);
+
     PACSNetworkModule* m_network;
+    QStringList m_cutNotices;
     std::list<std::shared_ptr<DcmDataset>> m_openQueries;
     std::list<SeriesQueryData> m_pendingSeriesQueries;
     std::list<OFString> m_imagesToRetrieve;

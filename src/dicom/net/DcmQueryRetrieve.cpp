@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmnet/dimse.h>
 
 #include "app/FunctionTrace.h"
 
@@ -16,6 +17,10 @@ const char* const UncompressedSyntaxes[] = {UID_LittleEndianExplicitTransferSynt
                                             UID_LittleEndianImplicitTransferSyntax};
 
 QString conditionText(const OFCondition& c) { return QString::fromUtf8(c.text()); }
+
+// Pending answers of one C-MOVE, at most one per instance moved: far more
+// than any series has.
+constexpr std::size_t MaxMoveAnswers = 100000;
 
 // Success, or why the archive's last C-MOVE answer means the series did not
 // (all) arrive.
@@ -232,18 +237,52 @@ void DcmQueryRetrieve::find(DcmSCU* client)
              "There is no uncompressed DICOM Presentation Context for DICOM Patient Root (C-FIND fails).");
         return;
     }
+    m_client.boundAnswers(std::size_t(m_settings.maxQueryMatches), m_settings.queryTimeLimit);
     OFList<QRResponse*> responses;
     m_lastCondition = client->sendFINDRequest(pc, m_findQuery, &responses);
     m_lastFindResult.clear();
-    for (QRResponse* r : responses)
+    m_lastCutNotice.clear();
+    // What came after the bound is dropped: the list holds the matches
+    // the user is told about, and the final answer.
+    std::size_t matches = 0;
+    for (QRResponse* r : responses) {
+        if (DICOM_PENDING_STATUS(r->m_status) && ++matches > std::size_t(m_settings.maxQueryMatches)) {
+            delete r;
+            continue;
+        }
         m_lastFindResult.emplace_back(r);
+    }
     netLog("Find Status: ", m_lastCondition);
     netLog(QString("Find Status Code: %1").arg(m_lastCondition.code()));
     netLog(QString("Found Datasets: %1").arg(m_lastFindResult.size()));
+    const QString refused = QString::fromStdString(m_client.refusedAnswer());
+    if (!refused.isEmpty()) {
+        netLog("Error: find failed: " + refused);
+        if (client->isConnected())
+            client->abortAssociation();
+        m_lastFindResult.clear();
+        fail(peerRefusedCondition(refused), QString("C-FIND failed: %1").arg(refused));
+        return;
+    }
     if (m_lastCondition.bad()) {
         netLog("Error: find failed: ", m_lastCondition);
         client->abortAssociation();
         m_lastMessage = QString("C-FIND failed: %1.").arg(conditionText(m_lastCondition));
+        return;
+    }
+    if (m_client.answersCut() != AnswerCut::None) {
+        // Answers may still be on their way: this association is done.
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        m_lastCutNotice = m_client.answersCut() == AnswerCut::Count
+                              ? QString("The PACS found more than %1 matches; only the first %1 are listed. Narrow "
+                                        "the search to see the others.")
+                                    .arg(m_settings.maxQueryMatches)
+                              : QString("The PACS answered for longer than %1 s; only the matches that arrived by "
+                                        "then are listed.")
+                                    .arg(m_settings.queryTimeLimit);
+        netLog("Warning: " + m_lastCutNotice);
+        m_lastMessage = "C-FIND successful.";
         return;
     }
     // The last response carries the final status; anything but success or
@@ -288,6 +327,7 @@ void DcmQueryRetrieve::move(DcmSCU* client)
              "There is no uncompressed DICOM Presentation Context for DICOM Patient Root (C-MOVE failed).");
         return;
     }
+    m_client.boundAnswers(MaxMoveAnswers, m_settings.retrieveTimeLimit);
     OFList<RetrieveResponse*> responses;
     m_lastCondition = client->sendMOVERequest(pc, toOF(m_settings.aetScp), m_moveQuery, &responses);
     m_lastMoveResult.clear();
@@ -295,10 +335,30 @@ void DcmQueryRetrieve::move(DcmSCU* client)
         m_lastMoveResult.emplace_back(r);
     netLog("Move Status: ", m_lastCondition);
     netLog(QString("Moved Datasets: %1").arg(m_lastMoveResult.size()));
+    const QString refused = QString::fromStdString(m_client.refusedAnswer());
+    if (!refused.isEmpty()) {
+        netLog("Error: move failed:" + refused);
+        if (client->isConnected())
+            client->abortAssociation();
+        fail(peerRefusedCondition(refused), QString("MOVE request failed: %1").arg(refused));
+        return;
+    }
     if (m_lastCondition.bad()) {
         netLog("Error: move failed:", m_lastCondition);
         client->abortAssociation();
         m_lastMessage = QString("MOVE request failed: %1.").arg(conditionText(m_lastCondition));
+        return;
+    }
+    if (m_client.answersCut() != AnswerCut::None) {
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        const QString text = m_client.answersCut() == AnswerCut::Count
+                                 ? QString("The PACS sent more than %1 answers; the retrieval was cancelled.")
+                                       .arg(MaxMoveAnswers)
+                                 : QString("The retrieval took longer than %1 s and was cancelled.")
+                                       .arg(m_settings.retrieveTimeLimit);
+        netLog("Error: move failed:" + text);
+        fail(peerRefusedCondition(text), QString("MOVE request failed: %1").arg(text));
         return;
     }
     const QString refusal = moveRefusal(m_lastMoveResult);
@@ -362,6 +422,8 @@ void DcmQueryRetrieve::doStore()
 void DcmQueryRetrieve::store(DcmStorageSCU* client)
 {
     m_cancelled = false;
+    m_lastStoreStopped = false;
+    m_lastStoreSummary.clear();
     bool batchStarted = false;
     bool ended = false;
     OFCondition negotiationFailure = EC_Normal;
@@ -370,7 +432,6 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
         if (planning.bad() || m_cancelled) {
             if (m_cancelled) {
                 netLog("Warning: Store was cancelled");
-                m_lastMessage = "C-STORE was cancelled.";
             } else if (!batchStarted) {
                 netLog("Error: no valid presentation context");
                 fail(planning, "No valid DICOM Presentation Context for C-STORE.");
@@ -417,25 +478,42 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
         if (client->isConnected())
             client->releaseAssociation();
     }
-    if (m_cancelled)
+    const StoreTally t = m_client.tally();
+    const int total = t.stored + t.failed + t.unsent;
+    m_lastStoreStopped = m_cancelled;
+    if (m_cancelled) {
+        m_lastStoreSummary = QString("%1 of %2 files were sent to the PACS before the upload was stopped.")
+                                 .arg(t.stored + t.failed)
+                                 .arg(total);
+        if (t.failed > 0)
+            m_lastStoreSummary += QString(" The PACS refused %1 of them (first status 0x%2).")
+                                      .arg(t.failed)
+                                      .arg(t.firstFailureStatus, 4, 16, QChar('0'));
+        netLog("Warning: " + m_lastStoreSummary);
+        if (t.failed > 0)
+            fail(peerRefusedCondition(m_lastStoreSummary), "C-STORE was cancelled. " + m_lastStoreSummary);
+        else
+            m_lastMessage = "C-STORE was cancelled. " + m_lastStoreSummary;
         return;
+    }
     if (!batchStarted)
         return;
     // DCMTK reports a batch as sent even when the archive refused some or
     // all of its instances; only the per-instance statuses tell.
-    const StoreTally t = m_client.tally();
     if (t.failed > 0 || t.unsent > 0) {
-        QString text = QString("The archive stored %1 of %2 files").arg(t.stored).arg(t.stored + t.failed + t.unsent);
+        QString text = QString("The archive stored %1 of %2 files").arg(t.stored).arg(total);
         if (t.failed > 0)
             text += QString("; %1 were refused (first status 0x%2)").arg(t.failed).arg(t.firstFailureStatus, 4, 16, QChar('0'));
         if (t.unsent > 0)
             text += QString("; %1 were not sent").arg(t.unsent);
         text += ".";
+        m_lastStoreSummary = text;
         netLog("Error: " + text);
         fail(negotiationFailure.bad() && t.failed == 0 ? negotiationFailure : peerRefusedCondition(text),
              "C-STORE failed: " + text);
         return;
     }
+    m_lastStoreSummary = QString("The archive stored all %1 files.").arg(total);
     netLog("Store OK");
     m_lastMessage = "C-STORE successfull.";
 }

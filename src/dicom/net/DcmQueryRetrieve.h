@@ -41,6 +41,13 @@ public:
     MoveResponses getLastMoveResult() const { return m_lastMoveResult; }
     OFCondition getLastCondition() const { return m_lastCondition; }
     QString getLastMessage() const { return m_lastMessage; }
+    // Why the last C-FIND's list is not the archive's whole answer (cut at
+    // the match or time bound), for the user; empty when it is whole.
+    QString getLastCutNotice() const { return m_lastCutNotice; }
+    // What the last upload came to, counted per file, for the user: how many
+    // of how many were stored, refused, not sent; empty when none started.
+    QString getLastStoreSummary() const { return m_lastStoreSummary; }
+    bool lastStoreStopped() const { return m_lastStoreStopped; }
     bool isConnected() const { return m_client.isConnected(); }
     // The service user itself, for its TLS parameters.
     KRV_TLSSCU& serviceUser() { return m_client; }
@@ -83,6 +90,9 @@ private:
     DcmDataset* m_moveQuery = nullptr;
     OFCondition m_lastCondition = EC_Normal;
     QString m_lastMessage;
+    QString m_lastCutNotice;
+    QString m_lastStoreSummary;
+    bool m_lastStoreStopped = false;
     FindResponses m_lastFindResult;
     MoveResponses m_lastMoveResult;
     PacsSettings m_settings;

@@ -4,10 +4,23 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "app/FunctionTrace.h"
+#include "dicom/DeclaredLengths.h"
+#include "dicom/net/AnswerGuard.h"
 #include "dicom/net/PacsSettings.h"
 #include "tasks/ThreadProgress.h"
 
 namespace krv {
+
+namespace {
+
+// Answers an archive may still send after the C-CANCEL before it is no
+// longer listened to, and for how long: what was in flight when it saw the
+// cancel still arrives. Beyond that the association is aborted, which costs
+// nothing but a new one for the next query.
+constexpr std::size_t AnswersAfterCancel = 2000;
+constexpr auto CancelGrace = std::chrono::seconds(10);
+
+}  // namespace
 
 KRV_TLSSCU::KRV_TLSSCU() : KRV_TLSParameters(Client) {}
 
@@ -27,8 +40,19 @@ OFCondition KRV_TLSSCU::initNetwork()
         cond = buildTransportLayer();
     if (cond.good())
         cond = DcmSCU::initNetwork();
-    if (m_secure && cond.good())
-        cond = useSecureConnection(transportLayer());
+    // Every association, plain or TLS, reads through the guard.
+    if (cond.good()) {
+        auto guard = std::make_unique<GuardedTransportLayer>(
+            m_secure ? transportLayer() : nullptr,
+            [this](unsigned char id) {
+                OFString abstractSyntax, transferSyntax;
+                findPresentationContext(id, abstractSyntax, transferSyntax);
+                return std::string(transferSyntax.c_str());
+            },
+            int(std::max(getDIMSETimeout(), getACSETimeout())));
+        cond = useSecureConnection(guard.get());
+        m_guardLayer = std::move(guard);
+    }
     if (cond.bad()) {
         netLog(QString("%1:%2 %3")
                    .arg(cond.module(), 4, 16, QChar('0'))
@@ -62,7 +86,9 @@ OFCondition KRV_TLSSCU::addFile(const OFString& fileName, OFString& reason)
 {
     FunctionTrace trace("OFCondition __cdecl krv::KRV_TLSSCU::addFile(const OFString,OFString&)");
     DcmFileFormat file;
-    OFCondition cond = file.loadFile(fileName.c_str(), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect);
+    // Bounded as every outside file is: a file nesting too deeply never
+    // reaches DCMTK's reader, here or when the upload sends it.
+    OFCondition cond = dcm::loadBoundedFile(file, QString::fromUtf8(fileName.c_str()), 4096);
     if (cond.bad()) {
         netLog("Error: Could not load file " + fromOF(fileName));
         reason = cond.text();
@@ -116,6 +142,71 @@ void KRV_TLSSCU::notifySOPInstanceSent(const TransferEntry& transferEntry)
 }
 
 OFBool KRV_TLSSCU::shouldStopAfterCurrentSOPInstance() { return m_stop.load(); }
+
+std::string KRV_TLSSCU::refusedAnswer() const { return m_guardLayer ? m_guardLayer->refusal() : std::string(); }
+
+void KRV_TLSSCU::boundAnswers(std::size_t maxPending, int seconds)
+{
+    m_maxPending = std::max<std::size_t>(1, maxPending);
+    m_answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, seconds));
+    m_pendingAnswers = 0;
+    m_cancelledAt = 0;
+    m_cut = AnswerCut::None;
+    m_cancelIgnored = false;
+    if (m_guardLayer)
+        m_guardLayer->clearRefusal();
+}
+
+bool KRV_TLSSCU::boundPendingAnswer(T_ASC_PresentationContextID presID)
+{
+    ++m_pendingAnswers;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_cut == AnswerCut::None) {
+        if (m_pendingAnswers >= m_maxPending)
+            m_cut = AnswerCut::Count;
+        else if (now >= m_answerDeadline)
+            m_cut = AnswerCut::Time;
+        if (m_cut != AnswerCut::None) {
+            netLog(QString("Warning: %1 pending answers, sending C-CANCEL").arg(m_pendingAnswers));
+            m_cancelledAt = m_pendingAnswers;
+            m_answerDeadline = now + CancelGrace;
+            sendCANCELRequest(presID);
+        }
+        return true;
+    }
+    if (m_pendingAnswers > m_cancelledAt + AnswersAfterCancel || now >= m_answerDeadline) {
+        netLog("Error: the archive ignores the C-CANCEL");
+        m_cancelIgnored = true;
+        return false;
+    }
+    return true;
+}
+
+OFCondition KRV_TLSSCU::handleFINDResponse(const T_ASC_PresentationContextID presID, QRResponse* response,
+                                           OFBool& waitForNextResponse)
+{
+    const OFCondition cond = DcmSCU::handleFINDResponse(presID, response, waitForNextResponse);
+    if (waitForNextResponse && response && DICOM_PENDING_STATUS(response->m_status)) {
+        if (!boundPendingAnswer(presID))
+            waitForNextResponse = OFFalse;
+        // DCMTK keeps every answer until the end; past the bound only their
+        // count matters.
+        if (m_pendingAnswers > m_maxPending) {
+            delete response->m_dataset;
+            response->m_dataset = nullptr;
+        }
+    }
+    return cond;
+}
+
+OFCondition KRV_TLSSCU::handleMOVEResponse(const T_ASC_PresentationContextID presID, RetrieveResponse* response,
+                                           OFBool& waitForNextResponse)
+{
+    const OFCondition cond = DcmSCU::handleMOVEResponse(presID, response, waitForNextResponse);
+    if (waitForNextResponse && response && DICOM_PENDING_STATUS(response->m_status) && !boundPendingAnswer(presID))
+        waitForNextResponse = OFFalse;
+    return cond;
+}
 
 void KRV_TLSSCU::clear()
 {

@@ -4,12 +4,21 @@
 #include <dcmtk/dcmnet/dstorscu.h>
 
 #include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <string>
 
 #include "dicom/net/TlsParameters.h"
 
 class ThreadProgress;
 
 namespace krv {
+
+class GuardedTransportLayer;
+
+// Why a C-FIND or C-MOVE was ended by this side before the archive ended it.
+enum class AnswerCut { None, Count, Time };
 
 // What an upload left behind: instances answered with success (or a
 // warning status, which still means stored), refused, and never sent.
@@ -43,9 +52,24 @@ public:
     // The outcome of the instances handled since the transfer list was filled.
     StoreTally tally() const;
 
+    // Bounds the next C-FIND or C-MOVE: after `maxPending` pending answers,
+    // or once `seconds` have passed, a C-CANCEL goes out. An archive that
+    // goes on answering regardless is no longer listened to; the owner then
+    // aborts the association.
+    void boundAnswers(std::size_t maxPending, int seconds);
+    AnswerCut answersCut() const { return m_cut; }
+    bool cancelIgnored() const { return m_cancelIgnored; }
+    std::size_t pendingAnswers() const { return m_pendingAnswers; }
+    // Why the guard refused what the archive sent last; empty when it did not.
+    std::string refusedAnswer() const;
+
 protected:
     void notifySOPInstanceSent(const TransferEntry& transferEntry) override;
     OFBool shouldStopAfterCurrentSOPInstance() override;
+    OFCondition handleFINDResponse(const T_ASC_PresentationContextID presID, QRResponse* response,
+                                   OFBool& waitForNextResponse) override;
+    OFCondition handleMOVEResponse(const T_ASC_PresentationContextID presID, RetrieveResponse* response,
+                                   OFBool& waitForNextResponse) override;
 
 private:
     std::atomic<int> m_sent{0};
@@ -56,6 +80,17 @@ private:
     int m_failed = 0;
     int m_skipped = 0;
     unsigned short m_firstFailure = 0;
+
+    // Counts one pending answer against the bound; false once the archive
+    // is to be heard no longer.
+    bool boundPendingAnswer(T_ASC_PresentationContextID presID);
+    std::unique_ptr<GuardedTransportLayer> m_guardLayer;
+    std::size_t m_maxPending = std::numeric_limits<std::size_t>::max();
+    std::chrono::steady_clock::time_point m_answerDeadline = std::chrono::steady_clock::time_point::max();
+    std::size_t m_pendingAnswers = 0;
+    std::size_t m_cancelledAt = 0;
+    AnswerCut m_cut = AnswerCut::None;
+    bool m_cancelIgnored = false;
 };
 
 }  // namespace krv

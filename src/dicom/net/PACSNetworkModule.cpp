@@ -241,6 +241,8 @@ OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, Threa
     m_client->setThreadProgress(nullptr);
     if (cond.bad())
         showClientBox("Unable to Upload Files to the PACS", "C-STORE failed");
+    else if (m_client->lastStoreStopped())
+        showBox(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
     return cond;
 }
 

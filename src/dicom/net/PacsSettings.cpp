@@ -55,6 +55,9 @@ PacsSettings PacsSettings::read()
     // Zero or less would mean "wait for ever".
     s.acseTimeout = qMax(1, settings.value("pacs/acseTimeout", 30).toInt());
     s.dimseTimeout = qMax(1, settings.value("pacs/dimseTimeout", 60).toInt());
+    s.maxQueryMatches = qMax(1, settings.value("pacs/maxQueryMatches", 5000).toInt());
+    s.queryTimeLimit = qMax(1, settings.value("pacs/queryTimeLimit", 300).toInt());
+    s.retrieveTimeLimit = qMax(1, settings.value("pacs/retrieveTimeLimit", 3600).toInt());
     s.minFreeDiskMB = qMax(0, settings.value("pacs/minFreeDiskMB", 256).toInt());
     s.maxInstanceMB = qMax(0, settings.value("pacs/maxInstanceMB", 4096).toInt());
     return s;

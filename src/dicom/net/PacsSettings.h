@@ -32,6 +32,12 @@ struct PacsSettings {
     // and each DIMSE message.
     int acseTimeout = 30;
     int dimseTimeout = 60;
+    // Bounds on one C-FIND: matches kept (the archive is asked to cancel
+    // beyond), and seconds for the whole of it; a C-MOVE has seconds of its
+    // own, since moving a large series takes long.
+    int maxQueryMatches = 5000;
+    int queryTimeLimit = 300;
+    int retrieveTimeLimit = 3600;
     // The storage server refuses instances while less than this many MB are
     // free where it writes.
     int minFreeDiskMB = 256;

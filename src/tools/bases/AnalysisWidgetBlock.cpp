@@ -11,6 +11,9 @@ AnalysisWidgetBlock::AnalysisWidgetBlock(QWidget* parent)
     QFont bold = titleLabel->font();
     bold.setWeight(75);
     titleLabel->setFont(bold);
+    // A long title goes on to a second line rather than being cut at the
+    // panel's edge.
+    titleLabel->setWordWrap(true);
     separator->setMinimumHeight(1);
     separator->setMaximumHeight(1);
     separator->setProperty("LayoutType", "background");

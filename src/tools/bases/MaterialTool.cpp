@@ -12,6 +12,10 @@ MaterialTool::MaterialTool(QObject* parent) : Tool(parent), editedMaterial(std::
     savedOpacity = editedMaterial->opacity();
     if (const ToolTransferFunctionController::Factory& make = ToolTransferFunctionController::factory())
         tfController.reset(make(editedMaterial.get()));
+    // The 3D view shows only the tool's layer while a material tool is open
+    // (render mode 5): the material previewed is that layer, or the volume
+    // would vanish for as long as the tool stays open.
+    connect(this, &MaterialTool::materialPreviewChanged, this, &Tool::previewTransferFunctionChanged);
 }
 
 // The controller goes before the material it is bound to.

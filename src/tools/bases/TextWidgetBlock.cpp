@@ -28,6 +28,9 @@ bool TextWidgetBlock::addLine(uint id, int format)
     line->nameLabel = new QLabel(this);
     line->nameLabel->setMinimumWidth(nameWidth);
     line->valueLabel = new QLabel(this);
+    // A value is never narrower than its text: cut, "260742.800 mm³" would
+    // lose its unit.
+    line->valueLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     showState(*line);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

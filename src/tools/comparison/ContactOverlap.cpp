@@ -508,8 +508,9 @@ ContactOverlapStatus computeContactOverlap(const vorl::ImageDataset* input, cons
     r.volumeInput = double(total.input) * voxelVolume;
     r.volumeTarget = double(total.target) * voxelVolume;
     r.volumeOverlap = double(total.overlap) * voxelVolume;
+    // A face whose neighbour lies along one axis spans the other two.
     auto surface = [&s](const long long faces[3]) {
-        return s[0] * double(faces[0]) + s[1] * double(faces[1]) + s[2] * double(faces[2]);
+        return s[1] * s[2] * double(faces[0]) + s[0] * s[2] * double(faces[1]) + s[0] * s[1] * double(faces[2]);
     };
     r.contactSurfaceInput = surface(total.inputFaces);
     r.contactSurfaceTarget = surface(total.targetFaces);

@@ -1,5 +1,7 @@
 #include "tools/comparison/ContactOverlapAnalysisThread.h"
 
+#include "datasetops/CopyConvert.h"
+
 ContactOverlapAnalysisThread::ContactOverlapAnalysisThread()
 {
     connect(&background, &BackgroundRun::finished, this, &ContactOverlapAnalysisThread::finished);
@@ -38,8 +40,12 @@ ContactOverlapAnalysisThread::Result ContactOverlapAnalysisThread::result() cons
 void ContactOverlapAnalysisThread::run()
 {
     Result r;
+    // Label masks read from files are bool, others may be wider: compared as
+    // set or not, as every other analysis reads them.
+    const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(input);
+    const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(target);
     const comparison::ContactOverlapStatus s = comparison::computeContactOverlap(
-        input.get(), target.get(), r, &cancelRequested, [this](int percent) { emit progressChanged(percent); },
+        a.get(), b.get(), r, &cancelRequested, [this](int percent) { emit progressChanged(percent); },
         passThreads);
     if (s == comparison::ContactOverlapStatus::Complete) {
         std::lock_guard<std::mutex> lock(resultMutex);

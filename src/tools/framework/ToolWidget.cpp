@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -56,6 +57,14 @@ ToolWidget::ToolWidget(Tool* tool, QWidget* parent) : QFrame(parent), toolObject
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     if (tool)
         connect(tool, &Tool::toolReset, this, [this] { reset(); });
+    // Escape anywhere in the window is the panel's Cancel; an editor that
+    // takes Escape itself (a name being typed, a dialog) keeps it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (isVisible())
+            cancelClicked();
+    });
 }
 
 bool ToolWidget::event(QEvent* e)

@@ -182,7 +182,9 @@ void AnnotationStatisticsToolWidget::initExport()
     if (path.isEmpty())
         return;
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0 ? QString() : path.mid(dot + 1);
+    // "TABLE.CSV" is a CSV file too.
+    const QString suffix =
+        dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0 ? QString() : path.mid(dot + 1).toLower();
     if (suffix == QLatin1String("txt") || suffix == QLatin1String("md"))
         emit markdownExportRequested(path);
     else if (suffix == QLatin1String("csv"))

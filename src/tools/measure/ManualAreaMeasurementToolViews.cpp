@@ -219,7 +219,7 @@ void ManualAreaMeasurementToolViewBase::setPoint(const double* position)
                 currentFigure->setPoint(currentFigure->numberOfPoints() - 1, p);
             currentFigure->addPoint(p[0], p[1], p[2]);
         } else {
-            currentFigure->setPoint(1, p);
+            placeSecondPoint(p);
             currentFigure->finishPlacement();
             placing = false;
             emit resultReady(true);
@@ -231,7 +231,7 @@ void ManualAreaMeasurementToolViewBase::setPoint(const double* position)
         if (polygon)
             currentFigure->addPoint(p[0], p[1], p[2]);
         else
-            currentFigure->setPoint(1, p);
+            placeSecondPoint(p);
     } else if (pickedIndex != -1) {
         emit resultReady(true);
         currentFigure->setPoint(pickedIndex, p);
@@ -244,6 +244,16 @@ void ManualAreaMeasurementToolViewBase::setPoint(const double* position)
     updateView();
 }
 
+void ManualAreaMeasurementToolViewBase::placeSecondPoint(const double* p)
+{
+    // A rectangle is drawn from corner to corner, as in every drawing
+    // program; an ellipse's second point ends its first diameter.
+    if (currentFigure->areaType() == BaseAreaMeasurementActor::Rectangle)
+        currentFigure->spanRectangle(p);
+    else
+        currentFigure->setPoint(1, p);
+}
+
 void ManualAreaMeasurementToolViewBase::previewPoint(const double* position)
 {
     if (!currentFigure || !position || !measuring::isFinite(position))
@@ -251,7 +261,7 @@ void ManualAreaMeasurementToolViewBase::previewPoint(const double* position)
     const double p[3] = {position[0] + pickedOffset[0], position[1] + pickedOffset[1], position[2] + pickedOffset[2]};
     if (placing) {
         if (currentFigure->areaType() != BaseAreaMeasurementActor::Polygon)
-            currentFigure->setPoint(1, p);
+            placeSecondPoint(p);
         else if (currentFigure->numberOfPoints() > 0)
             currentFigure->setPoint(currentFigure->numberOfPoints() - 1, p);
     } else if (pickedIndex != -1) {

@@ -68,6 +68,7 @@ protected:
     void sceneMoveEvent(krv::SceneMouseEvent* event) override;
 
     void ensureFigure();
+    void placeSecondPoint(const double* p);
     void updateMeasurement();
     void updateText(const krv::AreaGeometryParameters& parameters);
 

@@ -9,6 +9,7 @@
 #include "core/DatasetCoordinates.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelTypes.h"
+#include "datasetops/CopyConvert.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Predicates.h"
 #include "tasks/BackgroundRun.h"
@@ -132,6 +133,7 @@ void SimilarityAnalysisThread::computeSimilarity(const vorl::ImageDataset& input
         }
     }
     if (!placed) {
+        r.otherGrids = !r.tooLarge;
         cancelled.store(true);
         emit analysisImpossible();
         return;
@@ -174,7 +176,16 @@ void SimilarityAnalysisThread::run()
     if (measures && first && second) {
         measures->cancelFlag = &cancelled;
         measures->stageIndex = 0;
-        dispatchByVoxelTypes(*first, *second, r);
+        // Label masks read from files are bool, others may be wider: compared
+        // as set or not, as every other analysis reads them.
+        const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(first);
+        const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(second);
+        if (a && b) {
+            dispatchByVoxelTypes(*a, *b, r);
+        } else {
+            cancelled.store(true);
+            emit analysisImpossible();
+        }
     }
     if (cancelled.load())
         emit progressBarChanged(100);

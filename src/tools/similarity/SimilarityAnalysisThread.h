@@ -39,6 +39,8 @@ public:
         bool valid = false;
         // The common grid would not fit into memory (its voxel count).
         bool tooLarge = false;
+        // The masks lie on grids of other spacings or orientations.
+        bool otherGrids = false;
         std::uint64_t commonGridVoxels = 0;
     };
 

@@ -30,6 +30,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 #include "support/DicomFixtures.h"
+#include "support/PeerProcess.h"
 
 namespace vorl::test::net {
 
@@ -58,7 +59,8 @@ inline bool portAnswers(int port)
     return ok;
 }
 
-// One peer program; stopped by its pid when the object goes.
+// One peer program; stopped by its pid when the object goes, killed with
+// the test when that is killed.
 class Peer {
 public:
     Peer(const QString& program, const QStringList& args, int waitForPort = 0)
@@ -98,7 +100,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    PeerProcess m_process;
     QByteArray m_output;
     bool m_started = false;
 };
@@ -107,7 +109,7 @@ private:
 // not finish, with its output.
 inline int runTool(const QString& program, const QStringList& args, QString* output = nullptr, int timeoutMs = 15000)
 {
-    QProcess p;
+    PeerProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     if (!p.waitForStarted(5000))

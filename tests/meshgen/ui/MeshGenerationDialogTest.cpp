@@ -398,11 +398,11 @@ TEST(MeshGenerationDialog, ParameterQueryIsAnsweredByGenerateOrEscape)
 }
 
 // The dialog with its estimate, the size controls and the preview switched
-// on draws the estimate's and the size's texts; VORL_SCREENSHOT_DIR, when
+// on draws the estimate's and the size's texts; QV_SCREENSHOT_DIR, when
 // set, receives the picture.
 TEST(MeshGenerationDialog, Screenshot)
 {
-    const QByteArray dir = qgetenv("VORL_SCREENSHOT_DIR");
+    const QByteArray dir = qgetenv("QV_SCREENSHOT_DIR");
     Input in;
     MeshGenerationDialog dialog;
     dialog.setupConnections();

@@ -407,7 +407,7 @@ TEST_F(ExportDialog, ShownDialogListsTheSnapshotThumbnailsInOrder)
     QCoreApplication::processEvents();
     const QImage shot = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Set to look at the dialog: its pictures land in that folder.
-    const QString screenshots = qEnvironmentVariable("VORL_SCREENSHOT_DIR");
+    const QString screenshots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
     if (!screenshots.isEmpty())
         shot.save(QDir(screenshots).filePath(QStringLiteral("multimedia_export_dialog.png")));
 

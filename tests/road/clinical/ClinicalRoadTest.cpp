@@ -212,17 +212,6 @@ int inkOf(QWidget* widget)
     return n;
 }
 
-// The first row of a list whose text in some column contains `text`.
-QModelIndex rowWith(QAbstractItemView* view, const QString& text)
-{
-    QAbstractItemModel* model = view->model();
-    for (int r = 0; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->index(r, c).data().toString().contains(text))
-                return model->index(r, 0);
-    return {};
-}
-
 // Where the peers and the program's own storage server listen.
 struct Ends {
     QString ownAet = QStringLiteral("QVNROAD");
@@ -256,7 +245,8 @@ void browse(QPushButton* button, const QString& path)
                 open->click();
     });
     click(button);
-    EXPECT_TRUE(mainwindowtest::waitFor([&] { return files.answered() == 1; }, 20000));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return files.answered() == 1; }, 20000));
+    ASSERT_FALSE(files.failed());
 }
 
 void setUpPacs(Road& r, const Ends& ends, const QString& pacsAet, int pacsPort, const char* shot,
@@ -325,6 +315,7 @@ void setUpPacs(Road& r, const Ends& ends, const QString& pacsAet, int pacsPort, 
     ASSERT_TRUE(chooseFromMenuBar(w, QStringLiteral("Settings"), QStringLiteral("Settings ...")));
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1 && !QApplication::activeModalWidget(); },
                                         90000));
+    ASSERT_FALSE(answers.failed()) << "a step in Settings failed";
     ASSERT_TRUE(filled);
     QSettings stored;
     EXPECT_EQ(stored.value("pacs/aetPacs").toString(), pacsAet);
@@ -377,9 +368,10 @@ bool inCollection(Road& r, const std::function<void(DicomImportDialog&)>& work, 
     });
     if (!chooseFromMenuBar(w, QStringLiteral("Project"), QStringLiteral("DICOM Collection ...")))
         return false;
+    // A step that failed in the dialog closed it: nothing after it waits.
     return mainwindowtest::waitFor([&] { return answers.answered() == 1 && !QApplication::activeModalWidget(); },
                                    240000) &&
-           done;
+           done && !answers.failed();
 }
 
 // The File System tab scanned at `folder`: the folder typed into the path
@@ -849,13 +841,16 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     }
     EXPECT_EQ(headerValue(w, DCM_PatientName), patients[0].name);
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice - firstSlice);
+    r.wheelAxialTo(slice - firstSlice);
     r.settle();
     keep(&w, "c2-opened");
     const QImage opened = r.axialFrame();
     const QPoint blob = r.axialPixel(seed[0], seed[1], slice);
     const QPoint tissue = r.axialPixel(80, 30, slice);
     EXPECT_GT(qGray(around(opened, blob)), qGray(around(opened, tissue)) + 20) << "the series in the axial view";
+    // The 3D view, empty before, shows the series' bone.
+    r.expect3DShowsTheBlobs("series opened", "c2-opened-3d", {world(seed[0], seed[1], slice)});
+    const QImage opened3D = r.frame3D();
 
     // 3. The bone threshold, then the region grown from a Shift click on
     // the first blob within the same range.
@@ -871,7 +866,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
         click(growPanel->startOnSeedBox());
     if (growPanel->animatedBox()->isChecked())
         click(growPanel->animatedBox());
-    growPanel->histogram()->setValue(boneLower, boneUpper);
+    typeRange(growPanel->histogram(), boneLower, boneUpper);
     QSignalSpy grown(grow->getController(), &InteractiveRegionGrowingController::finishedComputation);
     QTest::mouseClick(w.viewContainer()->renderWidget(), Qt::LeftButton, Qt::ShiftModifier,
                       r.axialWidgetPoint(seed[0], seed[1], slice));
@@ -886,6 +881,9 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     keep(&w, "c3-threshold-and-region");
     const QImage segmented = r.axialFrame();
     EXPECT_GT(colourDistance(around(segmented, blob), around(opened, blob)), 30) << "the masks over the blob";
+    // The 3D view draws the bone of the volume, and the masks of the bone
+    // range cover just that: its frame stays as it was.
+    r.expect3DStays("threshold and region", "c3-threshold-and-region-3d", opened3D, {world(seed[0], seed[1], slice)});
 
     // 4. A second mask by hand: a square outline on the seed's slice drawn
     // with Shift, filled, applied as a new structure.
@@ -968,16 +966,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return !distance->isRunning() && distance->isInputValid(); }, 120000));
     r.settle();
     const QImage beforeDistance = r.axialFrame();
-    {
-        QWidget* widget = w.viewContainer()->renderWidget();
-        const QPoint at = r.axialWidgetPoint(seed[0] - 42, seed[1], slice);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(at), widget->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::ShiftModifier);
-            QApplication::sendEvent(widget, &event);
-            QTest::qWait(10);
-        }
-    }
+    r.shiftClickAxial(seed[0] - 42, seed[1], slice);
     auto* result = panel->findChild<QLabel*>(QStringLiteral("resultField"));
     ASSERT_TRUE(result);
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return result->text().endsWith(QStringLiteral(" mm")); }, 120000));
@@ -1028,8 +1017,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     panel = r.startTool(21);
     auto* text = r.activeTool<AnnotationTextTool>();
     ASSERT_TRUE(text && panel);
-    const auto textAt = world(otherBlob[0], otherBlob[1] - 40, slice);
-    text->setPosition(textAt.data());
+    r.shiftClickAxial(otherBlob[0], otherBlob[1] - 40, slice);
     auto* edit = panel->findChild<QPlainTextEdit*>();
     ASSERT_TRUE(edit);
     clickWidget(edit);
@@ -1051,7 +1039,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     MainWindow& again = *r.window;
     ASSERT_TRUE(r.open(project));
     ASSERT_TRUE(r.axial());
-    r.axial()->getCrosshair()->setPosition(2, slice - firstSlice);
+    r.wheelAxialTo(slice - firstSlice);
     r.settle();
     keep(&again, "c8-reopened");
     EXPECT_GT(colourDistance(around(r.axialFrame(), blob), around(opened, blob)), 30) << "the masks shown again";
@@ -1118,7 +1106,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
         [&] { return structures(again, 2).size() == 1 && again.taskManager()->isIdle(); }, 300000));
     r.settle();
     keep(&again, "c10-mesh");
-    r.expect3DShowsTheBlobs("mesh", "c10-mesh-3d", {world(seed[0], seed[1], seed[2])});
+    r.expect3DFollows("mesh", "c10-mesh-3d", before3D, {world(seed[0], seed[1], seed[2])});
     r.select(2, structures(again, 2).first());
     EXPECT_EQ(r.exportTo(again.form()->meshControlsExportStructures, again.meshExporter(), "Export STL Model", out),
               QStringLiteral("1 files saved"));

@@ -376,9 +376,11 @@ TEST(MeshMeasures, AllAtOnceOnOneMeshAsOneAfterAnother)
 
 TEST(MeshMeasures, CancelStopsTheLongMeasuresMidWay)
 {
-    // A million triangles: the edge extraction alone takes seconds, the
-    // diameters' search longer; cancelled a little after they started, each
-    // is back well within a second, its values void.
+    // A million triangles: the edge extraction alone takes seconds in a
+    // sanitizer build, a fraction of one in an optimised build, the
+    // diameters' search longer; cancelled a while after they started, while
+    // still at work, each is back well within a second, its values void. A
+    // run done before its cancel came is run again with an earlier cancel.
     vtkNew<vtkSphereSource> s;
     s->SetThetaResolution(710);
     s->SetPhiResolution(710);
@@ -394,23 +396,34 @@ TEST(MeshMeasures, CancelStopsTheLongMeasuresMidWay)
         {"diameters", [&](const K::MeshRun& r) { return K::meshDiameters(big, r); }},
     };
     for (const Case& c : cases) {
-        std::mutex gate;
-        std::atomic<bool> stop{false};
-        std::atomic<bool> started{false};
-        std::vector<double> values;
-        std::thread worker([&] {
-            started = true;
-            values = c.measure({&gate, &stop});
-        });
-        while (!started)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const auto cancelledAt = std::chrono::steady_clock::now();
-        stop = true;
-        worker.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::milliseconds(700)) << c.name;
-        if (c.name == std::string("edges"))
-            EXPECT_EQ(values, std::vector<double>{0.0});
+        bool cancelledAtWork = false;
+        for (int delayMs : {300, 100, 30, 10}) {
+            std::mutex gate;
+            std::atomic<bool> stop{false};
+            std::atomic<bool> started{false};
+            std::atomic<bool> finished{false};
+            std::vector<double> values;
+            std::thread worker([&] {
+                started = true;
+                values = c.measure({&gate, &stop});
+                finished = true;
+            });
+            while (!started)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            const auto cancelledAt = std::chrono::steady_clock::now();
+            stop = true;
+            const bool atWork = !finished;
+            worker.join();
+            if (!atWork)
+                continue;
+            cancelledAtWork = true;
+            EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::milliseconds(700)) << c.name;
+            if (c.name == std::string("edges"))
+                EXPECT_EQ(values, std::vector<double>{0.0});
+            break;
+        }
+        EXPECT_TRUE(cancelledAtWork) << c.name << " ended within 10 ms each time, before any cancel";
     }
 }
 

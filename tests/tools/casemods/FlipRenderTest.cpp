@@ -1,6 +1,6 @@
 // A data-flipped case seen in a rendered slice: the picture of the flipped
 // image is the mirror image of the original's, pixel for pixel. Set
-// VORL_SHOT_DIR to keep both pictures as PNG files.
+// QV_SCREENSHOT_DIR to keep both pictures as PNG files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,7 +68,7 @@ TEST(FlipRender, FlippedSliceIsTheMirroredPicture)
                 const bool bars = (y >= 22 && y < 26 && x >= 8 && x < 30) || (y >= 13 && y < 16 && x >= 8 && x < 24);
                 v[x + 40 * (y + 30 * z)] = std::uint8_t(stem || bars ? 255 : x * 3);
             }
-    const char* dir = std::getenv("VORL_SHOT_DIR");
+    const char* dir = std::getenv("QV_SCREENSHOT_DIR");
     const std::string folder = dir ? std::string(dir) + "/" : std::string();
     const vorl::test::RenderedFrame before = drawSlice(c.image->dataset(), 1, dir ? folder + "flip-original.png" : "");
     const std::uint64_t dims[3] = {40, 30, 3};

@@ -154,7 +154,8 @@ void compareWithDefinition(const Mask& input, const Mask& target)
     EXPECT_DOUBLE_EQ(r.volumeInput, e.input * v);
     EXPECT_DOUBLE_EQ(r.volumeTarget, e.target * v);
     EXPECT_DOUBLE_EQ(r.volumeOverlap, e.overlap * v);
-    auto surface = [&s](const long long f[3]) { return s[0] * f[0] + s[1] * f[1] + s[2] * f[2]; };
+    // Areas in mm²: each face spans the two axes across its neighbour.
+    auto surface = [&s](const long long f[3]) { return s[1] * s[2] * f[0] + s[0] * s[2] * f[1] + s[0] * s[1] * f[2]; };
     EXPECT_DOUBLE_EQ(r.contactSurfaceInput, surface(e.inputFaces));
     EXPECT_DOUBLE_EQ(r.contactSurfaceTarget, surface(e.targetFaces));
     EXPECT_DOUBLE_EQ(r.adjacentBoundarySurface, surface(e.adjacentFaces));

@@ -414,19 +414,34 @@ TEST(AnnotationStatisticsPanel, SectionsFollowTheFiguresAndExportGoesBySuffix)
         filters = r.filter;
         return answer.isEmpty() ? QStringList() : QStringList{answer};
     });
-    for (const char* name : {"a.txt", "b.md", "c.csv", "d.pdf", "e.CSV", "noSuffix", ""}) {
-        answer = QLatin1String(name);
-        if (!answer.isEmpty())
-            answer = dir.filePath(answer);
-        panel.exportButton()->click();
+    // A name without a suffix takes the chosen type's (here the first);
+    // one of no type the table is written in says so, and nothing is written.
+    QString refusal;
+    {
+        vorl::test::ModalAnswer refused;
+        refused.then([&](QWidget* modal) {
+            if (auto* box = qobject_cast<KRV_MessageBox*>(modal))
+                refusal = box->text();
+            vorl::test::ModalAnswer::forceClose(modal);
+        });
+        for (const char* name : {"a.txt", "b.md", "c.csv", "d.pdf", "e.CSV", "noSuffix", "", "f.doc"}) {
+            answer = QLatin1String(name);
+            if (!answer.isEmpty())
+                answer = dir.filePath(answer);
+            panel.exportButton()->click();
+        }
     }
     KRV_FileDialog::setBackend(previous);
     EXPECT_EQ(filters, "Text file (*.txt);;Markdown file (*.md);;CSV file (*.csv);;PDF file (*.pdf)");
     EXPECT_EQ(requested, (QStringList{"md " + dir.filePath("a.txt"), "md " + dir.filePath("b.md"),
-                                      "csv " + dir.filePath("c.csv"), "pdf " + dir.filePath("d.pdf")}));
+                                      "csv " + dir.filePath("c.csv"), "pdf " + dir.filePath("d.pdf"),
+                                      "csv " + dir.filePath("e.CSV"), "md " + dir.filePath("noSuffix.txt")}));
     EXPECT_TRUE(QFileInfo(dir.filePath("c.csv")).size() > 0);  // the tool wrote them
     EXPECT_TRUE(QFileInfo(dir.filePath("d.pdf")).size() > 0);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("e.CSV")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("noSuffix.txt")).size() > 0);
+    EXPECT_EQ(refusal.toStdString(),
+              "The table was not exported: \"f.doc\" is no name of a text, Markdown, CSV or PDF file.");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("f.doc")));
 
     // A failing export shows its message in a modal box.
     vorl::test::ModalAnswer answers;

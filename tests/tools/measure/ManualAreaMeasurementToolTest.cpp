@@ -155,11 +155,10 @@ TEST(AreaMeasuring, RectanglePanelShowsItsFigures)
     EXPECT_EQ(rig.tool.areaMode(), ManualAreaMeasurementTool::Rectangle);
     EXPECT_EQ(rig.tool.workingPlaneState(), 0);  // the mode change reset the figure
     rig.plane();
-    // A 20 mm square first: its opposite side middles are the two clicks.
+    // The two clicks are opposite corners of the rectangle drawn, whichever
+    // way the mouse went: a 20 x 10 mm rectangle.
+    rig.click({{20, 10, 0}});
     rig.click({{0, 0, 0}});
-    rig.click({{20, 0, 0}});
-    // Then the second pair of sides moves in to 10 mm apart.
-    rig.dragAxis(2, 3, 10);
     EXPECT_EQ(rig.value("labelAreaValue"), QString::fromUtf8("200.000 mm²"));
     EXPECT_EQ(rig.value("labelExtentValue"), "60.000 mm");
     EXPECT_EQ(rig.value("labelDiameterValue"), "22.361 mm");
@@ -169,6 +168,38 @@ TEST(AreaMeasuring, RectanglePanelShowsItsFigures)
     if (const char* dir = std::getenv("QV_SCREENSHOT_DIR"))  // a picture to look at
         rig.panel->grab().save(QString::fromLocal8Bit(dir) + "/area_panel.png");
     EXPECT_EQ(rig.tool.annotationData().value(0).name, "Rectangle");
+    // Its corners are where the user clicked, on the slice.
+    const QVector<Point> corners = rig.tool.annotationData().value(0).areaPoints;
+    ASSERT_EQ(corners.size(), 4);
+    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    for (const Point& c : corners)
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    EXPECT_NEAR(lo[0], 0, 1e-9);
+    EXPECT_NEAR(hi[0], 20, 1e-9);
+    EXPECT_NEAR(lo[1], 0, 1e-9);
+    EXPECT_NEAR(hi[1], 10, 1e-9);
+    EXPECT_NEAR(lo[2], voxel(0, 0)[2], 1e-9);  // on the slice
+    EXPECT_NEAR(hi[2], lo[2], 1e-9);
+
+    // Afterwards the second pair of sides moves in to 5 mm apart.
+    rig.dragAxis(2, 3, 5);
+    EXPECT_EQ(rig.value("labelAreaValue"), QString::fromUtf8("100.000 mm²"));
+}
+
+TEST(AreaMeasuring, ASquareDrawnCornerToCornerHasItsOwnArea)
+{
+    AreaRig rig;
+    rig.child<QRadioButton>("radioButtonRectangle")->click();
+    rig.plane();
+    // A square of about 9,729 mm², read as twice that when the clicks were
+    // taken for the middles of two sides.
+    const double side = std::sqrt(9729.0);
+    rig.click({{0, 0, 0}});
+    rig.click({{side, side, 0}});
+    EXPECT_EQ(rig.value("labelAreaValue"), QString::number(side * side, 'f', 3) + QString::fromUtf8(" mm²"));
+    EXPECT_EQ(rig.value("labelSideLengthAValue"), QString::number(side, 'f', 3) + " mm");
+    EXPECT_EQ(rig.value("labelSideLengthBValue"), QString::number(side, 'f', 3) + " mm");
 }
 
 TEST(AreaMeasuring, PolygonFinishesAndLosesVerticesDownToTwo)

@@ -99,11 +99,19 @@ TEST(SimilarityThread, RefusedAndDegenerateComparisons)
         bool valid;
         double dice, tanimoto, hausdorff, positiveRelative;
     } cases[] = {
-        // Only two uint8 masks with similar embeddings go onto one grid.
-        {"int8 input", box<signed char>(3, {0, 0, 0, 0}, s), box<unsigned char>(3, {0, 0, 0, 0}, s), false, nan, nan,
-         nan, nan},
-        {"float target", box<unsigned char>(3, {0, 0, 0, 0}, s), box<float>(3, {0, 0, 0, 0}, s), false, nan, nan,
-         nan, nan},
+        // Masks of any voxel type compare as set or not: label masks read
+        // from files are bool; 256 in 16 bits and 0.5 are set too.
+        {"int8 input", box<signed char>(3, {0, 0, 0, 0}, s, -1), box<unsigned char>(3, {0, 0, 0, 0}, s), true, 1.0,
+         1.0, 0.0, 0.0},
+        {"float target", box<unsigned char>(3, {0, 0, 0, 0}, s), box<float>(3, {0, 0, 0, 0}, s, 0.5f), true, 1.0, 1.0,
+         0.0, 0.0},
+        {"bool input", box<bool>(3, {0, 0, 0, 0}, s, true), box<unsigned char>(3, {0, 0, 0, 0}, s), true, 1.0, 1.0,
+         0.0, 0.0},
+        {"16-bit target of 256", box<unsigned char>(3, {0, 0, 0, 0}, s), box<std::uint16_t>(3, {0, 0, 0, 0}, s, 256),
+         true, 1.0, 1.0, 0.0, 0.0},
+        {"empty bool target", box<unsigned char>(3, {0, 0, 0, 0}, s), box<bool>(3, {0, 0, 0, 0}, s, false), true,
+         0.0, 0.0, nan, nan},
+        // Only masks with similar embeddings go onto one grid.
         {"other spacing", box<unsigned char>(3, {0, 0, 0, 0}, s), box<unsigned char>(3, {0, 0, 0, 0}, {1, 1, 2, 1}),
          false, nan, nan, nan, nan},
         {"identical", box<unsigned char>(3, {0, 0, 0, 0}, s), box<unsigned char>(3, {0, 0, 0, 0}, s), true, 1.0, 1.0,

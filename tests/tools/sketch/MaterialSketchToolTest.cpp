@@ -120,9 +120,14 @@ TEST_F(SketchTool, StartsWithTheWholeRangeRamp)
 {
     MaterialSketchTool bare;
     QSignalSpy available(&bare, &MaterialTool::materialAvailable);
+    // What the 3D view draws while the tool is open (it shows only the
+    // tool's layer): the material from the start.
+    QSignalSpy shown(&bare, &Tool::previewTransferFunctionChanged);
     bare.setInputDataset(volume.get());
     bare.setMaterial(nullptr);
     const Material* ramp = bare.material();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().at(0).value<VolumeTransferFunction*>(), ramp->transferFunction());
     ASSERT_EQ(ramp->opacityPointCount(), 2);
     EXPECT_DOUBLE_EQ(ramp->opacityPoint(0).first, volume->getMinValue());
     EXPECT_DOUBLE_EQ(ramp->opacityPoint(0).second, 0.003);
@@ -251,6 +256,7 @@ TEST_F(SketchTool, StatesOfTheModes)
 TEST_F(SketchTool, LivePreviewWhileTheContourPairMoves)
 {
     QSignalSpy previews(&tool, &MaterialTool::materialPreviewChanged);
+    QSignalSpy shown(&tool, &Tool::previewTransferFunctionChanged);
     const auto ramp = points();
     tool.beginStroke(true);
     draw(line(c + 16, c - 5, c + 16, c + 5));
@@ -258,6 +264,9 @@ TEST_F(SketchTool, LivePreviewWhileTheContourPairMoves)
     tool.setContourOffset(QPointF(4, 0));
     ASSERT_FALSE(previews.isEmpty());
     EXPECT_EQ(previews.last().at(0).value<VolumeTransferFunction*>(), tool.previewedMaterial()->transferFunction());
+    // The 3D view shows the material being edited.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().at(0).value<VolumeTransferFunction*>(), tool.previewedMaterial()->transferFunction());
     EXPECT_EQ(tool.previewedMaterial()->opacityPointCount(), 3);
     EXPECT_EQ(points(), ramp);  // only the preview changed so far
     tool.cancelSketch();

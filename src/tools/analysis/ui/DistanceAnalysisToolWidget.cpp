@@ -195,6 +195,12 @@ void DistanceAnalysisToolWidget::retranslateTexts()
     labelInvalid->setText(distanceTr("No measurement possible. Input mask is undefined."));
     buttonReset->setToolTip(resetKeys.toString(QKeySequence::NativeText));
     buttonNewMeasurement->setToolTip(nextKeys.toString(QKeySequence::NativeText));
+    // Set beside a figure between voxel centres it would read a voxel short.
+    const QString measured = distanceTr("The shortest distance between the surfaces of the two structures: for a "
+                                        "mask the outer faces of its voxel boxes, for a mesh its triangles. Between "
+                                        "voxel centres it reads about one voxel longer.");
+    for (QLabel* l : {labelDistanceMM, result})
+        l->setToolTip(measured);
 }
 
 void DistanceAnalysisToolWidget::connectToTool()

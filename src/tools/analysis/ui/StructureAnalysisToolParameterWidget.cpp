@@ -351,6 +351,29 @@ void StructureAnalysisToolParameterWidget::buildForm()
     mainLayout->addWidget(frameAnnotation);
 }
 
+namespace {
+
+// What the mask figures that use the voxel boxes measure, on their captions
+// and values: set beside a smooth surface or centre-to-centre figures they
+// differ, and the panel says by how much.
+const FormText formToolTips[] = {
+    {"labelSectionSurface", "VoxelFacesTip"}, {"labelMaskSurface", "VoxelFacesTip"},
+    {"valueMaskSurface", "VoxelFacesTip"},    {"labelSectionExtentFullVoxel", "FullVoxelsTip"},
+    {"labelDiameterFullVoxels", "FullVoxelsTip"}, {"valueMaskDiameterFullVoxels", "FullVoxelsTip"},
+    {"labelMaskBoundingBox", "FullVoxelsTip"},
+};
+
+QString toolTipText(const char* key)
+{
+    if (qstrcmp(key, "VoxelFacesTip") == 0)
+        return geometryPanelTr("The area of the voxel faces between set and unset voxels, a staircase: for a "
+                               "round structure about 1.4 to 1.5 times the smooth surface of its mesh.");
+    return geometryPanelTr("Measured over the whole voxel boxes, corner to corner: about one voxel longer than "
+                           "between voxel centres.");
+}
+
+}  // namespace
+
 void StructureAnalysisToolParameterWidget::retranslateForm()
 {
     for (const FormText& t : formTexts) {
@@ -360,6 +383,9 @@ void StructureAnalysisToolParameterWidget::retranslateForm()
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             b->setText(geometryPanelTr(t.key));
     }
+    for (const FormText& t : formToolTips)
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(t.object)))
+            w->setToolTip(toolTipText(t.key));
 }
 
 void StructureAnalysisToolParameterWidget::retranslateButtons()

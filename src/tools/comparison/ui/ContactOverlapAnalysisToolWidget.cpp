@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <cmath>
+
 #include "tools/bases/StructureSelectionBlock.h"
 #include "tools/bases/TextWidgetBlock.h"
 #include "tools/bases/ViewWidgetBlock.h"
@@ -18,8 +20,8 @@ struct Row {
 
 // The ten result rows in the order the record is written to them.
 constexpr Row rows[] = {
-    {2, 0, TextWidgetBlock::Millimetre, 3},       {2, 1, TextWidgetBlock::Millimetre, 3},
-    {3, 0, TextWidgetBlock::Millimetre, 3},       {4, 0, TextWidgetBlock::CubicMillimetre, 3},
+    {2, 0, TextWidgetBlock::SquareMillimetre, 3}, {2, 1, TextWidgetBlock::SquareMillimetre, 3},
+    {3, 0, TextWidgetBlock::SquareMillimetre, 3}, {4, 0, TextWidgetBlock::CubicMillimetre, 3},
     {4, 1, TextWidgetBlock::CubicMillimetre, 3},  {4, 2, TextWidgetBlock::CubicMillimetre, 3},
     {5, 0, TextWidgetBlock::Percent, 2},          {5, 1, TextWidgetBlock::Percent, 2},
     {6, 0, TextWidgetBlock::Millimetre, 3},       {6, 1, TextWidgetBlock::Millimetre, 3},
@@ -110,7 +112,11 @@ void ContactOverlapAnalysisToolWidget::updateResults(const ContactOverlapAnalysi
                              r->depthInInput,           r->depthInTarget};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         auto* text = static_cast<TextWidgetBlock*>(block(rows[i].block));
-        text->setValue(rows[i].line, QString::number(values[i], 'f', rows[i].decimals));
+        // No overlap has no depth, and an empty mask no share of it: said
+        // in words, not as "nan".
+        const bool measured = std::isfinite(values[i]);
+        text->setUnit(rows[i].line, measured ? rows[i].unit : int(TextWidgetBlock::NoUnit));
+        text->setValue(rows[i].line, measured ? QString::number(values[i], 'f', rows[i].decimals) : tr("none"));
     }
 }
 

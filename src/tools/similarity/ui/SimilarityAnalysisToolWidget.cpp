@@ -206,6 +206,24 @@ void SimilarityAnalysisToolWidget::retranslateButtons()
     labelBorderDistance->setText(tr("Border Distance:"));
     labelTanimotoCoefficient->setText(tr("Tanimoto Coefficient:"));
     labelDiceCoefficient->setText(tr("Dice Coefficient:"));
+    // What each figure counts, so that it can be set beside another program's.
+    const QString hausdorff = tr("Largest distance from a border voxel of either mask to the nearest border voxel "
+                                 "of the other, between voxel centres.");
+    const QString border = tr("Mean distance from the border voxels of both masks to the nearest border voxel of "
+                              "the other, between voxel centres.");
+    const QString tanimoto =
+        tr("Rogers-Tanimoto coefficient (a + d) / (a + d + 2 (b + c)) over every voxel of the box spanning both "
+           "masks: a voxels in both, d in neither, b and c in one only. It counts the background voxels of the box "
+           "as agreement; the Jaccard index a / (a + b + c) does not and is smaller.");
+    const QString dice = tr("Dice coefficient 2 a / (2 a + b + c): a voxels in both masks, b and c in one only.");
+    for (QLabel* l : {labelHausdorffDistance, labelHausdorffDistanceValue})
+        l->setToolTip(hausdorff);
+    for (QLabel* l : {labelBorderDistance, labelBorderDistanceValue})
+        l->setToolTip(border);
+    for (QLabel* l : {labelTanimotoCoefficient, labelTanimotoCoefficientValue})
+        l->setToolTip(tanimoto);
+    for (QLabel* l : {labelDiceCoefficient, labelDiceCoefficientValue})
+        l->setToolTip(dice);
     labelVolumeDifference->setText(tr("Volume Difference:"));
     tableHeaders[0]->clear();
     tableHeaders[1]->setText(tr("absolute"));
@@ -273,6 +291,9 @@ void SimilarityAnalysisToolWidget::updateResults(const SimilarityAnalysisThread:
         if (r.tooLarge)
             labelVolumeDifferenceStatus->setText(
                 tr("The common grid of both masks (%1 voxels) does not fit into memory.").arg(r.commonGridVoxels));
+        else if (r.otherGrids)
+            labelVolumeDifferenceStatus->setText(tr("The masks lie on grids of different voxel spacing or "
+                                                    "orientation and cannot be compared voxel by voxel."));
         return;
     }
     labelVolumeDifferenceStatus->clear();

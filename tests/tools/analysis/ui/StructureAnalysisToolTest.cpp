@@ -187,6 +187,13 @@ TEST_F(StructureAnalysis, FormTextsAndStartState)
                                                       : qobject_cast<QAbstractButton*>(o)->text();
         EXPECT_EQ(got, QString::fromUtf8(shown)) << name;
     }
+    // The figures over voxel boxes say what they measure against a smooth
+    // surface and centre-to-centre figures.
+    for (const auto& [name, says] : {std::pair<const char*, const char*>{"valueMaskSurface", "staircase"},
+                                     {"labelSectionSurface", "staircase"},
+                                     {"valueMaskDiameterFullVoxels", "voxel centres"},
+                                     {"labelDiameterFullVoxels", "voxel centres"}})
+        EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(name))->toolTip().contains(QLatin1String(says))) << name;
     // Right after construction: only Close, the diameter on, mask 1, Apply on.
     for (const char* name : {"frameContent", "frameProgressBar", "frameStatusMessage", "frameAnnotation",
                              "frameMaskContent", "frameMeshContent"})

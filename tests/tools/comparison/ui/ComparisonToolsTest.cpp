@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include <QCheckBox>
@@ -33,7 +34,9 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "support/QtAppEnvironment.h"
+#include "tools/bases/TextWidgetBlock.h"
 #include "tools/comparison/ui/ContactOverlapAnalysisTool.h"
+#include "tools/comparison/ui/ContactOverlapAnalysisToolWidget.h"
 #include "tools/comparison/ui/IntraSliceDistanceTool.h"
 #include "tools/comparison/ui/IntraSliceDistanceToolWidget.h"
 
@@ -177,7 +180,9 @@ TEST(ContactOverlapTool, RunsOfMasksNoLongerChosenImpossibleMasksAndCancelAnnoun
     Case c(120);
     auto* a = c.ball("a", 50, 60, 60, 40);
     auto* b = c.ball("b", 70, 60, 60, 40);
-    auto* wide = c.ball<std::uint16_t>("wide", 60, 60, 60, 20);
+    auto* coarse = c.ball("coarse", 30, 30, 30, 10);
+    auto coarseMask = c.resources.getResource(maskId(coarse));
+    qobject_cast<KRV_ResourceMask*>(coarseMask.get())->dataset()->worldEmbedding.setVoxelSpacing({2, 2, 2, 1});
     ContactOverlapAnalysisTool tool;
     c.attach(tool);
     QSignalSpy announced(&tool, &ContactOverlapAnalysisTool::analysisResultsComputed);
@@ -191,8 +196,9 @@ TEST(ContactOverlapTool, RunsOfMasksNoLongerChosenImpossibleMasksAndCancelAnnoun
     QCoreApplication::processEvents();
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_FALSE(tool.isAnalysisComputed());
-    // A 16-bit mask cannot be compared; an id of no mask is refused at once.
-    tool.setTargetMask(maskId(wide));
+    // A mask on a grid of another spacing cannot be compared; an id of no
+    // mask is refused at once.
+    tool.setTargetMask(maskId(coarse));
     ASSERT_TRUE(impossible.wait(20000));
     tool.setTargetMask(9999);
     EXPECT_EQ(impossible.size(), 2);
@@ -205,6 +211,73 @@ TEST(ContactOverlapTool, RunsOfMasksNoLongerChosenImpossibleMasksAndCancelAnnoun
     QCoreApplication::processEvents();
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_TRUE(tool.results().isEmpty());
+}
+
+// Label masks read from files are bool, others 16 bits: compared as set or
+// not, with the results of the same masks in bytes.
+TEST(ContactOverlapTool, MasksOfEveryVoxelTypeAreCompared)
+{
+    Case c(40);
+    auto* a = c.ball("a", 16, 20, 20, 10);
+    auto* b = c.ball("b", 24, 20, 20, 10);
+    auto* labels = c.ball<bool>("labels", 24, 20, 20, 10);
+    auto* wide = c.ball<std::uint16_t>("wide", 24, 20, 20, 10);
+    auto wideMask = c.resources.getResource(maskId(wide));
+    for (auto& v : static_cast<vorl::TImageDataset<std::uint16_t, 3>*>(
+                       qobject_cast<KRV_ResourceMask*>(wideMask.get())->dataset())->blocks[0].voxels)
+        v = std::uint16_t(v * 256);  // low byte 0 throughout
+    ContactOverlapAnalysisTool tool;
+    c.attach(tool);
+    QSignalSpy impossible(&tool, &AnalysisTool::analysisImpossible);
+    std::vector<ContactOverlapAnalysisThread::Result> seen;
+    QObject::connect(&tool, &ContactOverlapAnalysisTool::analysisResultsComputed, &tool,
+                     [&](const ContactOverlapAnalysisThread::Result* r) { seen.push_back(*r); });
+    tool.setInputStructure(a);
+    for (auto* target : {b, labels, wide}) {
+        tool.setTargetMask(maskId(target));
+        ASSERT_TRUE(tool.worker()->wait(20000));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(impossible.size(), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_GT(seen[0].volumeOverlap, 0.0);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].volumeTarget, seen[0].volumeTarget) << i;
+        EXPECT_EQ(seen[i].volumeOverlap, seen[0].volumeOverlap) << i;
+        EXPECT_EQ(seen[i].contactSurfaceInput, seen[0].contactSurfaceInput) << i;
+    }
+}
+
+// Contact faces are areas; a depth or share that does not exist is said so.
+TEST(ContactOverlapTool, PanelGivesAreasInSquareMillimetresAndNoOverlapAsNone)
+{
+    ContactOverlapAnalysisTool tool;
+    auto* panel = static_cast<ContactOverlapAnalysisToolWidget*>(tool.createWidget(nullptr));
+    ASSERT_TRUE(panel);
+    ContactOverlapAnalysisThread::Result r;
+    r.contactSurfaceInput = 12.5;
+    r.contactSurfaceTarget = 12.5;
+    r.adjacentBoundarySurface = 12.5;
+    r.volumeInput = 0.0;  // an empty input mask
+    r.volumeTarget = 8.0;
+    r.volumeOverlap = 0.0;
+    r.depthInInput = r.depthInTarget = std::numeric_limits<double>::quiet_NaN();
+    panel->updateResults(&r);
+    auto text = [&](uint block, uint line) {
+        return static_cast<TextWidgetBlock*>(panel->block(block))->lineText(line);
+    };
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::ContactBlock, 0), QStringLiteral("12.500 mm2"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::BoundaryBlock, 0), QStringLiteral("12.500 mm2"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::VolumeBlock, 2), QStringLiteral("0.000 mm3"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::RatioBlock, 0), QStringLiteral("none"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::RatioBlock, 1), QStringLiteral("0.00 %"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::DepthBlock, 0), QStringLiteral("none"));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::DepthBlock, 1), QStringLiteral("none"));
+    // A later run with a depth shows its unit again.
+    r.depthInInput = 2.0;
+    panel->updateResults(&r);
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::DepthBlock, 0), QStringLiteral("2.000 mm"));
+    delete panel;
 }
 
 TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)

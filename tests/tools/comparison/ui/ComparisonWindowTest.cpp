@@ -36,19 +36,7 @@ QString writeBall(const QDir& dir, const QString& name, int cx, int cy, int cz, 
             for (int x = 0; x < N; ++x)
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz) <= radius * radius)
                     bytes[int(indexOf(x, y, z))] = 1;
-    mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
-                                      "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = MET_UCHAR\n"
-                                      "ElementByteOrderMSB = False\nElementDataFile = %6.raw\n")
-                                  .arg(N)
-                                  .arg(spacing)
-                                  .arg(origin[0])
-                                  .arg(origin[1])
-                                  .arg(origin[2])
-                                  .arg(name)
-                                  .toUtf8());
-    return dir.filePath(name + ".mhd");
+    return writeMetaImage(dir, name, bytes, "MET_UCHAR");
 }
 
 kernel::CRSegmentedStructure* named(MainWindow& w, const QString& prefix)
@@ -235,5 +223,51 @@ TEST(ComparisonWindow, CurrentSliceArrowAndDepthLinesFromTheToolPanel)
     ASSERT_TRUE(view3D);
     EXPECT_EQ(view3D->findActor(0, Distance), nullptr);
     EXPECT_EQ(view3D->findActor(1, Distance), nullptr);
+    r.closeTool();
+}
+
+// Masks imported from label files, as with -s or the Segmentations panel's
+// Import: each label becomes a bool mask of its own, on a box of its own.
+// Contact/overlap measures two of them as it measures thresholded masks.
+TEST(ComparisonWindow, ContactAndOverlapOfMasksImportedFromLabelFiles)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    registerComparisonTools(ToolRegistry::instance());
+    MainWindow& w = *r.window;
+    ASSERT_TRUE(r.open(writeVolume(r.dir)));
+    const QList<kernel::CRSegmentedStructure*> masks = importLabelFiles(r);
+    ASSERT_EQ(masks.size(), 4);
+    kernel::CRSegmentedStructure* left = masks[0];
+    kernel::CRSegmentedStructure* right = masks[2];
+    ASSERT_EQ(maskOf(w, left)->type_id(), vorl::TYPE_BOOL);
+    ASSERT_EQ(maskOf(w, right)->type_id(), vorl::TYPE_BOOL);
+    const Voxels a = onGrid(maskOf(w, left)), b = onGrid(maskOf(w, right));
+    std::size_t both = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        both += a[i] && b[i];
+    ASSERT_GT(both, 0u);
+
+    r.select(1, left);
+    auto* panel = dynamic_cast<ContactOverlapAnalysisToolWidget*>(r.startTool(16));
+    auto* contact = r.activeTool<ContactOverlapAnalysisTool>();
+    ASSERT_TRUE(panel && contact);
+    auto* chooser = static_cast<StructureSelectionBlock*>(panel->block(ContactOverlapAnalysisToolWidget::ComparisonBlock));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return chooser->structureInputField()->isVisible(); }, 20000));
+    ASSERT_TRUE(choose(chooser->structureInputField(), right));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return contact->isAnalysisComputed(); }, 120000))
+        << "no result for two label masks";
+    r.settle();
+    const double voxel = spacing * spacing * spacing;
+    auto* volumes = static_cast<TextWidgetBlock*>(panel->block(ContactOverlapAnalysisToolWidget::VolumeBlock));
+    auto* contacts = static_cast<TextWidgetBlock*>(panel->block(ContactOverlapAnalysisToolWidget::ContactBlock));
+    EXPECT_TRUE(volumes->lineText(0).startsWith(QString::number(count(a) * voxel, 'f', 3))) << volumes->lineText(0).toStdString();
+    EXPECT_TRUE(volumes->lineText(2).startsWith(QString::number(both * voxel, 'f', 3))) << volumes->lineText(2).toStdString();
+    // The contact faces are areas.
+    EXPECT_TRUE(contacts->lineText(0).endsWith(QStringLiteral("mm2")) || contacts->lineText(0).endsWith(QString::fromUtf8("mm²")))
+        << contacts->lineText(0).toStdString();
+    reveal(volumes);
+    r.settle();
+    keep(&w, "contact-label-masks");
     r.closeTool();
 }

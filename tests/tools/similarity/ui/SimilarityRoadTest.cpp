@@ -170,3 +170,44 @@ TEST(SimilarityRoad, ATargetChosenInThePanelFillsTheValuesAndTheVolumeTable)
     r.closeTool();
     QCoreApplication::removeTranslator(&english);
 }
+
+// Masks imported from label files, as with -s or the Segmentations panel's
+// Import, are bool masks each on a box of its own: compared as the
+// thresholded ones are.
+TEST(SimilarityRoad, MasksImportedFromLabelFilesAreCompared)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    ToolRegistry::instance().registerTools({&registerSimilarityTool});
+    MainWindow& w = *r.window;
+    ASSERT_TRUE(r.open(writeVolume(r.dir)));
+    const QList<kernel::CRSegmentedStructure*> masks = importLabelFiles(r);
+    ASSERT_EQ(masks.size(), 4);
+    ASSERT_EQ(maskOf(w, masks[0])->type_id(), vorl::TYPE_BOOL);
+    const Voxels a = onGrid(maskOf(w, masks[0])), b = onGrid(maskOf(w, masks[2]));
+    std::int64_t both = 0, first = 0, second = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        first += a[i] && !b[i];
+        second += !a[i] && b[i];
+    }
+    ASSERT_GT(both, 0);
+
+    r.select(1, masks[0]);
+    ToolWidget* panel = r.startTool(17);
+    ASSERT_TRUE(panel);
+    auto* chooser = panel->findChild<QComboBox*>(QStringLiteral("comboBoxMask"));
+    ASSERT_TRUE(chooser);
+    const int entry = chooser->findData(structureMaskId(masks[2]));
+    ASSERT_GT(entry, 0);
+    chooser->setCurrentIndex(entry);
+    auto label = [&](const char* name) { return panel->findChild<QLabel*>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(mainwindowtest::waitFor(
+        [&] { return label("labelDiceCoefficientValue")->text() != QStringLiteral("not measured"); }, 120000))
+        << "no result for two label masks: " << label("labelVolumeDifferenceStatus")->text().toStdString();
+    r.settle();
+    EXPECT_EQ(label("labelDiceCoefficientValue")->text(),
+              QString::number(2.0 * both / (2.0 * both + first + second), 'f', 3));
+    keep(&w, "similarity-label-masks");
+    r.closeTool();
+}

@@ -61,18 +61,22 @@ std::unique_ptr<kernel::CRSegmentedStructure> structure(const char* name, const 
     return s;
 }
 
-// A dataset, an input cube, a target cube one voxel along x, an int8
-// target, a mask resource without voxels and an image that is no mask.
+// A dataset, an input cube, a target cube one voxel along x, a target on a
+// coarser grid, a bool label mask as read from a file, a mask resource
+// without voxels and an image that is no mask.
 struct Case {
     vorl::test::HeldDataset dataset{vorl::test::volume<short>(8, 8, 8)};
     KRV_ResourceManager resources{nullptr, nullptr};
-    int input = 0, target = 0, int8Target = 0, emptyMask = 0, image = 0;
+    int input = 0, target = 0, coarseTarget = 0, labelTarget = 0, emptyMask = 0, image = 0;
     std::unique_ptr<kernel::CRSegmentedStructure> inputStructure, targetStructure, emptyStructure;
     Case()
     {
         input = add<KRV_ResourceMask>("/d/a.mhd", cube<unsigned char>(4, 0.0));
         target = add<KRV_ResourceMask>("/d/b.mhd", cube<unsigned char>(4, 0.5));
-        int8Target = add<KRV_ResourceMask>("/d/c.mhd", cube<signed char>(4, 0.0));
+        auto* coarse = cube<unsigned char>(4, 0.0);
+        coarse->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(1, 1, 1, 1));
+        coarseTarget = add<KRV_ResourceMask>("/d/c.mhd", coarse);
+        labelTarget = add<KRV_ResourceMask>("/d/labels.nii/Label 1.nii", cube<bool>(4, 0.5));
         emptyMask = add<KRV_ResourceMask>("/d/e.mhd", new vorl::TImageDataset<unsigned char, 3>);
         image = add<KRV_ResourceImage>("/d/i.mhd", vorl::test::volume<short>(2, 2, 2));
         inputStructure = structure("input", "Mask", input);
@@ -196,15 +200,27 @@ TEST(SimilarityTool, RefusedTargetsAndInputsReadNotMeasured)
     EXPECT_EQ(impossible.count(), 3);
     EXPECT_EQ(c.tool.analysisThread()->targetMask, nullptr);
 
-    // An int8 target is refused by the worker; the record it publishes is
-    // no result.
-    c.tool.setTargetMask(c.int8Target);
+    // A target on a coarser grid is refused by the worker; the record it
+    // publishes is no result, and the panel says why.
+    c.tool.setTargetMask(c.coarseTarget);
     EXPECT_EQ(started.count(), 1);
     EXPECT_FALSE(c.waitForResult().valid);
     EXPECT_EQ(impossible.count(), 4);
     EXPECT_EQ(c.text("labelHausdorffDistanceValue"), QStringLiteral("not measured"));
     EXPECT_EQ(c.text("overallVolumeDifferenceRelativeLabel"), QStringLiteral("not measured"));
+    EXPECT_TRUE(c.text("labelVolumeDifferenceStatus").contains(QStringLiteral("voxel spacing")));
     EXPECT_TRUE(c.child("frameMain")->isVisibleTo(c.widget));
+
+    // A bool label mask as read from a file is compared like any other.
+    c.tool.setTargetMask(c.labelTarget);
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_TRUE(c.waitForResult().valid);
+    EXPECT_EQ(impossible.count(), 4);
+    EXPECT_EQ(c.text("labelDiceCoefficientValue"), QStringLiteral("0.750"));
+    EXPECT_TRUE(c.text("labelVolumeDifferenceStatus").isEmpty());
+    EXPECT_TRUE(c.widget->findChild<QLabel*>(QStringLiteral("labelTanimotoCoefficientValue"))
+                    ->toolTip()
+                    .contains(QStringLiteral("Jaccard")));
 
     // An input structure whose mask has no voxels shows the invalid frame;
     // a target then starts no worker.
@@ -217,7 +233,7 @@ TEST(SimilarityTool, RefusedTargetsAndInputsReadNotMeasured)
     EXPECT_FALSE(c.child("frameMain")->isVisibleTo(c.widget));
     const int published = c.tool.analysisThread()->publishedGeneration();
     c.tool.setTargetMask(c.target);
-    EXPECT_EQ(started.count(), 2);
+    EXPECT_EQ(started.count(), 3);
     EXPECT_EQ(impossible.count(), 5);
     EXPECT_FALSE(c.lastResult.valid);
     EXPECT_FALSE(c.tool.analysisThread()->isRunning());

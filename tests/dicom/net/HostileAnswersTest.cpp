@@ -1,0 +1,275 @@
+// The client against archives that answer badly on purpose: answers that
+// never end, answers nested to blow DCMTK's stack, uploads refused or
+// stopped. The client stays bounded and says what happened.
+#include <sys/resource.h>
+
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+#include "HostileArchives.h"
+#include "ModuleFixture.h"
+#include "dicom/net/KRV_TLSSCU.h"
+#include "tasks/ThreadProgress.h"
+
+namespace {
+
+using namespace vorl::test::net;
+
+DcmDataset studyQuery()
+{
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
+    query.putAndInsertString(DCM_StudyInstanceUID, "");
+    return query;
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A study query with its time and the growth of the peak memory, for the
+// figures printed.
+struct TimedFind {
+    OFCondition cond = EC_Normal;
+    krv::FindResponses responses;
+    qint64 ms = 0;
+    long rssBeforeKb = 0;
+    long rssAfterKb = 0;
+};
+
+TimedFind timedStudyFind(PACSNetworkModule& m)
+{
+    TimedFind f;
+    DcmDataset query = studyQuery();
+    f.rssBeforeKb = peakRssKb();
+    QElapsedTimer t;
+    t.start();
+    f.cond = m.performFindQuery(&query, f.responses);
+    f.ms = t.elapsed();
+    f.rssAfterKb = peakRssKb();
+    return f;
+}
+
+class HostileAnswers : public ModuleFixture {};
+
+// An archive that keeps answering "pending" is asked to cancel at the match
+// bound or the time bound; one that ignores the cancel is cut off. Either
+// way the list holds the matches up to the bound and the cut is told.
+TEST_F(HostileAnswers, AFindThatNeverEndsIsCancelledAtItsBound)
+{
+    struct Case {
+        const char* what;
+        bool obeyCancel;
+        int delayMs;
+        int maxMatches;
+        int timeLimit;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"cancel obeyed", true, 0, 300, 300, "more than 300 matches"},
+        {"cancel ignored", false, 0, 300, 300, "more than 300 matches"},
+        {"slow answers, time bound", true, 50, 5000, 1, "longer than 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FloodingFindArchive archive(c.obeyCancel, std::string(), c.delayMs);
+        ASSERT_TRUE(archive.start());
+        configure("FLOOD", archive.port,
+                  {{"pacs/informationModel", 1}, {"pacs/maxQueryMatches", c.maxMatches},
+                   {"pacs/queryTimeLimit", c.timeLimit}});
+        PACSNetworkModule& m = make();
+        DcmDataset query = studyQuery();
+        krv::FindResponses responses;
+        QElapsedTimer t;
+        t.start();
+        const OFCondition cond = m.performFindQuery(&query, responses);
+        EXPECT_LT(t.elapsed(), 20000);
+        EXPECT_TRUE(cond.good()) << m.client()->getLastMessage().toStdString();
+        int matches = 0;
+        for (const auto& r : responses)
+            matches += DICOM_PENDING_STATUS(r->m_status) ? 1 : 0;
+        if (c.timeLimit >= 300)
+            EXPECT_EQ(matches, c.maxMatches);
+        else
+            EXPECT_LT(matches, 60);
+        EXPECT_LE(responses.size(), size_t(matches) + 1);
+        EXPECT_TRUE(archive.cancelSeen);
+        EXPECT_TRUE(m.client()->getLastCutNotice().contains(c.notice))
+            << m.client()->getLastCutNotice().toStdString();
+        EXPECT_TRUE(boxes.empty());
+        // An association the archive may still answer on is aborted; the
+        // next query works all the same, cut the same way.
+        if (!c.obeyCancel)
+            EXPECT_FALSE(m.isSCUConnected());
+        if (c.timeLimit >= 300) {
+            EXPECT_TRUE(m.performFindQuery(&query, responses).good());
+            EXPECT_EQ(responses.size(), size_t(c.maxMatches) + (m.isSCUConnected() ? 1 : 0));
+        }
+        module.reset();
+        archive.stopListening();
+    }
+}
+
+// A retrieval the archive keeps "pending" for ever is cancelled at its time
+// bound and reported as failed.
+TEST_F(HostileAnswers, AMoveThatNeverEndsIsCancelledAtItsTimeBound)
+{
+    EndlessMoveArchive archive(20);
+    ASSERT_TRUE(archive.start());
+    configure("ENDLESS", archive.port, {{"pacs/informationModel", 1}, {"pacs/retrieveTimeLimit", 1}});
+    PACSNetworkModule& m = make();
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    query.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.97");
+    krv::MoveResponses responses;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(m.performMoveQuery(&query, responses).bad());
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(archive.cancelSeen);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unable to Retrieve Dataset");
+    EXPECT_TRUE(boxes[0].details.contains("took longer than 1 s")) << boxes[0].details.toStdString();
+    module.reset();
+}
+
+// With the stock bound the flood costs a few megabytes and seconds, where
+// following it to its end held hundreds of megabytes.
+TEST_F(HostileAnswers, TheStockBoundKeepsMemoryAndTimeSmall)
+{
+    FloodingFindArchive archive(false);
+    ASSERT_TRUE(archive.start());
+    configure("FLOOD", archive.port, {{"pacs/informationModel", 1}});
+    PACSNetworkModule& m = make();
+    const TimedFind f = timedStudyFind(m);
+    EXPECT_TRUE(f.cond.good());
+    EXPECT_EQ(f.responses.size(), 5000u);
+    EXPECT_TRUE(archive.cancelSeen);
+    EXPECT_LT(f.ms, 30000);
+    std::printf("[ figures ] 5000 matches of a flood: %lld ms, peak RSS %ld kB -> %ld kB, archive sent %d\n",
+                static_cast<long long>(f.ms), f.rssBeforeKb, f.rssAfterKb, archive.sent.load());
+    module.reset();
+}
+
+// An answer nesting ten thousand sequences never reaches DCMTK's reader: the
+// query fails with a message and the process goes on. A shallow one passes.
+// One whose value claims 4 GB in a few bytes fails as well, without the
+// allocation.
+TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
+{
+    struct Case {
+        int depth;
+        bool refused;
+        const char* why = "nests sequences deeper than 128 levels";
+    };
+    for (const Case& c : {Case{10000, true}, Case{129, true}, Case{20, false}, Case{-1, true, "C-FIND failed"}}) {
+        SCOPED_TRACE(c.depth);
+        RawPduArchive archive(c.depth < 0 ? vorl::test::wire::oversized() : vorl::test::wire::nested(c.depth));
+        configure("RAW", archive.port, {{"pacs/informationModel", 1}});
+        boxes.clear();
+        PACSNetworkModule& m = make();
+        const TimedFind f = timedStudyFind(m);
+        const OFCondition& cond = f.cond;
+        const krv::FindResponses& responses = f.responses;
+        if (c.depth == 10000)
+            std::printf("[ figures ] 10000-deep answer refused in %lld ms, peak RSS %ld kB -> %ld kB\n",
+                        static_cast<long long>(f.ms), f.rssBeforeKb, f.rssAfterKb);
+        EXPECT_TRUE(archive.answered);
+        if (c.refused) {
+            EXPECT_TRUE(cond.bad());
+            EXPECT_TRUE(responses.empty());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Unable to Query the PACS");
+            EXPECT_TRUE(boxes[0].details.contains(c.why))
+                << boxes[0].details.toStdString();
+            EXPECT_FALSE(m.isSCUConnected());
+        } else {
+            EXPECT_TRUE(cond.good()) << m.client()->getLastMessage().toStdString();
+            ASSERT_EQ(responses.size(), 2u);
+            EXPECT_TRUE(responses.front()->m_dataset);
+            EXPECT_TRUE(boxes.empty());
+        }
+        module.reset();
+    }
+}
+
+// Instances the archive refuses are counted as refused and the upload is a
+// failure that says how many; a stopped upload says how many of how many
+// files went out.
+TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
+{
+    RefusingStoreArchive archive(0xA700, [](int n) { return n % 3 == 0; });
+    ASSERT_TRUE(archive.start());
+    configure("REFUSER", archive.port);
+    PACSNetworkModule& m = make();
+    const SeriesFiles series =
+        writeCtSeries(temp.file("ct"), 9, "P90", "1.2.826.0.1.3680043.99.90", "1.2.826.0.1.3680043.99.91");
+    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).bad());
+    EXPECT_EQ(archive.received, 9);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "C-STORE failed");
+    EXPECT_TRUE(boxes[0].details.contains("stored 6 of 9 files; 3 were refused (first status 0xa700)"))
+        << boxes[0].details.toStdString();
+    EXPECT_EQ(m.client()->getLastStoreSummary(), "The archive stored 6 of 9 files; 3 were refused (first status "
+                                                 "0xa700).");
+
+    // Stopped after the fourth file: the stop comes from the progress, as a
+    // click on the halt button would during the wait.
+    boxes.clear();
+    archive.received = 0;
+    RefusingStoreArchive accepting(0xA700, [](int) { return false; });
+    accepting.delayMs = 150;
+    ASSERT_TRUE(accepting.start());
+    configure("REFUSER", accepting.port);
+    module.reset();
+    PACSNetworkModule& m2 = make();
+    ThreadProgress progress;
+    QObject::connect(&progress, qOverload<int>(&ThreadProgress::progressUpdated), &progress, [&](int) {
+        if (accepting.received >= 4)
+            m2.stopStore();
+    });
+    const OFCondition cond = m2.performStore(ofList(series.files), &progress);
+    EXPECT_TRUE(cond.good()) << cond.text();
+    const int sent = accepting.received;
+    EXPECT_GE(sent, 4);
+    EXPECT_LT(sent, 9);
+    const QString summary = m2.client()->getLastStoreSummary();
+    EXPECT_EQ(summary, QString("%1 of 9 files were sent to the PACS before the upload was stopped.").arg(sent));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Upload Stopped");
+    EXPECT_EQ(boxes[0].text, summary);
+}
+
+}  // namespace
+
+namespace {
+
+// A local file nesting too deeply, picked for an upload, is refused with the
+// reason before DCMTK reads it (its reader would overflow the stack); the
+// other files stay for the upload.
+TEST_F(HostileAnswers, AnUploadRefusesALocalFileNestingTooDeeply)
+{
+    const SeriesFiles series =
+        writeCtSeries(temp.file("ct"), 1, "P91", "1.2.826.0.1.3680043.99.92", "1.2.826.0.1.3680043.99.93");
+    ASSERT_EQ(series.files.size(), 1u);
+    std::ifstream in(series.files[0], std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string deep = vorl::test::dicom::beforePixelData(
+        image, vorl::test::dicom::nestedSequence(vorl::test::dicom::NestedStream{10000, true, false, false, true, false}));
+    ASSERT_FALSE(deep.empty());
+    const std::string deepPath = temp.file("deep.dcm");
+    std::ofstream(deepPath, std::ios::binary) << deep;
+
+    krv::KRV_TLSSCU scu;
+    OFString reason;
+    EXPECT_TRUE(scu.addFile(deepPath.c_str(), reason).bad());
+    EXPECT_EQ(std::string(reason.c_str()), "Sequences nest too deeply");
+    EXPECT_TRUE(scu.addFile(series.files[0].c_str(), reason).good()) << reason.c_str();
+}
+
+}  // namespace
