@@ -6,7 +6,7 @@
 // three models as they were imported.
 
 #include "RoadNewUserFixture.h"
-#include "RoadOwnUser.h"
+#include "RoadSettingsWindow.h"
 
 #include "kernel/CaseRecordAccessors.h"
 #include "project/BackupModule.h"
@@ -161,7 +161,6 @@ void openByTyping(Road& r, const QString& file)
 TEST(RoadNewUserMeshProject, ImportedStlObjAndPlyAreBackedUpSavedAndReopenedAsImported)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    OwnUser user;
     AsTheProgramStarts program;
     Road r;
     MainWindow& w = *r.window;

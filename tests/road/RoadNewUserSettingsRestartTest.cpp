@@ -4,7 +4,7 @@
 // again, and the 3D view is drawn in the chosen gradient from the start.
 
 #include "RoadNewUserFixture.h"
-#include "RoadOwnUser.h"
+#include "RoadSettingsWindow.h"
 
 #include "settingsui/ApplicationSettingsForm.h"
 #include "settingsui/ControlsSettingsForm.h"
@@ -67,14 +67,16 @@ Shown readPages(SettingsWindow& w)
 TEST(RoadNewUserSettingsRestart, EveryPageShowsItsValueAfterARestartAndTheViewStartsInTheGradient)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
-    OwnUser user;
+    NoProxyAfterwards noProxy;
     // As in the program, the last window closed ends no event loop.
     const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     const auto restoreQuit = qScopeGuard([quitOnClose] { QGuiApplication::setQuitOnLastWindowClosed(quitOnClose); });
+    // A home and settings folder of the test's own.
+    AsTheProgramStarts program;
+    const QString settingsFolder = vorl::test::OwnHome::home() + QStringLiteral("/.config");
     // The user had a white 3D background before.
     QSettings().setValue(QStringLiteral("ui/backgroundcolor"), QStringLiteral("White"));
-    AsTheProgramStarts program;
     Road r;
     // The views show once a volume is open.
     const QString volume = mainwindowtest::writeBallVolume(r.dir, 48, 6, 1000, 0);
@@ -137,8 +139,9 @@ TEST(RoadNewUserSettingsRestart, EveryPageShowsItsValueAfterARestartAndTheViewSt
 
     // On disk as the window left it.
     {
-        QFile file(user.settingsFile());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << user.settingsFile().toStdString();
+        ASSERT_TRUE(QSettings().fileName().startsWith(settingsFolder)) << QSettings().fileName().toStdString();
+        QFile file(QSettings().fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QSettings().fileName().toStdString();
         const QByteArray text = file.readAll();
         EXPECT_TRUE(text.contains("volumerendererthreads=3"));
         EXPECT_TRUE(text.contains("backgroundcolor=DarkGradient"));
@@ -157,7 +160,7 @@ TEST(RoadNewUserSettingsRestart, EveryPageShowsItsValueAfterARestartAndTheViewSt
     r.window->saveSettings();
     r.window.reset();
     // As the start applies -c: the folder, then the state reads it again.
-    applySettingsFolder(user.settingsFolder);
+    applySettingsFolder(settingsFolder);
     program.state->reloadSettings();
     r.makeWindow();
     {

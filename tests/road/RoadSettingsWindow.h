@@ -1,6 +1,6 @@
-// A user of one test's own: a home folder and a settings folder, applied as
-// the program applies the folder its -c option names, and the Settings
-// window opened from the window's menu.
+// The Settings window opened from the window's menu, its pages shown by a
+// click in its list, and a settings folder applied as the program applies
+// the one its -c option names.
 #pragma once
 
 #include "RoadTyping.h"
@@ -22,37 +22,9 @@ inline void applySettingsFolder(const QString& folder)
     QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, folder);
 }
 
-// Made before the window: its home and settings folders are the test's
-// while it lives, the test program's own again after it.
-struct OwnUser : mainwindowtest::AppFirst {
-    QTemporaryDir folder{QDir::currentPath() + QStringLiteral("/road-user-XXXXXX")};
-    QString home = folder.path() + QStringLiteral("/home");
-    QString settingsFolder = folder.path() + QStringLiteral("/settings");
-    QString previousSettingsFolder;
-    QByteArray previousHome = qgetenv("HOME");
-
-    OwnUser()
-    {
-        QDir().mkpath(home);
-        QDir().mkpath(settingsFolder);
-        // "<folder>/<organisation>/<application>.ini"
-        previousSettingsFolder = QFileInfo(QFileInfo(QSettings().fileName()).absolutePath()).absolutePath();
-        qputenv("HOME", QFile::encodeName(home));
-        applySettingsFolder(settingsFolder);
-    }
-    ~OwnUser()
-    {
-        applySettingsFolder(previousSettingsFolder);
-        qputenv("HOME", previousHome);
-        // A proxy the test's Network page applied goes with the user.
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    }
-    // The settings file as the last flush left it on disk.
-    QString settingsFile() const
-    {
-        return QDir(settingsFolder).filePath(QCoreApplication::organizationName() + QLatin1Char('/') +
-                                             QCoreApplication::applicationName() + QStringLiteral(".ini"));
-    }
+// A proxy the test's Network page applied goes with the test.
+struct NoProxyAfterwards {
+    ~NoProxyAfterwards() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
 };
 
 // Settings > Settings ..., `work` run on the window once it shows, then OK
