@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include "datasetops/Predicates.h"
 #include "mainwindow/MainWindowForm.h"
+#include "project/BackupModule.h"
 #include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
@@ -131,6 +132,31 @@ TEST_F(ImportFixture, MeshImportTakesKnownKindsAndNamesTheRest)
     EXPECT_TRUE(window.form()->volumeRendererMeshesButton->isChecked());
     ASSERT_EQ(boxes.requests.size(), 1);
     EXPECT_TRUE(boxes.requests.first().text.contains("notes.txt"));
+}
+
+// An imported segmentation or 3D model is an edit of the project: the title
+// marks it and the timed backup counts it; an import that brings nothing
+// leaves the project unmodified.
+TEST_F(ImportFixture, ImportedStructuresMarkTheProjectModified)
+{
+    mainwindowtest::writeFile(dir.filePath("notes.txt"), "not a mesh");
+    const struct {
+        const char* what;
+        std::function<void()> import;
+        bool modifies;
+    } cases[] = {
+        {"nothing", [&] { window.importMeshes(QStringList{dir.filePath("notes.txt")}); }, false},
+        {"a mask", [&] { window.importMasks(QStringList{writeByteVolume(dir, "core", 16, cube(4, 7))}); }, true},
+        {"a mesh", [&] { window.importMeshes(QStringList{writeStl(dir, "tetra.stl", 2, 10)}); }, true},
+    };
+    for (const auto& c : cases) {
+        window.project()->setProjectModified(false);
+        mainwindowtest::RecordedBoxes boxes;
+        c.import();
+        EXPECT_EQ(window.project()->isModified(), c.modifies) << c.what;
+        EXPECT_EQ(window.isWindowModified(), c.modifies) << c.what;
+        EXPECT_EQ(window.project()->backups().isModified(), c.modifies) << c.what;
+    }
 }
 
 // The files are read as a task that the status bar offers to cancel: a

@@ -11,6 +11,7 @@
 // the step can change.
 
 #include "RoadFixture.h"
+#include "RoadTyping.h"
 
 #include "../../dicom/net/NetTestSupport.h"
 
@@ -184,26 +185,6 @@ std::unique_ptr<net::Peer> startArchive(const QDir& dir, int port, const QString
         return nullptr;
     }
     return archive;
-}
-
-// A line edit or spin box filled as a person does: a click, all selected,
-// the text typed.
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    ASSERT_TRUE(edit);
-    clickWidget(edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-    EXPECT_EQ(edit->text(), text);
-}
-
-void typeInto(QSpinBox* box, int value)
-{
-    ASSERT_TRUE(box);
-    typeInto(box->findChild<QLineEdit*>(), QString::number(value));
-    QTest::keyClick(box, Qt::Key_Tab);
-    EXPECT_EQ(box->value(), value);
 }
 
 // Pixels of a widget on the screen that stand out from its most common
