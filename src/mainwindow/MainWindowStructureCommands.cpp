@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindowStructureCommands.h"
+#include "mainwindow/MainWindowProject.h"
 
 #include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
@@ -103,6 +104,7 @@ void MainWindowStructureCommands::convertStructures(int category)
         QObject::connect(control, &krv::ConversionControl::taskStarted, m_window,
                          [this](KRV_Task* task) { conversionTaskStarted(task); });
     }
+    m_modifiedBeforeConversion = m_window->project() && m_window->project()->isModified();
     if (control)
         control->convertStructures(const_cast<vorl::ImageDataset*>(m_window->currentDataset()), category);
 }

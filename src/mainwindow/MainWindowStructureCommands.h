@@ -75,5 +75,7 @@ private:
     FocusHandler m_focus;
     ClearQuestion m_clearQuestion;
     bool m_watchingConversions = false;
+    // The project's modified mark when the user started the last conversion.
+    bool m_modifiedBeforeConversion = false;
     krv::ConsistencyRunner m_consistency;
 };

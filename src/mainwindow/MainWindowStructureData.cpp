@@ -219,7 +219,15 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
 {
     if (!task)
         return;
-    QObject::connect(task, &KRV_Task::taskTerminated, m_window, [this](KRV_Task* t) { conversionTaskCanceled(t); });
+    // A cancelled conversion leaves the project as it was, its modified mark
+    // too: the row it made for its result before it started goes again.
+    const bool wasModified = m_modifiedBeforeConversion;
+    QObject::connect(task, &KRV_Task::taskTerminated, m_window, [this, wasModified](KRV_Task* t) {
+        conversionTaskCanceled(t);
+        if (!wasModified)
+            if (MainWindowProject* project = m_window->project())
+                project->setProjectModified(false);
+    });
     // The new mask or model is selected once it holds its data, as a tool's
     // new structure is; a conversion that made nothing has removed its row.
     const int category = qobject_cast<KRV_TaskCreateMesh*>(task)   ? TreeWidgetItem::Mesh
