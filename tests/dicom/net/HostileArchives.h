@@ -31,7 +31,9 @@
 
 namespace vorl::test::net {
 
-// A DcmSCP that listens on a thread of its own until the object goes.
+// A DcmSCP that listens on a thread of its own until the object goes. Each
+// class below stops it in its own destructor: the thread calls their
+// handlers, which must not run while their part of the object is gone.
 class ThreadedArchive : public DcmSCP {
 public:
     explicit ThreadedArchive(const char* aet) : port(freePort())
@@ -85,6 +87,7 @@ private:
 // each answer down; without `withDatasets` the pending answers carry none.
 class FloodingFindArchive : public ThreadedArchive {
 public:
+    ~FloodingFindArchive() override { stopListening(); }
     FloodingFindArchive(bool obeyCancel, std::string floodLevel = std::string(), int answerDelayMs = 0, int count = -1,
                         bool withDatasets = true)
         : ThreadedArchive("FLOOD"),
@@ -154,6 +157,7 @@ private:
 // nothing, until it sees a C-CANCEL; then it ends with "cancelled".
 class EndlessMoveArchive : public ThreadedArchive {
 public:
+    ~EndlessMoveArchive() override { stopListening(); }
     explicit EndlessMoveArchive(int answerDelayMs) : ThreadedArchive("ENDLESS"), m_delay(answerDelayMs)
     {
         accept(UID_MOVEStudyRootQueryRetrieveInformationModel);
@@ -192,6 +196,7 @@ private:
 // (from 1) `refuses`; the others are stored (nowhere) with success.
 class RefusingStoreArchive : public ThreadedArchive {
 public:
+    ~RefusingStoreArchive() override { stopListening(); }
     RefusingStoreArchive(Uint16 status, std::function<bool(int)> refuses)
         : ThreadedArchive("REFUSER"), m_status(status), m_refuses(std::move(refuses))
     {
