@@ -241,7 +241,8 @@ namespace {
 bool sizeStoredInFourBytes(const QString& path)
 {
     DcmFileFormat lazy;
-    if (lazy.loadFile(OFFilename(path.toUtf8().constData()), EXS_Unknown, EGL_noChange, 2, ERM_autoDetect).bad())
+    // Bounded as the first read was: this parse goes through the whole file.
+    if (loadBoundedFile(lazy, path, 2).bad())
         return false;
     std::uint32_t size = 0;
     return QvnDcmModule(lazy.getDataset()).getProjectDataSize(size);
