@@ -47,6 +47,9 @@ TEST(View3DShowsWhatIsCurrent, AfterOpeningDuringPreviewsAndWithItsPlanes)
     Shown3D r;
     const QString volume = writeVolume(r.dir);
     ASSERT_TRUE(r.open(volume, MainWindow::OpenProject | MainWindow::OpenImage));
+    // A flat background: the stored gradient's rows are blended differently
+    // from one frame to the next, which the comparison would count.
+    r.window->setViewportBackground3D(krv::Background3D::Black);
     r.expectCurrent("opened");
     EXPECT_GT(nonBackgroundShare(r.shown()), 0.05) << "the volume is not drawn";
     // The soft tissue window, then the View menu's planes, outline and box:
