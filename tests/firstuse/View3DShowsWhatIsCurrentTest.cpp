@@ -128,6 +128,7 @@ TEST(View3DShowsWhatIsCurrent, WithTheComponentsAndDrawingToolsActive)
     Shown3D r;
     ToolRegistry::instance().registerTools({&registerConnectedComponentsTool});
     ASSERT_TRUE(r.open(writeVolume(r.dir), MainWindow::OpenProject | MainWindow::OpenImage));
+    r.window->setViewportBackground3D(krv::Background3D::Black);
     r.thresholdMask(boneLower, boneUpper);
     r.settle();
     const double opened = nonBackgroundShare(r.shown());
