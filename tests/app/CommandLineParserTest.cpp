@@ -1,5 +1,6 @@
 #include "AppTestEnvironment.h"
 
+#include "app/program/CommandLineOptions.h"
 #include "app/program/CommandLineParser.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ namespace {
 std::unique_ptr<CommandLineParser> programParser()
 {
     auto parser = std::make_unique<CommandLineParser>();
-    parser->addOption(CommandLineParser::ConfigDirOption, QString(), QStringList{"config-dir", "c"}, "path", "d", false);
-    parser->addOption(CommandLineParser::ImportSegmentationOption, QString(), QStringList{"import-segmentation", "s"},
-                      "file", "d", false);
-    parser->addOption(CommandLineParser::ImportMeshOption, QString(), QStringList{"import-mesh", "m"}, "file", "d", false);
-    parser->addOption(CommandLineParser::LogDebugOption, QString(), QStringList{"log-debug", "d"}, "file", "d", false);
+    EXPECT_TRUE(krv::registerProgramOptions(*parser));
     return parser;
 }
 
@@ -31,9 +28,10 @@ QStringList args(std::initializer_list<const char*> words)
 
 }  // namespace
 
-TEST(CommandLineParser, ProgramOptionsAreRegisteredAtLoad)
+TEST(CommandLineParser, ProgramOptionsAreRegisteredByTheirList)
 {
     CommandLineParser* parser = CommandLineParser::instance();
+    krv::registerProgramOptions(*parser);
     for (int id : {0, 1, 3, 4, 5, 6, 10})
         EXPECT_TRUE(parser->value(id).isValid()) << id;
     EXPECT_FALSE(parser->value(2).isValid());

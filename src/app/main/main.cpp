@@ -2,6 +2,7 @@
 // loop and shuts down.
 #include "app/program/Application.h"
 #include "app/ApplicationState.h"
+#include "app/program/CommandLineOptions.h"
 #include "app/program/CommandLineParser.h"
 #include "app/program/CrashHandler.h"
 #include "app/program/CrashLogNotice.h"
@@ -178,6 +179,7 @@ int main(int argc, char* argv[])
     krv::installQuietVtkOutputWindow();
 
     krv::CommandLineParser* parser = krv::CommandLineParser::instance();
+    krv::registerProgramOptions(*parser);
     const bool parsed = parser->parse();
     if (!parsed) {
         // A rejected command line is a usage error, not a success.
