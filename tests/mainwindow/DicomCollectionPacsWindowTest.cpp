@@ -178,6 +178,7 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     qint64 receivedWithinMs = -1;
     bool a1Retrieved = false, openEnabled = false;
     QStringList tabTexts;
+    QStringList pushedFiles;
     vorl::test::ModalAnswer answers(240000);
     answers.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<DicomImportDialog*>(modal);
@@ -258,6 +259,9 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
         receiveShot = shoot(modal, receive, receive->findChild<QGraphicsView*>("graphicsViewPreview"), "receive");
         receive->listenButton()->click();
         ASSERT_FALSE(receive->isListening());
+        QDirIterator received(library, QDir::Files, QDirIterator::Subdirectories);
+        while (received.hasNext())
+            pushedFiles << received.next();
 
         // Open on the series still on the PACS: retrieved first, then opened.
         tabs->setCurrentIndex(1);
@@ -279,12 +283,12 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     expectRowsIconsAndPreview(localShot, "File System");
     expectRowsIconsAndPreview(queryShot, "Query");
     expectRowsIconsAndPreview(receiveShot, "Receive");
-    // The pushed series stays in the library folder.
-    QDirIterator kept(library, QDir::Files, QDirIterator::Subdirectories);
-    int keptFiles = 0;
-    while (kept.hasNext() && !kept.next().isEmpty())
-        ++keptFiles;
-    EXPECT_EQ(keptFiles, 5);
+    // The pushed series stays in the library folder. The series opened from
+    // the PACS is retrieved into it too, at a moment of its own, so only the
+    // pushed files are counted.
+    EXPECT_EQ(pushedFiles.size(), 5);
+    for (const QString& file : pushedFiles)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     // Listed by the update the 3 s timer starts after the files arrived.
     EXPECT_LT(receivedWithinMs, 8000);
 

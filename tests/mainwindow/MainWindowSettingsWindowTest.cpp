@@ -7,6 +7,7 @@
 // C-ECHO answered by the window's own network module.
 #include "MainWindowTestApp.h"
 #include "ShownBlocks.h"
+#include "support/LoopbackPort.h"
 
 #include "app/services/ColorManager.h"
 #include "mainwindow/MainMenuBar.h"
@@ -117,9 +118,9 @@ void clickOk(QWidget* box)
 
 quint16 freePort()
 {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
+    const quint16 port = vorl::test::freeLoopbackPort();
+    EXPECT_NE(port, 0);
+    return port;
 }
 
 // A peer program for one test, ready once its port accepts; stopped by its pid.

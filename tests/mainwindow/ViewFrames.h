@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -137,6 +138,22 @@ inline QSize rendererSize(vtkRenderer* renderer)
 {
     const int* size = renderer->GetSize();
     return QSize(size[0], size[1]);
+}
+
+// The share of pixels of two frames of one size that differ by more than
+// the tolerance in some channel (1 for frames of different sizes).
+inline double shareOfPixelsDiffering(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    long long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                         std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    return double(differing) / (double(a.width()) * a.height());
 }
 
 // Where a world point lands in a frame of the renderer.

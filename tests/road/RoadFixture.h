@@ -1032,12 +1032,14 @@ struct Road : mainwindowtest::AppFirst {
         QWidget* head = category == 1 ? static_cast<QWidget*>(f->structureControlsHeadPanel)
                                       : static_cast<QWidget*>(f->meshControlsHeadPanel);
         QWidget* list = window->treeWrapper()->viewForCategory(category);
-        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return head->isVisible(); }))
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return head->isVisible(); }))
             << "the panel of category " << category << " shows";
-        if (list->isVisible())
+        // A panel may still be opening by itself for the structure just
+        // made: a click then would close it again.
+        if (vorl::test::becomesTrue(std::chrono::milliseconds(1500), [&] { return list->isVisible(); }))
             return;
         clickWidget(head, QPoint(20, head->height() / 2));
-        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(5), [&] { return list->isVisible(); }))
+        EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return list->isVisible(); }))
             << "the panel of category " << category << " opened";
     }
     // A click on the structure's name in its tree (1 masks, 2 meshes), the

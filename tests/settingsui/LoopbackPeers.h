@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "support/LoopbackPort.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -25,12 +27,12 @@
 
 namespace settingstest {
 
-// A port nothing listens on, as the system handed it out just now.
+// A port nothing listens on.
 inline quint16 freePort()
 {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
+    const quint16 port = vorl::test::freeLoopbackPort();
+    EXPECT_NE(port, 0);
+    return port;
 }
 
 inline bool accepts(quint16 port)

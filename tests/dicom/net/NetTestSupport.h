@@ -30,6 +30,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 #include "support/DicomFixtures.h"
+#include "support/LoopbackPort.h"
 #include "support/PeerProcess.h"
 
 namespace vorl::test::net {
@@ -38,16 +39,7 @@ namespace vorl::test::net {
 // before in this program (a test takes several at once).
 inline int freePort()
 {
-    static std::set<int> given;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::Any, 0))
-            return 0;
-        const int port = probe.serverPort();
-        if (given.insert(port).second)
-            return port;
-    }
-    return 0;
+    return vorl::test::freeLoopbackPort();
 }
 
 inline bool portAnswers(int port)
