@@ -58,6 +58,7 @@
 #include <dcmtk/oflog/logger.h>
 #include <dcmtk/oflog/nullap.h>
 
+#include "BenchCompare.h"
 #include "BenchDicomFiles.h"
 #include "app/DebugLogAppender.h"
 #include "app/services/MessageBoxPresenter.h"
@@ -642,8 +643,12 @@ int main(int argc, char** argv)
     int status = 0;
     auto compare = [&](const char* job, const char* what, double target) {
         const std::string ours = std::string(job) + "/ours", peer = std::string(job) + "/peer";
-        if (!s.best.count(ours) || !s.best.count(peer))
+        if (!s.best.count(ours) || !s.best.count(peer)) {
+            std::printf("%s: no time from both sides: no ratio\n", what);
+            vorlbench::printCompareDiffer(job, target);
+            status = 1;
             return;
+        }
         std::string problem = s.problem[ours];
         if (problem.empty())
             problem = s.problem[peer];
@@ -651,12 +656,14 @@ int main(int argc, char** argv)
             problem = "volumes read differ";
         if (!problem.empty()) {
             std::printf("%s: OUTPUTS DIFFERENT (%s): no ratio\n", what, problem.c_str());
+            vorlbench::printCompareDiffer(job, target);
             status = 1;
             return;
         }
         const double ratio = s.best[ours] / s.best[peer];
         std::printf("%s, %d slices of %dx%d: ours %.1f ms, peer %.1f ms, ratio %.3f (limit %.1f)\n", what,
                     s.slices, s.side, s.side, s.best[ours] * 1e3, s.best[peer] * 1e3, ratio, target);
+        vorlbench::printCompare(job, ratio, target);
     };
     compare("retrieve", "retrieve (move, receipt, prescan) vs movescu +P", 1.2);
     compare("road", "query, retrieve, open vs findscu + movescu + storescp + read", 1.2);
