@@ -2,7 +2,10 @@
 """scripts/compare_report.py on small logs: compare_report_check.py SOURCE_ROOT.
 
 Each case is a log and what the report must say of it; the report runs as
-bench.sh runs it, with a page of its own and a HOME of its own."""
+bench.sh runs it, with a page of its own and a HOME of its own. Then
+`scripts/bench.sh compare` itself, on a tree whose one program stands in for
+the retrieval benchmark and prints the rows it is given: its status is the
+report's."""
 import os
 import pathlib
 import subprocess
@@ -76,6 +79,24 @@ def run(log, folder):
     return done, page.read_text()
 
 
+# Stands in for bench_pacs_retrieve: prints $ROWS and exits with $STATUS.
+FAKE_PROGRAM = """#!/bin/sh
+printf '%b' "$ROWS"
+exit "${STATUS:-0}"
+"""
+
+
+def bench_compare(folder, rows, status=0):
+    tree = folder / "tree"
+    (tree / "bin").mkdir(parents=True, exist_ok=True)
+    program = tree / "bin" / "bench_pacs_retrieve"
+    program.write_text(FAKE_PROGRAM)
+    program.chmod(0o755)
+    env = dict(os.environ, HOME=str(folder / "home"), VORL_BENCH_BUILT=str(tree), ROWS=rows, STATUS=str(status))
+    return subprocess.run([str(ROOT / "scripts" / "bench.sh"), "compare", "pacs_retrieve_vs_dcmtk"],
+                          capture_output=True, text=True, env=env, cwd=folder, timeout=60)
+
+
 def check(faults, what, condition):
     if not condition:
         faults.append(what)
@@ -123,6 +144,20 @@ def main():
         # The report's own summary, where a log holds it, ends the tables.
         done, _ = run(WITHIN + done.stdout + "== not_a_section\n", folder)
         check(faults, "the report read past its own summary", done.stdout.startswith("2 comparisons, 4 rows;"))
+
+        line = "retrieve vs movescu +P: ratio 0.5 (limit 1.2)\\n"
+        done = bench_compare(folder, line + "COMPARE name=retrieve ratio=0.5 bound=1.2 outputs=equal\\n")
+        check(faults, f"bench.sh compare within bounds exited with {done.returncode}: {done.stdout}{done.stderr}",
+              done.returncode == 0)
+        done = bench_compare(folder, "road vs findscu: ratio 1.3 (limit 1.2)\\n"
+                             "COMPARE name=road ratio=1.3 bound=1.2 outputs=equal\\n")
+        check(faults, f"bench.sh compare over a bound exited with {done.returncode}: {done.stdout}{done.stderr}",
+              done.returncode == 1 and "- pacs_retrieve_vs_dcmtk: road 1.3 over 1.2" in done.stdout)
+        done = bench_compare(folder, "road vs findscu: OUTPUTS DIFFERENT: no ratio\\n"
+                             "COMPARE name=road ratio=- bound=1.2 outputs=differ\\n", status=1)
+        check(faults, f"bench.sh compare with differing outputs exited with {done.returncode}: {done.stdout}",
+              done.returncode == 1 and "- pacs_retrieve_vs_dcmtk: road\n" in done.stdout
+              and "- pacs_retrieve_vs_dcmtk: exited with 1" in done.stdout)
     for fault in faults:
         print(fault)
     print(f"compare_report: {len(faults)} faults")
