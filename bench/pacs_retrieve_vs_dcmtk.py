@@ -31,7 +31,8 @@ def main():
              if " vs " in l or l.startswith("message:") or l.startswith("COMPARE ")]
     for line in lines:
         print(line)
-    if run.returncode != 0 or not any(l.startswith("COMPARE ") for l in lines):
+    # Both rows, the retrieval's and the whole road's, or the run failed.
+    if run.returncode != 0 or sum(l.startswith("COMPARE ") for l in lines) != 2:
         print(run.stderr[-2000:], file=sys.stderr)
         return 1
     return 0

@@ -145,19 +145,26 @@ def main():
         done, _ = run(WITHIN + done.stdout + "== not_a_section\n", folder)
         check(faults, "the report read past its own summary", done.stdout.startswith("2 comparisons, 4 rows;"))
 
-        line = "retrieve vs movescu +P: ratio 0.5 (limit 1.2)\\n"
-        done = bench_compare(folder, line + "COMPARE name=retrieve ratio=0.5 bound=1.2 outputs=equal\\n")
+        # The retrieval comparison prints two rows: the retrieval's and the road's.
+        retrieve = ("retrieve vs movescu +P: ratio 0.5 (limit 1.2)\\n"
+                    "COMPARE name=retrieve ratio=0.5 bound=1.2 outputs=equal\\n")
+        done = bench_compare(folder, retrieve + "road vs findscu: ratio 1.1 (limit 1.2)\\n"
+                             "COMPARE name=road ratio=1.1 bound=1.2 outputs=equal\\n")
         check(faults, f"bench.sh compare within bounds exited with {done.returncode}: {done.stdout}{done.stderr}",
               done.returncode == 0)
-        done = bench_compare(folder, "road vs findscu: ratio 1.3 (limit 1.2)\\n"
+        done = bench_compare(folder, retrieve + "road vs findscu: ratio 1.3 (limit 1.2)\\n"
                              "COMPARE name=road ratio=1.3 bound=1.2 outputs=equal\\n")
         check(faults, f"bench.sh compare over a bound exited with {done.returncode}: {done.stdout}{done.stderr}",
               done.returncode == 1 and "- pacs_retrieve_vs_dcmtk: road 1.3 over 1.2" in done.stdout)
-        done = bench_compare(folder, "road vs findscu: OUTPUTS DIFFERENT: no ratio\\n"
+        done = bench_compare(folder, retrieve + "road vs findscu: OUTPUTS DIFFERENT: no ratio\\n"
                              "COMPARE name=road ratio=- bound=1.2 outputs=differ\\n", status=1)
         check(faults, f"bench.sh compare with differing outputs exited with {done.returncode}: {done.stdout}",
               done.returncode == 1 and "- pacs_retrieve_vs_dcmtk: road\n" in done.stdout
               and "- pacs_retrieve_vs_dcmtk: exited with 1" in done.stdout)
+        # A row missing (its benchmark did not run) fails the script.
+        done = bench_compare(folder, retrieve)
+        check(faults, f"bench.sh compare with a row missing exited with {done.returncode}: {done.stdout}",
+              done.returncode == 1 and "- pacs_retrieve_vs_dcmtk: exited with 1" in done.stdout)
     for fault in faults:
         print(fault)
     print(f"compare_report: {len(faults)} faults")
