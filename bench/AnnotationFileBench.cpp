@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "BenchCompare.h"
 #include "BenchTiming.h"
 #include "annotations/AnnotationFile.h"
 #include "annotations/AnnotationsTreeWidget.h"
@@ -143,7 +144,9 @@ void BM_ReadAnnotationFile(benchmark::State& state)
         for (int k = 0; same && k < a.size(); ++k)
             same = a[k].isDouble() ? std::abs(a[k].toDouble() - b[k].toDouble()) < 1e-9 : a[k] == b[k];
     }
+    const std::string row = "annotation_file_read/" + std::to_string(state.range(0));
     if (!same) {
+        vorlbench::printCompareDiffer(row, 1.0);
         state.SkipWithError("the two sides extracted different values");
         return;
     }
@@ -153,6 +156,7 @@ void BM_ReadAnnotationFile(benchmark::State& state)
     state.counters["ratio_vs_lxml"] = ratio;
     std::printf("annotation file read: ours %.4f s, lxml %.4f s, ratio %.3f (target <= 1.0)\n", ourSeconds,
                 peer["seconds"].toDouble(), ratio);
+    vorlbench::printCompare(row, ratio, 1.0);
 }
 BENCHMARK(BM_ReadAnnotationFile)->Arg(1000)->Arg(kAnnotations)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 // stored digests must equal sha1sum's and the reopened bytes the originals
 // before the ratio (ours / plain) is printed.
 
+#include "BenchCompare.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -270,6 +271,7 @@ void BM_ContainerProjectSaveAndReopen512(benchmark::State& state)
     MemoryResources check;
     if (!saveAndReopen(p, path, check) || check.loaded["img1.mhd"] != p.resources.items[1].data ||
         check.loaded["mask1.mhd"] != p.resources.items[2].data) {
+        vorlbench::printCompareDiffer("container_save_reopen/plain", 1.3);
         state.SkipWithError("the reopened project differs");
         return;
     }
@@ -279,6 +281,7 @@ void BM_ContainerProjectSaveAndReopen512(benchmark::State& state)
         const std::size_t at = sums.find(raw);
         const std::string digest = at == std::string::npos ? "" : sums.substr(sums.rfind('\n', at) + 1, 40);
         if (digest.size() != 40 || run("grep -c " + digest + " '" + path.toStdString() + "'").rfind("0\n", 0) == 0) {
+            vorlbench::printCompareDiffer("container_save_reopen/plain", 1.3);
             state.SkipWithError("stored digests differ from sha1sum");
             return;
         }
@@ -294,6 +297,7 @@ void BM_ContainerProjectSaveAndReopen512(benchmark::State& state)
     state.counters["ratio"] = ours / plain;
     std::printf("container save+reopen %.3f s, plain write+read+sha1sum+openssl %.3f s, ratio %.3f (target <= 1.3)\n",
                 ours, plain, ours / plain);
+    vorlbench::printCompare("container_save_reopen/plain", ours / plain, 1.3);
 }
 
 void BM_XmlProjectSaveAndReopen512(benchmark::State& state)
@@ -301,6 +305,7 @@ void BM_XmlProjectSaveAndReopen512(benchmark::State& state)
     Project& p = project();
     const QString path = p.dir.filePath("bench.qvnm");
     if (!saveAndReopenXml(p, path)) {
+        vorlbench::printCompareDiffer("xml_project_save_reopen/plain", 1.3);
         state.SkipWithError("the XML project did not save and reopen with its digests");
         return;
     }
@@ -314,6 +319,7 @@ void BM_XmlProjectSaveAndReopen512(benchmark::State& state)
     state.counters["ratio"] = ours / plain;
     std::printf("XML project save+reopen %.3f s, plain write+read+sha1sum+openssl %.3f s, ratio %.3f (target <= 1.3)\n",
                 ours, plain, ours / plain);
+    vorlbench::printCompare("xml_project_save_reopen/plain", ours / plain, 1.3);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
 
+#include "BenchCompare.h"
 #include "BenchTiming.h"
 #include "BenchMeshes.h"
 #include "meshgen/DecimateSmooth.h"
@@ -100,6 +101,7 @@ void BM_SizePreview50_Ratio(benchmark::State& state)
     const vtkSmartPointer<vtkPolyData> a = ours(input);
     const vtkSmartPointer<vtkPolyData> b = theirs(input);
     if (!same(a, b)) {
+        vorlbench::printCompareDiffer("size_preview_50/vtkQuadricDecimation", 1.0);
         state.SkipWithError("the two previews differ; no ratio");
         return;
     }
@@ -116,6 +118,7 @@ void BM_SizePreview50_Ratio(benchmark::State& state)
                     static_cast<long long>(input->GetNumberOfPolys()), static_cast<long long>(a->GetNumberOfPolys()),
                     tOurs, tTheirs, ratio);
     }
+    vorlbench::printCompare("size_preview_50/vtkQuadricDecimation", ratio, 1.0);
     state.counters["ratio"] = ratio;
 }
 

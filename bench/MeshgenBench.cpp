@@ -29,6 +29,7 @@
 #include <vtkSphereSource.h>
 #include <vtkTriangleFilter.h>
 
+#include "BenchCompare.h"
 #include "BenchMeshes.h"
 #include "dataset/TImageDataset.h"
 #include "meshgen/MeshCreator.h"
@@ -309,12 +310,13 @@ double timeOf(const std::string& name, const std::map<std::string, double>& time
     return it == times.end() ? 0.0 : it->second;
 }
 
-void surfaceRatio(const char* name, const std::string& key, const std::string& oursName, const std::string& vtkName)
+// False when the two sides' surfaces differ.
+bool surfaceRatio(const char* name, const std::string& key, const std::string& oursName, const std::string& vtkName)
 {
     // Only the comparisons whose timings ran (a benchmark filter may skip
     // them).
     if (timeOf(oursName) <= 0.0 || timeOf(vtkName) <= 0.0)
-        return;
+        return true;
     vtkSmartPointer<vtkPolyData> a = surfaces[key + " ours"];
     vtkSmartPointer<vtkPolyData> b = surfaces[key + " vtk"];
     const double ta = a ? a->GetNumberOfPolys() : 0.0;
@@ -325,7 +327,8 @@ void surfaceRatio(const char* name, const std::string& key, const std::string& o
     std::printf("%s: triangles %.0f vs %.0f, volume %.0f vs %.0f\n", name, ta, tb, va, vb);
     if (!same) {
         std::printf("%s: outputs differ, no ratio\n", name);
-        return;
+        vorlbench::printCompareDiffer(name, 1.0);
+        return false;
     }
     // Real time is the figure; on a loaded machine the processor time of
     // the two sides tells how much of a difference waiting made.
@@ -333,6 +336,7 @@ void surfaceRatio(const char* name, const std::string& key, const std::string& o
     const double co = timeOf(oursName, cpuSeconds), cv = timeOf(vtkName, cpuSeconds);
     std::printf("%s: ratio ours/vtk %.3f, fastest of %d runs each (target at most 1.0; processor time %.3f)\n", name,
                 to / tv, std::min(runCount[oursName], runCount[vtkName]), cv > 0 ? co / cv : 0.0);
+    return vorlbench::printCompare(name, to / tv, 1.0);
 }
 
 }  // namespace
@@ -348,8 +352,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    surfaceRatio("mask to mesh, sphere", "sphere", "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
-    surfaceRatio("mask to mesh, noisy", "noisy", "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk");
+    bool same = surfaceRatio("mask to mesh, sphere", "sphere", "BM_MaskToMesh_Sphere_Ours", "BM_MaskToMesh_Sphere_Vtk");
+    same = surfaceRatio("mask to mesh, noisy", "noisy", "BM_MaskToMesh_Noisy_Ours", "BM_MaskToMesh_Noisy_Vtk") && same;
     surfaces.clear();
 
     if (timeOf("BM_MeshToMask_Ours") > 0.0 && timeOf("BM_MeshToMask_VtkStencil") > 0.0) {
@@ -364,8 +368,11 @@ int main(int argc, char** argv)
             const double to = timeOf("BM_MeshToMask_Ours"), tv = timeOf("BM_MeshToMask_VtkStencil");
             std::printf("mesh to mask: ratio ours/vtk %.3f, fastest of %d runs each (target at most 0.7)\n", to / tv,
                         std::min(runCount["BM_MeshToMask_Ours"], runCount["BM_MeshToMask_VtkStencil"]));
+            vorlbench::printCompare("mesh_to_mask", to / tv, 0.7);
         } else {
             std::printf("mesh to mask: outputs differ, no ratio\n");
+            vorlbench::printCompareDiffer("mesh_to_mask", 0.7);
+            same = false;
         }
     }
 
@@ -389,5 +396,5 @@ int main(int argc, char** argv)
         }
         std::printf("round trip 512^3 sphere: Dice %.5f (at least 0.99)\n", 2.0 * both / static_cast<double>(ca + cb));
     }
-    return 0;
+    return same ? 0 : 1;
 }

@@ -58,6 +58,7 @@
 #include <dcmtk/oflog/logger.h>
 #include <dcmtk/oflog/nullap.h>
 
+#include "BenchCompare.h"
 #include "BenchDicomFiles.h"
 #include "app/DebugLogAppender.h"
 #include "app/services/MessageBoxPresenter.h"
@@ -651,12 +652,14 @@ int main(int argc, char** argv)
             problem = "volumes read differ";
         if (!problem.empty()) {
             std::printf("%s: OUTPUTS DIFFERENT (%s): no ratio\n", what, problem.c_str());
+            vorlbench::printCompareDiffer(job, target);
             status = 1;
             return;
         }
         const double ratio = s.best[ours] / s.best[peer];
         std::printf("%s, %d slices of %dx%d: ours %.1f ms, peer %.1f ms, ratio %.3f (limit %.1f)\n", what,
                     s.slices, s.side, s.side, s.best[ours] * 1e3, s.best[peer] * 1e3, ratio, target);
+        vorlbench::printCompare(job, ratio, target);
     };
     compare("retrieve", "retrieve (move, receipt, prescan) vs movescu +P", 1.2);
     compare("road", "query, retrieve, open vs findscu + movescu + storescp + read", 1.2);

@@ -32,6 +32,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
+#include "BenchCompare.h"
 #include "BenchDicomFiles.h"
 #include "dicom/net/PACSNetworkModule.h"
 
@@ -197,9 +198,11 @@ int main(int argc, char** argv)
     if (s.lastReceived[0].size() != std::size_t(Slices) || s.lastReceived[0] != s.lastReceived[1]) {
         std::printf("received datasets differ (%zu and %zu files): no ratio\n", s.lastReceived[0].size(),
                     s.lastReceived[1].size());
+        vorlbench::printCompareDiffer("upload/storescu", 1.1);
         return 1;
     }
     std::printf("upload of %d files, module / storescu: %.3f (target at most 1.1)\n", Slices,
                 ours->second / peer->second);
+    vorlbench::printCompare("upload/storescu", ours->second / peer->second, 1.1);
     return 0;
 }

@@ -5,6 +5,7 @@
 // ratio is printed.
 #include "caselayer/StructureCopies.h"
 
+#include "BenchCompare.h"
 #include "BenchTiming.h"
 
 #include "dataset/ImageDatasetPtr.h"
@@ -102,6 +103,7 @@ void BM_PasteMask512(benchmark::State& state)
     const QJsonObject peer = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     const auto mine = fingerprint(ours.get());
     if (mine.first != peer["count"].toDouble() || mine.second != peer["sum"].toDouble()) {
+        vorlbench::printCompareDiffer("paste_mask/numpy_copy", 1.0);
         state.SkipWithError("the two copies differ");
         return;
     }
@@ -111,6 +113,7 @@ void BM_PasteMask512(benchmark::State& state)
     state.counters["ratio_vs_numpy"] = ratio;
     std::printf("paste 512^3 mask: ours %.4f s, numpy.copy %.4f s, ratio %.3f (target <= 1.0)\n", ourSeconds,
                 peer["seconds"].toDouble(), ratio);
+    vorlbench::printCompare("paste_mask/numpy_copy", ratio, 1.0);
 }
 BENCHMARK(BM_PasteMask512)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -163,6 +166,7 @@ void BM_PasteMesh1M(benchmark::State& state)
                                               1));
     }
     if (ours->GetPoints() == source->GetPoints() || !samePolyData(ours, theirs) || !samePolyData(ours, source)) {
+        vorlbench::printCompareDiffer("paste_mesh/DeepCopy", 1.0);
         state.SkipWithError("the copies differ or share their points");
         return;
     }
@@ -173,6 +177,7 @@ void BM_PasteMesh1M(benchmark::State& state)
     state.counters["ratio_vs_vtk"] = ratio;
     std::printf("paste %lld-triangle mesh: ours %.4f s, vtkPolyData::DeepCopy %.4f s, ratio %.3f (target <= 1.0)\n",
                 static_cast<long long>(source->GetNumberOfPolys()), ourSeconds, vtkSeconds, ratio);
+    vorlbench::printCompare("paste_mesh/DeepCopy", ratio, 1.0);
 }
 BENCHMARK(BM_PasteMesh1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 

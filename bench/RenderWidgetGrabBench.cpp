@@ -24,6 +24,7 @@
 #include <vtkSphereSource.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "BenchCompare.h"
 #include "renderwidget/RenderWidget.h"
 #include "viewport/KRVViewport.h"
 #include "views/InteractorStyleCommon.h"
@@ -108,6 +109,7 @@ void BM_Ratio(benchmark::State& state)
     }
     if (frames[0].isNull() || frames[0].size() != frames[1].size()) {
         std::printf("frames missing: no ratio\n");
+        vorlbench::printCompareDiffer("grab_frame/window_to_image", 1.0);
         return;
     }
     const QImage a = frames[0].convertToFormat(QImage::Format_RGB32);
@@ -118,10 +120,12 @@ void BM_Ratio(benchmark::State& state)
             differing += a.pixel(x, y) != b.pixel(x, y);
     if (differing != 0) {
         std::printf("frames differ in %ld pixels: no ratio\n", differing);
+        vorlbench::printCompareDiffer("grab_frame/window_to_image", 1.0);
         return;
     }
     std::printf("grabFrame / window-to-image filter + mirrored: %.3f (%.1f ms / %.1f ms)\n", seconds[0] / seconds[1],
                 1000 * seconds[0], 1000 * seconds[1]);
+    vorlbench::printCompare("grab_frame/window_to_image", seconds[0] / seconds[1], 1.0);
     state.counters["ratio"] = seconds[0] / seconds[1];
 }
 

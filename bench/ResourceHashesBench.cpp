@@ -4,6 +4,7 @@
 // (each side runs once before timing). The digests must agree before the
 // ratio (ours / openssl) is reported.
 
+#include "BenchCompare.h"
 #include "project/ResourceFileHashes.h"
 
 #include "BenchTiming.h"
@@ -78,6 +79,7 @@ void BM_ResourceFileHashes512(benchmark::State& state)
     const QStringList ours = kernel::resourceFileHashes("volume.mhd", folder);
     const QStringList peer = opensslDigests(folder);
     if (ours.size() != 2 || ours != peer) {
+        vorlbench::printCompareDiffer("resource_file_hashes/openssl", 1.1);
         state.SkipWithError("digests differ from openssl");
         return;
     }
@@ -91,6 +93,7 @@ void BM_ResourceFileHashes512(benchmark::State& state)
     state.counters["ratio_vs_openssl"] = oursSeconds / opensslSeconds;
     std::printf("resourceFileHashes %.3f s, openssl dgst -sha1 %.3f s, ratio %.3f (target <= 1.1)\n", oursSeconds,
                 opensslSeconds, oursSeconds / opensslSeconds);
+    vorlbench::printCompare("resource_file_hashes/openssl", oursSeconds / opensslSeconds, 1.1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // allocate a fresh buffer per load; both saves reach the disk (fsync), as a
 // save that must never leave a broken file has to.
 
+#include "BenchCompare.h"
 #include "dataset/TImageDataset.h"
 #include "resources/KRV_ResourceImage.h"
 
@@ -171,9 +172,12 @@ int main(int argc, char** argv)
     };
     const double load = at("BM_ResourceLoadMetaImage"), read = at("BM_PlainRead");
     const double save = at("BM_ResourceSaveMetaImage"), write = at("BM_PlainWrite");
-    if (read > 0 && write > 0)
+    if (read > 0 && write > 0) {
         std::printf("ratio load/plain read: %.2f   ratio save/plain write: %.2f   (target <= 1.3)\n", load / read,
                     save / write);
+        vorlbench::printCompare("load/plain_read", load / read, 1.3, load > 0);
+        vorlbench::printCompare("save/plain_write", save / write, 1.3, save > 0);
+    }
     fixture().volume->UnRegister();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <vtkSmartPointer.h>
 #include <vtkSphereSource.h>
 
+#include "BenchCompare.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetWorldEmbedding.h"
 #include "model/SMSM3D.h"
@@ -127,6 +128,7 @@ struct Fixture {
             std::printf("voxelisation: no ratio, the voxel sets differ (ours %.1f ms, VTK %.1f "
                         "ms)\n",
                         oursSeconds, vtkSeconds);
+        vorlbench::printCompare("voxelisation/vtk_stencil", oursSeconds / vtkSeconds, 1.0, equal);
     }
 };
 

@@ -39,6 +39,7 @@
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include "BenchCompare.h"
 #include "BenchVolumes.h"
 #include "datasetops/VtkImageBridge.h"
 #include "views/Crosshair.h"
@@ -391,6 +392,7 @@ void BM_Ratio(benchmark::State& state)
     for (auto _ : state) {
     }
     if (!sameGreyTexels()) {
+        vorlbench::printCompareDiffer("slice_scroll", 1.0);
         state.SkipWithError("the two sides show different grey values");
         return;
     }
@@ -401,6 +403,7 @@ void BM_Ratio(benchmark::State& state)
         state.counters["ratio_axis" + std::to_string(axis)] = ratio;
         std::printf("slice scroll axis %d: ours %.3f s, VTK %.3f s, ratio %.3f\n", axis, seconds[0][axis],
                     seconds[1][axis], ratio);
+        vorlbench::printCompare("slice_scroll/axis_" + std::to_string(axis), ratio, 1.0);
     }
     static const char* const names[3] = {"axial", "sagittal", "coronal"};
     for (int p = 0; p < 3; ++p) {
@@ -410,6 +413,7 @@ void BM_Ratio(benchmark::State& state)
         state.counters[std::string("view_ratio_") + names[p]] = ratio;
         std::printf("2D view scroll %s: view %.3f s (%.0f slices/s), VTK %.3f s (%.0f slices/s), ratio %.3f\n",
                     names[p], seconds[2][p], edge / seconds[2][p], seconds[3][p], edge / seconds[3][p], ratio);
+        vorlbench::printCompare(std::string("view_scroll/") + names[p], ratio, 1.0);
     }
 }
 

@@ -5,6 +5,7 @@
 // beside them. The digests must agree before the ratio (ours / openssl) is
 // printed.
 
+#include "BenchCompare.h"
 #include "pictures/ContentDigests.h"
 #include "pictures/TextureImageDatabase.h"
 
@@ -82,6 +83,7 @@ void BM_TextureMd5_4096(benchmark::State& state)
     const std::string fromFile = oursFromFile(data.path);
     const std::string peer = opensslMd5(data.path);
     if (peer.size() != 32 || inMemory != peer || fromFile != peer) {
+        vorlbench::printCompareDiffer("texture_md5/openssl", 1.1);
         state.SkipWithError("digests differ from openssl");
         return;
     }
@@ -98,6 +100,7 @@ void BM_TextureMd5_4096(benchmark::State& state)
     std::printf("texture MD5 4096^2 ARGB: in memory %.3f s, from file %.3f s, openssl dgst -md5 %.3f s, "
                 "ratio %.3f (target <= 1.1)\n",
                 memorySeconds, oursSeconds, opensslSeconds, oursSeconds / opensslSeconds);
+    vorlbench::printCompare("texture_md5/openssl", oursSeconds / opensslSeconds, 1.1);
 }
 
 }  // namespace

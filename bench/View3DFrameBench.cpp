@@ -38,6 +38,7 @@
 #include <vtkVolumeProperty.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "BenchCompare.h"
 #include "BenchVolumes.h"
 #include "datasetops/VtkImageBridge.h"
 #include "views/ImagePlaneWidget.h"
@@ -231,6 +232,7 @@ void BM_Ratio(benchmark::State& state)
     }
     if (frames[0].empty() || frames[0].size() != frames[1].size()) {
         std::printf("frames missing: no ratio\n");
+        vorlbench::printCompareDiffer("view3d_frame/plain_vtk", 1.0);
         return;
     }
     // Same data, camera and ramp: the frames agree up to rounding at edges.
@@ -242,10 +244,12 @@ void BM_Ratio(benchmark::State& state)
     std::printf("frames differ in %.3f%% of channel values\n", 100 * share);
     if (share > 0.02) {
         std::printf("frames differ: no ratio\n");
+        vorlbench::printCompareDiffer("view3d_frame/plain_vtk", 1.0);
         return;
     }
     std::printf("3D view frame / plain VTK frame: %.3f (%.1f ms / %.1f ms)\n", seconds[0] / seconds[1],
                 1000 * seconds[0], 1000 * seconds[1]);
+    vorlbench::printCompare("view3d_frame/plain_vtk", seconds[0] / seconds[1], 1.0);
     state.counters["ratio"] = seconds[0] / seconds[1];
 }
 

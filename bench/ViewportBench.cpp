@@ -35,6 +35,7 @@
 #include <vtkTextureMapToSphere.h>
 #include <vtkWindowToImageFilter.h>
 
+#include "BenchCompare.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
 #include "viewport/KRVViewport.h"
@@ -164,12 +165,14 @@ void BM_PickRatio(benchmark::State& state)
     }
     if (pickHits[0].empty() || pickHits[0].size() != pickHits[1].size()) {
         std::printf("pick results missing: no ratio\n");
+        vorlbench::printCompareDiffer("click_pick/vtkCellPicker", 1.0);
         return;
     }
     int hits = 0;
     for (std::size_t i = 0; i < pickHits[0].size(); ++i) {
         if (std::fabs(pickHits[0][i] - pickHits[1][i]) > 1e-9) {
             std::printf("picks differ at value %zu: no ratio\n", i);
+            vorlbench::printCompareDiffer("click_pick/vtkCellPicker", 1.0);
             return;
         }
         hits += (i % 4 == 0) && pickHits[0][i] > 0;
@@ -177,6 +180,7 @@ void BM_PickRatio(benchmark::State& state)
     std::printf("click pick / vtkCellPicker + vtkStaticCellLocator: %.3f (%.3f ms / %.3f ms for %zu clicks, %d hits)\n",
                 pickSeconds[0] / pickSeconds[1], 1e3 * pickSeconds[0], 1e3 * pickSeconds[1], pickHits[0].size() / 4,
                 hits);
+    vorlbench::printCompare("click_pick/vtkCellPicker", pickSeconds[0] / pickSeconds[1], 1.0);
     state.counters["ratio"] = pickSeconds[0] / pickSeconds[1];
 }
 
@@ -291,6 +295,7 @@ void BM_FrameRatio(benchmark::State& state)
     }
     if (frames[0].size() != frames[1].size() || frames[0].empty()) {
         std::printf("frames missing: no ratio\n");
+        vorlbench::printCompareDiffer("triplanar_frame/plain_vtk", 1.0);
         return;
     }
     // Both draw the same sphere at the same place: the covered pixels must
@@ -307,10 +312,12 @@ void BM_FrameRatio(benchmark::State& state)
     std::printf("sphere pixels %zu / %zu, disagreeing %.3f%%\n", covered[0], covered[1], 100 * share);
     if (share > 0.01) {
         std::printf("frames differ: no ratio\n");
+        vorlbench::printCompareDiffer("triplanar_frame/plain_vtk", 1.0);
         return;
     }
     std::printf("triplanar mesh frame / plain VTK textured frame: %.3f (%.2f ms / %.2f ms)\n",
                 frameSeconds[0] / frameSeconds[1], 1e3 * frameSeconds[0], 1e3 * frameSeconds[1]);
+    vorlbench::printCompare("triplanar_frame/plain_vtk", frameSeconds[0] / frameSeconds[1], 1.0);
     state.counters["ratio"] = frameSeconds[0] / frameSeconds[1];
 }
 

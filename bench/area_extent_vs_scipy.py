@@ -56,10 +56,12 @@ def main():
     scipy_time += benchlib.best_of(lambda: distances.max(), repeats=args.repetitions)
     if abs(ours - theirs) > 1e-12 * theirs:
         print("largest extent: ours %.15g, scipy %.15g: NOT EQUAL" % (ours, theirs))
+        benchlib.compare("largest_extent", None, 1.0, False)
         sys.exit(1)
     print("largest extent of %d polygon points: %.12g mm" % (POINTS, ours))
     print("  ours (hull, rotating calipers) %.3f ms, scipy pdist + max %.1f ms, ratio %.4f" % (
         ours_time * 1e3, scipy_time * 1e3, ours_time / scipy_time))
+    benchlib.compare("largest_extent", ours_time / scipy_time, 1.0)
     sys.exit(0)
 
 

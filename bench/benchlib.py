@@ -2,7 +2,9 @@
 our Google Benchmark programs on the same data in the same run."""
 
 import json
+import math
 import os
+import re
 import subprocess
 import sys
 import time
@@ -88,17 +90,54 @@ def quantised_bins(mn, mx, width=16, bits=8):
     return (np.floor(t * float((1 << width) - 1) + 0.5).astype(np.int64) >> (width - bits)).astype(np.intp)
 
 
+# Names of the rows whose outputs differed, in the order printed.
+_differing = []
+
+
+def compare(name, ratio, bound=1.0, equal=True):
+    """Prints a row's machine-readable line beside its human text; the report
+    (scripts/compare_report.py) reads only these lines:
+
+        COMPARE name=NAME ratio=R bound=B outputs=equal|differ
+
+    NAME has no spaces (others become "_"), R is ours / peer ("-" where the
+    outputs differ and no ratio is taken), B the largest ratio the row is held
+    to ("none" for a row reported beside, held to nothing). Returns `equal`;
+    status() is then 1."""
+    name = re.sub(r"[^A-Za-z0-9_.:/+^#-]+", "_", str(name)).strip("_") or "row"
+    if not equal or ratio is None or not math.isfinite(ratio):
+        equal = False
+        _differing.append(name)
+    r = f"{ratio:.6g}" if equal else "-"
+    b = "none" if bound is None else f"{bound:g}"
+    print(f"COMPARE name={name} ratio={r} bound={b} outputs={'equal' if equal else 'differ'}", flush=True)
+    return equal
+
+
+def status():
+    """The script's exit status as far as the rows go: 1 once any row's outputs differed."""
+    return 1 if _differing else 0
+
+
 def print_rows(header, rows, peer="peer"):
-    """Prints one line per (job, ours s, theirs s, same, what) with the ratio
-    ours / theirs, or DIFFERENT and no ratio where the outputs disagree.
-    Returns True when every row agreed."""
+    """Prints one line per (job, ours s, theirs s, same, what[, bound[, name]])
+    with the ratio ours / theirs, or DIFFERENT and no ratio where the outputs
+    disagree, and each row's COMPARE line (bound 1.0 unless given; None for a
+    row reported beside; the name is the job's, numbered where a job has
+    several rows). Returns True when every row agreed."""
     print(f"{'job':34} {'ours ms':>9} {peer + ' ms':>10} {'ratio':>7}  {header}")
     ok = True
-    for job, ours, theirs, same, what in rows:
+    jobs = [row[0] for row in rows]
+    seen = {}
+    for row in rows:
+        job, ours, theirs, same, what = row[:5]
+        bound = row[5] if len(row) > 5 else 1.0
+        seen[job] = seen.get(job, 0) + 1
+        name = row[6] if len(row) > 6 else job if jobs.count(job) == 1 else f"{job}#{seen[job]}"
         ratio = f"{ours / theirs:7.3f}" if same else "      -"
         print(f"{job:34} {ours * 1e3:9.2f} {theirs * 1e3:10.2f} {ratio}  {what}"
               + ("" if same else "  OUTPUTS DIFFERENT"))
-        ok = ok and same
+        ok = compare(name, ours / theirs if same else None, bound, same) and ok
     return ok
 
 

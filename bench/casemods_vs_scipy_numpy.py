@@ -50,10 +50,15 @@ def main():
                for b in benchlib.run_benchmarks(program)}
     failed = False
 
-    def ratio(label, ours, theirs, target):
-        nonlocal failed
+    def ratio(name, label, ours, theirs, target):
         r = ours / theirs
         print(f"{label}: ours {ours * 1e3:.1f} ms, peer {theirs * 1e3:.1f} ms, ratio {r:.3f} (target <= {target})")
+        benchlib.compare(name, r, target)
+
+    def differs(name, target):
+        nonlocal failed
+        benchlib.compare(name, None, target, False)
+        failed = True
 
     def entry(name):
         e = entries.get(name)
@@ -68,14 +73,20 @@ def main():
     ours = entry("BM_Median3D/1")
     if ours is not None:
         if benchlib.checksum_agrees(ours, np.ascontiguousarray(theirs[2:-2, 2:-2, 2:-2])):
-            ratio("median 5^3 of 256^3 int16 vs scipy.ndimage.median_filter (1 thread)", ours["seconds"], seconds, 0.5)
+            ratio("median/scipy", "median 5^3 of 256^3 int16 vs scipy.ndimage.median_filter (1 thread)",
+                  ours["seconds"], seconds, 0.5)
         else:
             print("median: ours differs from scipy away from the border; no ratio")
-            failed = True
+            differs("median/scipy", 0.5)
+    else:
+        differs("median/scipy", 0.5)
     for threads in (1, 8):
         a, b = entry(f"BM_Median3D/{threads}"), entry(f"BM_Median3D_VtkImageMedian3D/{threads}")
         if a and b:
-            ratio(f"median 5^3 of 256^3 int16 vs vtkImageMedian3D ({threads} threads)", a["seconds"], b["seconds"], 0.5)
+            ratio(f"median/vtkImageMedian3D/{threads}", f"median 5^3 of 256^3 int16 vs vtkImageMedian3D ({threads} threads)",
+                  a["seconds"], b["seconds"], 0.5)
+        else:
+            differs(f"median/vtkImageMedian3D/{threads}", 0.5)
     del small, theirs
 
     big = make_volume(512)
@@ -83,17 +94,20 @@ def main():
         ours = entry(f"BM_Flip/{axis}")
         numpy_axis = 2 - axis  # arrays are [z, y, x]
         seconds, flipped = benchlib.timed(lambda: np.flip(big, numpy_axis).copy(), 3)
-        if ours is None:
-            continue
-        if benchlib.checksum_agrees(ours, flipped):
-            ratio(f"flip of 512^3 int16 along {name} vs np.flip(...).copy() (1 thread)", ours["seconds"], seconds, 1.0)
+        if ours is not None and benchlib.checksum_agrees(ours, flipped):
+            ratio(f"flip/{name}", f"flip of 512^3 int16 along {name} vs np.flip(...).copy() (1 thread)",
+                  ours["seconds"], seconds, 1.0)
         else:
-            print(f"flip {name}: outputs differ; no ratio")
-            failed = True
+            if ours is not None:
+                print(f"flip {name}: outputs differ; no ratio")
+            differs(f"flip/{name}", 1.0)
         del flipped
     a, b = entry("BM_GaussianXY/8"), entry("BM_GaussianXY_OpenCvLoop/8")
     if a and b:
-        ratio("Gaussian 5 in XY of 512^3 int16 vs per-slice cv::GaussianBlur (8 threads)", a["seconds"], b["seconds"], 1.0)
+        ratio("gaussian_xy/8", "Gaussian 5 in XY of 512^3 int16 vs per-slice cv::GaussianBlur (8 threads)",
+              a["seconds"], b["seconds"], 1.0)
+    else:
+        differs("gaussian_xy/8", 1.0)
     m = entry("BM_Memcpy512")
     if m:
         print(f"memcpy of 512^3 int16: {m['seconds'] * 1e3:.1f} ms")

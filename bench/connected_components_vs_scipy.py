@@ -116,6 +116,7 @@ def main():
                   f" {entry['seconds'] / t_label:6.3f}  {note}")
         else:
             print(f"{'label mask and complement':34} {entry['seconds'] * 1e3:9.1f}  OUTPUTS DIFFERENT  {note}")
+        benchlib.compare("BM_Label", entry["seconds"] / t_label, 1.0, same)
         del l0
 
         # What the region of each label is: value 1 or 0, from the mask.
@@ -147,6 +148,7 @@ def main():
                       f"  lut[labels] with numpy")
             else:
                 print(f"{title:34} {entry['seconds'] * 1e3:9.1f}  OUTPUTS DIFFERENT")
+            benchlib.compare(job, entry["seconds"] / t, 1.0, same)
             del after, out
         if "BM_WriteResultMask" in ours:
             print(f"{'(write the result mask)':34} {ours['BM_WriteResultMask']['seconds'] * 1e3:9.1f}")

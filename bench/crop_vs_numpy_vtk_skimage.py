@@ -50,14 +50,14 @@ def bits_checksum(m):
     return int(idx.size), int(idx.sum(dtype=np.uint64) % np.uint64(MOD))
 
 
-def report(name, ours, peer, equal, target):
+def report(row, name, ours, peer, equal, target):
     if not equal:
         print(f"{name}: outputs differ, no ratio")
-        return False
+        return benchlib.compare(row, None, target, False)
     ratio = ours / peer
     verdict = "meets" if ratio <= target else "misses"
     print(f"{name}: ours {ours * 1e3:.1f} ms, peer {peer * 1e3:.1f} ms, ratio {ratio:.3f} ({verdict} target {target})")
-    return True
+    return benchlib.compare(row, ratio, target)
 
 
 def main():
@@ -89,20 +89,20 @@ def main():
     count, total = bits_checksum(keep)
     equal = (count == int(ours["maskCount"]) and total == int(ours["maskSum"])
              and int(crop.sum(dtype=np.int64)) == int(ours["cropSum"]))
-    ok = report("preview int16 vs numpy", ours["seconds"], numpy_time, equal, 1.0)
+    ok = report("preview", "preview int16 vs numpy", ours["seconds"], numpy_time, equal, 1.0)
     del keep, crop
 
     stamp = entries["BM_ClipBoxStampOut"]
     vtk = entries["BM_ClipBoxVtkStencil"]
     equal = (int(stamp["keptCount"]) == int(vtk["keptCount"]) and int(stamp["keptSum"]) == int(vtk["keptSum"])
              and stamp["keptCount"] > 0)
-    ok &= report("clip-box stamp-out vs vtkImageStencil", stamp["seconds"], vtk["seconds"], equal, 0.5)
+    ok &= report("clip_box_stamp_out", "clip-box stamp-out vs vtkImageStencil", stamp["seconds"], vtk["seconds"], equal, 0.5)
 
     flood_time, component = benchlib.timed(lambda: flood(mask, SEED, connectivity=1), 3)
     seeded = entries["BM_SeedComponent"]
     count, total = bits_checksum(component)
     equal = count == int(seeded["componentCount"]) and total == int(seeded["componentSum"])
-    ok &= report("seeded component vs skimage flood", seeded["seconds"], flood_time, equal, 0.25)
+    ok &= report("seeded_component", "seeded component vs skimage flood", seeded["seconds"], flood_time, equal, 0.25)
     print(f"  component of {count} voxels")
     return 0 if ok else 1
 

@@ -48,9 +48,11 @@ def main():
     for label, job in (("zeros+fill 512^3 int16", numpy_zeros_job), ("full 512^3 int16", numpy_full_job)):
         numpy_seconds, numpy_sum = benchlib.timed(job, repeats=7)
         if int(round(b["sampleSum"])) != numpy_sum:
+            benchlib.compare(label, None, 1.0, False)
             sys.exit(f"outputs differ: ours {b['sampleSum']}, numpy {numpy_sum}")
         print(f"{label:34s} {b['seconds'] * 1e3:9.1f} {numpy_seconds * 1e3:9.1f} "
               f"{b['seconds'] / numpy_seconds:6.2f}")
+        benchlib.compare(label, b["seconds"] / numpy_seconds, 1.0)
 
 
 if __name__ == "__main__":

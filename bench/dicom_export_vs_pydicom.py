@@ -96,6 +96,7 @@ def main():
     print("  ours (dcm::exportDatasetToSliceFiles) %.1f ms, %.1f MB" % (t_ours * 1e3, size_ours / 1e6))
     print("  pydicom save_as per slice %.1f ms, %.1f MB   ratio ours/pydicom = %.3f (target <= 0.5)"
           % (t_pydicom * 1e3, size_theirs / 1e6, t_ours / t_pydicom))
+    benchlib.compare("slice_export/pydicom", t_ours / t_pydicom, 0.5)
     return 0
 
 

@@ -142,6 +142,8 @@ def main():
     print("  ours (krv::DcmReadSeries) %.1f ms" % (t_ours * 1e3))
     print("  dcm2niix (uncompressed NIfTI) %.1f ms   ratio ours/dcm2niix = %.3f" % (t_dcm2niix * 1e3, t_ours / t_dcm2niix))
     print("  pydicom + numpy stack %.1f ms   ratio ours/pydicom = %.3f" % (t_pydicom * 1e3, t_ours / t_pydicom))
+    benchlib.compare("read_series/dcm2niix", t_ours / t_dcm2niix, 1.0)
+    benchlib.compare("read_series/pydicom", t_ours / t_pydicom, 1.0)
     return open_through_resource(bench, args.repetitions, scratch)
 
 
@@ -172,6 +174,8 @@ def open_through_resource(bench, repetitions, scratch):
     print("  dcm2niix (uncompressed NIfTI to tmpfs) %.1f ms   ratio ours/dcm2niix = %.3f (target <= 1.0)"
           % (t_dcm2niix * 1e3, t_ours / t_dcm2niix))
     print("  peak resident growth / volume bytes = %.3f (target <= 1.15)" % peak)
+    benchlib.compare("open_series/dcm2niix", t_ours / t_dcm2niix, 1.0)
+    benchlib.compare("open_series_peak_memory/volume", peak, 1.15)
     return 0
 
 

@@ -97,8 +97,8 @@ def main():
 
     print("Scanning 10,000 small CT files in one folder, warm, one thread (best of %d):" % args.repetitions)
     ok = benchlib.print_rows("same series and file counts", [
-        ("scan vs scandir + dcmread(stop_before_pixels)", t_ours, t_pydicom, same, "target ratio <= 0.3"),
-        ("rescan from the scan cache vs first scan", t_again, t_ours, same, "target ratio <= 0.05")],
+        ("scan vs scandir + dcmread(stop_before_pixels)", t_ours, t_pydicom, same, "target ratio <= 0.3", 0.3, "scan"),
+        ("rescan from the scan cache vs first scan", t_again, t_ours, same, "target ratio <= 0.05", 0.05, "rescan_from_cache")],
         peer="pydicom")
     return 0 if ok else 1
 

@@ -104,8 +104,10 @@ def main():
     print("largest difference of the two maps:   %g (at most 1e-3 asked)" % difference)
     if difference >= 1e-3:
         print("OUTPUTS DIFFERENT: no ratio")
+        benchlib.compare("distance_map_per_slice", None, 1.0, False)
         return 1
     print("ratio ours / scipy:                   %.3f" % (ours_time / scipy_time))
+    benchlib.compare("distance_map_per_slice", ours_time / scipy_time, 1.0)
     return 0
 
 

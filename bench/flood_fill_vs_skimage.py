@@ -127,6 +127,8 @@ def main():
                     failed |= not same
                     t = entry["seconds"]
                     title = f"{name} nb {nb} {label}"
+                    # Held against the peer's threshold and flood together, as ours does both.
+                    benchlib.compare(title, t / (t_pre + t_flood), 1.0, same)
                     if not same:
                         print(f"{title:38} {t * 1e3:9.1f}  OUTPUTS DIFFERENT")
                         continue

@@ -108,6 +108,7 @@ def main():
             and np.array_equal(ours[:, :, 1:4], theirs[:, :, 1:4])
             and np.allclose(ours[:, :, 4:7], theirs[:, :, 4:7], rtol=1e-12, atol=1e-9, equal_nan=False))
     ours_time = entries["BM_CrossSectionSweep"]["seconds"]
+    benchlib.compare("cross_section_sweep", ours_time / sweep_time, 1.0, same)
     if same:
         print("cross-section sweep of a 512^3 ellipsoid, 1536 slices: areas, extents, centroids equal")
         print("  ours %.2f s, skimage regionprops with feret_diameter_max %.2f s, ratio %.3f" % (
@@ -122,6 +123,7 @@ def main():
     hull_time, l1 = benchlib.timed(lambda: diameter(points), repeats=3)
     ours_l1 = entries["BM_PrincipalDiameters"]["L1"]
     ours_time = entries["BM_PrincipalDiameters"]["seconds"]
+    benchlib.compare("principal_diameters", ours_time / hull_time, 1.0, abs(ours_l1 - l1) <= 1e-12 * l1)
     if abs(ours_l1 - l1) <= 1e-12 * l1:
         print("principal diameters of %d points: L1 %.6f mm equal (L2 %.6f, L3 %.6f)" % (
             len(points), ours_l1, entries["BM_PrincipalDiameters"]["L2"], entries["BM_PrincipalDiameters"]["L3"]))

@@ -44,19 +44,23 @@ def main():
         d = counters[peer]["distance"]
         if abs(d - ours) > 1e-9 * max(1.0, abs(ours)):
             print("  %s gives %.12f, ours %.12f: NOT EQUAL" % (label, d, ours))
+            benchlib.compare(peer, None, 1.0, False)
             failed = True
             continue
+        benchlib.compare(peer, best["BM_NearestVertexOurs"] / best[peer], 1.0)
         print("  ours %.1f ms, %s %.1f ms, ratio %.3f" % (
             best["BM_NearestVertexOurs"] * 1e3, label, best[peer] * 1e3, best["BM_NearestVertexOurs"] / best[peer]))
 
     faces, counted = counters["BM_VoxelFacesOurs"]["faces"], counters["BM_VoxelFacesCountOnly"]["faces"]
     if faces != counted:
         print("voxel faces: %d extracted, %d counted: NOT EQUAL" % (faces, counted))
+        benchlib.compare("voxel_faces/counting_only", None, None, False)
         failed = True
     else:
         print("voxel faces of a 512^3 sphere (%d faces): ours %.1f ms, counting only %.1f ms, ratio %.3f (reported beside, no target)" % (
             faces, best["BM_VoxelFacesOurs"] * 1e3, best["BM_VoxelFacesCountOnly"] * 1e3,
             best["BM_VoxelFacesOurs"] / best["BM_VoxelFacesCountOnly"]))
+        benchlib.compare("voxel_faces/counting_only", best["BM_VoxelFacesOurs"] / best["BM_VoxelFacesCountOnly"], None)
     sys.exit(1 if failed else 0)
 
 

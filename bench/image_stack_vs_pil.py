@@ -53,6 +53,7 @@ def main():
         ratio = ours["seconds"] / seconds
         print(f"{'PNG stack 500 x 512^2 vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 0.5)")
+        benchlib.compare("png_stack/pil", ratio, 0.5)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

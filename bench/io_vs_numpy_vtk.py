@@ -87,6 +87,7 @@ def main():
             ratio = ours / peer
             print(f"{label:45s} ours {ours * 1e3:8.1f} ms  peer {peer * 1e3:8.1f} ms  "
                   f"ratio {ratio:5.2f} (target <= {target})")
+            benchlib.compare(label.split(" vs ")[0], ratio, target)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -56,10 +56,11 @@ def main():
           f"(median of pairs {animated['pair_ratio_min']:.3f}-{animated['pair_ratio_max']:.3f}, "
           f"fastest of each side {animated['fastest_ratio']:.3f}; {int(animated['waves'])} waves; "
           f"target at most 1.1)")
+    benchlib.compare("animated/without_hand-over", animated["vs_no_handover"], 1.1)
     ok = benchlib.print_rows("", [
         ("growth without hand-over / flood", plain["seconds"], t_flood, same,
-         f"limit 3.0; region of {flat.size} voxels; flood has no costs, waves or history"),
-        ("animated growth / flood", animated["seconds"], t_flood, same, "reported beside, no target"),
+         f"limit 3.0; region of {flat.size} voxels; flood has no costs, waves or history", 3.0),
+        ("animated growth / flood", animated["seconds"], t_flood, same, "reported beside, no target", None),
     ], peer="flood")
     return 0 if ok else 1
 

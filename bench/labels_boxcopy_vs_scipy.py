@@ -112,6 +112,10 @@ def their_jobs(labels, image, mask):
     }
 
 
+# Rows reported beside, held to no bound (their texts say why).
+BESIDE = {"BM_BoxCopyMaskOneThread/packed"}
+
+
 def best_single_calls(program, jobs, repeats=50):
     """Our fastest single call of each job over `repeats`, as best_of times
     theirs: each repetition of one iteration is one call."""
@@ -147,7 +151,8 @@ def main():
     singles = best_single_calls(program, {name.split("/")[0] for name, _, _, _, short in timed if short})
     for name, what, t, result, short in timed:
         mine = (singles if short else ours)[name.split("/")[0]]
-        rows.append((name, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what))
+        rows.append((name, mine["seconds"], t, benchlib.checksum_agrees(mine, result), what,
+                     None if name in BESIDE else 1.0))
     ok = benchlib.print_rows("their job", rows, "theirs")
     if "BM_MemcpyBoxRows" in ours:
         print("%-34s %9.2f" % ("(memcpy of the int16 box rows)", ours["BM_MemcpyBoxRows"]["seconds"] * 1e3))

@@ -74,6 +74,7 @@ def main():
         ratio = best(ours) / seconds
         print(f"{'open 512^3 int16 MetaImage vs numpy.fromfile':45s} ours {best(ours) * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 2; our mean {ours['seconds'] * 1e3:.1f} ms)")
+        benchlib.compare("open_to_filled_window/fromfile", ratio, 2.0)
         frame = entries.get("BM_OpenMetaImageToFirstFrame/iterations:3/manual_time")
         if frame and not frame.get("error_occurred"):
             if int(frame["checksum"]) != expected:
@@ -81,6 +82,7 @@ def main():
             print(f"{'  to the first frame (shown, started window)':45s} ours {best(frame) * 1e3:8.1f} ms  "
                   f"peer {seconds * 1e3:8.1f} ms  ratio {best(frame) / seconds:5.2f} "
                   f"(our mean {frame['seconds'] * 1e3:.1f} ms)")
+            benchlib.compare("open_to_first_frame/fromfile", best(frame) / seconds, 1.0)
             print(f"    window filled at {frame['filled_ms']:.1f} ms; " + views_drawn(frame))
             if "gui_thread_cpu_ms" in frame:
                 print(f"    GUI thread busy {frame['gui_thread_cpu_ms']:.1f} ms of it (its CPU time)")

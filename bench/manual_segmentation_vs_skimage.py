@@ -88,7 +88,7 @@ def main():
 
     t, m = benchlib.timed(skimage_fill, 5)
     e = ours["BM_ScanlineFill"]
-    if benchlib.checksum_agrees(e, m):
+    if benchlib.compare("scanline_fill", e["seconds"] / t, 0.05, benchlib.checksum_agrees(e, m)):
         print(f"scanline fill 2000 vertices, 1024^2: ours {e['seconds'] * 1e3:.3f} ms, skimage {t * 1e3:.1f} ms, "
               f"ratio {e['seconds'] / t:.4f} (target <= 0.05)")
     else:
@@ -98,7 +98,7 @@ def main():
     mask = ring()
     t, length = benchlib.timed(lambda: mcp_length(mask), 3)
     e = ours["BM_ShortestPathClosing"]
-    if abs(e["length"] - length) < 1e-6 * max(1.0, length):
+    if benchlib.compare("shortest_path", e["seconds"] / t, 1.0, abs(e["length"] - length) < 1e-6 * max(1.0, length)):
         print(f"shortest path 2048^2: ours {e['seconds'] * 1e3:.1f} ms, MCP_Geometric {t * 1e3:.1f} ms, "
               f"ratio {e['seconds'] / t:.3f} (target <= 1.0), {e['bytes_per_pixel']:.0f} B/pixel, "
               f"length {length:.3f}")
@@ -109,7 +109,7 @@ def main():
     vol, drawn, interp = plane_inputs()
     t, checksum = benchlib.timed(lambda: numpy_planes(vol, drawn, interp, 200, 700, (100, 200, 300)), 5)
     e = ours["BM_ThreePlaneRethreshold"]
-    if e.get("checksum") == float(checksum):
+    if benchlib.compare("three_plane_rethreshold", e["seconds"] / t, 1.0, e.get("checksum") == float(checksum)):
         print(f"three-plane re-threshold 512^3 int16: ours {e['seconds'] * 1e3:.3f} ms, numpy {t * 1e3:.3f} ms, "
               f"ratio {e['seconds'] / t:.3f} (target <= 1.0)")
     else:

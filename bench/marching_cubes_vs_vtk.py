@@ -69,7 +69,9 @@ def main():
                 sys.exit("no result for %s on the %s mask" % (name, label))
             # Both peers make the same surface of a binary mask: no ratio unless
             # their triangle counts equal ours.
-            if triangles[(name, mask)] != triangles[(OURS, mask)]:
+            same = triangles[(name, mask)] == triangles[(OURS, mask)]
+            benchlib.compare(f"{label}/{peer}", ours / theirs, 1.0, same)
+            if not same:
                 print("  %s %.1f ms (%d triangles)   OUTPUTS DIFFERENT, no ratio"
                       % (peer, theirs, triangles[(name, mask)]))
                 failed = True
@@ -80,6 +82,7 @@ def main():
         fe1 = best.get(("BM_FlyingEdgesOneCore", mask))
         if one is not None and fe1 is not None:
             print("  one core: ours %.1f ms, vtkDiscreteFlyingEdges3D %.1f ms   ratio = %.3f" % (one, fe1, one / fe1))
+            benchlib.compare(f"{label}/vtkDiscreteFlyingEdges3D/one_core", one / fe1, 1.0)
     return 1 if failed else 0
 
 

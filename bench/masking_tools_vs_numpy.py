@@ -96,6 +96,7 @@ def main():
     print("%-32s %10s %10s %7s" % ("job", "ours ms", "peer ms", "ratio"))
     for name, o, p in rows:
         print("%-32s %10.1f %10.1f %7.2f" % (name, o * 1e3, p * 1e3, o / p))
+        benchlib.compare(name, o / p, 1.0)
     print("distance map: %.2f bytes per voxel held beyond the input" % ours.get("bytesPerVoxel", float("nan")))
 
 

@@ -41,9 +41,11 @@ def main():
     diff = "" if same else f" DIFFERENT at bins {[i for i in range(BINS) if mine[i] != counts[i]][:10]}"
     print(f"{'BM_EditorHistogram':30} {ours['seconds'] * 1e3:9.3f} {t * 1e3:9.3f} {ratio}  "
           f"{'same' if same else 'DIFFERENT'}{diff}")
+    benchlib.compare("BM_EditorHistogram", ours["seconds"] / t, 1.0, same)
     redraw = entries.get("BM_EditorRedrawWhileDragging")
     if redraw:
         print(f"{'BM_EditorRedrawWhileDragging':30} {redraw['seconds'] * 1e3:9.3f} {'(budget 16 ms)':>17}")
+        benchlib.compare("BM_EditorRedrawWhileDragging/budget_16ms", redraw["seconds"] / 0.016, 1.0)
     sys.exit(0 if same else 1)
 
 

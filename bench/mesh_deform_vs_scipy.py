@@ -48,6 +48,7 @@ def main():
     scale = max(1.0, float(np.abs(x).max()))
     if not np.allclose(ours_x, x, rtol=0.0, atol=1e-6 * scale):
         print(f"solutions differ: max |ours - scipy| = {np.abs(ours_x - x).max():.3e}")
+        benchlib.compare("factorise_and_solve/splu", None, 1.0, False)
         return 1
 
     def best(name):
@@ -64,6 +65,8 @@ def main():
           f"ratio {ours / seconds:.2f}")
     print(f"press (build + factorise) + one drag step: {press * 1e3:.1f} ms; drag step {drag * 1e3:.2f} ms"
           f" ({'within' if drag <= 0.016 else 'over'} 16 ms)")
+    benchlib.compare("factorise_and_solve/splu", ours / seconds, 1.0)
+    benchlib.compare("drag_step/budget_16ms", drag / 0.016, 1.0)
     return 0
 
 

@@ -37,10 +37,12 @@ def main():
         seconds, numpy_sum = benchlib.timed(numpy_full_job, repeats=1)
         numpy_seconds = min(numpy_seconds, seconds)
     if ours["sampleSum"] != numpy_sum:
+        benchlib.compare("new_float_volume_filled", None, 1.0, False)
         sys.exit(f"outputs differ: ours {ours['sampleSum']}, numpy {numpy_sum}")
     print(f"{'job':34s} {'ours ms':>9s} {'numpy ms':>9s} {'ratio':>6s}")
     print(f"{'new 512^3 float filled with 100':34s} {ours['seconds'] * 1e3:9.1f} {numpy_seconds * 1e3:9.1f} "
           f"{ours['seconds'] / numpy_seconds:6.2f}")
+    benchlib.compare("new_float_volume_filled", ours["seconds"] / numpy_seconds, 1.0)
 
 
 if __name__ == "__main__":

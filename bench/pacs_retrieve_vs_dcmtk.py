@@ -27,10 +27,12 @@ def main():
     program = benchlib.find_bench("bench_pacs_retrieve", args.bench)
     env = dict(os.environ, QV_PACS_BENCH_ROUNDS=str(args.rounds))
     run = subprocess.run([program], capture_output=True, text=True, env=env)
-    lines = [l for l in run.stdout.splitlines() if " vs " in l or l.startswith("message:")]
+    lines = [l for l in run.stdout.splitlines()
+             if " vs " in l or l.startswith("message:") or l.startswith("COMPARE ")]
     for line in lines:
         print(line)
-    if run.returncode != 0 or not any("ratio" in l for l in lines):
+    # Both rows, the retrieval's and the whole road's, or the run failed.
+    if run.returncode != 0 or sum(l.startswith("COMPARE ") for l in lines) != 2:
         print(run.stderr[-2000:], file=sys.stderr)
         return 1
     return 0

@@ -103,7 +103,7 @@ def main():
 
     print("Prescanning 1,000 CT files (256 x 256 int16), warm, one thread (best of %d):" % args.repetitions)
     ok = benchlib.print_rows("same keys for every file", [
-        ("prescan vs dcmread(stop_before_pixels)", t_ours, t_pydicom, same, "target ratio <= 0.3")],
+        ("prescan vs dcmread(stop_before_pixels)", t_ours, t_pydicom, same, "target ratio <= 0.3", 0.3, "prescan")],
         peer="pydicom")
     return 0 if ok else 1
 

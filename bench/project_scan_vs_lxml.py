@@ -74,8 +74,8 @@ def main():
 
     print("Scanning 1,000 XML projects in one folder, warm, one thread (best of %d):" % args.repetitions)
     ok = benchlib.print_rows("same name, date, author, description", [
-        ("scan vs lxml.etree.parse loop", t_ours, t_lxml, same, "target ratio <= 1.0"),
-        ("folder from its index cache vs scan", t_cache, t_ours, same, "target ratio <= 0.1")],
+        ("scan vs lxml.etree.parse loop", t_ours, t_lxml, same, "target ratio <= 1.0", 1.0, "scan"),
+        ("folder from its index cache vs scan", t_cache, t_ours, same, "target ratio <= 0.1", 0.1, "from_index_cache")],
         peer="lxml")
     return 0 if ok else 1
 

@@ -134,9 +134,11 @@ def main():
     ]
     print(f"{'job':44} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
     for title, mine, other, checked, note in rows:
-        if mine in ours and checked:
+        checked = checked and mine in ours
+        if checked:
             print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
                   f"{ours[mine] / theirs[other]:8.2f}{note}")
+        benchlib.compare(f"{mine}/{other}", ours[mine] / theirs[other] if checked else None, 1.0, checked)
     full = ours.get("BM_RegionGrowingFull")
     if full:
         counters = " ".join(f"{k} {v}" for k, v in sorted(ours["vmstat"].items()))
@@ -157,16 +159,20 @@ def main():
                 title = f"back to wave {int(ours[name + ':wave'])}{what} / growth"
                 print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
                       f"   (limit {limit}; {undone:.1%} of the region undone)")
+                benchlib.compare(name, ours[name] / full, limit)
             else:
                 print(f"{name:44} {ours[name] * 1e3:10.1f}")
-    for job in ("BM_RegionGrowingBack", "BM_RegionGrowingBackAndForth"):
+                benchlib.compare(name, None, limit, False)
+    for job, limit in (("BM_RegionGrowingBack", 0.5), ("BM_RegionGrowingBackAndForth", 1.2)):
         for arg in (50, 75, 90):
             if f"{job}/{arg}" not in ours:
                 print(f"error: {job}/{arg} gave no time (its state differed, or it failed)")
+                benchlib.compare(f"{job}/{arg}", None, limit, False)
     for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):
         if extra in ours:
             print(f"{extra:44} {ours[extra] * 1e3:10.1f}")
+    return benchlib.status()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

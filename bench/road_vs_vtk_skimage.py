@@ -237,7 +237,7 @@ def main():
              f"flying edges {t_contour * 1e3:.0f} + sinc {t_smooth * 1e3:.0f} + quadric {t_decimate * 1e3:.0f} ms"),
             ("STL", seconds("BM_Road_Stl"), t_stl, same, "vtkSTLWriter"),
             ("whole road", seconds("BM_Road_Whole"),
-             t_open + t_threshold + t_region + t_mesh + t_stl, same, "sum of the peer's stages; target at most 1.0"),
+             t_open + t_threshold + t_region + t_mesh + t_stl, same, "sum of the peer's stages; target at most 1.0", 1.0),
         ]
         ok = benchlib.print_rows("peer", rows, peer="peer")
     sys.exit(0 if ok else 1)

@@ -49,10 +49,10 @@ def main():
         theirs = benchlib.best_of(lambda: fn(mask, size=11, mode="constant", cval=0, output=out),
                                   repeats=args.repetitions)
         same = benchlib.checksum_agrees(entries[job], out)
-        rows.append((job, entries[job]["seconds"], theirs, same, what))
+        rows.append((job, entries[job]["seconds"], theirs, same, what, 0.25))
     smooth, plain = entries["BM_SmoothXY5_Ours"], entries["BM_SmoothXY5_PlainOpenCV"]
     rows.append(("BM_SmoothXY5_Ours", smooth["seconds"], plain["seconds"],
-                 smooth.get("checksum") == plain.get("checksum"), "plain cv::GaussianBlur loop, 1 thread"))
+                 smooth.get("checksum") == plain.get("checksum"), "plain cv::GaussianBlur loop, 1 thread", 1.1))
     ok = benchlib.print_rows("peer", rows)
     sys.exit(0 if ok else 1)
 

@@ -95,8 +95,10 @@ def main():
               f"scipy label+find_objects+crops {their_time * 1e3:.1f} ms")
         if not same:
             print("component analysis: outputs differ, no ratio")
+            benchlib.compare("component_analysis", None, 1.0, False)
             sys.exit(1)
         print(f"component analysis ratio (target <= 1.0): {our_time / their_time:.3f}")
+        benchlib.compare("component_analysis", our_time / their_time, 1.0)
 
         splits = {}
         for name in ("BM_ToolSplitPipelineOnly", "BM_ToolSplit"):
@@ -105,6 +107,7 @@ def main():
         print(f"dumbbell 256^3: tool run {splits['BM_ToolSplit'] * 1e3:.1f} ms, "
               f"pipeline alone {splits['BM_ToolSplitPipelineOnly'] * 1e3:.1f} ms, "
               f"ratio (target <= 1.1): {splits['BM_ToolSplit'] / splits['BM_ToolSplitPipelineOnly']:.3f}")
+        benchlib.compare("tool_split/pipeline_only", splits["BM_ToolSplit"] / splits["BM_ToolSplitPipelineOnly"], 1.1)
 
 
 if __name__ == "__main__":

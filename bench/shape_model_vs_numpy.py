@@ -96,6 +96,7 @@ def main():
     print(f"{'job':34} {'ours ms':>10} {'numpy ms':>10} {'ratio':>7}  check")
     print(f"{'20 spring steps, 10k masses':34} {ours['seconds'] * 1e3:10.2f} {t * 1e3:10.2f} {ratio}  {check}"
           f" (sums {ours['sum']:.9g} / {their_sum:.9g}, weighted {ours['weighted']:.9g} / {their_weighted:.9g})")
+    benchlib.compare("20_spring_steps", ours["seconds"] / t, 1.0, same)
     if not same:
         sys.exit(1)
 

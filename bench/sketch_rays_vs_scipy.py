@@ -62,10 +62,12 @@ def main():
     diff = "" if same else f" DIFFERENT at bins {[i for i in range(256) if mine[i] != counts[i]][:10]}"
     print(f"{'BM_SketchRaySamplingWeightOne':32} {ours['seconds'] * 1e3:9.3f} {t * 1e3:9.3f} {ratio}  "
           f"{'same' if same else 'DIFFERENT'}{diff}")
+    benchlib.compare("BM_SketchRaySamplingWeightOne", ours["seconds"] / t, 1.0, same)
     preview = entries.get("BM_SketchLivePreviewRegions3D")
     if preview:
         print(f"{'BM_SketchLivePreviewRegions3D':32} {preview['seconds'] * 1e3:9.3f} {'(budget 40 ms)':>17}"
               f"  usable={int(preview.get('usable', 0))}")
+        benchlib.compare("BM_SketchLivePreviewRegions3D/budget_40ms", preview["seconds"] / 0.040, 1.0)
     sys.exit(0 if same else 1)
 
 

@@ -60,10 +60,13 @@ def main():
         tolerance = 1e-6 * max(1.0, abs(value))
         if abs(ours[key] - value) > tolerance:
             print(f"{key}: ours {ours[key]!r}, VTK from Python {value!r}", file=sys.stderr)
+            benchlib.compare("measures_as_the_tool/filters_once", None, 1.0, False)
             return 1
     print(f"triangles {ours['triangles']:.0f}: ours {ours['tool_s']:.3f} s as the tool runs them, "
           f"{ours['peer_s']:.3f} s the filters once (ratio {ours['ratio']:.3f}); "
           f"the same filters from Python {seconds:.3f} s (ratio {ours['tool_s'] / seconds:.3f})")
+    benchlib.compare("measures_as_the_tool/filters_once", ours["ratio"], 1.0)
+    benchlib.compare("measures_as_the_tool/python_filters", ours["tool_s"] / seconds, 1.0)
     return 0
 
 

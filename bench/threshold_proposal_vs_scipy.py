@@ -102,6 +102,7 @@ def main():
     print(f"{'job':40} {'ours ms':>10} {'theirs ms':>10} {'ratio':>8}")
     for title, us, them in rows:
         print(f"{title:40} {us * 1e3:10.1f} {them * 1e3:10.1f} {us / them:8.3f}")
+        benchlib.compare(title, us / them, 1.0)
 
 
 if __name__ == "__main__":

@@ -42,10 +42,12 @@ def main():
         print(f"{'thumbnail 1600x1200 RGBA PNG vs PIL':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 1.0)  "
               f"bytes {int(ours['bytes'])} vs {len(theirs)}")
+        benchlib.compare("thumbnail_png/pil", ratio, 1.0)
         qt = min((b for b in runs if b["name"].startswith("BM_QtWriterPng")), key=lambda b: b["seconds"], default=None)
         if qt:
             print(f"{'(Qt writer, for reference)':45s} qt   {qt['seconds'] * 1e3:8.1f} ms  "
                   f"ratio {qt['seconds'] / seconds:5.2f}  bytes {int(qt['bytes'])}  (Qt's own writer, not ours: reported beside, no target)")
+            benchlib.compare("qt_writer_png/pil", qt["seconds"] / seconds, None)
 
 
 if __name__ == "__main__":

@@ -121,6 +121,9 @@ def main():
     failed = False
     for job, t in theirs.items():
         if job not in ours:
+            print(f"{job:38} no result from our program")
+            benchlib.compare(job, None, 1.0, False)
+            failed = True
             continue
         a, b = our_results.get(job), their_results[job]
         same = a is not None and abs(a[0] - b[0]) < 1e-6 and abs(a[1] - b[1]) < 1e-6 and a[2] == b[2]
@@ -128,6 +131,7 @@ def main():
         check = f"{b[0]:.3f} / {b[1]:.3f} / {b[2]} " + ("same" if same else f"DIFFERENT: ours {a}")
         ratio = f"{ours[job] / t:7.3f}" if same else "      -"
         print(f"{job:38} {ours[job] * 1e3:9.3f} {t * 1e3:9.3f} {ratio}  {check}")
+        benchlib.compare(job, ours[job] / t, 1.0, same)
     if "BM_Memcpy" in ours:
         print(f"{'(memcpy of 256 MiB)':38} {ours['BM_Memcpy'] * 1e3:9.3f}")
     sys.exit(1 if failed else 0)

@@ -7,6 +7,9 @@
 #   scripts/bench.sh compare all    runs every bench/*_vs_*.py in turn, keeps the output
 #                                   in BUILD/compare-all.log and lists the rows that lose
 #
+# Either way scripts/compare_report.py reads the kept output: the status is
+# non-zero when a script failed, a row is over its bound or its outputs differ.
+#
 # VORL_BENCH_BUILT=<build folder> runs the benchmark programs of a tree built
 # already (such as test.sh's build/test, whose figures mean nothing) as they
 # are: nothing is installed, configured or built.
@@ -41,15 +44,18 @@ if [ "${1:-}" = compare ]; then
     status=0
     for s in "${scripts[@]}"; do
       echo "== $(basename "$s" .py)"
-      /usr/bin/python3 "$s" || status=1
+      /usr/bin/python3 "$s"
+      rc=$?
+      # The report reads this line as the script's failure.
+      [ "$rc" -eq 0 ] || { echo "exit $rc"; status=1; }
     done
     exit $status
   ) 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
-  # The rows that lose, gathered from every script's table (the page's
+  # The rows that lose, read from every script's COMPARE lines (the page's
   # table: scripts/compare_report.py LOG --page docs/benchmarks.md).
-  if [ "$name" = all ]; then /usr/bin/python3 scripts/compare_report.py "$log" || status=1; fi
+  /usr/bin/python3 scripts/compare_report.py "$log" || status=1
   exit $status
 fi
 ran=0

@@ -5,10 +5,18 @@
     /usr/bin/python3 scripts/compare_report.py build/release/compare-all.log     # prints the summary
     /usr/bin/python3 scripts/compare_report.py build/release/compare-all.log --page docs/benchmarks.md --where "8 idle cores"
 
-Every script prints its own table under `== NAME`; the page keeps those
-tables as they came out of one run (build and benchmark-library chatter
-dropped), between the markers below, and above them the rows whose ratio
-ours / peer is over 1.0 or misses the target the script printed.
+Every script prints its own table under `== NAME`, and beside each row one
+line the scripts share (bench/benchlib.py's compare(), bench/BenchCompare.h's
+printCompare()):
+
+    COMPARE name=NAME ratio=R bound=B outputs=equal|differ
+
+Only those lines are read. The summary lists every row over its bound, every
+row whose outputs differ, every comparison that failed (exited non-zero,
+printed no COMPARE line, or printed one that does not read), and the status
+is 1 when any is listed. The page keeps the tables as they came out of one
+run (build and benchmark-library chatter and the COMPARE lines dropped),
+between the markers below, and above them the summary's lists.
 """
 import argparse
 import re
@@ -23,50 +31,122 @@ END = "<!-- compare-all end -->"
 NOISE = re.compile(
     r"^(--|\[\d+/\d+\]|In file included|/\S+:\d+|\s+\d+ \||\s+\||Running /|Run on \(|CPU Caches|"
     r"\s+L[123] |Load Average|\*\*\*WARNING|\d{4}-\d\d-\d\dT|-{10,}|Benchmark\s+Time|ninja:|make:)")
-SUMMARY = re.compile(r"^\d+ comparisons; ")
-NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
-TARGET = re.compile(r"target(?: at most| <=)?\s*([0-9]+(?:\.[0-9]+)?)")
-# A row the guide holds to more than 1.0 says so with "limit X".
-LIMIT = re.compile(r"limit\s*([0-9]+(?:\.[0-9]+)?)")
-FREE_RATIO = re.compile(r"ratio[^0-9=:]*[=:]?\s*([0-9]+\.[0-9]+)")
+# This report's own first line, where a log holds it after a run of all.
+SUMMARY = re.compile(r"^\d+ comparisons, \d+ rows; ")
+ROW = re.compile(r"^COMPARE name=(\S+) ratio=(\S+) bound=(\S+) outputs=(equal|differ)$")
+NUMBER = re.compile(r"^[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$")
+# bench.sh's line after a script that exited non-zero.
+EXIT = re.compile(r"^exit (\d+)$")
 
 
 def sections(lines):
-    name, body = None, []
+    """(name, table lines, COMPARE lines, exit status or None) per `== NAME`."""
+    name, body, rows, status = None, [], [], None
     for line in lines:
         line = line.rstrip("\n")
         if SUMMARY.match(line):
-            break  # this script's own list at the end of a run of all
+            break
         if line.startswith("== "):
             if name:
-                yield name, body
-            name, body = line[3:].strip(), []
-        elif name and line.strip() and not NOISE.match(line):
+                yield name, body, rows, status
+            name, body, rows, status = line[3:].strip(), [], [], None
+        elif not name:
+            continue
+        elif line.startswith("COMPARE"):
+            rows.append(line.strip())
+        elif EXIT.match(line.strip()):
+            status = int(EXIT.match(line.strip()).group(1))
+        elif line.strip() and not NOISE.match(line):
             body.append(line)
     if name:
-        yield name, body
+        yield name, body, rows, status
 
 
-def ratios(body):
-    """(line, ratio, largest ratio allowed) for every line of a table that has a ratio."""
-    columns = None
-    for line in body:
-        if "no target" in line:
-            continue
-        limit, target = LIMIT.search(line), TARGET.search(line)
-        target = float(limit.group(1)) if limit else min(1.0, float(target.group(1))) if target else 1.0
-        found = FREE_RATIO.search(line)
-        if found:
-            yield line, float(found.group(1)), target
-            continue
-        cells = re.split(r"\s{2,}", line.strip())
-        if "ratio" in cells and not any(NUMBER.match(c) for c in cells):
-            columns = [i for i, c in enumerate(cells) if c == "ratio"]
-            continue
-        if columns:
-            for i in columns[:1]:
-                if i < len(cells) and NUMBER.match(cells[i]):
-                    yield line, float(cells[i]), target
+def read_row(line):
+    """(name, ratio or None, bound or None, outputs equal) of a COMPARE line;
+    None where the line does not read: a failure, never a passing row."""
+    m = ROW.match(line)
+    if not m:
+        return None
+    name, ratio, bound, outputs = m.groups()
+    equal = outputs == "equal"
+    if ratio == "-":
+        if equal:
+            return None  # equal outputs always come with their ratio
+        ratio = None
+    elif NUMBER.match(ratio):
+        ratio = float(ratio)
+    else:
+        return None
+    if bound == "none":
+        bound = None
+    elif NUMBER.match(bound):
+        bound = float(bound)
+    else:
+        return None
+    return name, ratio, bound, equal
+
+
+def judge(found):
+    """The lists the summary prints: rows over their bound, rows whose outputs
+    differ, failed comparisons; and the number of rows read."""
+    over, differ, failed, count = [], [], [], 0
+    for section, _, rows, status in found:
+        problems = []
+        if status:
+            problems.append(f"exited with {status}")
+        if not rows:
+            problems.append("printed no COMPARE line")
+        for line in rows:
+            row = read_row(line)
+            if row is None:
+                problems.append(f"unreadable line `{line}`")
+                continue
+            count += 1
+            name, ratio, bound, equal = row
+            if not equal:
+                differ.append(f"{section}: {name}")
+            elif bound is not None and ratio > bound:
+                over.append(f"{section}: {name} {ratio:g} over {bound:g}")
+        if problems:
+            failed.append(f"{section}: " + "; ".join(problems))
+    return over, differ, failed, count
+
+
+def summary_lines(found):
+    over, differ, failed, count = judge(found)
+    lines = [f"{len(found)} comparisons, {count} rows; over their bound: {len(over)}; "
+             f"outputs differ: {len(differ)}; comparisons failed: {len(failed)}"]
+    for title, items in (("over their bound", over), ("outputs differ", differ), ("comparisons failed", failed)):
+        if items:
+            lines.append(title + ":")
+            lines += ["- " + item for item in items]
+    return lines, bool(over or differ or failed)
+
+
+def write_page(path, found, summary, where):
+    try:
+        commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip() or "?"
+    except OSError:
+        commit = "?"
+    where = f", {where}" if where else ""
+    block = [BEGIN, "", f"From one run of `scripts/bench.sh compare all` (main {commit}{where}): " + summary[0] + ".", ""]
+    block += [re.sub(r"^- ([^:]+): ", r"- `\1`: ", l) for l in summary[1:]] or ["- none"]
+    block += ["", "```"]
+    for name, body, _, status in found:
+        block.append("== " + name)
+        block += body
+        if status:
+            block.append(f"exit {status}")
+    block += ["```", "", END]
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    if BEGIN not in page or END not in page:
+        sys.exit(f"{path} has no {BEGIN} ... {END} markers")
+    head, rest = page.split(BEGIN, 1)
+    page = head + "\n".join(block) + rest.split(END, 1)[1]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(page)
 
 
 def main():
@@ -81,44 +161,12 @@ def main():
         found = list(sections(f))
     if not found:
         sys.exit("no `== NAME` sections in " + args.log)
-    losing = []
-    for name, body in found:
-        for line, ratio, target in ratios(body):
-            if ratio > target:
-                losing.append(f"{name}: {line.strip()}")
-    failed = [n for n, b in found if any(l.startswith("exit ") or "OUTPUTS DIFFERENT" in l for l in b)]
-    summary = [f"{len(found)} comparisons; rows over 1.0, over a lower target their script prints, or over their limit: {len(losing)}"]
-    summary += ["- " + re.sub(r"\s{2,}", "  ", l) for l in losing]
-    if failed:
-        summary.append("comparisons that failed: " + ", ".join(failed))
-    text = "\n".join(summary)
-    print(text)
-    if not args.page:
-        return
-    try:
-        commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
-    except OSError:
-        commit = "?"
-    where = f", {args.where}" if args.where else ""
-    block = [BEGIN, "", f"From one run of `scripts/bench.sh compare all` (main {commit}{where}); " + summary[0] + ":", ""]
-    block += [re.sub(r"\s{2,}", "  ", "- `" + l.split(": ", 1)[0] + "`: " + l.split(": ", 1)[1].strip())
-              for l in losing] or ["- none"]
-    block += ["", "```"]
-    for name, body in found:
-        block.append("== " + name)
-        block += body
-    block += ["```", "", END]
-    with open(args.page, encoding="utf-8") as f:
-        page = f.read()
-    if BEGIN in page and END in page:
-        head, rest = page.split(BEGIN, 1)
-        tail = rest.split(END, 1)[1]
-        page = head + "\n".join(block) + tail
-    else:
-        sys.exit(f"{args.page} has no {BEGIN} ... {END} markers")
-    with open(args.page, "w", encoding="utf-8") as f:
-        f.write(page)
+    summary, bad = summary_lines(found)
+    print("\n".join(summary))
+    if args.page:
+        write_page(args.page, found, summary, args.where)
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -203,9 +203,11 @@ def wall_table():
 LOG = """== fast_vs_peer
 job            ours ms   peer ms   ratio
 BM_Fast           1.00     10.00   0.100
+COMPARE name=BM_Fast ratio=0.1 bound=1 outputs=equal
 == slow_vs_peer
 slow thing: ours 30.0 ms, peer 10.0 ms, ratio 3.000 (target <= 1.0)
-3 comparisons; this summary line ends the tables
+COMPARE name=slow_thing ratio=3 bound=1 outputs=equal
+3 comparisons, 2 rows; this summary line ends the tables
 """
 
 
@@ -217,14 +219,16 @@ def bench_page():
         (folder / "compare-all.log").write_text(LOG)
         done = subprocess.run([PY, str(ROOT / "scripts" / "compare_report.py"), str(folder / "compare-all.log"),
                                "--page", str(page), "--where", "a test"], capture_output=True, text=True)
-        if done.returncode:
-            return "compare_report.py failed: " + done.stderr
+        # The row over its bound makes the status 1, the page written all the same.
+        if done.returncode != 1:
+            return f"compare_report.py exited with {done.returncode}, not 1: " + done.stdout + done.stderr
         before = (ROOT / "docs" / "benchmarks.md").read_text(encoding="utf-8")
         after = page.read_text(encoding="utf-8")
         begin, end = "<!-- compare-all begin -->", "<!-- compare-all end -->"
         if after.split(begin)[0] != before.split(begin)[0] or after.split(end)[1] != before.split(end)[1]:
             return "compare_report.py changed the page outside its markers"
-        if "`slow_vs_peer`: slow thing" not in after or "BM_Fast" not in after or "a test" not in after:
+        if ("- `slow_vs_peer`: slow_thing 3 over 1" not in after or "slow thing: ours" not in after
+                or "BM_Fast" not in after or "a test" not in after):
             return "compare_report.py did not write the run's tables and losing rows:\n" + after
     return ""
 

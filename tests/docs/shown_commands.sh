@@ -112,19 +112,29 @@ bench-compare)
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" QV_PACS_BENCH_SLICES=4 QV_PACS_BENCH_SIDE=32 \
   VORL_BENCH_BUILT="$work/tree" timeout 150 "$root/scripts/bench.sh" compare pacs_retrieve_vs_dcmtk >"$log" 2>&1
   status=$?
-  [ $status -eq 0 ] || fail "bench.sh compare exited with $status"
   kept=$work/tree/compare-pacs_retrieve_vs_dcmtk.log
   [ -f "$kept" ] || fail "bench.sh compare kept no output in $kept"
   ratios=$(grep -c "^.* vs .*, 4 slices of 32x32: ours [0-9.]* ms, peer [0-9.]* ms, ratio [0-9.]* (limit 1.2)$" "$kept")
   [ "$ratios" -eq 2 ] || fail "bench.sh compare printed $ratios ratio lines, not 2"
+  rows=$(grep -c "^COMPARE name=[^ ]* ratio=[0-9.e+-]* bound=1.2 outputs=equal$" "$kept")
+  [ "$rows" -eq 2 ] || fail "bench.sh compare printed $rows COMPARE lines, not 2"
+  # This tree's figures mean nothing: a row over its bound may fail the run,
+  # but then only that, and the status says so.
+  over=$(awk '/^COMPARE /{split($3, r, "="); split($4, b, "="); if (r[2] + 0 > b[2] + 0) n++} END {print n + 0}' "$kept")
+  if [ "$over" -eq 0 ]; then
+    [ $status -eq 0 ] || fail "bench.sh compare exited with $status, no row over its bound"
+  else
+    [ $status -eq 1 ] || fail "bench.sh compare exited with $status, not 1, with $over rows over their bound"
+    grep -q "^1 comparisons, 2 rows; over their bound: $over;" "$log" || fail "bench.sh compare did not list the rows over their bound"
+  fi
   # The page's table from that output: the section and both ratio rows.
   sed -n '/^<!-- compare-all begin -->$/,/^<!-- compare-all end -->$/p' "$root/docs/benchmarks.md" \
     >"$work/page.md"
   [ -s "$work/page.md" ] || fail "docs/benchmarks.md has no compare-all markers"
-  /usr/bin/python3 "$root/scripts/compare_report.py" "$kept" --page "$work/page.md" >"$log" 2>&1 \
-    || fail "compare_report.py could not read $kept"
-  grep -q "^1 comparisons; " "$log" || fail "compare_report.py did not find the one comparison"
-  grep -q "comparisons that failed" "$log" && fail "compare_report.py took the comparison for a failed one"
+  /usr/bin/python3 "$root/scripts/compare_report.py" "$kept" --page "$work/page.md" >"$log" 2>&1
+  [ $? -eq $status ] || fail "compare_report.py's status differs from bench.sh's on $kept"
+  grep -q "^1 comparisons, 2 rows; .*; outputs differ: 0; comparisons failed: 0$" "$log" \
+    || fail "compare_report.py did not read the one comparison's two rows"
   grep -q "^== pacs_retrieve_vs_dcmtk$" "$work/page.md" || fail "the page's table has no section for it"
   [ "$(grep -c ', ratio [0-9.]* (limit 1.2)$' "$work/page.md")" -eq 2 ] || fail "the page's table lacks its ratios"
   # A name with no script behind it is refused, before anything runs.
