@@ -1,5 +1,7 @@
 #include "dicom/PrescanMessages.h"
 
+#include "dicom/DicomObjectKind.h"
+
 #include <QCoreApplication>
 
 #include <dcmtk/config/osconfig.h>
@@ -162,6 +164,16 @@ PrescanVerdict PrescanMessages::seriesVerdict(const SeriesRecord& s, const krv::
     }
     if (s.ValiSums.isEmpty())
         return v;
+    // Instances without pixel data (reports, presentation states, structure
+    // sets) form a series of their own that no reader can open.
+    if (s.key.startsWith(QLatin1String("no_pixel_data:"))) {
+        v.title = prescanTr("No image");
+        v.level = 2;
+        v.text = prescanTr("Dataset cannot be loaded: it holds no image (no Pixel Data), it is %1")
+                     .arg(dicomObjectKind(s.sopClassUID).toHtmlEscaped());
+        v.loadable = false;
+        return v;
+    }
     const bool colourRefused = s.colored && !options.allowColor;
     v.loadable = !colourRefused && !(s.temporal && !options.allow4D);
     if (!supportedTransferSyntaxes().contains(s.transferSyntax)) {

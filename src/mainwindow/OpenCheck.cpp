@@ -1,6 +1,7 @@
 #include "mainwindow/OpenCheck.h"
 
 #include "dicom/DeclaredLengths.h"
+#include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
 #include "project/ContainerFile.h"
 
@@ -47,38 +48,6 @@ bool hasPixels(DcmItem* item)
 }
 
 }  // namespace
-
-QString dicomObjectKind(const QString& uid)
-{
-    struct Kind {
-        const char* uid;
-        bool prefix;
-        const char* name;
-    };
-    // The objects that reach users on discs and in exports without an image.
-    static const Kind kinds[] = {
-        {"1.2.840.10008.5.1.4.1.1.481.5", false, "an RT Plan"},
-        {"1.2.840.10008.5.1.4.1.1.481.8", false, "an RT Ion Plan"},
-        {"1.2.840.10008.5.1.4.1.1.481.3", false, "an RT Structure Set"},
-        {"1.2.840.10008.5.1.4.1.1.481.2", false, "an RT Dose without a dose grid"},
-        {"1.2.840.10008.5.1.4.1.1.481.", true, "an RT treatment record"},
-        {"1.2.840.10008.5.1.4.1.1.88.59", false, "a Key Object Selection"},
-        {"1.2.840.10008.5.1.4.1.1.88.", true, "a Structured Report"},
-        {"1.2.840.10008.5.1.4.1.1.11.", true, "a Presentation State"},
-        {"1.2.840.10008.5.1.4.1.1.104.", true, "an encapsulated document"},
-        {"1.2.840.10008.5.1.4.1.1.9.", true, "a Waveform"},
-        {"1.2.840.10008.5.1.4.1.1.66", true, "a Raw Data object"},
-        {"1.2.840.10008.1.3.10", false, "a DICOMDIR, the index of a DICOM disc"},
-    };
-    for (const Kind& k : kinds)
-        if (k.prefix ? uid.startsWith(QLatin1String(k.uid)) : uid == QLatin1String(k.uid))
-            return tr(k.name);
-    if (uid.isEmpty())
-        return tr("a DICOM object of no stated class");
-    const char* name = dcmFindNameOfUID(uid.toLatin1().constData(), nullptr);
-    return name ? tr("a DICOM object of the class %1").arg(QString::fromLatin1(name))
-                : tr("a DICOM object of the class %1").arg(uid);
-}
 
 Problem dicomImageProblem(const QString& path)
 {
@@ -132,7 +101,7 @@ Problem dicomImageProblem(const QString& path)
     }
     // Without pixel data a TIFF file beside it may hold the voxels.
     if (!pixels && !probe.hasTiffCompanion)
-        return {tr("%1 holds no image: it is %2.").arg(name, dicomObjectKind(sopClass)),
+        return {tr("%1 holds no image: it is %2.").arg(name, dcm::dicomObjectKind(sopClass)),
                 details.join(QLatin1Char('\n'))};
     return {};
 }

@@ -28,8 +28,4 @@ Problem metaImageProblem(const QString& path);
 // An XML project (.qvnm) that does not begin as XML does.
 Problem xmlProjectProblem(const QString& path);
 
-// What the file is, from its SOP Class UID, as an article and a name ("an
-// RT Plan"); empty for classes of images.
-QString dicomObjectKind(const QString& sopClassUid);
-
 }  // namespace opencheck

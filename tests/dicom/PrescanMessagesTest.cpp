@@ -109,6 +109,19 @@ TEST(PrescanMessages, Verdicts)
     query.elements = 12;
     cases.push_back({"PACS result", query, "PACS Scan Result", 0, true, "Dataset was not retrieved from the PACS, yet"});
     cases.push_back({"not evaluated", series(ct, {}), "", 5, false, ""});
+    // Instances without pixel data form a series of their own, which no
+    // reader opens: a report, and a class DCMTK names from its dictionary.
+    dcm::SeriesRecord report = series(QStringLiteral("1.2.840.10008.5.1.4.1.1.88.11"),
+                                      {{QStringLiteral("min:(7fe0,0010):DicomType1:Failed:"), 2}});
+    report.key = QStringLiteral("no_pixel_data:1.2.3");
+    report.ofSupportedModality = false;
+    cases.push_back({"structured report", report, "No image", 2, false,
+                     "Dataset cannot be loaded: it holds no image (no Pixel Data), it is a Structured Report"});
+    dcm::SeriesRecord unnamed = report;
+    unnamed.sopClassUID = QStringLiteral("1.2.840.10008.5.1.4.1.1.77.1.5.2");
+    cases.push_back({"other object without pixels", unnamed, "No image", 2, false,
+                     "Dataset cannot be loaded: it holds no image (no Pixel Data), it is a DICOM object of the class "
+                     "OphthalmicPhotography16BitImageStorage"});
 
     for (const Case& c : cases) {
         const dcm::PrescanVerdict v = dcm::PrescanMessages::seriesVerdict(c.s, allow);

@@ -171,15 +171,16 @@ inline const std::vector<short>& scene()
     return voxels;
 }
 
-// N³ voxels on the road's grid as `name`.mhd with its raw data.
-inline QString writeMetaImage(const QDir& dir, const QString& name, const QByteArray& bytes, const char* elementType)
+// N³ (or n³) voxels on the road's grid as `name`.mhd with its raw data.
+inline QString writeMetaImage(const QDir& dir, const QString& name, const QByteArray& bytes, const char* elementType,
+                              int n = N)
 {
     mainwindowtest::writeFile(dir.filePath(name + ".raw"), bytes);
     mainwindowtest::writeFile(dir.filePath(name + ".mhd"),
                               QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\n"
                                       "ElementSpacing = %2 %2 %2\nOffset = %3 %4 %5\nElementType = %6\n"
                                       "ElementByteOrderMSB = False\nElementDataFile = %7.raw\n")
-                                  .arg(N)
+                                  .arg(n)
                                   .arg(spacing)
                                   .arg(origin[0])
                                   .arg(origin[1])
@@ -278,13 +279,14 @@ inline std::array<double, 3> world(int x, int y, int z)
     return {origin[0] + spacing * x, origin[1] + spacing * y, origin[2] + spacing * z};
 }
 
-// A mask's set voxels on the full grid, wherever its stored box lies. Read
+// A mask's set voxels on the full grid (of n³ voxels with the road's origin
+// and spacing), wherever its stored box lies. Read
 // row by row from the mask's storage, the voxel type chosen once: the
 // per-voxel accessor's type switch and bounds checks cost a quarter of a
 // second a call in this unoptimised code, and the road reads a dozen masks.
-inline Voxels onGrid(const vorl::ImageDataset* mask)
+inline Voxels onGrid(const vorl::ImageDataset* mask, int n = N)
 {
-    Voxels full(std::size_t(N) * N * N);
+    Voxels full(std::size_t(n) * n * n);
     if (!mask || mask->isEmpty())
         return full;
     const std::size_t* d = mask->dimensions();
@@ -299,7 +301,7 @@ inline Voxels onGrid(const vorl::ImageDataset* mask)
         for (std::size_t z = 0; z < d[2]; ++z)
             for (std::size_t y = 0; y < d[1]; ++y) {
                 const std::size_t row = d[0] * (y + d[1] * z);
-                std::uint8_t* to = out + indexOf(ox, oy + int(y), oz + int(z));
+                std::uint8_t* to = out + std::size_t(ox) + std::size_t(n) * (std::size_t(oy + int(y)) + std::size_t(n) * std::size_t(oz + int(z)));
                 if constexpr (std::is_same<T, bool>::value) {
                     const ops::detail::BitWord* w = ops::detail::words(mask);
                     for (std::size_t x = 0; x < d[0]; ++x)

@@ -134,6 +134,21 @@ inline void clickSnapshotButton(MainWindow& w)
     click(create);
 }
 
+// A key as the user types it: to whatever has the keyboard focus in the
+// window, made the active one as a click into it does (the window itself
+// when nothing has the focus).
+inline void typeKey(QWidget* fallback, Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QWidget* window = fallback->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the window takes the keys";
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : fallback, key, keys);
+}
+
 // What the file dialog showed when it opened.
 struct DialogSeen {
     bool asked = false;

@@ -11,21 +11,6 @@ using namespace road;
 
 namespace {
 
-// A key as the user types it: to whatever has the keyboard focus in the
-// window, made the active one as a click into it does (the window itself
-// when nothing has the focus).
-void typeKey(QWidget* fallback, Qt::Key key)
-{
-    QWidget* window = fallback->window();
-    if (!window->isActiveWindow()) {
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the window takes the keys";
-    }
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : fallback, key);
-}
-
 // A click on a structure's row in its list, with the keys held.
 void clickRow(Road& r, int category, kernel::CRSegmentedStructure* s, Qt::KeyboardModifiers keys)
 {

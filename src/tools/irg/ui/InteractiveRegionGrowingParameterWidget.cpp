@@ -132,6 +132,12 @@ void InteractiveRegionGrowingParameterWidget::retranslateButtons()
     criterionComboBox->setItemText(0, tr("Threshold"));
     criterionComboBox->setItemText(1, tr("Value distance"));
     historyLabel->setText(tr("Region Growing History"));
+    if (histogramWidget)
+        // As a paragraph, which the tip wraps to a readable width.
+        histogramWidget->setToolTip(QStringLiteral("<p>%1</p>").arg(tr(
+            "A seed placed while the whole range of values is chosen proposes a range around it: the mean of the "
+            "5 x 5 x 5 voxels around the seed, plus and minus three standard deviations. A range you set stays "
+            "as set.")));
     const char* steps[6] = {"<20%<", "<<", "<", ">", ">>", ">20%>"};
     const char* stepTips[6] = {QT_TR_NOOP("Back by a fifth of the growing"), QT_TR_NOOP("Back by ten steps"),
                                QT_TR_NOOP("Back by one step"),               QT_TR_NOOP("On by one step"),

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
@@ -9,6 +10,7 @@
 #include "app/services/ColorManager.h"
 #include "datasetops/CopyConvert.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
+#include "tools/irg/SeedRange.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
 #include "viewport/SceneHandle.h"
@@ -110,10 +112,39 @@ void InteractiveRegionGrowingTool::addSeedPoint(vorl::DatasetCoordinates dsCoord
     handle->setPosition(dsCoord[0], dsCoord[1], dsCoord[2]);
     seedPoints.append(handle);
     emit newSceneHandle(handle);
+    proposeRangeAround(dsCoord);
     if (parameterWidget)
         parameterWidget->enableButtonRun();
     if (startOnSeed)
         startComputation();
+}
+
+void InteractiveRegionGrowingTool::proposeRangeAround(const vorl::DatasetCoordinates& seed)
+{
+    if (criterion != 0 || !inputDataset)
+        return;
+    double lower = 0.0, upper = 1.0;
+    bool available = false;
+    emit queryHistogramThresholds(&lower, &upper, &available);
+    if (!available)
+        return;
+    // Grown within the whole range of the data a seed fills the volume: a
+    // range still that wide (or still the one proposed for an earlier seed)
+    // was never chosen. One the user set stays as set.
+    const double dataMin = inputDataset->getMinValue();
+    const double dataMax = inputDataset->getMaxValue();
+    const double slack = std::isfinite(dataMax - dataMin) ? 1e-3 * (dataMax - dataMin) : 0.0;
+    const auto near = [slack](double a, double b) { return std::abs(a - b) <= slack; };
+    const bool wholeRange = lower <= dataMin + slack && upper >= dataMax - slack;
+    const bool ownProposal = proposedRange && near(lower, proposedRange->first) && near(upper, proposedRange->second);
+    if (!wholeRange && !ownProposal)
+        return;
+    double lo = lower, hi = upper;
+    if (!IRGAH::proposeSeedRange(inputDataset, seed, lo, hi))
+        return;
+    proposedRange = std::make_pair(lo, hi);
+    // The histogram takes it and reports it back through setThreshold.
+    emit thresholdChanged(lo, hi);
 }
 
 void InteractiveRegionGrowingTool::handleClick(vorl::WorldCoordinates coord, bool shiftModifier, bool ctrlModifier)
@@ -639,6 +670,7 @@ void InteractiveRegionGrowingTool::setInputDataset(const vorl::ImageDataset* ds)
     overlay.reset();
     barrierCopy.reset();
     barriersIn3d.reset();
+    proposedRange.reset();
     SegmentationTool::setInputDataset(ds);
     controller->reset();
     if (!controller->setInputDataset(inputDataset))

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vtkSmartPointer.h>
 
 #include "core/DatasetCoordinates.h"
@@ -98,6 +100,8 @@ public slots:
 
 private:
     void refuseInput();
+    // Shows a range around the seed in the histogram when none was chosen.
+    void proposeRangeAround(const vorl::DatasetCoordinates& seed);
     void renderShownBarriers3d();
     void setDisplayedWave(int wave);
     void applyDisplayedWave(bool reportRelative);
@@ -116,6 +120,8 @@ private:
     bool startOnSeed = true;
     int criterion = 0;
     int valueDistance = 1;
+    // The range last proposed around a seed, in stored values.
+    std::optional<std::pair<double, double>> proposedRange;
     vorl::DatasetPtr<WaveMask> previewVolume;
     // The controller's barriers last passed into previewVolume, and that
     // preview, held so that neither is a new one at an old address.
