@@ -167,7 +167,7 @@ PrescanVerdict PrescanMessages::seriesVerdict(const SeriesRecord& s, const krv::
     // Instances without pixel data (reports, presentation states, structure
     // sets) form a series of their own that no reader can open.
     if (s.key.startsWith(QLatin1String("no_pixel_data:"))) {
-        v.title = prescanTr("No image");
+        v.title = prescanTr("Unsupported dataset");
         v.level = 2;
         v.text = prescanTr("Dataset cannot be loaded: it holds no image (no Pixel Data), it is %1")
                      .arg(dicomObjectKind(s.sopClassUID).toHtmlEscaped());

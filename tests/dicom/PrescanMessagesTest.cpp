@@ -115,11 +115,11 @@ TEST(PrescanMessages, Verdicts)
                                       {{QStringLiteral("min:(7fe0,0010):DicomType1:Failed:"), 2}});
     report.key = QStringLiteral("no_pixel_data:1.2.3");
     report.ofSupportedModality = false;
-    cases.push_back({"structured report", report, "No image", 2, false,
+    cases.push_back({"structured report", report, "Unsupported dataset", 2, false,
                      "Dataset cannot be loaded: it holds no image (no Pixel Data), it is a Structured Report"});
     dcm::SeriesRecord unnamed = report;
     unnamed.sopClassUID = QStringLiteral("1.2.840.10008.5.1.4.1.1.77.1.5.2");
-    cases.push_back({"other object without pixels", unnamed, "No image", 2, false,
+    cases.push_back({"other object without pixels", unnamed, "Unsupported dataset", 2, false,
                      "Dataset cannot be loaded: it holds no image (no Pixel Data), it is a DICOM object of the class "
                      "OphthalmicPhotography16BitImageStorage"});
 

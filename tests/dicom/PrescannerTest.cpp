@@ -160,7 +160,7 @@ TEST(Prescanner, FixtureTable)
         {"no pixel data",
          [](const std::string& p) { return writeCt(p, {}, [](DcmDataset* d) { d->findAndDeleteElement(DCM_PixelData); }); },
          "nopixels.dcm", "no_pixel_data:" + uid + types, "P1", "min", ValidationStatus::Failed, DCM_PixelData, false,
-         "No image", 2},
+         "Unsupported dataset", 2},
         {"DICOM-TIFF pair",
          [](const std::string& p) {
              vorl::test::writeFile(p.substr(0, p.size() - 4) + ".tiff", "II*");
