@@ -87,6 +87,13 @@ void programLayout(Road& r)
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return r.window->viewStateControl()->viewportLayout().mode == SplitLarge3D; }));
 }
 
+// The slice opened with Project > Open in the program's own layout.
+void openSlice(Road& r)
+{
+    ASSERT_NO_FATAL_FAILURE(programLayout(r));
+    ASSERT_TRUE(r.open(writeSlice(r.dir)));
+}
+
 // The view showing the slice face on (its slice axis z).
 krv::View2D* faceOn(MainWindow& w)
 {
@@ -103,8 +110,7 @@ TEST(RoadNewUserFitting, ASingleSmallSliceIsShownWholeAndCentredInEachView)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
     MainWindow& w = *r.window;
-    ASSERT_NO_FATAL_FAILURE(programLayout(r));
-    ASSERT_TRUE(r.open(writeSlice(r.dir)));
+    ASSERT_NO_FATAL_FAILURE(openSlice(r));
     r.settle();
     keepScreen(&w, "f1-slice");
     const double slice[6] = {-112, -112 + 63 * 3.6, -86, -86 + 63 * 3.6, 40, 40};
@@ -242,8 +248,7 @@ TEST(RoadNewUserFitting, CornerTextsKeepClearOfTheOrientationLetters)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Road r;
     MainWindow& w = *r.window;
-    ASSERT_NO_FATAL_FAILURE(programLayout(r));
-    ASSERT_TRUE(r.open(writeSlice(r.dir)));
+    ASSERT_NO_FATAL_FAILURE(openSlice(r));
     // The pointer over the slice: its value and position lines show too.
     QWidget* widget = w.viewContainer()->renderWidget();
     const auto pointAtSlice = [&] {
