@@ -173,9 +173,10 @@ TEST(RoadNewUserFitting, AMeshBesideTheVolumeIsBroughtIntoTheThreeDView)
     const int n = 48;
     ASSERT_TRUE(r.open(mainwindowtest::writeBallVolume(r.dir, n, 12, 1000, 0)));
     r.settle();
-    // A model of the same patient, imported: it lies beside the scanned
-    // part, well outside the 3D view as the volume opened it.
-    const double beside[6] = {110, 150, 4, 44, 4, 44};
+    // A model of the same patient, imported: it reaches from the scanned
+    // part far beyond it, out of the 3D view as the volume opened it (the
+    // clipping box, around the volume, cuts what lies beyond).
+    const double beside[6] = {30, 150, 4, 44, 4, 44};
     const double scene[6] = {0, 150, 0, n - 1.0, 0, n - 1.0};
     ASSERT_TRUE(projectedBox(r.renderer3D(), beside).right() >= r.frame3D().width())
         << "the model starts out of the view";
@@ -191,6 +192,11 @@ TEST(RoadNewUserFitting, AMeshBesideTheVolumeIsBroughtIntoTheThreeDView)
     const QImage frame = r.frame3D();
     keep(frame, "f2-mesh-beside-3d");
     expectWholeAndCentred(projectedBox(r.renderer3D(), scene), frame.size(), "the volume and the model");
+    // Its part within the volume's box drawn beside the ball.
+    const double middle[3] = {42, 24, 24};
+    const QPoint p = mainwindowtest::framePixelOf(r.renderer3D(), middle);
+    EXPECT_GT(colourDistance(around(frame, p), around(frame, QPoint(3, p.y()))), 40)
+        << "the model is drawn at " << p.x() << "," << p.y();
 }
 
 namespace {
