@@ -409,6 +409,11 @@ void MainWindow::detachCaseModules()
 
 void MainWindow::finishFillingCaseModules()
 {
+    // The volume renderer's switch belongs to the case: on, as a new window
+    // starts, unless the case's first snapshot says otherwise; never what the
+    // case before left.
+    if (!m_viewStateControl->volumeVisible())
+        m_viewStateControl->setVolumeVisible(true);
     if (QSettings().value(QStringLiteral("import/restore_first_snapshot"), true).toBool())
         m_snapshotManager->restoreFirstSnapshot();
     if (krv::DescriptionWidget* pane = m_toolSideBar->descriptionPane())

@@ -1114,6 +1114,7 @@ void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties&
             actor->SetVisibility(0);
         return;
     }
+    const bool shownFirst = !actor;
     if (!actor)
         actor = addMesh(polyData);
     if (!actor)
@@ -1125,6 +1126,8 @@ void KRVViewport::setMeshProperties(vtkPolyData* polyData, const MeshProperties&
     placeMeshActor(actor, p.transform);
     if (auto* mapper = TextureMapping::SafeDownCast(actor->GetMapper()))
         mapper->setMeshProperties(actor, p);
+    if (shownFirst)
+        view3D()->takeInMesh(actor);
     update();
 }
 

@@ -26,6 +26,17 @@ Annotations2D::Annotations2D()
     corners->SetMaximumFontSize(16);
     orientation = vtkSmartPointer<View2DDicomOrientationActor>::New();
     orientation->setFontParameters(10, 28, 0.04f);
+    // The letters make way for the corner texts, which are laid out first
+    // (they join the renderer before the letters).
+    orientation->setKeepClearOf([this](vtkViewport* viewport, std::vector<View2DDicomOrientationActor::Box>& boxes) {
+        if (!renderer || !renderer->HasViewProp(corners))
+            return;
+        for (int corner = 0; corner < 4; ++corner) {
+            int b[4];
+            if (corners->GetTextBox(viewport, corner, b))
+                boxes.push_back({b[0], b[1], b[2], b[3]});
+        }
+    });
 }
 
 // The renderer is not ours and may be gone: the view removes the props.
@@ -299,8 +310,11 @@ void Annotations2D::updateProps()
         return;
     const bool haveImage = image() != nullptr;
     if (haveImage && textVisible) {
-        if (!renderer->HasViewProp(corners))
+        if (!renderer->HasViewProp(corners)) {
+            // Before the letters, which keep clear of the texts as laid out.
+            renderer->RemoveViewProp(orientation);
             renderer->AddViewProp(corners);
+        }
     } else {
         renderer->RemoveViewProp(corners);
     }

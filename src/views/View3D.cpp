@@ -529,21 +529,8 @@ void View3D::resetCamera(bool resetOrientation, bool paraxial)
         cam->SetPosition(0, -1, 0);
     }
     if (image) {
-        double b[6];
-        image->GetBounds(b);
-        vtkNew<vtkTransform> t;
-        t->SetMatrix(world);
-        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-        for (int i = 0; i < 8; ++i) {
-            const double p[3] = {b[i & 1], b[2 + ((i >> 1) & 1)], b[4 + ((i >> 2) & 1)]};
-            double q[3];
-            t->TransformPoint(p, q);
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], q[k]);
-                hi[k] = std::max(hi[k], q[k]);
-            }
-        }
-        const double wb[6] = {lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]};
+        double wb[6];
+        imageWorldBounds(wb);
         ren->ResetCamera(wb);
         InvokeEvent(vtkCommand::ResetCameraEvent, ren);
     } else {
@@ -823,6 +810,75 @@ void View3D::addMesh(vtkSmartPointer<vtkActor> actor, vtkSmartPointer<vtkClipClo
     actor->SetVisibility(meshVisibility ? 1 : 0);
     renderer()->AddActor(actor);
     applyClipping();
+    refreshDisplay();
+}
+
+void View3D::imageWorldBounds(double wb[6]) const
+{
+    double b[6];
+    image->GetBounds(b);
+    vtkNew<vtkTransform> t;
+    t->SetMatrix(world);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (int i = 0; i < 8; ++i) {
+        const double p[3] = {b[i & 1], b[2 + ((i >> 1) & 1)], b[4 + ((i >> 2) & 1)]};
+        double q[3];
+        t->TransformPoint(p, q);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], q[k]);
+            hi[k] = std::max(hi[k], q[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        wb[2 * k] = lo[k];
+        wb[2 * k + 1] = hi[k];
+    }
+}
+
+bool View3D::inView(const double bounds[6])
+{
+    vtkRenderer* ren = renderer();
+    vtkCamera* cam = ren->GetActiveCamera();
+    const int* size = ren->GetSize();
+    if (!cam || size[0] < 2 || size[1] < 2)
+        return true;  // no view to be outside of
+    double position[3], direction[3];
+    cam->GetPosition(position);
+    cam->GetDirectionOfProjection(direction);
+    for (int c = 0; c < 8; ++c) {
+        const double p[3] = {bounds[c & 1], bounds[2 + ((c >> 1) & 1)], bounds[4 + ((c >> 2) & 1)]};
+        const double ahead = (p[0] - position[0]) * direction[0] + (p[1] - position[1]) * direction[1] +
+                             (p[2] - position[2]) * direction[2];
+        if (!cam->GetParallelProjection() && ahead <= 0)
+            return false;
+        ren->SetWorldPoint(p[0], p[1], p[2], 1);
+        ren->WorldToView();
+        double v[3];
+        ren->GetViewPoint(v);
+        if (std::fabs(v[0]) > 1 || std::fabs(v[1]) > 1)
+            return false;
+    }
+    return true;
+}
+
+void View3D::takeInMesh(vtkActor* actor)
+{
+    if (!actor || !actor->GetVisibility())
+        return;
+    double b[6];
+    std::copy(actor->GetBounds(), actor->GetBounds() + 6, b);
+    if (!vtkMath::AreBoundsInitialized(b) || inView(b))
+        return;
+    // The camera keeps its direction and takes in the volume with the mesh.
+    if (image) {
+        double wb[6];
+        imageWorldBounds(wb);
+        for (int k = 0; k < 3; ++k) {
+            b[2 * k] = std::min(b[2 * k], wb[2 * k]);
+            b[2 * k + 1] = std::max(b[2 * k + 1], wb[2 * k + 1]);
+        }
+    }
+    renderer()->ResetCamera(b);
     refreshDisplay();
 }
 

@@ -121,6 +121,9 @@ public:
     void enableOrientationWidget(bool on);
     void addActor(vtkProp* prop);
     void addMesh(vtkSmartPointer<vtkActor> actor, vtkSmartPointer<vtkClipClosedSurface> filter);
+    // A mesh just shown that lies partly outside the view brings the camera
+    // back, its direction kept, to take in the volume and the mesh.
+    void takeInMesh(vtkActor* actor);
     void removeActor(vtkProp* prop);
     void removeAllActors();
     void refreshDisplay();
@@ -208,6 +211,10 @@ private:
     void rebuildOutline();
     void computeCameraTarget();
     void resetCamera(bool resetOrientation, bool paraxial);
+    // The view image's box in world coordinates (an image is set).
+    void imageWorldBounds(double wb[6]) const;
+    // All of the world box lies within the view as the camera stands.
+    bool inView(const double bounds[6]);
     void applyRulerVisibility();
     void configureEndoscopy();
     vtkCamera* sceneRendererCamera() const;

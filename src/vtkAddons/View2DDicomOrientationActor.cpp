@@ -116,6 +116,13 @@ void View2DDicomOrientationActor::setLabelsVisible(bool visible)
     buildTime = vtkTimeStamp();
 }
 
+void View2DDicomOrientationActor::setKeepClearOf(std::function<void(vtkViewport*, std::vector<Box>&)> boxes)
+{
+    keepClearOf = std::move(boxes);
+    clearedOf.clear();
+    buildTime = vtkTimeStamp();
+}
+
 void View2DDicomOrientationActor::drawnParts(std::vector<vtkProp*>& parts)
 {
     for (int i = 0; i < 3; ++i) {
@@ -181,13 +188,90 @@ void View2DDicomOrientationActor::layOut(vtkViewport* viewport)
     for (int i = 0; i < 3; ++i) {
         leftActors[i]->Modified();
         topActors[i]->Modified();
+        const double* l = leftActors[i]->GetPosition();
+        const double* t = topActors[i]->GetPosition();
+        laidOut[i][0] = l[0], laidOut[i][1] = l[1];
+        laidOut[3 + i][0] = t[0], laidOut[3 + i][1] = t[1];
     }
+    clearedOf.clear();
     buildTime.Modified();
+}
+
+void View2DDicomOrientationActor::keepClear(vtkViewport* viewport)
+{
+    if (!keepClearOf)
+        return;
+    std::vector<Box> boxes;
+    keepClearOf(viewport, boxes);
+    // The same texts as at the last placement: the letters stay (a letter
+    // actor modified in every frame would make every frame a new one).
+    if (boxes == clearedOf && buildTime.GetMTime() != 0)
+        return;
+    clearedOf = boxes;
+    const int* size = viewport->GetSize();
+    const int gap = 3;
+    // Each edge's letters as one box, where layOut put them.
+    Box laid[2];
+    for (int edge = 0; edge < 2; ++edge) {
+        Box& b = laid[edge];
+        b = {1 << 30, -(1 << 30), 1 << 30, -(1 << 30)};
+        for (int i = 3 * edge; i < 3 * edge + 3; ++i) {
+            if (letterStrings[i].empty() || !letterActor(i)->GetVisibility())
+                continue;
+            int extent[2] = {0, 0};
+            letterMapper(i)->GetSize(viewport, extent);
+            const int x = int(laidOut[i][0]), y = int(laidOut[i][1]);
+            b = {std::min(b[0], x), std::max(b[1], x + extent[0]), std::min(b[2], y), std::max(b[3], y + extent[1])};
+        }
+    }
+    const auto group = [&](int first, int dx, int dy) {
+        const Box& b = laid[first / 3];
+        return Box{b[0] + dx, b[1] + dx, b[2] + dy, b[3] + dy};
+    };
+    const auto clear = [&](const Box& b) {
+        if (b[0] > b[1])
+            return true;  // no letters
+        if (b[0] < 0 || b[2] < 0 || b[1] > size[0] || b[3] > size[1])
+            return false;
+        for (const Box& t : boxes)
+            if (b[0] < t[1] + gap && t[0] < b[1] + gap && b[2] < t[3] + gap && t[2] < b[3] + gap)
+                return false;
+        return true;
+    };
+    const auto place = [&](int first, int dx, int dy) {
+        for (int i = first; i < first + 3; ++i) {
+            vtkActor2D* a = letterActor(i);
+            a->SetPosition(laidOut[i][0] + dx, laidOut[i][1] + dy);
+            a->Modified();
+        }
+    };
+    // The left letters slide along their edge, nearest the middle first; with
+    // no room on the edge they move in, beside the texts. The top letters
+    // likewise along the top, then down.
+    const auto search = [&](int first, bool alongY) {
+        const int reach = alongY ? size[1] : size[0];
+        for (int d = 0; d <= reach; ++d)
+            for (const int s : {d, -d}) {
+                if (clear(group(first, alongY ? 0 : s, alongY ? s : 0))) {
+                    place(first, alongY ? 0 : s, alongY ? s : 0);
+                    return;
+                }
+            }
+        for (int d = 1; d <= (alongY ? size[0] : size[1]); ++d)
+            if (clear(group(first, alongY ? d : 0, alongY ? 0 : -d))) {
+                place(first, alongY ? d : 0, alongY ? 0 : -d);
+                return;
+            }
+        place(first, 0, 0);
+    };
+    search(0, true);
+    search(3, false);
 }
 
 int View2DDicomOrientationActor::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     layOut(viewport);
+    keepClear(viewport);
     if (!GetVisibility())
         return 0;
     for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <vtkActor2D.h>
 #include <vtkNew.h>
@@ -40,6 +43,10 @@ public:
     void setFontParameters(int minimumSize, int maximumSize, float scale);
     void setDirections(float lx, float ly, float lz, float tx, float ty, float tz);
     void setLabelsVisible(bool visible);
+    // Boxes (left, right, bottom, top, display pixels) the letters keep
+    // clear of, asked at every layout: the texts in the view's corners.
+    using Box = std::array<int, 4>;
+    void setKeepClearOf(std::function<void(vtkViewport*, std::vector<Box>&)> boxes);
 
     const Label& leftLabel() const { return left; }
     const Label& topLabel() const { return top; }
@@ -62,6 +69,7 @@ protected:
 
 private:
     void layOut(vtkViewport* viewport);
+    void keepClear(vtkViewport* viewport);
 
     vtkTimeStamp buildTime;
     int builtSize[2] = {0, 0};
@@ -78,6 +86,10 @@ private:
     float fontScale = 0.03f;
     int minimumFontSize = 0;
     int maximumFontSize = 50;
+    std::function<void(vtkViewport*, std::vector<Box>&)> keepClearOf;
+    std::vector<Box> clearedOf;
+    // Where layOut put the letters, before they made way for the boxes.
+    double laidOut[6][2] = {};
 };
 
 }  // namespace krv
