@@ -295,17 +295,18 @@ TEST(ContactOverlapTool, PanelSaysWhyMasksOfAnotherGridAreNotCompared)
     qobject_cast<KRV_ResourceMask*>(coarseMask.get())->dataset()->worldEmbedding.setVoxelSpacing({2, 2, 2, 1});
     ContactOverlapAnalysisTool tool;
     c.attach(tool);
-    auto* panel = static_cast<ContactOverlapAnalysisToolWidget*>(tool.createWidget(nullptr));
+    // Gone before the tool, also when a step fails.
+    std::unique_ptr<ContactOverlapAnalysisToolWidget> panel(
+        static_cast<ContactOverlapAnalysisToolWidget*>(tool.createWidget(nullptr)));
     ASSERT_TRUE(panel);
     panel->updateInputFields();
-    panel->show();
     tool.setInputStructure(a);
     auto text = [&](uint block, uint line) {
         return static_cast<TextWidgetBlock*>(panel->block(block))->lineText(line);
     };
     tool.setTargetMask(maskId(coarse));
     ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] {
-        return !tool.worker()->isRunning() && panel->reason()->isVisible();
+        return !tool.worker()->isRunning() && !panel->reason()->isHidden();
     }));
     EXPECT_EQ(panel->reason()->text(),
               QStringLiteral("The masks lie on grids of different voxel spacing (1.000 x 1.000 x 1.000 mm and "
@@ -318,9 +319,8 @@ TEST(ContactOverlapTool, PanelSaysWhyMasksOfAnotherGridAreNotCompared)
     ASSERT_GT(entry, 0);
     chooser->structureInputField()->setCurrentIndex(entry);
     ASSERT_TRUE(announced.wait(20000));
-    EXPECT_FALSE(panel->reason()->isVisible());
+    EXPECT_TRUE(panel->reason()->isHidden());
     EXPECT_TRUE(text(ContactOverlapAnalysisToolWidget::VolumeBlock, 0).endsWith(QStringLiteral(" mm3")));
-    delete panel;
 }
 
 TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)
