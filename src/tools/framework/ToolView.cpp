@@ -71,12 +71,12 @@ double rayParameter(const double a[3], const double b[3], const double p[3])
     return length > 0.0 ? along / length : 0.0;
 }
 
-// Where the ray from a to b (world) through a shown volume has composed
-// half the opacity of what it crossed: the volume's samples (nearest
-// voxel, first component) through its scalar opacity, each step corrected
-// for its length against the unit distance, as the ray caster composes
-// them; clipping planes cut as they cut the picture. The ray parameter in
-// [0, 1], or -1 where the ray stays clearer than that.
+// Where the part of a shown volume that the ray from a to b (world) has
+// crossed hides half of what lies behind it: the volume's samples (nearest
+// voxel, first component) through its scalar opacity, each step's opacity
+// corrected for its length against the unit distance, composed as the ray
+// caster composes them; clipping planes cut as they cut the picture. The
+// ray parameter in [0, 1], or -1 where the ray stays clearer than that.
 double halfHiddenAlongRay(vtkVolume* volume, const double a[3], const double b[3])
 {
     vtkAbstractVolumeMapper* mapper = volume->GetMapper();
@@ -120,7 +120,8 @@ double halfHiddenAlongRay(vtkVolume* volume, const double a[3], const double b[3
     if (!(step > 0.0) || !(length > 0.0))
         return -1.0;
     const int steps = int(std::min(std::ceil(length / step), 100000.0));
-    const double unit = property->GetScalarOpacityUnitDistance(0) > 0.0 ? property->GetScalarOpacityUnitDistance(0) : 1.0;
+    const double given = property->GetScalarOpacityUnitDistance(0);
+    const double unit = given > 0.0 ? given : 1.0;
     const double exponent = length / steps / unit;
     vtkPlaneCollection* planes = mapper->GetClippingPlanes();
     const int* extent = image->GetExtent();
