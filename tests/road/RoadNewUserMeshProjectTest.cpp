@@ -6,6 +6,7 @@
 // three models as they were imported.
 
 #include "RoadNewUserFixture.h"
+#include "RoadMeshFiles.h"
 #include "RoadSettingsWindow.h"
 
 #include "kernel/CaseRecordAccessors.h"
@@ -20,87 +21,6 @@
 using namespace road;
 
 namespace {
-
-// A closed sphere of triangles: two poles and rings of `segments` points.
-struct Sphere {
-    std::vector<std::array<double, 3>> points;
-    std::vector<std::array<int, 3>> triangles;
-    double bounds[6] = {1e30, -1e30, 1e30, -1e30, 1e30, -1e30};
-};
-
-Sphere sphere(const std::array<double, 3>& centre, double radius, int rings, int segments)
-{
-    Sphere s;
-    const auto add = [&](double theta, double phi) {
-        const std::array<double, 3> p{centre[0] + radius * std::sin(theta) * std::cos(phi),
-                                      centre[1] + radius * std::sin(theta) * std::sin(phi),
-                                      centre[2] + radius * std::cos(theta)};
-        for (int a = 0; a < 3; ++a) {
-            s.bounds[2 * a] = std::min(s.bounds[2 * a], p[a]);
-            s.bounds[2 * a + 1] = std::max(s.bounds[2 * a + 1], p[a]);
-        }
-        s.points.push_back(p);
-    };
-    add(0, 0);
-    for (int i = 1; i < rings; ++i)
-        for (int j = 0; j < segments; ++j)
-            add(M_PI * i / rings, 2 * M_PI * j / segments);
-    add(M_PI, 0);
-    const int south = int(s.points.size()) - 1;
-    const auto at = [segments](int ring, int j) { return 1 + (ring - 1) * segments + (j % segments); };
-    for (int j = 0; j < segments; ++j) {
-        s.triangles.push_back({0, at(1, j), at(1, j + 1)});
-        s.triangles.push_back({south, at(rings - 1, j + 1), at(rings - 1, j)});
-        for (int i = 1; i < rings - 1; ++i) {
-            s.triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-            s.triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-        }
-    }
-    return s;
-}
-
-// The sphere in the file format its name's suffix says (STL, OBJ or PLY, as text).
-void writeMesh(const QString& path, const Sphere& s)
-{
-    QString text;
-    QTextStream out(&text);
-    out.setRealNumberPrecision(9);
-    const auto xyz = [&](const std::array<double, 3>& p) { out << p[0] << ' ' << p[1] << ' ' << p[2]; };
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix == QLatin1String("stl")) {
-        out << "solid road\n";
-        for (const auto& t : s.triangles) {
-            out << "facet normal 0 0 0\nouter loop\n";
-            for (int k : t) {
-                out << "vertex ";
-                xyz(s.points[std::size_t(k)]);
-                out << '\n';
-            }
-            out << "endloop\nendfacet\n";
-        }
-        out << "endsolid road\n";
-    } else if (suffix == QLatin1String("obj")) {
-        for (const auto& p : s.points) {
-            out << "v ";
-            xyz(p);
-            out << '\n';
-        }
-        for (const auto& t : s.triangles)
-            out << "f " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
-    } else {
-        out << "ply\nformat ascii 1.0\nelement vertex " << s.points.size()
-            << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << s.triangles.size()
-            << "\nproperty list uchar int vertex_indices\nend_header\n";
-        for (const auto& p : s.points) {
-            xyz(p);
-            out << '\n';
-        }
-        for (const auto& t : s.triangles)
-            out << "3 " << t[0] << ' ' << t[1] << ' ' << t[2] << '\n';
-    }
-    out.flush();
-    mainwindowtest::writeFile(path, text.toUtf8());
-}
 
 struct Figures {
     vtkIdType points = 0, cells = 0;
@@ -169,7 +89,7 @@ TEST(RoadNewUserMeshProject, ImportedStlObjAndPlyAreBackedUpSavedAndReopenedAsIm
 
     const struct {
         const char* file;
-        Sphere shape;
+        Surface shape;
     } files[] = {{"bead.stl", sphere({16, 24, 24}, 8, 8, 12)},
                  {"knob.obj", sphere({34, 24, 24}, 6, 6, 10)},
                  {"pearl.ply", sphere({24, 24, 38}, 5, 10, 14)}};

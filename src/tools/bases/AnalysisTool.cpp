@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <QCoreApplication>
+
 #include <vtkColorTransferFunction.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPolyData.h>
@@ -12,6 +14,7 @@
 #include "dataset/TImageDataset.h"
 #include "datasetops/CropPaste.h"
 #include "datasetops/Fill.h"
+#include "datasetops/Predicates.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
@@ -141,6 +144,35 @@ void AnalysisTool::updateTransferfunction()
     tf->setKind(0);
     tf->setKindParameter(0);
     emit previewTransferFunctionChanged(tf);
+}
+
+QString gridMismatchReason(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
+{
+    if (!a || !b || ImageDatasetOps::haveSimilarWorldEmbedding(a, b))
+        return QString();
+    const auto spacing = [](const vorl::ImageDataset* d) {
+        const vorl::WorldCoordinates& s = d->worldEmbedding.getVoxelSpacing();
+        return QStringLiteral("%1 x %2 x %3")
+            .arg(QString::number(s[0], 'f', 3), QString::number(s[1], 'f', 3), QString::number(s[2], 'f', 3));
+    };
+    const QString first = spacing(a), second = spacing(b);
+    if (first != second)
+        return QCoreApplication::translate("AnalysisTool",
+                                           "The masks lie on grids of different voxel spacing (%1 mm and %2 mm) "
+                                           "and cannot be compared voxel by voxel.")
+            .arg(first, second);
+    // Spacings within the shown decimals but apart by more than the
+    // comparison allows read as equal: said as a difference of the grids.
+    vorl::Vector3D rowA, columnA, rowB, columnB;
+    a->worldEmbedding.getDirectionCosines(rowA, columnA);
+    b->worldEmbedding.getDirectionCosines(rowB, columnB);
+    if ((rowA - rowB).getLength() < 1e-7 && (columnA - columnB).getLength() < 1e-7)
+        return QCoreApplication::translate("AnalysisTool",
+                                           "The masks lie on grids of slightly different voxel spacing and cannot "
+                                           "be compared voxel by voxel.");
+    return QCoreApplication::translate("AnalysisTool",
+                                       "The masks lie on grids of different orientation and cannot be compared "
+                                       "voxel by voxel.");
 }
 
 #include "moc_AnalysisTool.cpp"

@@ -45,6 +45,8 @@ signals:
     void actorDistanceInverted(int id, bool inverted);
     void analysisStateChanged(AnalysisTool::AnalysisState state);
     void analysisImpossible();
+    // Why the analysis cannot run, for the panel to say; empty clears it.
+    void analysisImpossibleReason(const QString& reason);
     void inputMaskChanged(vorl::ImageDataset* segmentation, double r = 0, double g = 1, double b = 0);
     void inputPolyDataChanged(vtkPolyData* polyData, QColor color);
 
@@ -71,3 +73,8 @@ int structureMeshId(kernel::CRSegmentedStructure* structure);
 // and the exporters write it: `mesh` itself when the matrix is the identity
 // (or cannot place a mesh), else a placed copy. Null in, null out.
 vtkSmartPointer<vtkPolyData> placedStructureMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh);
+
+// Why two masks cannot be laid voxel on voxel, in the panel's words: their
+// voxel spacings or orientations differ. Empty when they agree (or a mask is
+// missing).
+QString gridMismatchReason(const vorl::ImageDataset* a, const vorl::ImageDataset* b);

@@ -31,6 +31,11 @@ AnalysisToolWidget::AnalysisToolWidget(AnalysisTool* tool, QWidget* parent) : To
 
     blockFrame = new QFrame(this);
     blockLayout = columnOf(blockFrame);
+    reasonLabel = new QLabel(blockFrame);
+    reasonLabel->setObjectName(QStringLiteral("labelReason"));
+    reasonLabel->setWordWrap(true);
+    reasonLabel->hide();
+    blockLayout->addWidget(reasonLabel);
     mainLayout->addWidget(blockFrame);
 
     messageFrame = new QFrame(this);
@@ -79,6 +84,7 @@ AnalysisToolWidget::AnalysisToolWidget(AnalysisTool* tool, QWidget* parent) : To
     if (tool) {
         connect(tool, &AnalysisTool::analysisStateChanged, this, &AnalysisToolWidget::setWidgetState);
         connect(tool, &AnalysisTool::analysisImpossible, this, &AnalysisToolWidget::setResultTextsToImpossible);
+        connect(tool, &AnalysisTool::analysisImpossibleReason, this, &AnalysisToolWidget::showReason);
         connect(tool, &Tool::changeProgressBar, this, &ToolWidget::updateProgressBar);
     }
 }
@@ -114,7 +120,8 @@ Block* AnalysisToolWidget::addBlock(uint id)
     if (blocks.contains(id))
         return nullptr;
     auto* b = new Block(blockFrame);
-    blockLayout->insertWidget(blocks.size(), b);
+    // After the reason, which heads the column.
+    blockLayout->insertWidget(blocks.size() + 1, b);
     blocks.insert(id, b);
     return b;
 }
@@ -156,6 +163,13 @@ void AnalysisToolWidget::setAllTextStates(int state)
 void AnalysisToolWidget::setResultTextsToUncalculated()
 {
     setAllTextStates(TextWidgetBlock::NotComputed);
+    showReason(QString());
+}
+
+void AnalysisToolWidget::showReason(const QString& reason)
+{
+    reasonLabel->setText(reason);
+    reasonLabel->setVisible(!reason.isEmpty());
 }
 
 void AnalysisToolWidget::setResultTextsToImpossible()

@@ -34,6 +34,8 @@ public:
     virtual bool hasApplyButton() { return false; }
 
     QLabel* message() const { return messageLabel; }
+    // Above the blocks: why the last analysis could not run.
+    QLabel* reason() const { return reasonLabel; }
     QPushButton* progressCancel() const { return progressCancelButton; }
     QPushButton* analysisApplyButton() const { return applyButton; }
     QPushButton* analysisCloseButton() const { return closeButton; }
@@ -53,6 +55,7 @@ public slots:
     void setApplyEnabled(bool enabled);
     void setResultTextsToImpossible();
     void setResultTextsToUncalculated();
+    void showReason(const QString& reason);
 
 private:
     template <typename Block>
@@ -66,6 +69,7 @@ private:
     QFrame* blockFrame;
     QVBoxLayout* blockLayout;
     QLabel* messageLabel;
+    QLabel* reasonLabel;
     QPushButton* progressCancelButton;
     QPushButton* applyButton;
     QPushButton* closeButton;

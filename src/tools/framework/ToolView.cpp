@@ -5,10 +5,25 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <vtkAbstractVolumeMapper.h>
 #include <vtkCellPicker.h>
+#include <vtkDataArray.h>
+#include <vtkImageData.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkPiecewiseFunction.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPointData.h>
 #include <vtkProp.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkVolume.h>
+#include <vtkVolumeCollection.h>
+#include <vtkVolumeProperty.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
@@ -43,6 +58,108 @@ bool isSceneEvent(QEvent::Type t)
 {
     return SceneMouseEvent::isSceneMouseType(t) || t == SceneSliceEvent::sliceType() || t == QEvent::Wheel ||
            t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::Enter || t == QEvent::Leave;
+}
+
+// Where p lies along the ray from a to b: 0 at a, 1 at b.
+double rayParameter(const double a[3], const double b[3], const double p[3])
+{
+    double along = 0.0, length = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        along += (p[k] - a[k]) * (b[k] - a[k]);
+        length += (b[k] - a[k]) * (b[k] - a[k]);
+    }
+    return length > 0.0 ? along / length : 0.0;
+}
+
+// Where the part of a shown volume that the ray from a to b (world) has
+// crossed hides half of what lies behind it: the volume's samples (nearest
+// voxel, first component) through its scalar opacity, each step's opacity
+// corrected for its length against the unit distance, composed as the ray
+// caster composes them; clipping planes cut as they cut the picture. The
+// ray parameter in [0, 1], or -1 where the ray stays clearer than that.
+double halfHiddenAlongRay(vtkVolume* volume, const double a[3], const double b[3])
+{
+    vtkAbstractVolumeMapper* mapper = volume->GetMapper();
+    auto* image = mapper ? vtkImageData::SafeDownCast(mapper->GetDataSetInput()) : nullptr;
+    vtkVolumeProperty* property = volume->GetProperty();
+    vtkDataArray* scalars = image ? image->GetPointData()->GetScalars() : nullptr;
+    vtkPiecewiseFunction* opacity = property ? property->GetScalarOpacity(0) : nullptr;
+    if (!scalars || !opacity || scalars->GetNumberOfTuples() == 0)
+        return -1.0;
+    // Only the part of the ray within the volume's box is walked.
+    double bounds[6];
+    volume->GetBounds(bounds);
+    double enter = 0.0, leave = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = b[k] - a[k];
+        if (std::fabs(d) < 1e-12) {
+            if (a[k] < bounds[2 * k] || a[k] > bounds[2 * k + 1])
+                return -1.0;
+            continue;
+        }
+        double t0 = (bounds[2 * k] - a[k]) / d, t1 = (bounds[2 * k + 1] - a[k]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave)
+        return -1.0;
+    // Into the data's frame: the volume's own matrix undone.
+    vtkNew<vtkMatrix4x4> inverse;
+    vtkMatrix4x4::Invert(volume->GetMatrix(), inverse);
+    double from[4] = {a[0], a[1], a[2], 1.0}, to[4] = {b[0], b[1], b[2], 1.0};
+    inverse->MultiplyPoint(from, from);
+    inverse->MultiplyPoint(to, to);
+    const double* s = image->GetSpacing();
+    const double step = 0.5 * std::min({std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
+    double length = 0.0;
+    for (int k = 0; k < 3; ++k)
+        length += (to[k] - from[k]) * (to[k] - from[k]);
+    length = std::sqrt(length) * (leave - enter);
+    if (!(step > 0.0) || !(length > 0.0))
+        return -1.0;
+    const int steps = int(std::min(std::ceil(length / step), 100000.0));
+    const double given = property->GetScalarOpacityUnitDistance(0);
+    const double unit = given > 0.0 ? given : 1.0;
+    const double exponent = length / steps / unit;
+    vtkPlaneCollection* planes = mapper->GetClippingPlanes();
+    const int* extent = image->GetExtent();
+    double clear = 1.0;
+    for (int n = 0; n <= steps; ++n) {
+        const double t = enter + (leave - enter) * n / steps;
+        double world[3], data[3];
+        for (int k = 0; k < 3; ++k) {
+            world[k] = a[k] + t * (b[k] - a[k]);
+            data[k] = from[k] + t * (to[k] - from[k]);
+        }
+        bool clipped = false;
+        if (planes) {
+            vtkCollectionSimpleIterator pit;
+            planes->InitTraversal(pit);
+            while (vtkPlane* plane = planes->GetNextPlane(pit))
+                clipped = clipped || plane->EvaluateFunction(world) < 0.0;
+        }
+        if (clipped)
+            continue;
+        double index[3];
+        image->TransformPhysicalPointToContinuousIndex(data, index);
+        int ijk[3];
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            ijk[k] = int(std::lround(index[k]));
+            inside = inside && ijk[k] >= extent[2 * k] && ijk[k] <= extent[2 * k + 1];
+        }
+        if (!inside)
+            continue;
+        const double o = opacity->GetValue(scalars->GetComponent(image->ComputePointId(ijk), 0));
+        if (o <= 0.0)
+            continue;
+        clear *= std::pow(1.0 - std::min(o, 1.0), exponent);
+        if (clear <= 0.5)
+            return t;
+    }
+    return -1.0;
 }
 
 bool gateOf(Tool* tool, ToolView* view)
@@ -268,17 +385,67 @@ void ToolView::pickPosition(SceneMouseEvent* event, double* out, const double* p
     }
 }
 
-void ToolView::pickDisplayPosition(const double* display, double* out, const double* params)
+bool ToolView::pickDisplayPosition(const double* display, double* out, const double* params)
 {
     if (!out || !display)
-        return;
+        return false;
+    const double* p = params ? params : pickParameters;
     vtkRenderer* r = port ? port->mainRenderer() : nullptr;
     auto picker = vtkSmartPointer<vtkCellPicker>::New();
-    picker->SetTolerance(params ? params[1] : pickParameters[1]);
-    picker->SetVolumeOpacityIsovalue(params ? params[0] : pickParameters[0]);
-    if (r)
-        picker->Pick(display[0], display[1], 0, r);
-    picker->GetPickPosition(out);
+    picker->SetTolerance(p[1]);
+    picker->SetVolumeOpacityIsovalue(p[0]);
+    if (!r) {
+        picker->GetPickPosition(out);
+        return false;
+    }
+    const bool hitAtIsovalue = picker->Pick(display[0], display[1], 0, r) != 0;
+    double atIsovalue[3];
+    picker->GetPickPosition(atIsovalue);
+
+    // The ray under the display position, from the near to the far plane.
+    double nearPoint[4], farPoint[4];
+    r->SetDisplayPoint(display[0], display[1], 0.0);
+    r->DisplayToWorld();
+    r->GetWorldPoint(nearPoint);
+    r->SetDisplayPoint(display[0], display[1], 1.0);
+    r->DisplayToWorld();
+    r->GetWorldPoint(farPoint);
+    if (nearPoint[3] == 0.0 || farPoint[3] == 0.0) {
+        std::copy(atIsovalue, atIsovalue + 3, out);
+        return hitAtIsovalue;
+    }
+    for (int k = 0; k < 3; ++k) {
+        nearPoint[k] /= nearPoint[3];
+        farPoint[k] /= farPoint[3];
+    }
+
+    // Surfaces and slice planes: a volume never reaches an opacity above
+    // one, so this pick meets only them. A volume's sample opacity may stay
+    // below the iso-value where the volume shows plainly, and a pick at it
+    // lands deep inside or misses.
+    picker->SetVolumeOpacityIsovalue(2.0);
+    double best = 2.0;
+    if (picker->Pick(display[0], display[1], 0, r)) {
+        double q[3];
+        picker->GetPickPosition(q);
+        best = rayParameter(nearPoint, farPoint, q);
+    }
+    vtkVolumeCollection* volumes = r->GetVolumes();
+    vtkCollectionSimpleIterator it;
+    volumes->InitTraversal(it);
+    while (vtkVolume* v = volumes->GetNextVolume(it))
+        if (v->GetVisibility() && v->GetPickable()) {
+            const double t = halfHiddenAlongRay(v, nearPoint, farPoint);
+            if (t >= 0.0 && t < best)
+                best = t;
+        }
+    if (best > 1.0) {
+        std::copy(atIsovalue, atIsovalue + 3, out);
+        return hitAtIsovalue;
+    }
+    for (int k = 0; k < 3; ++k)
+        out[k] = nearPoint[k] + best * (farPoint[k] - nearPoint[k]);
+    return true;
 }
 
 ToolView::InteractionFilters::~InteractionFilters()

@@ -58,7 +58,12 @@ public:
     bool gateOpen() const;
 
     void pickPosition(krv::SceneMouseEvent* event, double* out, const double* params);
-    void pickDisplayPosition(const double* display, double* out, const double* params);
+    // The point of the 3D view under a display position on what the view
+    // shows: the nearest of a surface or slice plane the cell picker meets
+    // and the depth at which a shown volume hides half of what lies behind
+    // it. False when the ray meets nothing; out then holds the cell
+    // picker's answer.
+    bool pickDisplayPosition(const double* display, double* out, const double* params);
     void setupMarkerInteraction(bool is3D);
     bool event(QEvent* e) override;
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <vtkCellPicker.h>
-#include <vtkSmartPointer.h>
 
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
@@ -62,12 +60,8 @@ bool pickMeasuringPoint(ToolView* view, krv::SceneMouseEvent* event, double out[
             return false;
         double display[2];
         event->displayPosition(display);
-        auto picker = vtkSmartPointer<vtkCellPicker>::New();
-        picker->SetTolerance(0.0005);
-        picker->SetVolumeOpacityIsovalue(0.95);
-        if (!picker->Pick(display[0], display[1], 0, renderer))
+        if (!view->pickDisplayPosition(display, point, ToolView::pickParameters))
             return false;
-        picker->GetPickPosition(point);
     } else {
         return false;
     }

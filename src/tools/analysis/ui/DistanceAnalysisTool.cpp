@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-#include <vtkCellPicker.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
 
@@ -360,13 +359,7 @@ void DistanceAnalysisToolView::scenePressEvent(krv::SceneMouseEvent* event)
         // Only a pick that hits something is a point; empty space is none.
         double display[2];
         event->displayPosition(display);
-        vtkNew<vtkCellPicker> picker;
-        picker->SetTolerance(0.0005);
-        picker->SetVolumeOpacityIsovalue(0.95);
-        if (vtkRenderer* renderer = viewport()->mainRenderer())
-            hit = picker->Pick(display[0], display[1], 0, renderer) != 0;
-        if (hit)
-            picker->GetPickPosition(world);
+        hit = pickDisplayPosition(display, world, pickParameters);
     } else {
         const double* w = event->resolveWorldPosition();
         hit = event->worldPositionState() == 1;

@@ -131,10 +131,15 @@ void ContactOverlapAnalysisTool::finalizeAnalysis()
     if (thread->isRunning())
         return;
     emit analysisStateChanged(Ready);
-    if (thread->lastStatus() != comparison::ContactOverlapStatus::Complete)
-        return;
     // Results of other masks than those now chosen are not announced.
-    if (runInput != maskData(inputMask) || runTarget != maskData(targetMask))
+    const bool current = runInput == maskData(inputMask) && runTarget == maskData(targetMask);
+    const comparison::ContactOverlapStatus status = thread->lastStatus();
+    if (current && status == comparison::ContactOverlapStatus::TooLarge)
+        emit analysisImpossibleReason(
+            QCoreApplication::translate("ContactOverlapAnalysisTool", "The common grid of both masks is too large."));
+    else if (current && status == comparison::ContactOverlapStatus::Incomparable)
+        emit analysisImpossibleReason(gridMismatchReason(runInput.get(), runTarget.get()));
+    if (status != comparison::ContactOverlapStatus::Complete || !current)
         return;
     analysisComputed = true;
     result = thread->result();

@@ -6,6 +6,7 @@
 // mask, its diameter arrow and area text drawn). Pictures go to
 // QV_SCREENSHOT_DIR.
 
+#include "AnalysisRoadOracles.h"
 #include "RoadFixture.h"
 
 #include <limits>
@@ -23,26 +24,6 @@
 using namespace road;
 
 namespace {
-
-// Distance from a world point to the nearest voxel cube of the mask.
-double distanceToMask(const Voxels& mask, const double* p)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int z = 0; z < N; ++z)
-        for (int y = 0; y < N; ++y)
-            for (int x = 0; x < N; ++x) {
-                if (!mask[indexOf(x, y, z)])
-                    continue;
-                const std::array<double, 3> c = world(x, y, z);
-                double s = 0;
-                for (int k = 0; k < 3; ++k) {
-                    const double d = std::max(0.0, std::fabs(p[k] - c[k]) - spacing / 2);
-                    s += d * d;
-                }
-                best = std::min(best, s);
-            }
-    return std::sqrt(best);
-}
 
 void shiftClick(Road& r, QPoint at)
 {

@@ -6,6 +6,7 @@
 // and reopen; then the mesh made of the mask (its counts and volume against
 // VTK). Pictures go to QV_SCREENSHOT_DIR.
 
+#include "AnalysisRoadOracles.h"
 #include "RoadFixture.h"
 
 #include <QCheckBox>
@@ -46,12 +47,6 @@ QString writeEllipsoidVolume(const QDir& dir)
 QRect square(QPoint p, int half)
 {
     return QRect(p, QSize(1, 1)).adjusted(-half, -half, half, half);
-}
-
-QString valueOf(ToolWidget* panel, const char* name)
-{
-    auto* l = panel->findChild<QLabel*>(QString::fromLatin1(name));
-    return l ? l->text() : QStringLiteral("<missing>");
 }
 
 QCheckBox* box(ToolWidget* panel, const char* name)

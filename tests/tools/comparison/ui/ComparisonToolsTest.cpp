@@ -34,6 +34,9 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "support/QtAppEnvironment.h"
+#include "support/EventLoopWait.h"
+#include "tools/bases/StructureInputField.h"
+#include "tools/bases/StructureSelectionBlock.h"
 #include "tools/bases/TextWidgetBlock.h"
 #include "tools/comparison/ui/ContactOverlapAnalysisTool.h"
 #include "tools/comparison/ui/ContactOverlapAnalysisToolWidget.h"
@@ -278,6 +281,46 @@ TEST(ContactOverlapTool, PanelGivesAreasInSquareMillimetresAndNoOverlapAsNone)
     panel->updateResults(&r);
     EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::DepthBlock, 0), QStringLiteral("2.000 mm"));
     delete panel;
+}
+
+// A mask of another voxel spacing: the panel says why the rows cannot be
+// computed, and a comparable choice afterwards takes the reason away.
+TEST(ContactOverlapTool, PanelSaysWhyMasksOfAnotherGridAreNotCompared)
+{
+    Case c(40);
+    auto* a = c.ball("a", 15, 20, 20, 8);
+    auto* b = c.ball("b", 22, 20, 20, 8);
+    auto* coarse = c.ball("coarse", 20, 20, 20, 6);
+    auto coarseMask = c.resources.getResource(maskId(coarse));
+    qobject_cast<KRV_ResourceMask*>(coarseMask.get())->dataset()->worldEmbedding.setVoxelSpacing({2, 2, 2, 1});
+    ContactOverlapAnalysisTool tool;
+    c.attach(tool);
+    // Gone before the tool, also when a step fails.
+    std::unique_ptr<ContactOverlapAnalysisToolWidget> panel(
+        static_cast<ContactOverlapAnalysisToolWidget*>(tool.createWidget(nullptr)));
+    ASSERT_TRUE(panel);
+    panel->updateInputFields();
+    tool.setInputStructure(a);
+    auto text = [&](uint block, uint line) {
+        return static_cast<TextWidgetBlock*>(panel->block(block))->lineText(line);
+    };
+    tool.setTargetMask(maskId(coarse));
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] {
+        return !tool.worker()->isRunning() && !panel->reason()->isHidden();
+    }));
+    EXPECT_EQ(panel->reason()->text(),
+              QStringLiteral("The masks lie on grids of different voxel spacing (1.000 x 1.000 x 1.000 mm and "
+                             "2.000 x 2.000 x 2.000 mm) and cannot be compared voxel by voxel."));
+    EXPECT_EQ(text(ContactOverlapAnalysisToolWidget::VolumeBlock, 0), QStringLiteral("Computation Not Possible"));
+
+    QSignalSpy announced(&tool, &ContactOverlapAnalysisTool::analysisResultsComputed);
+    auto* chooser = static_cast<StructureSelectionBlock*>(panel->block(ContactOverlapAnalysisToolWidget::ComparisonBlock));
+    const int entry = chooser->structureInputField()->findData(maskId(b));
+    ASSERT_GT(entry, 0);
+    chooser->structureInputField()->setCurrentIndex(entry);
+    ASSERT_TRUE(announced.wait(20000));
+    EXPECT_TRUE(panel->reason()->isHidden());
+    EXPECT_TRUE(text(ContactOverlapAnalysisToolWidget::VolumeBlock, 0).endsWith(QStringLiteral(" mm3")));
 }
 
 TEST(ComparisonTools, ClosingEitherToolMidRunEndsItsWorkerWithinASecond)

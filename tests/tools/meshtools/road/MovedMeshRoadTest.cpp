@@ -2,6 +2,7 @@
 // where the user put it: in the 3D view, in every exported file, and in the
 // project reopened after a save.
 
+#include "RoadMeshFiles.h"
 #include "RoadNewUserFixture.h"
 
 #include "export/MeshExporter.h"
@@ -10,8 +11,6 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "tools/meshtools/MeshToolsRegistration.h"
 
-#include <QDoubleSpinBox>
-#include <QTableWidget>
 
 #include <vtkAbstractPolyDataReader.h>
 #include <vtkOBJReader.h>
@@ -69,17 +68,6 @@ krv::MeshWorldMatrix worldMatrixOf(kernel::CRSegmentedStructure* s)
     return m;
 }
 
-// Types a value into a table cell as the user does: all selected, typed,
-// Enter.
-void typeInto(QDoubleSpinBox* cell, double value)
-{
-    ASSERT_TRUE(cell && cell->isVisible());
-    cell->setFocus();
-    cell->selectAll();
-    QTest::keyClicks(cell, QString::number(value));
-    QTest::keyClick(cell, Qt::Key_Enter);
-}
-
 }  // namespace
 
 TEST(MovedMeshRoad, AMovedModelIsShownExportedAndReopenedWhereItStands)
@@ -114,42 +102,7 @@ TEST(MovedMeshRoad, AMovedModelIsShownExportedAndReopenedWhereItStands)
     const QImage before = r.frame3D();
 
     // The matrix typed into the tool's table, then Apply, overwriting the model.
-    ToolWidget* panel = r.startTool(37);
-    ASSERT_TRUE(panel);
-    QTableWidget* table = nullptr;
-    ASSERT_TRUE(mainwindowtest::waitFor(
-        [&] {
-            for (QTableWidget* t : w.findChildren<QTableWidget*>())
-                if (t->isVisible() && t->rowCount() == 4 && t->columnCount() == 4 &&
-                    qobject_cast<QDoubleSpinBox*>(t->cellWidget(0, 0)))
-                    table = t;
-            return table != nullptr;
-        },
-        10000))
-        << "the Mesh Transform panel's matrix; tool "
-        << (r.activeTool<Tool>() ? r.activeTool<Tool>()->metaObject()->className() : "none");
-    const auto cell = [table](int i) { return qobject_cast<QDoubleSpinBox*>(table->cellWidget(i / 4, i % 4)); };
-    for (int i = 0; i < 12; ++i)
-        if (cell(i) && cell(i)->value() != moved[i])
-            typeInto(cell(i), moved[i]);
-    {
-        vorl::test::ModalAnswer answers(20000);
-        // "Overwrite" when asked about the selected model, else the new
-        // model's creation dialog accepted.
-        answers.then([](QWidget* modal) {
-            for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
-                for (auto which : {QDialogButtonBox::Yes, QDialogButtonBox::Ok})
-                    if (QAbstractButton* b = box->button(which)) {
-                        b->click();
-                        return;
-                    }
-            ADD_FAILURE() << "neither Overwrite nor OK";
-        });
-        click(Road::applyButtonOf(panel));
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return answers.answered() == 1; }));
-        ASSERT_TRUE(r.idle());
-    }
-    EXPECT_TRUE(mainwindowtest::waitFor([&] { return !r.activeTool<Tool>(); }, 5000)) << "Apply closed the tool";
+    moveWithTheTransformTool(r, moved);
     ASSERT_FALSE(structures(w, 2).isEmpty());
     model = structures(w, 2).last();
     const krv::MeshWorldMatrix stored = worldMatrixOf(model);
