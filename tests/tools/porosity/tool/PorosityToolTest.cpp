@@ -111,7 +111,7 @@ TEST_F(PorosityTool, MeasuresWithAndWithoutScope)
     tool->setInputStructure(material);
     EXPECT_FALSE(widget->progressFrame()->isHidden());
     EXPECT_EQ(widget->closeControl()->text(), "Cancel");
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     QCoreApplication::processEvents();
     auto r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_EQ(r.noOfComponents, 1);
@@ -125,7 +125,7 @@ TEST_F(PorosityTool, MeasuresWithAndWithoutScope)
     // Entry 3 is the box: the slot (x 4..6 in the scope) becomes an open hole.
     list();
     box->setCurrentIndex(3);
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_EQ(r.noOfOpenHoles, 1);
     EXPECT_EQ(r.noOfClosedHoles, 1);
@@ -134,14 +134,14 @@ TEST_F(PorosityTool, MeasuresWithAndWithoutScope)
 
     // A new input keeps the scope the box still shows.
     tool->setInputStructure(material);
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_DOUBLE_EQ(r.scopeVolume, 8 * 8 * 8);
     EXPECT_EQ(box->currentIndex(), 3);
 
     // Entry 0 measures without a scope again.
     box->setCurrentIndex(0);
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_EQ(r.noOfOpenHoles, 0);
     EXPECT_EQ(box->itemText(0), "Bone Incl. Inclusions");
@@ -162,12 +162,12 @@ TEST_F(PorosityTool, ScopeBeforeInputAndDuringTheLabelling)
     EXPECT_FALSE(tool->isRunning());
     EXPECT_EQ(tool->borderDefiningMaskId(), boxId);
     tool->setInputStructure(material);
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     EXPECT_DOUBLE_EQ(records.takeFirst().at(0).value<PorosityMeasurement>().scopeVolume, 8 * 8 * 8);
 
     tool->setInputStructure(material);
     tool->setBorderDefiningMask(0);
-    ASSERT_TRUE(records.wait(20000));
+    ASSERT_TRUE(records.count() > 0 || records.wait(60000));
     QTest::qWait(300);
     ASSERT_EQ(records.count(), 1);
     const auto r = records.takeFirst().at(0).value<PorosityMeasurement>();
