@@ -139,9 +139,9 @@ TEST(View3DShowsWhatIsCurrent, AfterOpeningDuringPreviewsAndWithItsPlanes)
 // Left out until the fault it shows is mended: on a loaded machine, in about
 // half the runs that follow another window's test in the same process, the
 // screen keeps the components tool's blank preview (a black 3D view) while a
-// frame rendered afresh shows the components; with fully transparent volumes
-// always drawn it did not happen in 20 runs. Run it with
-// --gtest_also_run_disabled_tests.
+// frame rendered afresh shows the components, and it stays so. The final
+// preview reaches the volume mapper and is drawn in the frames after it.
+// Run it with --gtest_also_run_disabled_tests.
 TEST(View3DShowsWhatIsCurrent, DISABLED_WithTheComponentsAndDrawingToolsActive)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
