@@ -7,6 +7,7 @@
 #include "FirstUseFrames.h"
 
 #include "ShownBlocks.h"
+#include "views/VolumeRendering.h"
 
 #include "tools/bases/ToolHistogram.h"
 #include "tools/components/ConnectedComponentsAnalysisTool.h"
@@ -26,18 +27,21 @@ struct Shown3D : Road {
     krv::View3D* view() { return window->getView3D(); }
     QImage shown() { return shownFrame(*window, view()->renderer()); }
     QImage fresh() { return mainwindowtest::rendererFrame(window->viewContainer(), view()->renderer()); }
-    // The screen once it has stopped changing (a loaded machine draws the
-    // last requested frame late), read without forcing a render, against a
-    // frame rendered now: a view that never redraws stays on its old frame.
+    // The screen once it has stopped changing, read without forcing a
+    // render: the volume chain idle and the screen the same for one and a
+    // half seconds (the chain starts on a timer, and a loaded machine draws
+    // its last result late). A view that never redraws stays on its old
+    // frame and fails the comparison with a frame rendered now.
     QImage settledScreen()
     {
         settle();
         QImage last = shown();
-        for (int i = 0; i < 30; ++i) {
+        int quiet = 0;
+        for (int i = 0; i < 40 && quiet < 3; ++i) {
             QTest::qWait(500);
+            const bool computing = view()->volumeRendering()->isComputing();
             QImage next = shown();
-            if (differingShare(last, next) == 0)
-                return next;
+            quiet = !computing && differingShare(last, next) == 0 ? quiet + 1 : 0;
             last = next;
         }
         return last;
@@ -136,13 +140,7 @@ TEST(View3DShowsWhatIsCurrent, AfterOpeningDuringPreviewsAndWithItsPlanes)
 // The scene's single bright voxels lie on a lattice with the short step
 // (2, 2, 1): the threshold takes them, so the mask's 3D picture shows them
 // as diagonal rows of dots beside the blobs, which is the data.
-// Left out until the fault it shows is mended: on a loaded machine, in about
-// half the runs that follow another window's test in the same process, the
-// screen keeps the components tool's blank preview (a black 3D view) while a
-// frame rendered afresh shows the components, and it stays so. The final
-// preview reaches the volume mapper and is drawn in the frames after it.
-// Run it with --gtest_also_run_disabled_tests.
-TEST(View3DShowsWhatIsCurrent, DISABLED_WithTheComponentsAndDrawingToolsActive)
+TEST(View3DShowsWhatIsCurrent, WithTheComponentsAndDrawingToolsActive)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     Shown3D r;
