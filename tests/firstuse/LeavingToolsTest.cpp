@@ -105,7 +105,7 @@ void chooseRectangle(MainWindow& w)
     for (QRadioButton* b : w.findChildren<QRadioButton*>())
         if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Rectangle")) {
             // On its round mark: the button is as wide as its column.
-            clickWidget(b, QPoint(8, b->height() / 2));
+            clickIndicator(b);
             EXPECT_TRUE(b->isChecked()) << "\"Rectangle\" chosen";
         }
 }

@@ -480,6 +480,19 @@ inline void clickWidget(QWidget* widget, QPoint at = QPoint(-1, -1))
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// A click on the box of a check box or radio button, at its left end, as a
+// person aims at it. Its height is read once the pending layouts have run:
+// a button just shown is still 0 high, and a click at its top edge misses
+// the box.
+inline void clickIndicator(QWidget* widget)
+{
+    ASSERT_TRUE(widget);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    ASSERT_GT(widget->height(), 0) << nameOf(widget) << " has no height";
+    clickWidget(widget, QPoint(8, widget->height() / 2));
+}
+
 inline void click(QAbstractButton* button)
 {
     ASSERT_TRUE(button);

@@ -239,7 +239,7 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     const QPoint centroid = mainwindowtest::framePixelOf(r.axial()->renderer(), current->centroid.data());
     auto* areaBox = panel->findChild<QCheckBox*>(QStringLiteral("checkBoxArea"));
     ASSERT_TRUE(areaBox && areaBox->isChecked());
-    clickWidget(areaBox, QPoint(8, areaBox->height() / 2));
+    clickIndicator(areaBox);
     ASSERT_FALSE(areaBox->isChecked());
     r.settle();
     // The view redraws once the tool has taken the box's change: on a busy

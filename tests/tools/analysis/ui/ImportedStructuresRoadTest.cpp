@@ -242,7 +242,7 @@ TEST(ImportedStructuresRoad, EveryAnalysisMeasuresImportedMasksAndModels)
         EXPECT_TRUE(mainwindowtest::waitFor([&] { return !distance->isRunning() && distance->isInputValid(); }, 60000));
         auto* toMeshes = panel->findChild<QRadioButton*>(QStringLiteral("radioButtonMesh"));
         reveal(toMeshes);
-        clickWidget(toMeshes, QPoint(8, toMeshes->height() / 2));
+        clickIndicator(toMeshes);
         EXPECT_TRUE(toMeshes->isChecked());
         auto* meshes = panel->findChild<QComboBox*>(QStringLiteral("comboBoxMesh"));
         EXPECT_TRUE(chooseData(meshes, structureMeshId(structures(w, 2).last())));

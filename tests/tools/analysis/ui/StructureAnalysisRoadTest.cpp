@@ -60,7 +60,7 @@ void setBox(ToolWidget* panel, const char* name, bool on)
     QCheckBox* b = box(panel, name);
     ASSERT_TRUE(b) << name;
     if (b->isChecked() != on)
-        clickWidget(b, QPoint(8, b->height() / 2));
+        clickIndicator(b);
     ASSERT_EQ(b->isChecked(), on) << name;
 }
 

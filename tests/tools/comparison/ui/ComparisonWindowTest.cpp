@@ -67,7 +67,7 @@ void tick(QCheckBox* box)
 {
     const bool was = box->isChecked();
     for (int attempt = 0; attempt < 2 && box->isChecked() == was; ++attempt) {
-        clickWidget(box, QPoint(8, box->height() / 2));
+        clickIndicator(box);
         vorl::test::becomesTrue(std::chrono::seconds(2), [&] { return box->isChecked() != was; });
     }
     EXPECT_NE(box->isChecked(), was) << nameOf(box) << " toggled";
