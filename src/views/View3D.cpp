@@ -228,6 +228,11 @@ View3D::View3D()
     resetWindowLevel();
     placeClippingBox();
     orientation->SetDefaultRenderer(ren);
+    vtkNew<vtkCallbackCommand> sizeCallback;
+    sizeCallback->SetClientData(this);
+    sizeCallback->SetCallback(
+        [](vtkObject*, unsigned long, void* self, void*) { static_cast<View3D*>(self)->refitIfTheSizeChanged(); });
+    ren->AddObserver(vtkCommand::StartEvent, sizeCallback);
 
     outline = vtkSmartPointer<vtkActor>::New();
     outline->GetProperty()->SetColor(1, 1, 1);
@@ -532,10 +537,64 @@ void View3D::resetCamera(bool resetOrientation, bool paraxial)
         double wb[6];
         imageWorldBounds(wb);
         ren->ResetCamera(wb);
+        rememberCameraFit();
         InvokeEvent(vtkCommand::ResetCameraEvent, ren);
     } else {
         ren->ResetCamera();
+        cameraFit.valid = false;
     }
+}
+
+namespace {
+
+double rendererAspect(vtkRenderer* ren)
+{
+    const int* size = ren->GetSize();
+    return size[0] > 0 && size[1] > 0 ? double(size[0]) / size[1] : 0;
+}
+
+}  // namespace
+
+void View3D::rememberCameraFit()
+{
+    vtkCamera* cam = renderer()->GetActiveCamera();
+    cameraFit.valid = true;
+    cameraFit.aspect = rendererAspect(renderer());
+    cam->GetPosition(cameraFit.position);
+    cam->GetFocalPoint(cameraFit.focalPoint);
+    cam->GetViewUp(cameraFit.viewUp);
+    cameraFit.viewAngle = cam->GetViewAngle();
+    cameraFit.parallelScale = cam->GetParallelScale();
+}
+
+bool View3D::cameraStandsAsFitted() const
+{
+    vtkCamera* cam = const_cast<View3D*>(this)->renderer()->GetActiveCamera();
+    double p[3], f[3], u[3];
+    cam->GetPosition(p);
+    cam->GetFocalPoint(f);
+    cam->GetViewUp(u);
+    for (int i = 0; i < 3; ++i)
+        if (p[i] != cameraFit.position[i] || f[i] != cameraFit.focalPoint[i] || u[i] != cameraFit.viewUp[i])
+            return false;
+    return cam->GetViewAngle() == cameraFit.viewAngle && cam->GetParallelScale() == cameraFit.parallelScale;
+}
+
+void View3D::refitIfTheSizeChanged()
+{
+    vtkRenderer* ren = renderer();
+    const double aspect = rendererAspect(ren);
+    if (!cameraFit.valid || !image || aspect <= 0 || std::fabs(aspect - cameraFit.aspect) < 1e-9)
+        return;
+    if (!cameraStandsAsFitted()) {
+        // Moved since: the user's camera is kept at any size.
+        cameraFit.valid = false;
+        return;
+    }
+    double wb[6];
+    imageWorldBounds(wb);
+    ren->ResetCamera(wb);
+    rememberCameraFit();
 }
 
 void View3D::reset(bool full, bool paraxial)

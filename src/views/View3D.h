@@ -211,6 +211,22 @@ private:
     void rebuildOutline();
     void computeCameraTarget();
     void resetCamera(bool resetOrientation, bool paraxial);
+    // A fit made before the view had its shown size (an open before the
+    // window's first paint, a layout still settling) is made again at the
+    // size it is drawn at, as long as the camera stands where the fit put it.
+    void refitIfTheSizeChanged();
+    struct CameraFit {
+        bool valid = false;
+        double aspect = 0;
+        double position[3] = {0, 0, 0};
+        double focalPoint[3] = {0, 0, 0};
+        double viewUp[3] = {0, 0, 0};
+        double viewAngle = 0;
+        double parallelScale = 0;
+    };
+    CameraFit cameraFit;
+    void rememberCameraFit();
+    bool cameraStandsAsFitted() const;
     // The view image's box in world coordinates (an image is set).
     void imageWorldBounds(double wb[6]) const;
     // All of the world box lies within the view as the camera stands.

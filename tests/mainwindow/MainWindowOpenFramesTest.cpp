@@ -218,15 +218,26 @@ TEST(MainWindowOpen, TheIdleGLWarmUpChangesNoFrameAndMayBeOvertaken)
         }
         ASSERT_TRUE(window.currentDataset());
         ASSERT_TRUE(QTest::qWaitFor([&] { return views->isGLWarmUpEnded(); }, 20000));
-        // The volume's chain finishes in the background: both frames are read
-        // once it has, however fast it was.
-        ASSERT_TRUE(mainwindowtest::waitFor([&] { return !views->view3D()->volumeRendering()->isComputing(); }));
         std::vector<vtkRenderer*> renderers;
         for (int v = 0; v < SliceViewContainer::viewCount; ++v)
             renderers.push_back(views->view(v)->renderer());
         renderers.push_back(views->view3D()->renderer());
-        // As the display shows them, once the window has drawn.
-        mainwindowtest::settleViews(views);
+        // The volume's chain starts on a timer and finishes in the background,
+        // and a loaded machine draws its result late: both frames are read as
+        // the display shows them once the chain is idle and the 3D view has
+        // kept still for a second and a half, however fast it was.
+        QImage last;
+        int quiet = 0;
+        for (int i = 0; i < 40 && quiet < 3; ++i) {
+            mainwindowtest::settleViews(views);
+            const bool computing = views->view3D()->volumeRendering()->isComputing();
+            const QImage next = mainwindowtest::shownFrame(views, renderers.back());
+            quiet = !computing && !last.isNull() && next == last ? quiet + 1 : 0;
+            last = next;
+            if (quiet < 3)
+                QTest::qWait(500);
+        }
+        ASSERT_EQ(quiet, 3) << "the 3D view never kept still";
         for (vtkRenderer* r : renderers) {
             frames[openFirst].push_back(mainwindowtest::shownFrame(views, r));
             ASSERT_FALSE(frames[openFirst].back().isNull());
