@@ -15,7 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "dicom/net/DcmStorage.h"
 
