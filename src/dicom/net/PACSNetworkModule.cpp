@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include "app/services/FunctionTrace.h"
-#include "app/services/MessageBoxPresenter.h"
 #include "dicom/net/DcmStorage.h"
 
 PACSNetworkModule::PACSNetworkModule()
@@ -65,19 +64,19 @@ bool PACSNetworkModule::refuseWhileBusy(const char* operation)
     return true;
 }
 
-void PACSNetworkModule::showBox(const QString& title, const QString& text, const QString& icon, const QString& details)
+void PACSNetworkModule::announce(const QString& title, const QString& text, const QString& icon, const QString& details)
 {
-    krv::MessageBoxRequest request;
-    request.title = title;
-    request.text = text;
-    request.iconType = icon;
-    request.details = details;
-    krv::MessageBoxPresenter::show(request);
+    krv::PacsNotice notice;
+    notice.title = title;
+    notice.text = text;
+    notice.iconType = icon;
+    notice.details = details;
+    emit noticeRaised(notice);
 }
 
-void PACSNetworkModule::showClientBox(const char* title, const char* text, const char* icon)
+void PACSNetworkModule::announceClient(const char* title, const char* text, const char* icon)
 {
-    showBox(tr(title), tr(text), icon, m_client->getLastMessage());
+    announce(tr(title), tr(text), icon, m_client->getLastMessage());
 }
 
 OFCondition PACSNetworkModule::runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents)
@@ -100,7 +99,7 @@ OFCondition PACSNetworkModule::connectSCU()
         return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
-        showClientBox("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
+        announceClient("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
     }
     return cond;
 }
@@ -133,7 +132,7 @@ OFCondition PACSNetworkModule::performEcho()
         return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
-        showClientBox("DICOM Association Test Failed",
+        announceClient("DICOM Association Test Failed",
                       "It was possible to establish a DICOM association, but C-ECHO failed.");
     }
     return cond;
@@ -167,7 +166,7 @@ OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResp
     if (cond.good()) {
         responses = m_client->getLastFindResult();
     } else {
-        showClientBox("Unable to Query the PACS", "C-FIND failed");
+        announceClient("Unable to Query the PACS", "C-FIND failed");
     }
     return cond;
 }
@@ -207,7 +206,7 @@ OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResp
     if (cond.good()) {
         responses = m_client->getLastMoveResult();
     } else {
-        showClientBox("Unable to Retrieve Dataset", "C-MOVE failed");
+        announceClient("Unable to Retrieve Dataset", "C-MOVE failed");
     }
     return cond;
 }
@@ -229,20 +228,20 @@ OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, Threa
     }
     const int count = m_client->setStoreFiles(files);
     if (count == 0) {
-        showClientBox("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
+        announceClient("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
         return m_client->getLastCondition();
     }
     if (m_client->getLastCondition().bad())
-        showClientBox("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
+        announceClient("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
     m_client->setThreadProgress(progress);
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doStore);
     if (!*alive)
         return cond;
     m_client->setThreadProgress(nullptr);
     if (cond.bad())
-        showClientBox("Unable to Upload Files to the PACS", "C-STORE failed");
+        announceClient("Unable to Upload Files to the PACS", "C-STORE failed");
     else if (m_client->lastStoreStopped())
-        showBox(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
+        announce(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
     return cond;
 }
 
@@ -305,7 +304,7 @@ OFCondition PACSNetworkModule::startSCPInternal()
         return *alive ? EC_Normal : closedDuringWaitCondition();
     }
     krv::netLog("Error: Local scp could not be started");
-    showBox(tr("Local DICOM Receiver Could Not Be Started"),
+    announce(tr("Local DICOM Receiver Could Not Be Started"),
             tr("Starting the local DICOM receiver (SCP) failed. It will not be possible to receive datasets from the "
                "PACS."),
             "Critical",
@@ -359,7 +358,7 @@ void PACSNetworkModule::checkSCPStopped()
     if (!m_storageThread.isRunning())
         return;
     krv::netLog("Error: SCP could not be stopped");
-    showBox(tr("Local DICOM Receiver Could Not Be Stopped"),
+    announce(tr("Local DICOM Receiver Could Not Be Stopped"),
             tr("Stopping the local DICOM receiver (SCP) failed. The Quorvane process will not terminate on its own."),
             "Critical", QString());
 }
@@ -449,7 +448,7 @@ void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
     m_client->updateSettings();
     if (success) {
         emit closePleaseBePatient(true);
-        showBox(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
+        announce(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
     }
     emit cEchoTested(success);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dicom/net/DcmQueryRetrieve.h"
+#include "dicom/net/PacsNotice.h"
 #include "dicom/net/PacsSettings.h"
 #include "tasks/BackgroundRun.h"
 
@@ -26,7 +27,8 @@ class DcmStorage;
 // The program's one gateway to the DICOM network. Every operation is called
 // on the GUI thread and blocks until the work, done on the client's or the
 // storage server's own thread, has ended; the GUI keeps processing events
-// meanwhile. A failure shows its own message box. One operation at a time: a
+// meanwhile. A failure is announced as a notice (noticeRaised) for the
+// caller's window to show; the module shows no box itself. One operation at a time: a
 // second one started from an event during a wait is refused. An event during
 // a wait may also delete the module: the destructor then finishes the
 // threads' work, and the operation that waited returns
@@ -71,6 +73,9 @@ public:
     krv::DcmStorage* storageServer() const { return m_storageServer; }
 
 signals:
+    // Raised on the GUI thread where the operation used to show its box, so a
+    // receiver connected directly shows it at the same point of the run.
+    void noticeRaised(const krv::PacsNotice& notice);
     void cEchoTested(bool success);
     void closePleaseBePatient(bool success);
     void pacsSetupChanged();
@@ -96,8 +101,9 @@ private:
     bool launchServer(bool temporary);
     // Refuses (with a log line) an operation entered during another's wait.
     bool refuseWhileBusy(const char* operation);
-    void showBox(const QString& title, const QString& text, const QString& icon, const QString& details);
-    void showClientBox(const char* title, const char* text, const char* icon = "Critical");
+    void announce(const QString& title, const QString& text, const QString& icon, const QString& details);
+    // A notice whose details are the client's last message.
+    void announceClient(const char* title, const char* text, const char* icon = "Critical");
 
     krv::DcmQueryRetrieve* m_client = nullptr;
     // Each runs one job at a time: a client slot, or the listen loop.
