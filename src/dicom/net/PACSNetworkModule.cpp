@@ -12,6 +12,7 @@ PACSNetworkModule::PACSNetworkModule()
     FunctionTrace trace("__cdecl PACSNetworkModule::PACSNetworkModule(void)");
     m_client = new krv::DcmQueryRetrieve;
     m_storageServer = new krv::DcmStorage;
+    connect(&m_clientThread, &BackgroundRun::finished, this, &PACSNetworkModule::clientRunFinished);
 }
 
 PACSNetworkModule::~PACSNetworkModule()
@@ -21,6 +22,9 @@ PACSNetworkModule::~PACSNetworkModule()
     // this and returns without touching the module. The waits here process
     // no events, so nothing re-enters.
     *m_alive = false;
+    // An echo test still running ends here unannounced.
+    waitWhileRunning(m_clientThread, false);
+    m_echoTest.running = false;
     if (m_storageThread.isRunning()) {
         waitWhileRunning(m_clientThread, false);
         disconnectSCU(false);
@@ -58,7 +62,7 @@ bool PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
 
 bool PACSNetworkModule::refuseWhileBusy(const char* operation)
 {
-    if (m_waiting == 0)
+    if (!isBusy())
         return false;
     krv::netLog(QString("Error: %1 refused: another PACS operation is running").arg(operation));
     return true;
@@ -431,25 +435,66 @@ void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
 {
     if (refuseWhileBusy("echo test"))
         return;
+    m_echoTest = EchoTestRun();
+    m_echoTest.running = true;
+    krv::DcmQueryRetrieve* client = m_client;
+    EchoTestRun* run = &m_echoTest;
+    // Read here, so that the settings store (and its secret reader) is used
+    // on the GUI thread only.
+    const krv::PacsSettings stored = krv::PacsSettings::read();
+    // One run: the GUI thread touches neither the client nor the record
+    // until the run's thread is joined.
+    m_clientThread.start([client, run, values, stored] {
+        // An association still open would be echoed instead of the peer tested.
+        if (client->isConnected())
+            client->disconnect();
+        client->useSettings(values);
+        client->connect();
+        run->connected = client->getLastCondition();
+        run->connectMessage = client->getLastMessage();
+        if (run->connected.good()) {
+            client->doEcho();
+            run->echoed = client->getLastCondition();
+            run->echoMessage = client->getLastMessage();
+        }
+        if (client->isConnected())
+            client->disconnect();
+        client->useSettings(stored);
+    });
+}
+
+void PACSNetworkModule::clientRunFinished()
+{
+    // The blocking operations read their run's results themselves.
+    if (m_echoTest.running)
+        finishEchoTest();
+}
+
+void PACSNetworkModule::finishEchoTest()
+{
+    m_echoTest.running = false;
     const std::shared_ptr<bool> alive = m_alive;
-    // An association still open would be echoed instead of the peer tested.
-    if (m_client->isConnected())
-        disconnectSCU(true);
+    const EchoTestRun run = m_echoTest;
+    bool success = false;
+    emit closePleaseBePatient(true);
     if (!*alive)
         return;
-    m_client->useSettings(values);
-    const bool success = performEcho().good();
-    if (!*alive)
-        return;
-    if (m_client->isConnected())
-        disconnectSCU(true);
-    if (!*alive)
-        return;
-    m_client->updateSettings();
-    if (success) {
-        emit closePleaseBePatient(true);
+    if (run.connected.bad()) {
+        announce(tr("DICOM Association Test Failed"), tr("It was not possible to establish a DICOM association."),
+                 "Critical", run.connectMessage);
+        if (!*alive)
+            return;
+        krv::netLog("Error: echo failed: ", run.connected);
+    } else if (run.echoed.bad()) {
+        announce(tr("DICOM Association Test Failed"),
+                 tr("It was possible to establish a DICOM association, but C-ECHO failed."), "Critical",
+                 run.echoMessage);
+    } else {
+        success = true;
         announce(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
     }
+    if (!*alive)
+        return;
     emit cEchoTested(success);
 }
 

@@ -25,14 +25,17 @@ class DcmStorage;
 }
 
 // The program's one gateway to the DICOM network. Every operation is called
-// on the GUI thread and blocks until the work, done on the client's or the
-// storage server's own thread, has ended; the GUI keeps processing events
-// meanwhile. A failure is announced as a notice (noticeRaised) for the
-// caller's window to show; the module shows no box itself. One operation at a time: a
-// second one started from an event during a wait is refused. An event during
-// a wait may also delete the module: the destructor then finishes the
-// threads' work, and the operation that waited returns
-// `closedDuringWaitCondition()` without touching the module again.
+// on the GUI thread. The echo test runs as one background run on the
+// client's thread and returns at once; its end arrives as signals on the GUI
+// thread. The other operations block until the work, done on the client's or
+// the storage server's own thread, has ended; the GUI keeps processing events
+// meanwhile. What the user is to be told is raised as a notice
+// (noticeRaised) for the window over the module to show; the module shows no
+// box itself. One operation at a time: a second one, started from an event
+// during a wait or while the echo test runs, is refused. An event during a
+// wait may also delete the module: the destructor then finishes the threads'
+// work, and the operation that waited returns `closedDuringWaitCondition()`
+// without touching the module again.
 class PACSNetworkModule : public QObject {
     Q_OBJECT
 public:
@@ -63,8 +66,8 @@ public:
     int discardRecentlyReceived(const OFString& seriesUid);
     OFList<OFString> getReceivedFilesBySeries(OFString uid);
 
-    // An operation is waiting for its thread.
-    bool isBusy() const { return m_waiting > 0; }
+    // An operation is waiting for its thread, or the echo test runs.
+    bool isBusy() const { return m_waiting > 0 || m_echoTest.running; }
     // What an operation returns when the module was deleted during its wait.
     static OFCondition closedDuringWaitCondition();
     bool isSCPRunning() const { return m_storageThread.isRunning(); }
@@ -87,7 +90,13 @@ public slots:
 
 public:
     // The echo test of values not saved yet (a settings page's); the client
-    // goes back to the stored values afterwards.
+    // goes back to the stored values afterwards. Starts the test and returns:
+    // closes an open association, connects, echoes and disconnects on the
+    // client's thread, and then, on the GUI thread, emits
+    // closePleaseBePatient(true), raises the notice of the outcome and emits
+    // cEchoTested(success). Refused (a log line, no signal) while another
+    // operation runs; a module deleted meanwhile waits for the run and
+    // emits nothing.
     void testCEchoWith(const krv::PacsSettings& values);
 
 private:
@@ -99,8 +108,12 @@ private:
     // Starts the storage thread with the server in temporary or persistent
     // mode and waits until it listens or gave up; false as above.
     bool launchServer(bool temporary);
-    // Refuses (with a log line) an operation entered during another's wait.
+    // Refuses (with a log line) an operation entered during another's wait
+    // or the echo test.
     bool refuseWhileBusy(const char* operation);
+    // The end of a client run, on the GUI thread.
+    void clientRunFinished();
+    void finishEchoTest();
     void announce(const QString& title, const QString& text, const QString& icon, const QString& details);
     // A notice whose details are the client's last message.
     void announceClient(const char* title, const char* text, const char* icon = "Critical");
@@ -114,6 +127,16 @@ private:
     // Taken from the server by a discard, for other series than its own.
     std::vector<std::pair<OFString, OFList<OFString>>> m_heldBack;
     int m_waiting = 0;
+    // What the echo test's run found, written on the client's thread and
+    // read after its join.
+    struct EchoTestRun {
+        bool running = false;
+        OFCondition connected;
+        OFCondition echoed;
+        QString connectMessage;
+        QString echoMessage;
+    };
+    EchoTestRun m_echoTest;
     // Turned false first thing in the destructor; each wait holds a copy.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
