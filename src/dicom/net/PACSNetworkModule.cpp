@@ -319,26 +319,30 @@ OFCondition PACSNetworkModule::startSCPInternal()
     return EC_IllegalCall;
 }
 
-OFCondition PACSNetworkModule::stopSCPInternal(bool waitForStop)
+OFCondition PACSNetworkModule::stopSCPInternal(bool processEvents)
 {
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::stopSCPInternal(bool)");
     const std::shared_ptr<bool> alive = m_alive;
-    if (!waitWhileRunning(m_clientThread, true))
+    if (!waitWhileRunning(m_clientThread, processEvents))
         return closedDuringWaitCondition();
-    runClient(&krv::DcmQueryRetrieve::disconnect, true);
+    runClient(&krv::DcmQueryRetrieve::disconnect, processEvents);
     if (!*alive)
         return closedDuringWaitCondition();
     if (m_storageThread.isRunning()) {
         m_storageServer->stopServer();
         // Wakes the loop at once instead of at the end of its turn.
-        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, true);
+        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, processEvents);
         Q_UNUSED(ping);
-        Q_UNUSED(waitForStop);
         if (!*alive)
             return closedDuringWaitCondition();
-        // The loop sees the stop flag within one turn, ping or not.
-        if (!waitWhileRunning(m_storageThread, true))
-            return closedDuringWaitCondition();
+        // The loop sees the stop flag within one turn, ping or not; without
+        // events the wait is bounded as the destructor's is.
+        if (processEvents) {
+            if (!waitWhileRunning(m_storageThread, true))
+                return closedDuringWaitCondition();
+        } else {
+            m_storageThread.waitForFinished(60000);
+        }
         checkSCPStopped();
     }
     return m_client->getLastCondition();
@@ -351,10 +355,10 @@ bool PACSNetworkModule::startSCP()
     return startSCPInternal().good();
 }
 
-void PACSNetworkModule::stopSCP()
+void PACSNetworkModule::stopSCP(bool processEvents)
 {
     if (m_storageThread.isRunning() && !refuseWhileBusy("stop of the local server"))
-        stopSCPInternal(false);
+        stopSCPInternal(processEvents);
 }
 
 void PACSNetworkModule::checkSCPStopped()
@@ -506,7 +510,7 @@ void PACSNetworkModule::updateFromSettings()
     const std::shared_ptr<bool> alive = m_alive;
     const bool wasRunning = m_storageThread.isRunning();
     if (wasRunning)
-        stopSCPInternal(false);
+        stopSCPInternal(true);
     if (!*alive)
         return;
     m_storageServer->updateSettings();

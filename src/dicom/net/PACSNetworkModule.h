@@ -50,9 +50,12 @@ public:
     OFCondition performStore(const OFList<OFString>& files, ThreadProgress* progress);
     void stopStore();
     OFCondition startSCPInternal();
-    OFCondition stopSCPInternal(bool waitForStop);
+    OFCondition stopSCPInternal(bool processEvents);
     bool startSCP();
-    void stopSCP();
+    // Without `processEvents` the stop handles no event while it waits (at
+    // most a minute for the listen loop): for a caller that is being
+    // destroyed.
+    void stopSCP(bool processEvents = true);
     void checkSCPStopped();
     bool isSCUConnected() const;
     QDir storageDirectory() const;
