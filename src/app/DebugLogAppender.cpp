@@ -1,6 +1,6 @@
 #include "app/DebugLogAppender.h"
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
 #include <dcmtk/oflog/layout.h>
 #include <dcmtk/oflog/spi/logevent.h>

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 #include "kernel/InformationTreeLinkURI.h"
 #include "project/ConsistencyTests.h"
 #include "structuretrees/TreeWidgetWrapper.h"

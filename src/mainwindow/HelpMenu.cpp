@@ -1,6 +1,6 @@
 #include "mainwindow/HelpMenu.h"
 
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 
 #include <QAction>
 

@@ -5,7 +5,7 @@
 #include "caselayer/CaseRecordStore.h"
 #include "app/program/Application.h"
 #include "app/ApplicationState.h"
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "app/services/UnshownErrorMessages.h"
 #include "dataset/ImageDataset.h"

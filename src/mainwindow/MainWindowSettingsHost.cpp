@@ -4,6 +4,7 @@
 #include "app/ApplicationState.h"
 #include "app/HardwareInfo.h"
 #include "app/services/LocalizationControl.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/LeftControlPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowProject.h"
@@ -47,6 +48,10 @@ MainWindowPacsLink::MainWindowPacsLink(PACSNetworkModule* module, QObject* paren
     // The module answers on the GUI thread, where its operations wait.
     connect(m_module, &PACSNetworkModule::closePleaseBePatient, this, &PacsModuleLink::closePleaseBePatient);
     connect(m_module, &PACSNetworkModule::cEchoTested, this, &PacsModuleLink::cEchoTested);
+    // The echo test's outcome and a server that will not restart are the
+    // settings window's to show while it runs.
+    connect(m_module, &PACSNetworkModule::noticeRaised, this,
+            [](const krv::PacsNotice& notice) { krv::MessageBoxPresenter::show(notice.request()); });
 }
 
 void MainWindowPacsLink::updateFromSettings()

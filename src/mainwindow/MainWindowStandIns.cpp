@@ -7,6 +7,7 @@
 #include "mainwindow/CaseRecordModuleStore.h"
 
 #include "app/program/Application.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "app/ApplicationState.h"
@@ -370,6 +371,10 @@ void MainWindow::deleteOwnedModules()
 
 void MainWindow::releasePacsModule()
 {
+    // A local server that will not stop is told while the window closes.
+    if (m_pacsModule)
+        connect(m_pacsModule, &PACSNetworkModule::noticeRaised, this,
+                [](const krv::PacsNotice& notice) { krv::MessageBoxPresenter::show(notice.request()); });
     delete m_pacsModule;
     m_pacsModule = nullptr;
 }

@@ -1,6 +1,6 @@
 #include "renderwidget/GestureHandler.h"
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 #include "renderwidget/GestureLogger.h"
 #include "renderwidget/GestureRecognizers.h"
 #include "renderwidget/InteractionEventFilterRoot.h"

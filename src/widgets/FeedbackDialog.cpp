@@ -1,6 +1,6 @@
 #include "widgets/FeedbackDialog.h"
 
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

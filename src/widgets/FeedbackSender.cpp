@@ -1,6 +1,6 @@
 #include "widgets/FeedbackSender.h"
 
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 #include "app/PlatformServices.h"
 #include "widgets/ApplicationContext.h"
 #include "widgets/WebSslConfiguration.h"

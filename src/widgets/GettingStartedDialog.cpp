@@ -1,7 +1,7 @@
 #include "widgets/GettingStartedDialog.h"
 
 #include "app/ProgramParts.h"
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 #include "widgets/ApplicationContext.h"
 #include "widgets/KRV_MessageBox.h"
 

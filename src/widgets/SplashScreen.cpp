@@ -1,6 +1,6 @@
 #include "widgets/SplashScreen.h"
 
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 #include "app/services/PresetStyles.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,7 +1,7 @@
-#include "app/AsymmetricKey.h"
+#include "app/services/AsymmetricKey.h"
 #include "app/DebugLogAppender.h"
-#include "app/DebugLogFile.h"
-#include "app/FunctionTrace.h"
+#include "app/services/DebugLogFile.h"
+#include "app/services/FunctionTrace.h"
 #include "app/services/MessageBoxPresenter.h"
 
 #include "AppTestEnvironment.h"

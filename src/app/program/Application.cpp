@@ -2,7 +2,7 @@
 
 #include "app/ApplicationState.h"
 #include "app/ProgramParts.h"
-#include "app/BuildInfo.h"
+#include "app/services/BuildInfo.h"
 #include "app/services/LocalizationControl.h"
 
 #include <QNetworkProxy>

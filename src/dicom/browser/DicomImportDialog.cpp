@@ -27,6 +27,7 @@
 #include "dicom/browser/PACSBrowserPassive.h"
 #include "dicom/browser/PacsUpload.h"
 #include "dicom/browser/SeriesFolderExport.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "tasks/KRV_Task.h"
 #include "widgets/KRV_FileDialog.h"
@@ -279,6 +280,11 @@ void DicomImportDialog::retranslate()
     cancelButton->setText(tr("Cancel"));
 }
 
+void DicomImportDialog::showPacsNotice(const krv::PacsNotice& notice)
+{
+    krv::MessageBoxPresenter::show(notice.request());
+}
+
 void DicomImportDialog::setPACSNetworkModule(PACSNetworkModule* module)
 {
     pacsModule = module;
@@ -313,7 +319,10 @@ void DicomImportDialog::setPACSNetworkModule(PACSNetworkModule* module)
     }
     updateUploadButtons();
     PACSBrowser* q = queryBrowser;
+    // The module shows nothing itself: what its operations for the two
+    // browsers and the upload have to tell the user, the dialog shows.
     pacsConnections
+        << connect(module, &PACSNetworkModule::noticeRaised, this, &DicomImportDialog::showPacsNotice)
         << connect(module, &PACSNetworkModule::pacsSetupChanged, q, &PACSBrowserBase::updateFromSettings)
         << connect(module, &PACSNetworkModule::pacsReadConfigurationChanged, q, &PACSBrowserBase::updateFromSettings)
         << connect(q, &DicomBrowserBase::selectionChanged, this, &DicomImportDialog::changeImportAvailability)

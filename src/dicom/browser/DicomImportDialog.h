@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "dicom/browser/RecentDicomDirectories.h"
+#include "dicom/net/PacsNotice.h"
 #include "widgets/KRV_Dialog.h"
 
 class DicomBrowser;
@@ -92,6 +93,8 @@ public slots:
     void addRecentFile(const QString& path);
     void showProgress();
     void hideProgress();
+    // A notice of the PACS network module, as the modal box it stands for.
+    void showPacsNotice(const krv::PacsNotice& notice);
     void setProgressText(const QString& text);
     void setProgressTask(KRV_Task* task);
     void updateFromCacheIfPossible();

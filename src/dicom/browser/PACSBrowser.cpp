@@ -21,7 +21,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmPACSScannerLink.h"
 #include "dicom/browser/PacsQueryRun.h"

@@ -17,7 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmPatientListModel.h"

@@ -15,7 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
@@ -84,7 +84,8 @@ PACSBrowserPassive::~PACSBrowserPassive()
     updateTimer.stop();
     directoryWatcher.disconnect(this);
     if (networkModule && networkModule->storageMode() == 1) {
-        networkModule->stopSCP();
+        // Half destroyed, the browser must see no event of a wait.
+        networkModule->stopSCP(false);
         networkModule->setStorageMode(0);
     }
     disconnectPreview();

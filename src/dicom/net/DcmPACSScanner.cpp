@@ -10,8 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/DebugLogFile.h"
-#include "app/FunctionTrace.h"
+#include "app/services/DebugLogFile.h"
+#include "app/services/FunctionTrace.h"
 #include "core/ParallelFor.h"
 #include "dicom/PatientModule.h"
 #include "dicom/Prescanner.h"

@@ -24,8 +24,8 @@ namespace krv {
 // patient, study and series queries whose matches are listed as not
 // retrieved; retrieved series are moved into our storage server and listed
 // from their files; local files are uploaded. Every call runs on the GUI
-// thread and blocks in the network module, which reports failures to the
-// user; the scanner only logs and goes on.
+// thread and blocks in the network module, which announces failures for the
+// browser to show; the scanner only logs and goes on.
 class DcmPACSScanner : public DcmAbstractScanner {
 public:
     struct QueryData {

@@ -6,7 +6,7 @@
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmnet/dimse.h>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 
 namespace krv {
 

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 
 namespace krv {
 

@@ -17,7 +17,7 @@
 
 #include <cstdio>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "core/ParallelFor.h"
 #include "dicom/net/KRV_StoreAssociation.h"
 #include "dicom/net/PacsSettings.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/DeclaredLengths.h"
 #include "dicom/net/KRV_SCP.h"
 #include "dicom/net/PacsSettings.h"

@@ -3,7 +3,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/DeclaredLengths.h"
 #include "dicom/net/AnswerGuard.h"
 #include "dicom/net/PacsSettings.h"

@@ -4,8 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "app/FunctionTrace.h"
-#include "app/services/MessageBoxPresenter.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/net/DcmStorage.h"
 
 PACSNetworkModule::PACSNetworkModule()
@@ -13,6 +12,7 @@ PACSNetworkModule::PACSNetworkModule()
     FunctionTrace trace("__cdecl PACSNetworkModule::PACSNetworkModule(void)");
     m_client = new krv::DcmQueryRetrieve;
     m_storageServer = new krv::DcmStorage;
+    connect(&m_clientThread, &BackgroundRun::finished, this, &PACSNetworkModule::clientRunFinished);
 }
 
 PACSNetworkModule::~PACSNetworkModule()
@@ -22,6 +22,9 @@ PACSNetworkModule::~PACSNetworkModule()
     // this and returns without touching the module. The waits here process
     // no events, so nothing re-enters.
     *m_alive = false;
+    // An echo test still running ends here unannounced.
+    waitWhileRunning(m_clientThread, false);
+    m_echoTest.running = false;
     if (m_storageThread.isRunning()) {
         waitWhileRunning(m_clientThread, false);
         disconnectSCU(false);
@@ -59,25 +62,25 @@ bool PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
 
 bool PACSNetworkModule::refuseWhileBusy(const char* operation)
 {
-    if (m_waiting == 0)
+    if (!isBusy())
         return false;
     krv::netLog(QString("Error: %1 refused: another PACS operation is running").arg(operation));
     return true;
 }
 
-void PACSNetworkModule::showBox(const QString& title, const QString& text, const QString& icon, const QString& details)
+void PACSNetworkModule::announce(const QString& title, const QString& text, const QString& icon, const QString& details)
 {
-    krv::MessageBoxRequest request;
-    request.title = title;
-    request.text = text;
-    request.iconType = icon;
-    request.details = details;
-    krv::MessageBoxPresenter::show(request);
+    krv::PacsNotice notice;
+    notice.title = title;
+    notice.text = text;
+    notice.iconType = icon;
+    notice.details = details;
+    emit noticeRaised(notice);
 }
 
-void PACSNetworkModule::showClientBox(const char* title, const char* text, const char* icon)
+void PACSNetworkModule::announceClient(const char* title, const char* text, const char* icon)
 {
-    showBox(tr(title), tr(text), icon, m_client->getLastMessage());
+    announce(tr(title), tr(text), icon, m_client->getLastMessage());
 }
 
 OFCondition PACSNetworkModule::runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents)
@@ -100,7 +103,7 @@ OFCondition PACSNetworkModule::connectSCU()
         return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
-        showClientBox("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
+        announceClient("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
     }
     return cond;
 }
@@ -133,7 +136,7 @@ OFCondition PACSNetworkModule::performEcho()
         return cond;
     if (cond.bad()) {
         emit closePleaseBePatient(true);
-        showClientBox("DICOM Association Test Failed",
+        announceClient("DICOM Association Test Failed",
                       "It was possible to establish a DICOM association, but C-ECHO failed.");
     }
     return cond;
@@ -167,7 +170,7 @@ OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResp
     if (cond.good()) {
         responses = m_client->getLastFindResult();
     } else {
-        showClientBox("Unable to Query the PACS", "C-FIND failed");
+        announceClient("Unable to Query the PACS", "C-FIND failed");
     }
     return cond;
 }
@@ -207,7 +210,7 @@ OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResp
     if (cond.good()) {
         responses = m_client->getLastMoveResult();
     } else {
-        showClientBox("Unable to Retrieve Dataset", "C-MOVE failed");
+        announceClient("Unable to Retrieve Dataset", "C-MOVE failed");
     }
     return cond;
 }
@@ -229,20 +232,20 @@ OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, Threa
     }
     const int count = m_client->setStoreFiles(files);
     if (count == 0) {
-        showClientBox("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
+        announceClient("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
         return m_client->getLastCondition();
     }
     if (m_client->getLastCondition().bad())
-        showClientBox("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
+        announceClient("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
     m_client->setThreadProgress(progress);
     const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doStore);
     if (!*alive)
         return cond;
     m_client->setThreadProgress(nullptr);
     if (cond.bad())
-        showClientBox("Unable to Upload Files to the PACS", "C-STORE failed");
+        announceClient("Unable to Upload Files to the PACS", "C-STORE failed");
     else if (m_client->lastStoreStopped())
-        showBox(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
+        announce(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
     return cond;
 }
 
@@ -305,7 +308,7 @@ OFCondition PACSNetworkModule::startSCPInternal()
         return *alive ? EC_Normal : closedDuringWaitCondition();
     }
     krv::netLog("Error: Local scp could not be started");
-    showBox(tr("Local DICOM Receiver Could Not Be Started"),
+    announce(tr("Local DICOM Receiver Could Not Be Started"),
             tr("Starting the local DICOM receiver (SCP) failed. It will not be possible to receive datasets from the "
                "PACS."),
             "Critical",
@@ -316,26 +319,30 @@ OFCondition PACSNetworkModule::startSCPInternal()
     return EC_IllegalCall;
 }
 
-OFCondition PACSNetworkModule::stopSCPInternal(bool waitForStop)
+OFCondition PACSNetworkModule::stopSCPInternal(bool processEvents)
 {
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::stopSCPInternal(bool)");
     const std::shared_ptr<bool> alive = m_alive;
-    if (!waitWhileRunning(m_clientThread, true))
+    if (!waitWhileRunning(m_clientThread, processEvents))
         return closedDuringWaitCondition();
-    runClient(&krv::DcmQueryRetrieve::disconnect, true);
+    runClient(&krv::DcmQueryRetrieve::disconnect, processEvents);
     if (!*alive)
         return closedDuringWaitCondition();
     if (m_storageThread.isRunning()) {
         m_storageServer->stopServer();
         // Wakes the loop at once instead of at the end of its turn.
-        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, true);
+        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, processEvents);
         Q_UNUSED(ping);
-        Q_UNUSED(waitForStop);
         if (!*alive)
             return closedDuringWaitCondition();
-        // The loop sees the stop flag within one turn, ping or not.
-        if (!waitWhileRunning(m_storageThread, true))
-            return closedDuringWaitCondition();
+        // The loop sees the stop flag within one turn, ping or not; without
+        // events the wait is bounded as the destructor's is.
+        if (processEvents) {
+            if (!waitWhileRunning(m_storageThread, true))
+                return closedDuringWaitCondition();
+        } else {
+            m_storageThread.waitForFinished(60000);
+        }
         checkSCPStopped();
     }
     return m_client->getLastCondition();
@@ -348,10 +355,10 @@ bool PACSNetworkModule::startSCP()
     return startSCPInternal().good();
 }
 
-void PACSNetworkModule::stopSCP()
+void PACSNetworkModule::stopSCP(bool processEvents)
 {
     if (m_storageThread.isRunning() && !refuseWhileBusy("stop of the local server"))
-        stopSCPInternal(false);
+        stopSCPInternal(processEvents);
 }
 
 void PACSNetworkModule::checkSCPStopped()
@@ -359,7 +366,7 @@ void PACSNetworkModule::checkSCPStopped()
     if (!m_storageThread.isRunning())
         return;
     krv::netLog("Error: SCP could not be stopped");
-    showBox(tr("Local DICOM Receiver Could Not Be Stopped"),
+    announce(tr("Local DICOM Receiver Could Not Be Stopped"),
             tr("Stopping the local DICOM receiver (SCP) failed. The Quorvane process will not terminate on its own."),
             "Critical", QString());
 }
@@ -432,25 +439,66 @@ void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
 {
     if (refuseWhileBusy("echo test"))
         return;
+    m_echoTest = EchoTestRun();
+    m_echoTest.running = true;
+    krv::DcmQueryRetrieve* client = m_client;
+    EchoTestRun* run = &m_echoTest;
+    // Read here, so that the settings store (and its secret reader) is used
+    // on the GUI thread only.
+    const krv::PacsSettings stored = krv::PacsSettings::read();
+    // One run: the GUI thread touches neither the client nor the record
+    // until the run's thread is joined.
+    m_clientThread.start([client, run, values, stored] {
+        // An association still open would be echoed instead of the peer tested.
+        if (client->isConnected())
+            client->disconnect();
+        client->useSettings(values);
+        client->connect();
+        run->connected = client->getLastCondition();
+        run->connectMessage = client->getLastMessage();
+        if (run->connected.good()) {
+            client->doEcho();
+            run->echoed = client->getLastCondition();
+            run->echoMessage = client->getLastMessage();
+        }
+        if (client->isConnected())
+            client->disconnect();
+        client->useSettings(stored);
+    });
+}
+
+void PACSNetworkModule::clientRunFinished()
+{
+    // The blocking operations read their run's results themselves.
+    if (m_echoTest.running)
+        finishEchoTest();
+}
+
+void PACSNetworkModule::finishEchoTest()
+{
+    m_echoTest.running = false;
     const std::shared_ptr<bool> alive = m_alive;
-    // An association still open would be echoed instead of the peer tested.
-    if (m_client->isConnected())
-        disconnectSCU(true);
+    const EchoTestRun run = m_echoTest;
+    bool success = false;
+    emit closePleaseBePatient(true);
     if (!*alive)
         return;
-    m_client->useSettings(values);
-    const bool success = performEcho().good();
-    if (!*alive)
-        return;
-    if (m_client->isConnected())
-        disconnectSCU(true);
-    if (!*alive)
-        return;
-    m_client->updateSettings();
-    if (success) {
-        emit closePleaseBePatient(true);
-        showBox(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
+    if (run.connected.bad()) {
+        announce(tr("DICOM Association Test Failed"), tr("It was not possible to establish a DICOM association."),
+                 "Critical", run.connectMessage);
+        if (!*alive)
+            return;
+        krv::netLog("Error: echo failed: ", run.connected);
+    } else if (run.echoed.bad()) {
+        announce(tr("DICOM Association Test Failed"),
+                 tr("It was possible to establish a DICOM association, but C-ECHO failed."), "Critical",
+                 run.echoMessage);
+    } else {
+        success = true;
+        announce(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
     }
+    if (!*alive)
+        return;
     emit cEchoTested(success);
 }
 
@@ -462,7 +510,7 @@ void PACSNetworkModule::updateFromSettings()
     const std::shared_ptr<bool> alive = m_alive;
     const bool wasRunning = m_storageThread.isRunning();
     if (wasRunning)
-        stopSCPInternal(false);
+        stopSCPInternal(true);
     if (!*alive)
         return;
     m_storageServer->updateSettings();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
 namespace krv {
 

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 #include "dicom/net/PacsSettings.h"
 
 namespace krv {

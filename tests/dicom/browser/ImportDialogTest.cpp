@@ -17,6 +17,7 @@
 #include "dicom/browser/DicomBrowser.h"
 #include "dicom/browser/DicomImportDialog.h"
 #include "dicom/browser/PacsUpload.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "support/EventLoopWait.h"
 #include "support/TestSupport.h"
@@ -160,6 +161,46 @@ TEST(ImportDialog, ContentsFitTheDefaultSize)
     const QSize minimum = dialog.minimumSizeHint();
     EXPECT_LE(minimum.width(), 1000);
     EXPECT_LE(minimum.height(), 600);
+    QSettings().remove("pacs");
+}
+
+// The module shows no box of its own: a failed echo (nobody listens on the
+// port) reaches the user as the dialog's box, with the module's texts and
+// the client's message as details, and only while a dialog holds the module.
+TEST(ImportDialog, ShowsTheNoticesOfTheNetworkModule)
+{
+    std::vector<krv::MessageBoxRequest> boxes;
+    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return 0x400;
+    });
+    net::setPacsSettings({{"pacs/profile", "Main"}, {"pacs/aetScu", "QVNSCU"}, {"pacs/aetPacs", "NOBODY"},
+                          {"pacs/hostPacs", "127.0.0.1"}, {"pacs/portPacs", net::freePort()},
+                          {"pacs/aetScp", "QVNSCP"}, {"pacs/portScp", net::freePort()}});
+    PACSNetworkModule module;
+    std::vector<krv::PacsNotice> notices;
+    QObject::connect(&module, &PACSNetworkModule::noticeRaised,
+                     [&](const krv::PacsNotice& n) { notices.push_back(n); });
+    KRV_TaskManager manager;
+    {
+        DicomImportDialog dialog(&manager);
+        dialog.setPACSNetworkModule(&module);
+        // Set twice, the dialog still shows each notice once.
+        dialog.setPACSNetworkModule(&module);
+        EXPECT_TRUE(module.performEcho().bad());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
+        EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
+        EXPECT_EQ(boxes[0].iconType, "Critical");
+        EXPECT_EQ(boxes[0].buttons, 0x400);
+        EXPECT_FALSE(boxes[0].details.isEmpty());
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].details, boxes[0].details);
+    }
+    EXPECT_TRUE(module.performEcho().bad());
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(boxes.size(), 1u) << "shown by the module itself";
+    krv::MessageBoxPresenter::setPresenter(previous);
     QSettings().remove("pacs");
 }
 

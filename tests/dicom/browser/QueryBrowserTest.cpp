@@ -330,7 +330,7 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
 {
     KRV_TaskManager manager;
     DicomImportDialog dialog(&manager);
-    dialog.setPACSNetworkModule(&make());
+    dialog.setPACSNetworkModule(&make(false));
     QStringList tabs;
     for (int i = 0; i < dialog.tabs()->count(); ++i)
         tabs << dialog.tabs()->tabText(i);
@@ -395,7 +395,7 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
 {
     KRV_TaskManager manager;
     DicomImportDialog dialog(&manager);
-    dialog.setPACSNetworkModule(&make());
+    dialog.setPACSNetworkModule(&make(false));
     PACSBrowser* q = dialog.queryBrowserWidget();
     // Not shown: a shown modal dialog would take the message box's answer.
     dialog.setCurrentTab(1);

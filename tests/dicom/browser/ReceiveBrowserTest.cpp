@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
 
@@ -123,6 +124,28 @@ TEST_F(ReceiveBrowser, PushedSeriesAreListedAndKeptInTheLibraryEachFileOnce)
     browser.listenButton()->click();
     EXPECT_FALSE(browser.isListening());
     EXPECT_EQ(browser.listenButton()->text(), "Start Receiving DICOM Files");
+}
+
+// A receive browser destroyed while it listens (its dialog closed) stops
+// the local server before it is gone and handles no event meanwhile: a
+// timer due at once fires only after the destructor has returned.
+TEST_F(ReceiveBrowser, DestroyedWhileListeningStopsTheServerHandlingNoEvent)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    auto browser = std::make_unique<PACSBrowserPassive>(&module);
+    browser->initialize(&manager);
+    browser->listenButton()->click();
+    ASSERT_TRUE(browser->isListening());
+    ASSERT_TRUE(module.isSCPRunning());
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    browser.reset();
+    EXPECT_FALSE(handled) << "an event was handled inside the destructor";
+    EXPECT_FALSE(module.isSCPRunning());
+    EXPECT_EQ(module.storageMode(), 0);
+    vorl::test::handleEventsFor(50ms);
+    EXPECT_TRUE(handled);
 }
 
 // Existing library files: No keeps the library's copy and drops the

@@ -6,11 +6,13 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "ModuleFixture.h"
+#include "support/EventLoopWait.h"
 #include "tasks/ThreadProgress.h"
 
 namespace {
 
 using namespace vorl::test::net;
+using namespace std::chrono_literals;
 
 std::vector<std::string> dcmFilesIn(const QString& folder)
 {
@@ -263,23 +265,36 @@ TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     configure("SILENT", silent.serverPort(), {{"pacs/acseTimeout", 2}});
     PACSNetworkModule& m = make();
-    bool echoTested = true;
-    QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { echoTested = ok; });
+    std::vector<bool> echoTested;
+    QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { echoTested.push_back(ok); });
     OFCondition second = EC_Normal;
-    bool busySeen = false;
+    bool busySeen = false, timerRan = false;
     QTimer::singleShot(300, [&] {
+        timerRan = true;
         busySeen = m.isBusy();
         second = m.performEcho();
+        // A second test is refused as well, and announces nothing.
+        m.testCEcho();
     });
     QElapsedTimer t;
     t.start();
     m.testCEcho();
-    EXPECT_LT(t.elapsed(), 8000);
-    EXPECT_FALSE(echoTested);
+    // The test runs in the background: the call handles no event of its
+    // own, so nothing re-enters the module from inside it.
+    EXPECT_FALSE(timerRan);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(m.isBusy());
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return !echoTested.empty(); }));
+    EXPECT_TRUE(timerRan) << "the GUI thread handled its events during the test";
+    EXPECT_EQ(echoTested, std::vector<bool>{false});
     EXPECT_TRUE(busySeen);
     EXPECT_EQ(second, EC_IllegalCall);
+    EXPECT_FALSE(m.isBusy());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
+    vorl::test::handleEventsFor(100ms);
+    EXPECT_EQ(echoTested.size(), 1u) << "the refused test announced an end";
 }
 
 TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly)
@@ -304,12 +319,18 @@ TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly
         OFCondition cond = EC_Normal;
         DcmDataset query;
         krv::FindResponses responses;
-        if (std::string(operation) == "performEcho")
+        if (std::string(operation) == "performEcho") {
             cond = m.performEcho();
-        else if (std::string(operation) == "performFindQuery")
+        } else if (std::string(operation) == "performFindQuery") {
             cond = m.performFindQuery(&query, responses);
-        else
+        } else {
+            // Returns at once; the deletion comes from the loop of the test,
+            // while the run waits for the peer.
             m.testCEcho();
+            EXPECT_FALSE(deleted);
+            EXPECT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return deleted; }));
+            vorl::test::handleEventsFor(100ms);
+        }
         EXPECT_TRUE(deleted) << operation;
         if (std::string(operation) != "testCEcho")
             EXPECT_EQ(cond, PACSNetworkModule::closedDuringWaitCondition()) << operation;
@@ -331,6 +352,7 @@ TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)
     QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { tested.push_back(ok); });
     QObject::connect(&m, &PACSNetworkModule::closePleaseBePatient, [&](bool ok) { patient.push_back(ok); });
     m.testCEcho();
+    ASSERT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return !tested.empty(); }));
     EXPECT_EQ(tested, std::vector<bool>{true});
     EXPECT_EQ(patient, std::vector<bool>{true});
     ASSERT_EQ(boxes.size(), 1u);
@@ -361,6 +383,7 @@ TEST_F(ClientServer, EchoTestOfUnsavedValuesUsesThemOnceAndClosesAnOpenAssociati
     std::vector<bool> tested;
     QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool ok) { tested.push_back(ok); });
     m.testCEchoWith(values);
+    ASSERT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return !tested.empty(); }));
     EXPECT_EQ(tested, std::vector<bool>{true}) << "the association open to the stopped peer was echoed";
     EXPECT_FALSE(m.isSCUConnected());
     EXPECT_FALSE(m.performEcho().good()) << "the stored, stopped peer again, not the tested one";

@@ -28,6 +28,8 @@ TEST(HostileArchive, ThousandsOfPendingResponsesAreCollectedAndOnesWithoutDatase
                          {"pacs/informationModel", 1}, {"pacs/maxQueryMatches", 20000}});
         {
             PACSNetworkModule m;
+            QObject::connect(&m, &PACSNetworkModule::noticeRaised,
+                             [](const krv::PacsNotice& n) { krv::MessageBoxPresenter::show(n.request()); });
             DcmDataset query;
             query.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
             query.putAndInsertString(DCM_StudyInstanceUID, "");

@@ -345,9 +345,11 @@ private:
                         command += body.substr(at + 6, length - 2);
                     else if ((control & 2) && !answered) {
                         const unsigned id = messageIdOf(command);
+                        // Noted before the send: the client may have read the
+                        // answer and given up before the send returns here.
+                        answered = true;
                         send(s, pdata(context, true, findResponse(id, 0xFF00, true)) + pdata(context, false, m_answer) +
                                     pdata(context, true, findResponse(id, 0x0000, false)));
-                        answered = true;
                     }
                     at += 4 + length;
                 }

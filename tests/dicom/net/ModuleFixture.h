@@ -15,8 +15,8 @@
 
 namespace vorl::test::net {
 
-// A module over fresh "pacs/" settings, with every box it shows recorded
-// and answered with OK.
+// A module over fresh "pacs/" settings, with every notice it raises shown
+// through the presenter as its window would, recorded and answered with OK.
 class ModuleFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,10 +44,19 @@ protected:
             values[e.first] = e.second;
         setPacsSettings(values);
     }
-    PACSNetworkModule& make()
+    // Without `showNotices` nothing shows the module's notices: for a test
+    // whose window shows them itself.
+    PACSNetworkModule& make(bool showNotices = true)
     {
         module = std::make_unique<PACSNetworkModule>();
+        if (showNotices)
+            showNoticesOf(*module);
         return *module;
+    }
+    static void showNoticesOf(PACSNetworkModule& m)
+    {
+        QObject::connect(&m, &PACSNetworkModule::noticeRaised,
+                         [](const krv::PacsNotice& n) { krv::MessageBoxPresenter::show(n.request()); });
     }
     std::vector<QString> boxTitles() const
     {

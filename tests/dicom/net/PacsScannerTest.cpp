@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
 #include "dicom/net/DcmPACSScanner.h"
 #include "ModuleFixture.h"

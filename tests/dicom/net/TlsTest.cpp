@@ -1,5 +1,5 @@
 #include "ModuleFixture.h"
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/AsymmetricKey.h"
+#include "app/services/AsymmetricKey.h"
 
 #include <openssl/bio.h>
 #include <openssl/decoder.h>

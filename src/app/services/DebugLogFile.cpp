@@ -1,7 +1,7 @@
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
-#include "app/AsymmetricKey.h"
-#include "app/BuildInfo.h"
+#include "app/services/AsymmetricKey.h"
+#include "app/services/BuildInfo.h"
 #include "app/services/MessageBoxPresenter.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/FunctionTrace.h"
+#include "app/services/FunctionTrace.h"
 
-#include "app/DebugLogFile.h"
+#include "app/services/DebugLogFile.h"
 
 FunctionTrace::FunctionTrace(const char* name)
 {
