@@ -48,15 +48,19 @@ QString millimetres(double d)
 IntraSliceDistanceTool::IntraSliceDistanceTool() : thread(new IntraSliceDistanceThread)
 {
     currentSlices[0] = currentSlices[2] = currentSlices[1] = 0;
-    connect(thread.get(), &IntraSliceDistanceThread::progressBarChanged, this,
+    connect(thread.get(), &IntraSliceDistanceThread::progressChanged, this,
             &IntraSliceDistanceTool::progressBarChanged, Qt::QueuedConnection);
     connect(thread.get(), &IntraSliceDistanceThread::finished, this,
-            &IntraSliceDistanceTool::finishLateralCutComputation);
+            [this](const IntraSliceDistanceThread::Outcome& o) {
+                if (!o.cancelled)
+                    shown = o.results;
+                finishLateralCutComputation();
+            });
 }
 
 IntraSliceDistanceTool::~IntraSliceDistanceTool()
 {
-    thread->requestStop();
+    thread->cancel();
     thread->wait();
     thread.reset();
 }
@@ -95,12 +99,10 @@ void IntraSliceDistanceTool::startComputation()
         return;
     emit analysisStarted();
     if (thread->isRunning()) {
-        thread->requestStop();
+        thread->cancel();
         thread->wait();
     }
-    thread->clearStop();
-    thread->setInputs(inputs);
-    thread->startRun();
+    thread->start({inputs});
 }
 
 void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* structure)
@@ -239,7 +241,7 @@ void IntraSliceDistanceTool::cancelComputation()
     }
     connect(thread.get(), &IntraSliceDistanceThread::finished, this, &IntraSliceDistanceTool::closeRequest,
             Qt::QueuedConnection);
-    thread->requestStop();
+    thread->cancel();
 }
 
 void IntraSliceDistanceTool::displayPropertyData(bool complete)
@@ -284,8 +286,6 @@ void IntraSliceDistanceTool::finishLateralCutComputation()
     // The end of a run stopped for a newer one: that one reports itself.
     if (thread->isRunning())
         return;
-    if (thread->lastRunComplete())
-        shown = thread->results();
     emit progressBarChanged(100);
     displayPropertyData(true);
     emit analysisFinished();
