@@ -17,7 +17,7 @@
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/DistanceAnalysisThread.h"
-#include "RunToEnd.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/LateralCutThread.h"
-#include "RunToEnd.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
