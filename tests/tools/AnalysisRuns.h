@@ -119,8 +119,9 @@ struct RunnerOf : Runner {
 
     RunnerOf()
     {
-        QObject::connect(worker.get(), &Worker::progressChanged, [this](int) { ++progressReports; });
-        QObject::connect(worker.get(), &Worker::finished, [this](const Outcome& o) {
+        // Reported from the run's thread, counted on this one.
+        QObject::connect(worker.get(), &Worker::progressChanged, worker.get(), [this](int) { ++progressReports; });
+        QObject::connect(worker.get(), &Worker::finished, worker.get(), [this](const Outcome& o) {
             last = o;
             ++endCount;
         });
