@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <QCoreApplication>
-
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 
@@ -22,14 +20,5 @@ inline vorl::DatasetPtr<Mask> mask(std::size_t x, std::size_t y, std::size_t z, 
         vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(ox, oy, oz, 0), vorl::WorldCoordinates(sx, sy, sz, 1));
     return d;
 }
-
-// An application object for the length of a test: the workers' ends arrive
-// by its event loop.
-struct EventLoopApp {
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
-};
 
 }  // namespace comparisontest

@@ -18,7 +18,7 @@
 #include "tools/comparison/ContactOverlap.h"
 #include "tools/comparison/ContactOverlapAnalysisThread.h"
 #include "../../support/TsanUnchecked.h"
-#include "support/EventLoopWait.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -368,7 +368,7 @@ struct Announced {
 
 TEST(ContactOverlapAnalysisThread, AnEarlyCancelHoldsAndOnlyACompleteRunPublishes)
 {
-    comparisontest::EventLoopApp app;
+    analysistest::EventLoopApp app;
     auto a = mask(200, 200, 200), b = mask(200, 200, 200);
     ball(*a, 90, 100, 100, 80);
     ball(*b, 110, 100, 100, 80);

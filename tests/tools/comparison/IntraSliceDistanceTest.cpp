@@ -21,7 +21,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/comparison/IntraSliceDistance.h"
 #include "tools/comparison/IntraSliceDistanceThread.h"
-#include "support/EventLoopWait.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
 
 TEST(IntraSliceDistanceThread, PublishesOnlyWhenFinishedAndRefusesInputsWhileRunning)
 {
-    comparisontest::EventLoopApp app;
+    analysistest::EventLoopApp app;
     auto reference = mask(160, 160, 160);
     auto a = mask(160, 160, 160), b = mask(160, 160, 160);
     cylinder(*a, 50, 80, 30);

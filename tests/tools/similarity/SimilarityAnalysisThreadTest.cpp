@@ -4,8 +4,6 @@
 // stop within a second.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -16,11 +14,12 @@
 #include "tasks/ThreadProgress.h"
 #include "tools/similarity/SimilarityAnalysisThread.h"
 #include "tools/similarity/SimilarityMeasures.h"
-#include "support/EventLoopWait.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
 using Results = SimilarityAnalysisThread::SimilarityResults;
+using analysistest::EventLoopApp;
 
 template <typename T>
 vorl::ImageDatasetPtr box(std::size_t n, vorl::WorldCoordinates origin, vorl::WorldCoordinates spacing,
@@ -34,15 +33,6 @@ vorl::ImageDatasetPtr box(std::size_t n, vorl::WorldCoordinates origin, vorl::Wo
     mask->worldEmbedding.setDatasetOrigin(origin);
     return vorl::ImageDatasetPtr(mask);
 }
-
-// An application object for the length of a test: the worker's end arrives
-// by its event loop.
-struct EventLoopApp {
-    int argc = 1;
-    char name[5] = "test";
-    char* argv[2] = {name, nullptr};
-    QCoreApplication app{argc, argv};
-};
 
 struct Worker {
     ThreadProgress progress;
