@@ -33,6 +33,7 @@ public:
     CancellableRun(Compute compute, Done done) : compute(std::move(compute)), done(std::move(done))
     {
         QObject::connect(&background, &BackgroundRun::finished, &background, [this] {
+            pending = false;
             if (this->done)
                 this->done(result);
         });
@@ -48,13 +49,19 @@ public:
             return false;
         parameters = std::move(p);
         cancelled.store(false);
+        pending = true;
         background.start([this] { result = compute(std::move(parameters), cancelled); });
         return true;
     }
     // Any thread, at any time; returns at once.
     void cancel() { cancelled.store(true); }
     bool isCancelled() const { return cancelled.load(); }
+    // The run's thread is going.
     bool isRunning() const { return background.isRunning(); }
+    // On the owner's thread: a run was started and its result has not been
+    // handed to `done` yet (it runs, or its end still waits in the event
+    // loop). What the owner shows of the last result is stale until then.
+    bool isPending() const { return pending; }
     // On the owner's thread: joins the run, waiting at most msecs (negative:
     // no limit); false, nothing joined, when it still runs at the limit.
     bool wait(int msecs = -1) { return background.waitForFinished(msecs); }
@@ -72,5 +79,6 @@ private:
     Parameters parameters{};
     Result result{};
     std::atomic<bool> cancelled{false};
+    bool pending = false;
     BackgroundRun background;
 };

@@ -55,7 +55,13 @@ TEST(CancellableRun, TheResultArrivesOnTheOwnersThreadOncePerRun)
         onOwnerThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
     });
     ASSERT_TRUE(run.start({"ab"}));
+    // Joined, but the result is still on its way: pending until handed over.
+    ASSERT_TRUE(run.wait(5000));
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_TRUE(run.isPending());
+    EXPECT_TRUE(done.empty());
     ASSERT_TRUE(becomesEqual(5000ms, [&] { return done.size(); }, std::size_t(1)));
+    EXPECT_FALSE(run.isPending());
     ASSERT_TRUE(run.start({"c"}));
     ASSERT_TRUE(becomesEqual(5000ms, [&] { return done.size(); }, std::size_t(2)));
     vorl::test::handleEventsFor(50ms);

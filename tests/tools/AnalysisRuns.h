@@ -120,7 +120,7 @@ struct RunnerOf : Runner {
     RunnerOf()
     {
         // Reported from the run's thread, counted on this one.
-        QObject::connect(worker.get(), &Worker::progressChanged, worker.get(), [this](int) { ++progressReports; });
+        QObject::connect(worker.get(), &Worker::progressBarChanged, worker.get(), [this](int) { ++progressReports; });
         QObject::connect(worker.get(), &Worker::finished, worker.get(), [this](const Outcome& o) {
             last = o;
             ++endCount;

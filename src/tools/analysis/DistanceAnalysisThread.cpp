@@ -101,7 +101,7 @@ bool DistanceAnalysisThread::stopped()
 {
     if (!canceled->load())
         return false;
-    emit progressChanged(100);
+    emit progressBarChanged(100);
     return true;
 }
 
@@ -113,7 +113,7 @@ DistanceAnalysisThread::Outcome DistanceAnalysisThread::compute(Parameters p, st
     in = std::move(p.structures);
     found = Outcome();
     canceled = &cancelled;
-    emit progressChanged(0);
+    emit progressBarChanged(0);
     switch (targetKind) {
     case Point:
         targetPointTree.reset();
@@ -152,7 +152,7 @@ DistanceAnalysisThread::Outcome DistanceAnalysisThread::compute(Parameters p, st
         break;
     default: break;
     }
-    emit progressChanged(100);
+    emit progressBarChanged(100);
     found.cancelled = cancelled.load();
     // The structures go with the run, released on its thread.
     in = Structures();
@@ -193,7 +193,7 @@ void DistanceAnalysisThread::search(bool haveTarget)
 {
     if (stopped())
         return;
-    emit progressChanged(33);
+    emit progressBarChanged(33);
     geometry::PrimitivePair best = geometry::emptyNearestPair();
     if (haveTarget) {
         if (targetKind == Point)
@@ -203,9 +203,9 @@ void DistanceAnalysisThread::search(bool haveTarget)
         else
             best = searchFrom(targetMeshTree.get());
     }
-    emit progressChanged(66);
+    emit progressBarChanged(66);
     evaluateNearestPair(best);
-    emit progressChanged(100);
+    emit progressBarChanged(100);
 }
 
 void DistanceAnalysisThread::evaluateNearestPair(const geometry::PrimitivePair& pair)
@@ -215,7 +215,7 @@ void DistanceAnalysisThread::evaluateNearestPair(const geometry::PrimitivePair& 
     geometry::PairEvaluation evaluation;
     if (!geometry::evaluatePair(pair, geometry::PairFamily::Nearest, canceled, reporting ? &report : nullptr,
                                 evaluation)) {
-        emit progressChanged(100);
+        emit progressBarChanged(100);
         return;
     }
     found.evaluated = true;
@@ -236,7 +236,7 @@ void DistanceAnalysisThread::evaluateNearestPair(const geometry::PrimitivePair& 
         qCDebug(geometryAnalysisLog).noquote() << QString::fromStdString(report.str());
     printResults();
     if (!qFuzzyCompare(1.0, 1.0 + found.result.distance)) {
-        emit progressChanged(74);
+        emit progressBarChanged(74);
         found.result.distance *= computeSign();
         qCDebug(geometryAnalysisLog) << "Signed Distance:" << found.result.distance;
     }
@@ -261,7 +261,7 @@ int DistanceAnalysisThread::computeSign()
 {
     if (canceled->load()) {
         found.result.endPoints.clear();
-        emit progressChanged(100);
+        emit progressBarChanged(100);
         return 1;
     }
     if (targetKind == Point) {

@@ -97,7 +97,7 @@ LateralCutThread::Outcome LateralCutThread::compute(Parameters p, std::atomic<bo
     if (found.mask)
         sweep();
     else
-        emit progressChanged(100);
+        emit progressBarChanged(100);
     found.cancelled = cancelled.load();
     inputDataset = nullptr;
     canceled = nullptr;
@@ -111,7 +111,7 @@ void LateralCutThread::sweep()
     context.prepare(inputDataset.get(), found.mask.get(), false);
     const std::size_t* d = found.mask->dimensions();
     const double total = double(d[0]) + double(d[1]) + double(d[2]);
-    emit progressChanged(0);
+    emit progressBarChanged(0);
     double done = 0.0;
     int lastPercent = 0;
     for (int a = 0; a < 3 && total > 0.0; ++a) {
@@ -133,7 +133,7 @@ void LateralCutThread::sweep()
                 const int percent = int((before + double(finished)) / total * 90.0);
                 if (percent != lastPercent) {
                     lastPercent = percent;
-                    emit progressChanged(percent);
+                    emit progressBarChanged(percent);
                 }
                 return !canceled->load();
             });
@@ -196,7 +196,7 @@ void LateralCutThread::findExtremes(double total, double& done)
             }
         }
         done += double(d[a]);
-        emit progressChanged(int(done / total * 10.0 + 90.0));
+        emit progressBarChanged(int(done / total * 10.0 + 90.0));
     }
 }
 

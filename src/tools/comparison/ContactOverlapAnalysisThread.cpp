@@ -5,11 +5,11 @@
 ContactOverlapAnalysisThread::ContactOverlapAnalysisThread()
     : run(
           [this](Parameters p, std::atomic<bool>& cancelled) {
-              Outcome o = compute(p, cancelled, [this](int percent) { emit progressChanged(percent); });
+              Outcome o = compute(p, cancelled, [this](int percent) { emit progressBarChanged(percent); });
               if (o.status == comparison::ContactOverlapStatus::Incomparable ||
                   o.status == comparison::ContactOverlapStatus::TooLarge) {
                   emit analysisImpossible();
-                  emit progressChanged(100);
+                  emit progressBarChanged(100);
               }
               return o;
           },

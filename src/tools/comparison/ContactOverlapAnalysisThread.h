@@ -42,6 +42,8 @@ public:
     bool start(Parameters parameters);
     void cancel() { run.cancel(); }
     bool isRunning() const { return run.isRunning(); }
+    // Started and its outcome not yet announced (see CancellableRun).
+    bool isPending() const { return run.isPending(); }
     // Joins the run, waiting at most msecs (negative: no limit); false when
     // it still runs then.
     bool wait(int msecs = -1) { return run.wait(msecs); }
@@ -52,7 +54,7 @@ public:
 
 signals:
     // From the run's thread.
-    void progressChanged(int percent);
+    void progressBarChanged(int percent);
     void analysisImpossible();
     // On the owner's thread, after the join; not for a run a newer one
     // replaced before its end was announced.

@@ -9,7 +9,7 @@ IntraSliceDistanceThread::Outcome::Outcome()
 IntraSliceDistanceThread::IntraSliceDistanceThread()
     : run(
           [this](Parameters p, std::atomic<bool>& cancelled) {
-              return compute(p, cancelled, [this](int percent) { emit progressChanged(percent); });
+              return compute(p, cancelled, [this](int percent) { emit progressBarChanged(percent); });
           },
           [this](const Outcome& o) { emit finished(o); })
 {

@@ -136,7 +136,7 @@ void SimilarityAnalysisThread::computeSimilarity(const vorl::ImageDataset& input
     if (both + firstOnly + secondOnly == 0)
         r.hausdorffDistance = SimilarityResults::unset;
     r.valid = !cancelled.load();
-    emit progressChanged(100);
+    emit progressBarChanged(100);
 }
 
 void SimilarityAnalysisThread::dispatchByVoxelTypes(const vorl::ImageDataset& a, const vorl::ImageDataset& b,
@@ -155,7 +155,7 @@ void SimilarityAnalysisThread::dispatchByVoxelTypes(const vorl::ImageDataset& a,
 SimilarityAnalysisThread::SimilarityResults SimilarityAnalysisThread::compute(Parameters& p,
                                                                              std::atomic<bool>& cancelled)
 {
-    emit progressChanged(0);
+    emit progressBarChanged(0);
     // The cancel flag is cleared by start(), before the run: clearing it
     // here would lose a cancel given in between.
     SimilarityResults r;
@@ -174,7 +174,7 @@ SimilarityAnalysisThread::SimilarityResults SimilarityAnalysisThread::compute(Pa
         }
     }
     if (cancelled.load())
-        emit progressChanged(100);
+        emit progressBarChanged(100);
     r.cancelled = cancelled.load();
     if (r.cancelled)
         r.valid = false;

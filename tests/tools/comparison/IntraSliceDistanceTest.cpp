@@ -298,7 +298,7 @@ TEST(IntraSliceDistanceThread, PublishesOnlyWhenFinishedAndRefusesInputsWhileRun
     IntraSliceDistanceThread thread;
     std::vector<int> percents;
     std::vector<IntraSliceDistanceThread::Outcome> outcomes;
-    QObject::connect(&thread, &IntraSliceDistanceThread::progressChanged, [&](int p) { percents.push_back(p); });
+    QObject::connect(&thread, &IntraSliceDistanceThread::progressBarChanged, [&](int p) { percents.push_back(p); });
     QObject::connect(&thread, &IntraSliceDistanceThread::finished,
                      [&](const IntraSliceDistanceThread::Outcome& o) { outcomes.push_back(o); });
     ASSERT_TRUE(thread.start({{reference, a, nullptr, b, nullptr}}));

@@ -36,7 +36,7 @@ QString number(double v, int decimals)
 
 CrossSectionTool::CrossSectionTool() : AnalysisTool(nullptr)
 {
-    connect(&thread, &LateralCutThread::progressChanged, this, &CrossSectionTool::progressBarChanged);
+    connect(&thread, &LateralCutThread::progressBarChanged, this, &CrossSectionTool::progressBarChanged);
     connect(&thread, &LateralCutThread::finished, this, [this](const LateralCutThread::Outcome& o) {
         shown = o;
         finishLateralCutComputation();
@@ -88,7 +88,7 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 
 void CrossSectionTool::finishLateralCutComputation()
 {
-    if (thread.isRunning())
+    if (thread.isPending())
         return;
     emit progressBarChanged(100);
     displayPropertyData(true);
@@ -111,7 +111,7 @@ int CrossSectionTool::localSlice(int p)
 
 const LateralCutRecord* CrossSectionTool::currentRecord()
 {
-    if (thread.isRunning())
+    if (thread.isPending())
         return nullptr;
     const int a = currentPlane();
     return shown.record(a, localSlice((a + 1) % 3));
@@ -149,7 +149,7 @@ void CrossSectionTool::updateLabelCaptions()
 
 void CrossSectionTool::displayPropertyData(bool complete)
 {
-    if (!widget || thread.isRunning())
+    if (!widget || thread.isPending())
         return;
     const int a = currentPlane();
     if (complete) {
@@ -188,7 +188,7 @@ void CrossSectionTool::handleArrowVisibility()
 
 void CrossSectionTool::showArrow(bool show, int id)
 {
-    if (!show || thread.isRunning()) {
+    if (!show || thread.isPending()) {
         emit actorWithIdRemoved(id);
         updateViews();
         return;
@@ -210,7 +210,7 @@ void CrossSectionTool::showArrow(bool show, int id)
 void CrossSectionTool::showAreaText(bool show)
 {
     const vorl::ImageDataset* mask = shown.maskDataset();
-    const bool visible = currentPerspective != 5 && mask && !thread.isRunning() &&
+    const bool visible = currentPerspective != 5 && mask && !thread.isPending() &&
                          ImageDatasetOps::sliceHasContent(mask, inputDataset, currentSlices[currentPerspective],
                                                           (currentPerspective + 2) % 3);
     if (show && visible) {
@@ -256,7 +256,7 @@ void CrossSectionTool::cancelComputation()
     thread.cancel();
     // Asked once: when the run has ended already, its end may still be on
     // its way here and must not ask a second time.
-    if (thread.isRunning())
+    if (thread.isPending())
         connect(&thread, &LateralCutThread::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
     else
         emit closeRequest();
@@ -296,7 +296,7 @@ int CrossSectionTool::maxAreaSlice() const
 QList<ToolResult> CrossSectionTool::results()
 {
     QList<ToolResult> list;
-    if (thread.isRunning())
+    if (thread.isPending())
         return list;
     const QString prefix = analysisNamePrefix(inputStructure);
     const int a = currentPlane();

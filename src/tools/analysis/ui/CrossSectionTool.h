@@ -47,7 +47,8 @@ public:
     std::string areaText();
     std::vector<double> areaTextPosition();
     int annotationTextSize() const { return textSize; }
-    bool isRunning() const { return thread.isRunning(); }
+    // Until the run's outcome has been taken.
+    bool isRunning() const { return thread.isPending(); }
     const LateralCutThread& worker() const { return thread; }
     // What the last run found, as shown.
     const LateralCutThread::Outcome& shownOutcome() const { return shown; }

@@ -28,7 +28,7 @@ DistanceAnalysisTool::DistanceAnalysisTool() : AnalysisTool(nullptr)
         lastRunCancelled = o.cancelled;
         threadFinished();
     });
-    connect(&thread, &DistanceAnalysisThread::progressChanged, this, &DistanceAnalysisTool::progressBarChanged);
+    connect(&thread, &DistanceAnalysisThread::progressBarChanged, this, &DistanceAnalysisTool::progressBarChanged);
 }
 
 DistanceAnalysisTool::~DistanceAnalysisTool()
@@ -114,8 +114,8 @@ void DistanceAnalysisTool::setInputAnnotation(kernel::CRAnnotation* annotation)
 
 void DistanceAnalysisTool::discardResult()
 {
-    // The worker may still be writing its result: drop it when it is done.
-    if (thread.isRunning())
+    // The worker's outcome may still be on its way: drop it when it comes.
+    if (thread.isPending())
         discardWhenFinished = true;
     else
         shown = {};
@@ -123,7 +123,7 @@ void DistanceAnalysisTool::discardResult()
 
 bool DistanceAnalysisTool::holdWhileRunning(Held kind, int dbId, const vorl::WorldCoordinates& point)
 {
-    if (!thread.isRunning())
+    if (!thread.isPending())
         return false;
     heldKind = kind;
     heldId = dbId;
@@ -196,7 +196,7 @@ void DistanceAnalysisTool::clearTargetStructure()
 {
     if (heldKind == Held::Mask || heldKind == Held::Mesh)
         heldKind = Held::None;
-    if (thread.isRunning())
+    if (thread.isPending())
         return;
     runInputs.targetMask = nullptr;
     runInputs.targetMesh = nullptr;
@@ -263,7 +263,7 @@ void DistanceAnalysisTool::setShowArrow(bool show)
 
 void DistanceAnalysisTool::increaseArrowId()
 {
-    if (!thread.isRunning() && shown.hasResult() && arrowEnabled) {
+    if (!thread.isPending() && shown.hasResult() && arrowEnabled) {
         ++arrowId;
         keptPairs.append(QVector<double>(shown.endPoints.begin(), shown.endPoints.end()));
     }
@@ -288,7 +288,7 @@ void DistanceAnalysisTool::waitForFinishedThread()
 QList<ToolResult> DistanceAnalysisTool::results()
 {
     const QString prefix = analysisNamePrefix(inputStructure);
-    if (!thread.isRunning() && shown.hasResult() && arrowEnabled && shown.distance != -1.0) {
+    if (!thread.isPending() && shown.hasResult() && arrowEnabled && shown.distance != -1.0) {
         ++arrowId;
         keptPairs.append(QVector<double>(shown.endPoints.begin(), shown.endPoints.end()));
         // Kept now: a second Apply must not store it again.

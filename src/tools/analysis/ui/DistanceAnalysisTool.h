@@ -40,7 +40,8 @@ public:
 
     void startAnalysis(bool inputConversion, int kind);
     bool isInputValid() const { return inputValid; }
-    bool isRunning() const { return thread.isRunning(); }
+    // Until the run's outcome has been taken.
+    bool isRunning() const { return thread.isPending(); }
     const DistanceAnalysisThread& worker() const { return thread; }
     // The structures the next run is given, and the result shown.
     const DistanceAnalysisThread::Structures& analysisStructures() const { return runInputs; }

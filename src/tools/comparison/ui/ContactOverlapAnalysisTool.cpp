@@ -47,7 +47,7 @@ ContactOverlapAnalysisTool::ContactOverlapAnalysisTool() : thread(new ContactOve
                 lastOutcome = o;
                 finalizeAnalysis();
             });
-    connect(thread.get(), &ContactOverlapAnalysisThread::progressChanged, this, &Tool::changeProgressBar,
+    connect(thread.get(), &ContactOverlapAnalysisThread::progressBarChanged, this, &Tool::changeProgressBar,
             Qt::QueuedConnection);
     connect(thread.get(), &ContactOverlapAnalysisThread::analysisImpossible, this, &AnalysisTool::analysisImpossible,
             Qt::QueuedConnection);

@@ -48,7 +48,7 @@ QString millimetres(double d)
 IntraSliceDistanceTool::IntraSliceDistanceTool() : thread(new IntraSliceDistanceThread)
 {
     currentSlices[0] = currentSlices[2] = currentSlices[1] = 0;
-    connect(thread.get(), &IntraSliceDistanceThread::progressChanged, this,
+    connect(thread.get(), &IntraSliceDistanceThread::progressBarChanged, this,
             &IntraSliceDistanceTool::progressBarChanged, Qt::QueuedConnection);
     connect(thread.get(), &IntraSliceDistanceThread::finished, this,
             [this](const IntraSliceDistanceThread::Outcome& o) {
@@ -235,7 +235,8 @@ void IntraSliceDistanceTool::handleSliceChanged(int direction, int slice)
 void IntraSliceDistanceTool::cancelComputation()
 {
     closing = true;
-    if (!thread->isRunning()) {
+    // A run whose end is still on its way asks to close when it arrives.
+    if (!thread->isPending()) {
         emit closeRequest();
         return;
     }

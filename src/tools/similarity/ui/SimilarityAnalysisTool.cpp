@@ -43,7 +43,7 @@ SimilarityAnalysisTool::SimilarityAnalysisTool()
     connect(this, &SimilarityAnalysisTool::analysisFinished, this, &SimilarityAnalysisTool::finalizeAnalysis);
     connect(progress(), QOverload<int>::of(&ThreadProgress::progressUpdated), this,
             &SimilarityAnalysisTool::progressBarChanged);
-    connect(thread, &SimilarityAnalysisThread::progressChanged, this, &SimilarityAnalysisTool::progressBarChanged);
+    connect(thread, &SimilarityAnalysisThread::progressBarChanged, this, &SimilarityAnalysisTool::progressBarChanged);
     connect(thread, &SimilarityAnalysisThread::analysisImpossible, this, &AnalysisTool::analysisImpossible);
 }
 
