@@ -6,7 +6,6 @@
 
 #include <QObject>
 
-
 #include "core/DatasetCoordinates.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/analysis/GeometricAnalysisContext.h"
