@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include "BenchVolumes.h"
 
 #include "core/WorldCoordinates.h"
@@ -59,18 +61,27 @@ vorl::TImageDataset<std::uint8_t, 3>* ellipsoid()
 
 void BM_CrossSectionSweep(benchmark::State& state)
 {
+    // The sweep's outcome arrives by an application object's event loop.
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
     vorl::ImageDatasetPtr mask(ellipsoid());
     LateralCutThread sweep;
+    LateralCutThread::Outcome outcome;
+    QObject::connect(&sweep, &LateralCutThread::finished,
+                     [&outcome](const LateralCutThread::Outcome& o) { outcome = o; });
     for (auto _ : state) {
-        sweep.startRun(mask.get(), mask.get());
+        sweep.start({mask, mask});
         sweep.wait();
     }
+    QCoreApplication::processEvents();
     // Per slice of each axis: area, the extent's three components, the
     // centroid's three coordinates.
     std::vector<double> out;
     for (int a = 0; a < 3; ++a)
         for (int s = 0; s < edge; ++s) {
-            const LateralCutRecord* r = sweep.record(a, s);
+            const LateralCutRecord* r = outcome.record(a, s);
             out.insert(out.end(), {r ? r->area : -1.0, r ? double(r->extent[0]) : -1.0,
                                    r ? double(r->extent[1]) : -1.0, r ? double(r->extent[2]) : -1.0});
             for (int k = 0; k < 3; ++k)
@@ -78,7 +89,7 @@ void BM_CrossSectionSweep(benchmark::State& state)
         }
     write(out, "sweep");
     state.counters["slices"] = double(3 * edge);
-    state.counters["max_diameter_z"] = sweep.maximumRecord(2).diameter;
+    state.counters["max_diameter_z"] = outcome.maximumRecord(2).diameter;
 }
 BENCHMARK(BM_CrossSectionSweep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -70,30 +70,21 @@ double signedVolume(vtkPolyData* mesh)
 
 }  // namespace
 
-DistanceAnalysisThread::DistanceAnalysisThread() = default;
+DistanceAnalysisThread::DistanceAnalysisThread()
+    : run([this](Parameters p, std::atomic<bool>& cancelled) { return compute(std::move(p), cancelled); },
+          [this](const Outcome& o) { emit finished(o); })
+{
+}
 
 DistanceAnalysisThread::~DistanceAnalysisThread()
 {
-    cancel();
-    join();
+    // The run uses the octrees below: joined before they go.
+    run.cancelAndWait();
 }
 
-bool DistanceAnalysisThread::startRun(bool conversion, int kind, const vorl::ImageDataset* dataset)
+bool DistanceAnalysisThread::start(Parameters parameters)
 {
-    if (isBusy())
-        return false;
-    canceled.store(false);
-    inputConversion = conversion;
-    targetKind = kind;
-    inputDataset = vorl::ConstImageDatasetPtr::share(dataset);
-    return launch();
-}
-
-void DistanceAnalysisThread::discardResult()
-{
-    endPoints.clear();
-    distance = -1.0;
-    nothingFound = false;
+    return run.start(std::move(parameters));
 }
 
 bool DistanceAnalysisThread::inputTreeReady(int kind) const
@@ -108,14 +99,20 @@ bool DistanceAnalysisThread::inputTreeReady(int kind) const
 
 bool DistanceAnalysisThread::stopped()
 {
-    if (!canceled.load())
+    if (!canceled->load())
         return false;
     emit progressBarChanged(100);
     return true;
 }
 
-void DistanceAnalysisThread::run()
+DistanceAnalysisThread::Outcome DistanceAnalysisThread::compute(Parameters p, std::atomic<bool>& cancelled)
 {
+    inputConversion = p.inputConversion;
+    targetKind = p.kind;
+    inputDataset = std::move(p.inputDataset);
+    in = std::move(p.structures);
+    found = Outcome();
+    canceled = &cancelled;
     emit progressBarChanged(0);
     switch (targetKind) {
     case Point:
@@ -130,39 +127,45 @@ void DistanceAnalysisThread::run()
     case Mask:
         targetMaskTree.reset();
         if (inputConversion) {
-            if (!stopped() && hasVoxels(inputMask.get())) {
+            if (!stopped() && hasVoxels(in.inputMask.get())) {
                 inputMaskTree.reset();
-                inputMaskTree = geometry::buildVoxelFaceOctree(inputMask.get(), &canceled);
+                inputMaskTree = geometry::buildVoxelFaceOctree(in.inputMask.get(), canceled);
             }
         } else {
-            if (!stopped() && hasVoxels(targetMask.get()))
-                targetMaskTree = geometry::buildVoxelFaceOctree(targetMask.get(), &canceled);
+            if (!stopped() && hasVoxels(in.targetMask.get()))
+                targetMaskTree = geometry::buildVoxelFaceOctree(in.targetMask.get(), canceled);
             search(targetMaskTree != nullptr);
         }
         break;
     case Mesh:
         targetMeshTree.reset();
         if (inputConversion) {
-            if (!stopped() && hasPolygons(inputMesh)) {
+            if (!stopped() && hasPolygons(in.inputMesh)) {
                 inputMeshTree.reset();
-                inputMeshTree = geometry::buildTriangleOctree(inputMesh, &canceled);
+                inputMeshTree = geometry::buildTriangleOctree(in.inputMesh, canceled);
             }
         } else {
-            if (!stopped() && hasPolygons(targetMesh))
-                targetMeshTree = geometry::buildTriangleOctree(targetMesh, &canceled);
+            if (!stopped() && hasPolygons(in.targetMesh))
+                targetMeshTree = geometry::buildTriangleOctree(in.targetMesh, canceled);
             search(targetMeshTree != nullptr);
         }
         break;
     default: break;
     }
     emit progressBarChanged(100);
+    found.cancelled = cancelled.load();
+    // The structures go with the run, released on its thread.
+    in = Structures();
+    inputDataset = nullptr;
+    canceled = nullptr;
+    return found;
 }
 
 void DistanceAnalysisThread::buildInputPointTree()
 {
     if (stopped())
         return;
-    const geometry::Point3 p(inputPoint[0], inputPoint[1], inputPoint[2]);
+    const geometry::Point3 p(in.inputPoint[0], in.inputPoint[1], in.inputPoint[2]);
     inputPointTree = std::make_unique<geometry::PointOctree>(&p, &p + 1);
 }
 
@@ -170,7 +173,7 @@ void DistanceAnalysisThread::buildTargetPointTree()
 {
     if (stopped())
         return;
-    const geometry::Point3 p(targetPoint[0], targetPoint[1], targetPoint[2]);
+    const geometry::Point3 p(in.targetPoint[0], in.targetPoint[1], in.targetPoint[2]);
     targetPointTree = std::make_unique<geometry::PointOctree>(&p, &p + 1);
 }
 
@@ -178,11 +181,11 @@ template <typename Target>
 geometry::PrimitivePair DistanceAnalysisThread::searchFrom(geometry::LazyOctreeNode<Target>* target)
 {
     if (inputMaskTree)
-        return geometry::findNearestPair(inputMaskTree.get(), target, &canceled);
+        return geometry::findNearestPair(inputMaskTree.get(), target, canceled);
     if (inputMeshTree)
-        return geometry::findNearestPair(inputMeshTree.get(), target, &canceled);
+        return geometry::findNearestPair(inputMeshTree.get(), target, canceled);
     if (inputPointTree)
-        return geometry::findNearestPair(inputPointTree.get(), target, &canceled);
+        return geometry::findNearestPair(inputPointTree.get(), target, canceled);
     return geometry::emptyNearestPair();
 }
 
@@ -210,31 +213,32 @@ void DistanceAnalysisThread::evaluateNearestPair(const geometry::PrimitivePair& 
     std::ostringstream report;
     const bool reporting = geometryAnalysisLog().isDebugEnabled();
     geometry::PairEvaluation evaluation;
-    if (!geometry::evaluatePair(pair, geometry::PairFamily::Nearest, &canceled, reporting ? &report : nullptr,
+    if (!geometry::evaluatePair(pair, geometry::PairFamily::Nearest, canceled, reporting ? &report : nullptr,
                                 evaluation)) {
         emit progressBarChanged(100);
         return;
     }
+    found.evaluated = true;
     // No primitive on one side: there is no distance, not one to the origin.
     if (evaluation.refined.first.empty() || evaluation.refined.second.empty()) {
-        endPoints.clear();
-        distance = -1.0;
-        nothingFound = true;
+        found.result.endPoints.clear();
+        found.result.distance = -1.0;
+        found.result.nothingFound = true;
         if (reporting)
             qCDebug(geometryAnalysisLog).noquote() << QString::fromStdString(report.str()) << "Nothing found";
         return;
     }
-    nothingFound = false;
+    found.result.nothingFound = false;
     const geometry::Point3 &p = evaluation.endPoints.first, &q = evaluation.endPoints.second;
-    endPoints = {p.x(), p.y(), p.z(), q.x(), q.y(), q.z()};
-    distance = evaluation.distance;
+    found.result.endPoints = {p.x(), p.y(), p.z(), q.x(), q.y(), q.z()};
+    found.result.distance = evaluation.distance;
     if (reporting)
         qCDebug(geometryAnalysisLog).noquote() << QString::fromStdString(report.str());
     printResults();
-    if (!qFuzzyCompare(1.0, 1.0 + distance)) {
+    if (!qFuzzyCompare(1.0, 1.0 + found.result.distance)) {
         emit progressBarChanged(74);
-        distance *= computeSign();
-        qCDebug(geometryAnalysisLog) << "Signed Distance:" << distance;
+        found.result.distance *= computeSign();
+        qCDebug(geometryAnalysisLog) << "Signed Distance:" << found.result.distance;
     }
 }
 
@@ -246,7 +250,7 @@ void DistanceAnalysisThread::printResults()
     auto set = [](const void* p) { return p ? "set" : "null"; };
     qCDebug(geometryAnalysisLog).nospace() << "<<<<< RESULTS OF A MEASUREMENT >>>>>\nTargetType: " << targetKind
                                            << "\nInputConversion: " << int(inputConversion)
-                                           << "\nDistance: " << distance
+                                           << "\nDistance: " << found.result.distance
                                            << "\nInput Mask Set: " << set(inputMaskTree.get())
                                            << "\nInput Mesh Set: " << set(inputMeshTree.get())
                                            << "\nTarget Mask Set: " << set(targetMaskTree.get())
@@ -255,48 +259,48 @@ void DistanceAnalysisThread::printResults()
 
 int DistanceAnalysisThread::computeSign()
 {
-    if (canceled.load()) {
-        endPoints.clear();
+    if (canceled->load()) {
+        found.result.endPoints.clear();
         emit progressBarChanged(100);
         return 1;
     }
     if (targetKind == Point) {
-        if (inputMesh)
-            return isPointInMesh(targetPoint, inputMesh) ? -1 : 1;
-        if (inputMask)
-            return isPointInMask(targetPoint, inputMask.get()) ? -1 : 1;
+        if (in.inputMesh)
+            return isPointInMesh(in.targetPoint, in.inputMesh) ? -1 : 1;
+        if (in.inputMask)
+            return isPointInMask(in.targetPoint, in.inputMask.get()) ? -1 : 1;
         return 1;
     }
     if (targetKind != Mask && targetKind != Mesh)
         return 1;
-    if (!inputMesh && !inputMask)
+    if (!in.inputMesh && !in.inputMask)
         return 1;
     const bool targetIsMask = targetKind == Mask;
-    if ((targetIsMask && !targetMask) || (!targetIsMask && !targetMesh))
+    if ((targetIsMask && !in.targetMask) || (!targetIsMask && !in.targetMesh))
         return 1;
     int r = 1;
-    if (inputMesh && targetIsMask) {
-        r = containmentSign(inputMesh.Get(), targetMask.get());
+    if (in.inputMesh && targetIsMask) {
+        r = containmentSign(in.inputMesh.Get(), in.targetMask.get());
         if (r > 0)
-            r = containmentSign(targetMask.get(), inputMesh.Get());
-    } else if (inputMesh) {
-        r = containmentSign(inputMesh.Get(), targetMesh.Get());
+            r = containmentSign(in.targetMask.get(), in.inputMesh.Get());
+    } else if (in.inputMesh) {
+        r = containmentSign(in.inputMesh.Get(), in.targetMesh.Get());
         if (r > 0)
-            r = containmentSign(targetMesh.Get(), inputMesh.Get());
+            r = containmentSign(in.targetMesh.Get(), in.inputMesh.Get());
     } else if (targetIsMask) {
-        r = containmentSign(inputMask.get(), targetMask.get());
+        r = containmentSign(in.inputMask.get(), in.targetMask.get());
         if (r > 0)
-            r = containmentSign(targetMask.get(), inputMask.get());
+            r = containmentSign(in.targetMask.get(), in.inputMask.get());
     } else {
-        r = containmentSign(targetMesh.Get(), inputMask.get());
+        r = containmentSign(in.targetMesh.Get(), in.inputMask.get());
         if (r > 0)
-            r = containmentSign(inputMask.get(), targetMesh.Get());
+            r = containmentSign(in.inputMask.get(), in.targetMesh.Get());
     }
-    if (r > 0 && endPoints.size() == 6) {
-        const vorl::WorldCoordinates m((endPoints[0] + endPoints[3]) * 0.5, (endPoints[1] + endPoints[4]) * 0.5,
-                                       (endPoints[2] + endPoints[5]) * 0.5, 0.0);
-        const bool inInput = inputMesh ? isPointInMesh(m, inputMesh) : isPointInMask(m, inputMask.get());
-        const bool inTarget = targetIsMask ? isPointInMask(m, targetMask.get()) : isPointInMesh(m, targetMesh);
+    if (r > 0 && found.result.endPoints.size() == 6) {
+        const vorl::WorldCoordinates m((found.result.endPoints[0] + found.result.endPoints[3]) * 0.5, (found.result.endPoints[1] + found.result.endPoints[4]) * 0.5,
+                                       (found.result.endPoints[2] + found.result.endPoints[5]) * 0.5, 0.0);
+        const bool inInput = in.inputMesh ? isPointInMesh(m, in.inputMesh) : isPointInMask(m, in.inputMask.get());
+        const bool inTarget = targetIsMask ? isPointInMask(m, in.targetMask.get()) : isPointInMesh(m, in.targetMesh);
         if (inInput || inTarget)
             r = -1;
     }

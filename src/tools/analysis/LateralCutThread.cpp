@@ -20,25 +20,13 @@ bool LateralCutRecord::hasContent() const
     return endPoints.size() == 6 && area != 0.0 && !qFuzzyCompare(1.0 + diameter, 1.0);
 }
 
-LateralCutThread::LateralCutThread() = default;
-
-LateralCutThread::~LateralCutThread()
+LateralCutThread::Outcome::Outcome()
 {
-    cancel();
-    join();
+    for (int a = 0; a < 3; ++a)
+        minimumRecords[a].axis = maximumRecords[a].axis = a;
 }
 
-bool LateralCutThread::startRun(const vorl::ImageDataset* m, const vorl::ImageDataset* reference)
-{
-    if (isBusy())
-        return false;
-    canceled.store(false);
-    mask = vorl::ConstImageDatasetPtr::share(m);
-    inputDataset = vorl::ConstImageDatasetPtr::share(reference);
-    return launch();
-}
-
-const LateralCutRecord* LateralCutThread::record(int axis, int slice) const
+const LateralCutRecord* LateralCutThread::Outcome::record(int axis, int slice) const
 {
     if (axis < 0 || axis > 2)
         return nullptr;
@@ -46,12 +34,29 @@ const LateralCutRecord* LateralCutThread::record(int axis, int slice) const
     return it == sliceResults[axis].end() ? nullptr : &it->second;
 }
 
+LateralCutThread::LateralCutThread()
+    : run([this](Parameters p, std::atomic<bool>& cancelled) { return compute(std::move(p), cancelled); },
+          [this](const Outcome& o) { emit finished(o); })
+{
+}
+
+LateralCutThread::~LateralCutThread()
+{
+    // The run uses the context below: joined before it goes.
+    run.cancelAndWait();
+}
+
+bool LateralCutThread::start(Parameters parameters)
+{
+    return run.start(std::move(parameters));
+}
+
 int LateralCutThread::viewSliceIndex(int axis, int slice) const
 {
     if (!inputDataset)
         return slice;
     const vorl::DatasetCoordinates o =
-        inputDataset->worldEmbedding.worldToVoxel(mask->worldEmbedding.getDatasetOrigin());
+        inputDataset->worldEmbedding.worldToVoxel(found.mask->worldEmbedding.getDatasetOrigin());
     return o[axis] + slice;
 }
 
@@ -61,13 +66,13 @@ LateralCutRecord LateralCutThread::computeSlice(int axis, int slice) const
     r.axis = axis;
     r.slice = viewSliceIndex(axis, slice);
     std::unique_ptr<geometry::SegmentOctree> outline =
-        geometry::buildSliceOutlineOctree(mask.get(), axis, std::uint64_t(slice));
+        geometry::buildSliceOutlineOctree(found.mask.get(), axis, std::uint64_t(slice));
     geometry::PrimitivePair pair = geometry::emptyFarthestPair();
     if (outline)
         pair = geometry::findFarthestPair(outline.get(), outline.get(), nullptr, 0.0,
                                           geometry::noNearestSquaredDistance);
-    r.area = ImageDatasetOps::sliceArea(mask.get(), slice, axis);
-    r.extent = ImageDatasetOps::sliceContentExtent(mask.get(), slice, axis);
+    r.area = ImageDatasetOps::sliceArea(found.mask.get(), slice, axis);
+    r.extent = ImageDatasetOps::sliceContentExtent(found.mask.get(), slice, axis);
     const bool reporting = geometryAnalysisLog().isDebugEnabled();
     std::ostringstream report;
     geometry::PairEvaluation evaluation;
@@ -82,28 +87,36 @@ LateralCutRecord LateralCutThread::computeSlice(int axis, int slice) const
     return r;
 }
 
-void LateralCutThread::run()
+LateralCutThread::Outcome LateralCutThread::compute(Parameters p, std::atomic<bool>& cancelled)
 {
     // Extremes describe this run's mask only, also when no slice qualifies.
-    for (int a = 0; a < 3; ++a) {
-        minimumRecords[a] = LateralCutRecord();
-        maximumRecords[a] = LateralCutRecord();
-        minimumRecords[a].axis = maximumRecords[a].axis = a;
-        sliceResults[a].clear();
-    }
-    if (!mask) {
+    found = Outcome();
+    found.mask = std::move(p.mask);
+    inputDataset = std::move(p.inputDataset);
+    canceled = &cancelled;
+    if (found.mask)
+        sweep();
+    else
         emit progressBarChanged(100);
-        return;
-    }
-    context.prepare(inputDataset.get(), mask.get(), false);
-    const std::size_t* d = mask->dimensions();
+    found.cancelled = cancelled.load();
+    inputDataset = nullptr;
+    canceled = nullptr;
+    Outcome o = std::move(found);
+    found = Outcome();
+    return o;
+}
+
+void LateralCutThread::sweep()
+{
+    context.prepare(inputDataset.get(), found.mask.get(), false);
+    const std::size_t* d = found.mask->dimensions();
     const double total = double(d[0]) + double(d[1]) + double(d[2]);
     emit progressBarChanged(0);
     double done = 0.0;
     int lastPercent = 0;
     for (int a = 0; a < 3 && total > 0.0; ++a) {
         const std::size_t n = d[a];
-        if (n == 0 || canceled.load())
+        if (n == 0 || canceled->load())
             continue;
         std::vector<LateralCutRecord> records(n);
         std::vector<char> computed(n, 0);
@@ -111,7 +124,7 @@ void LateralCutThread::run()
         vorl::parallelPiecesReporting(
             n, 0,
             [&](std::size_t s) {
-                if (canceled.load())
+                if (canceled->load())
                     return;
                 records[s] = computeSlice(a, int(s));
                 computed[s] = 1;
@@ -122,32 +135,32 @@ void LateralCutThread::run()
                     lastPercent = percent;
                     emit progressBarChanged(percent);
                 }
-                return !canceled.load();
+                return !canceled->load();
             });
         done = before + double(n);
-        if (canceled.load())
+        if (canceled->load())
             break;
         for (std::size_t s = 0; s < n; ++s)
             if (computed[s])
-                sliceResults[a].emplace(int(s), std::move(records[s]));
+                found.sliceResults[a].emplace(int(s), std::move(records[s]));
     }
     double examined = 0.0;
-    if (!canceled.load())
+    if (!canceled->load())
         findExtremes(total, examined);
 }
 
 void LateralCutThread::findExtremes(double total, double& done)
 {
-    const std::size_t* d = mask->dimensions();
+    const std::size_t* d = found.mask->dimensions();
     for (int a = 0; a < 3; ++a) {
-        if (canceled.load())
+        if (canceled->load())
             return;
         double minDiameter = std::numeric_limits<double>::max(), maxDiameter = -minDiameter;
         double minArea = minDiameter, maxArea = -minDiameter;
         long long minBox = std::numeric_limits<long long>::max(), maxBox = std::numeric_limits<long long>::min();
-        LateralCutRecord& mn = minimumRecords[a];
-        LateralCutRecord& mx = maximumRecords[a];
-        for (const auto& [s, r] : sliceResults[a]) {
+        LateralCutRecord& mn = found.minimumRecords[a];
+        LateralCutRecord& mx = found.maximumRecords[a];
+        for (const auto& [s, r] : found.sliceResults[a]) {
             const double dia = r.diameter, area = r.area;
             const long long box = (long long)r.extent[0] * r.extent[1] * r.extent[2];
             const bool zeroDiameter = qFuzzyCompare(1.0 + dia, 1.0);

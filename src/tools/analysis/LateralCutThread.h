@@ -4,11 +4,12 @@
 #include <map>
 #include <vector>
 
+#include <QObject>
 
 #include "core/DatasetCoordinates.h"
-#include "tools/analysis/AnalysisWorker.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/analysis/GeometricAnalysisContext.h"
+#include "tasks/CancellableRun.h"
 
 // The cross-section of one slice: the outline's farthest pair (world end
 // points x1, y1, z1, x2, y2, z2, and the diameter between them), the view
@@ -39,46 +40,68 @@ struct LateralCutRecord {
 // axis. Slices are computed in parallel pieces; the records do not depend
 // on the number of threads.
 //
-// Threads: the owner sets mask and inputDataset through startRun and reads
-// the records only after finished(). cancel() may come at any time; the run
-// then stores no further record and keeps the extremes it has reset. The
-// cancel flag is cleared by startRun, before the run starts.
-class LateralCutThread : public AnalysisWorker {
+// Threads: the mask and the reference go in with start(); the run's Outcome
+// comes back whole with finished(), on the owner's thread once the run's
+// thread is joined. A cancel may come at any time; the run then stores no
+// further record and keeps the extremes it has reset. start() clears the
+// cancel before the run starts.
+class LateralCutThread : public QObject {
     Q_OBJECT
 public:
+    struct Parameters {
+        vorl::ConstImageDatasetPtr mask;
+        // The dataset whose grid the slice numbers refer to.
+        vorl::ConstImageDatasetPtr inputDataset;
+    };
+    struct Outcome {
+        Outcome();
+        bool cancelled = false;
+        vorl::ConstImageDatasetPtr mask;
+        std::map<int, LateralCutRecord> sliceResults[3];
+        LateralCutRecord minimumRecords[3];
+        LateralCutRecord maximumRecords[3];
+
+        const vorl::ImageDataset* maskDataset() const { return mask.get(); }
+        // The record of local slice `slice` along `axis`, or null.
+        const LateralCutRecord* record(int axis, int slice) const;
+        const LateralCutRecord& minimumRecord(int axis) const { return minimumRecords[axis]; }
+        const LateralCutRecord& maximumRecord(int axis) const { return maximumRecords[axis]; }
+        std::size_t recordCount(int axis) const { return sliceResults[axis].size(); }
+    };
+
     LateralCutThread();
+    // Cancels the run and waits for it.
     ~LateralCutThread() override;
 
     // False, changing nothing, while a run is in progress.
-    bool startRun(const vorl::ImageDataset* mask, const vorl::ImageDataset* inputDataset);
-    void cancel() { canceled.store(true); }
-    bool isCanceled() const { return canceled.load(); }
-    const vorl::ImageDataset* maskDataset() const { return mask.get(); }
-
-    // The record of local slice `slice` along `axis`, or null.
-    const LateralCutRecord* record(int axis, int slice) const;
-    const LateralCutRecord& minimumRecord(int axis) const { return minimumRecords[axis]; }
-    const LateralCutRecord& maximumRecord(int axis) const { return maximumRecords[axis]; }
-    std::size_t recordCount(int axis) const { return sliceResults[axis].size(); }
-
-    // One slice's record, computed from the prepared context and the mask.
-    LateralCutRecord computeSlice(int axis, int slice) const;
+    bool start(Parameters parameters);
+    void cancel() { run.cancel(); }
+    bool isRunning() const { return run.isRunning(); }
+    // Started and its outcome not yet announced (see CancellableRun).
+    bool isPending() const { return run.isPending(); }
+    // Joins the run, waiting at most msecs (negative: no limit); false when
+    // it still runs then.
+    bool wait(int msecs = -1) { return run.wait(msecs); }
 
 signals:
+    // From the run's thread.
     void progressBarChanged(int percent);
-
-protected:
-    void run() override;
+    // On the owner's thread, after the join; not for a run a newer one
+    // replaced before its end was announced.
+    void finished(const LateralCutThread::Outcome& outcome);
 
 private:
+    // The run, on its thread: the members below are its own while it lasts.
+    Outcome compute(Parameters parameters, std::atomic<bool>& cancelled);
+    void sweep();
+    // One slice's record, computed from the prepared context and the mask.
+    LateralCutRecord computeSlice(int axis, int slice) const;
     void findExtremes(double total, double& done);
     int viewSliceIndex(int axis, int slice) const;
 
-    vorl::ConstImageDatasetPtr mask;
     vorl::ConstImageDatasetPtr inputDataset;
-    std::atomic<bool> canceled{false};
-    std::map<int, LateralCutRecord> sliceResults[3];
-    LateralCutRecord minimumRecords[3];
-    LateralCutRecord maximumRecords[3];
+    Outcome found;
+    std::atomic<bool>* canceled = nullptr;
     GeometricAnalysisContext context;
+    CancellableRun<Parameters, Outcome> run;
 };

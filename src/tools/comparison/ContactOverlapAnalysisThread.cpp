@@ -3,59 +3,47 @@
 #include "datasetops/CopyConvert.h"
 
 ContactOverlapAnalysisThread::ContactOverlapAnalysisThread()
+    : run(
+          [this](Parameters p, std::atomic<bool>& cancelled) {
+              Outcome o = compute(p, cancelled, [this](int percent) { emit progressBarChanged(percent); });
+              if (o.status == comparison::ContactOverlapStatus::Incomparable ||
+                  o.status == comparison::ContactOverlapStatus::TooLarge) {
+                  emit analysisImpossible();
+                  emit progressBarChanged(100);
+              }
+              return o;
+          },
+          [this](const Outcome& o) { emit finished(o); })
 {
-    connect(&background, &BackgroundRun::finished, this, &ContactOverlapAnalysisThread::finished);
 }
 
 ContactOverlapAnalysisThread::~ContactOverlapAnalysisThread()
 {
-    cancel();
-    background.waitForFinished();
+    run.cancelAndWait();
 }
 
-bool ContactOverlapAnalysisThread::setMasks(vorl::ConstImageDatasetPtr inputMask, vorl::ConstImageDatasetPtr targetMask)
+bool ContactOverlapAnalysisThread::start(Parameters parameters)
 {
-    if (isRunning())
-        return false;
-    input = std::move(inputMask);
-    target = std::move(targetMask);
-    return true;
+    return run.start(std::move(parameters));
 }
 
-bool ContactOverlapAnalysisThread::startRun()
+ContactOverlapAnalysisThread::Outcome ContactOverlapAnalysisThread::compute(const Parameters& p,
+                                                                            const std::atomic<bool>& cancelled,
+                                                                            const std::function<void(int)>& progress)
 {
-    if (isRunning())
-        return false;
-    cancelRequested.store(false);
-    background.start([this] { run(); });
-    return true;
-}
-
-ContactOverlapAnalysisThread::Result ContactOverlapAnalysisThread::result() const
-{
-    std::lock_guard<std::mutex> lock(resultMutex);
-    return published;
-}
-
-void ContactOverlapAnalysisThread::run()
-{
-    Result r;
+    Outcome o;
+    o.inputMask = p.inputMask;
+    o.targetMask = p.targetMask;
     // Label masks read from files are bool, others may be wider: compared as
     // set or not, as every other analysis reads them.
-    const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(input);
-    const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(target);
-    const comparison::ContactOverlapStatus s = comparison::computeContactOverlap(
-        a.get(), b.get(), r, &cancelRequested, [this](int percent) { emit progressChanged(percent); },
-        passThreads);
-    if (s == comparison::ContactOverlapStatus::Complete) {
-        std::lock_guard<std::mutex> lock(resultMutex);
-        published = r;
-    }
-    status.store(s);
-    if (s == comparison::ContactOverlapStatus::Incomparable || s == comparison::ContactOverlapStatus::TooLarge) {
-        emit analysisImpossible();
-        emit progressChanged(100);
-    }
+    const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(p.inputMask);
+    const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(p.targetMask);
+    Result r;
+    o.status = comparison::computeContactOverlap(a.get(), b.get(), r, &cancelled, progress, p.passThreads);
+    o.cancelled = o.status == comparison::ContactOverlapStatus::Cancelled;
+    if (o.status == comparison::ContactOverlapStatus::Complete)
+        o.result = r;
+    return o;
 }
 
 #include "moc_ContactOverlapAnalysisThread.cpp"

@@ -1,67 +1,65 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
 #include <QObject>
 
 #include "dataset/ImageDatasetPtr.h"
+#include "tasks/CancellableRun.h"
 #include "tools/comparison/ContactOverlap.h"
-#include "tasks/BackgroundRun.h"
 
-// The worker of the contact/overlap analysis. The owner sets the two masks
-// and starts a run only while none is going (both refuse otherwise); a
-// cancel is cleared when a run is started, never inside it, so a cancel
-// raised before the run got going still holds. The result is published
-// under a lock as the run's last step, and only by a complete run. The run
-// goes through the task framework; finished() arrives on the owner's thread
-// once the worker is joined.
+// The worker of the contact/overlap analysis: one comparison of two masks
+// per start, on a CancellableRun. The masks go in as Parameters; the run's
+// Outcome comes back whole with finished(), on the owner's thread once the
+// run's thread is joined. A cancel given once start() has returned reaches
+// that run; its outcome then says cancelled and carries no values.
 class ContactOverlapAnalysisThread : public QObject {
     Q_OBJECT
 public:
     using Result = comparison::ContactOverlapResult;
 
+    struct Parameters {
+        vorl::ConstImageDatasetPtr inputMask;
+        vorl::ConstImageDatasetPtr targetMask;
+        // Threads of the passes (0: the cores, at most 4).
+        unsigned passThreads = 0;
+    };
+    struct Outcome {
+        comparison::ContactOverlapStatus status = comparison::ContactOverlapStatus::Cancelled;
+        bool cancelled = true;
+        // All 0 unless the status is Complete.
+        Result result;
+        // The masks the run compared.
+        vorl::ConstImageDatasetPtr inputMask;
+        vorl::ConstImageDatasetPtr targetMask;
+    };
+
     ContactOverlapAnalysisThread();
     // Cancels the run and waits for it.
     ~ContactOverlapAnalysisThread() override;
 
-    bool isRunning() const { return background.isRunning(); }
-    // Waits for the run to end, at most msecs (negative: no limit); false
-    // when it still runs then.
-    bool wait(int msecs = -1) { return background.waitForFinished(msecs); }
+    // False, changing nothing, while a run is in progress.
+    bool start(Parameters parameters);
+    void cancel() { run.cancel(); }
+    bool isRunning() const { return run.isRunning(); }
+    // Started and its outcome not yet announced (see CancellableRun).
+    bool isPending() const { return run.isPending(); }
+    // Joins the run, waiting at most msecs (negative: no limit); false when
+    // it still runs then.
+    bool wait(int msecs = -1) { return run.wait(msecs); }
 
-    bool setMasks(vorl::ConstImageDatasetPtr input, vorl::ConstImageDatasetPtr target);
-    const vorl::ConstImageDatasetPtr& inputMask() const { return input; }
-    const vorl::ConstImageDatasetPtr& targetMask() const { return target; }
-    // Clears the cancel and starts one run; false while one runs.
-    bool startRun();
-    void cancel() { cancelRequested.store(true); }
-    bool cancelIsRequested() const { return cancelRequested.load(); }
-
-    // After finished(): how the last run ended, and the last complete run's
-    // result (all 0 before the first).
-    comparison::ContactOverlapStatus lastStatus() const { return status.load(); }
-    Result result() const;
-    // Test seam: threads of the passes (0: the cores, at most 4).
-    void setPassThreads(unsigned n) { passThreads = n; }
+    // The comparison itself, on the calling thread.
+    static Outcome compute(const Parameters& parameters, const std::atomic<bool>& cancelled,
+                           const std::function<void(int)>& progress);
 
 signals:
-    // From the worker.
-    void progressChanged(int percent);
+    // From the run's thread.
+    void progressBarChanged(int percent);
     void analysisImpossible();
-    // On the owner's thread, after the worker is joined; not for a run a
-    // newer one replaced before its end was announced.
-    void finished();
+    // On the owner's thread, after the join; not for a run a newer one
+    // replaced before its end was announced.
+    void finished(const ContactOverlapAnalysisThread::Outcome& outcome);
 
 private:
-    void run();
-
-    vorl::ConstImageDatasetPtr input;
-    vorl::ConstImageDatasetPtr target;
-    std::atomic<bool> cancelRequested{false};
-    std::atomic<comparison::ContactOverlapStatus> status{comparison::ContactOverlapStatus::Cancelled};
-    mutable std::mutex resultMutex;
-    Result published;
-    unsigned passThreads = 0;
-    BackgroundRun background;
+    CancellableRun<Parameters, Outcome> run;
 };

@@ -1,56 +1,41 @@
 #include "tools/comparison/IntraSliceDistanceThread.h"
 
-IntraSliceDistanceThread::IntraSliceDistanceThread()
+IntraSliceDistanceThread::Outcome::Outcome()
 {
     for (int a = 0; a < 3; ++a)
-        published.minimum[a].axis = published.maximum[a].axis = a;
-    connect(&background, &BackgroundRun::finished, this, &IntraSliceDistanceThread::finished);
+        results.minimum[a].axis = results.maximum[a].axis = a;
+}
+
+IntraSliceDistanceThread::IntraSliceDistanceThread()
+    : run(
+          [this](Parameters p, std::atomic<bool>& cancelled) {
+              return compute(p, cancelled, [this](int percent) { emit progressBarChanged(percent); });
+          },
+          [this](const Outcome& o) { emit finished(o); })
+{
 }
 
 IntraSliceDistanceThread::~IntraSliceDistanceThread()
 {
-    requestStop();
-    background.waitForFinished();
+    run.cancelAndWait();
 }
 
-bool IntraSliceDistanceThread::setInputs(const comparison::IntraSliceInputs& inputs)
+bool IntraSliceDistanceThread::start(Parameters parameters)
 {
-    if (isRunning())
-        return false;
-    in = inputs;
-    return true;
+    return run.start(std::move(parameters));
 }
 
-bool IntraSliceDistanceThread::startRun()
+IntraSliceDistanceThread::Outcome IntraSliceDistanceThread::compute(const Parameters& p,
+                                                                    const std::atomic<bool>& cancelled,
+                                                                    const std::function<void(int)>& progress)
 {
-    if (isRunning() || stopRequested.load())
-        return false;
-    background.start([this] { run(); });
-    return true;
-}
-
-void IntraSliceDistanceThread::clearStop()
-{
-    if (!isRunning())
-        stopRequested.store(false);
-}
-
-void IntraSliceDistanceThread::run()
-{
+    Outcome o;
     comparison::IntraSliceResults results;
-    const bool done = comparison::computeIntraSliceDistances(
-        in, results, &stopRequested, [this](int percent) { emit progressBarChanged(percent); }, sliceThreads);
-    if (done) {
-        std::lock_guard<std::mutex> lock(publishMutex);
-        published = std::move(results);
+    if (comparison::computeIntraSliceDistances(p.inputs, results, &cancelled, progress, p.sliceThreads)) {
+        o.results = std::move(results);
+        o.cancelled = false;
     }
-    complete.store(done);
-}
-
-comparison::IntraSliceResults IntraSliceDistanceThread::results() const
-{
-    std::lock_guard<std::mutex> lock(publishMutex);
-    return published;
+    return o;
 }
 
 #include "moc_IntraSliceDistanceThread.cpp"

@@ -1,67 +1,58 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
+#include <functional>
 
 #include <QObject>
 
+#include "tasks/CancellableRun.h"
 #include "tools/comparison/IntraSliceDistance.h"
-#include "tasks/BackgroundRun.h"
 
-// The worker of the intra-slice distance tool. Its owner hands it inputs and
-// starts it only while it does not run (setInputs and start refuse
-// otherwise), and reads its results only once it has finished: the run
-// computes into a record of its own and publishes it as its last step, so
-// nothing is ever read while it is written. A stopped run publishes nothing
-// and keeps the earlier results; a stop holds until clearStop. The run goes
-// through the task framework; finished() arrives on the owner's thread once
-// the worker is joined.
+// The worker of the intra-slice distance tool: one sweep over the slices of
+// two structures per start, on a CancellableRun. The inputs go in as
+// Parameters; the run's Outcome comes back whole with finished(), on the
+// owner's thread once the run's thread is joined. A cancelled run's outcome
+// says so and carries no results, so the owner keeps what it showed.
 class IntraSliceDistanceThread : public QObject {
     Q_OBJECT
 public:
+    struct Parameters {
+        comparison::IntraSliceInputs inputs;
+        // Threads of the slice loop (0: the cores, at most 4).
+        unsigned sliceThreads = 0;
+    };
+    struct Outcome {
+        Outcome();
+        bool cancelled = true;
+        // Empty unless the run went through.
+        comparison::IntraSliceResults results;
+    };
+
     IntraSliceDistanceThread();
-    // Stops the run and waits for it.
+    // Cancels the run and waits for it.
     ~IntraSliceDistanceThread() override;
 
-    bool isRunning() const { return background.isRunning(); }
-    // Waits for the run to end, at most msecs (negative: no limit); false
-    // when it still runs then.
-    bool wait(int msecs = -1) { return background.waitForFinished(msecs); }
+    // False, changing nothing, while a run is in progress.
+    bool start(Parameters parameters);
+    void cancel() { run.cancel(); }
+    bool isRunning() const { return run.isRunning(); }
+    // Started and its outcome not yet announced (see CancellableRun).
+    bool isPending() const { return run.isPending(); }
+    // Joins the run, waiting at most msecs (negative: no limit); false when
+    // it still runs then.
+    bool wait(int msecs = -1) { return run.wait(msecs); }
 
-    bool setInputs(const comparison::IntraSliceInputs& inputs);
-    const comparison::IntraSliceInputs& inputs() const { return in; }
-    // Starts one run unless one runs or a stop is pending; true when started.
-    bool startRun();
-
-    void requestStop() { stopRequested.store(true); }
-    bool stopIsRequested() const { return stopRequested.load(); }
-    // Only while no run is going.
-    void clearStop();
-
-    // After finished(): whether the last run went through, and a copy of
-    // what the last complete run found (empty before the first).
-    bool lastRunComplete() const { return complete.load(); }
-    comparison::IntraSliceResults results() const;
-    // Test seam: threads of the slice loop (0: the cores, at most 4).
-    void setSliceThreads(unsigned n) { sliceThreads = n; }
+    // The sweep itself, on the calling thread.
+    static Outcome compute(const Parameters& parameters, const std::atomic<bool>& cancelled,
+                           const std::function<void(int)>& progress);
 
 signals:
-    // From the worker.
+    // From the run's thread.
     void progressBarChanged(int percent);
-    // On the owner's thread, after the worker is joined; not for a run a
-    // newer one replaced before its end was announced.
-    void finished();
+    // On the owner's thread, after the join; not for a run a newer one
+    // replaced before its end was announced.
+    void finished(const IntraSliceDistanceThread::Outcome& outcome);
 
 private:
-    void run();
-
-    comparison::IntraSliceInputs in;
-    comparison::IntraSliceResults published;
-    std::atomic<bool> stopRequested{false};
-    // The hand-over of the published record (a lock the race checker sees,
-    // whatever Qt's own waits do).
-    mutable std::mutex publishMutex;
-    std::atomic<bool> complete{false};
-    unsigned sliceThreads = 0;
-    BackgroundRun background;
+    CancellableRun<Parameters, Outcome> run;
 };

@@ -61,38 +61,21 @@ void fillFromCounts(SimilarityAnalysisThread::SimilarityResults& r, std::int64_t
 }
 
 SimilarityAnalysisThread::SimilarityAnalysisThread(QObject* parent)
-    : QObject(parent), background(new BackgroundRun(this))
+    : QObject(parent),
+      run(
+          [this](Parameters p, std::atomic<bool>& cancelled) { return compute(p, cancelled); },
+          [this](const Outcome& r) { emit finished(r); })
 {
-    connect(background, &BackgroundRun::finished, this, &SimilarityAnalysisThread::finished);
 }
 
 SimilarityAnalysisThread::~SimilarityAnalysisThread()
 {
-    cancelled.store(true);
-    background->waitForFinished();
+    run.cancelAndWait();
 }
 
-void SimilarityAnalysisThread::start()
+bool SimilarityAnalysisThread::start(Parameters parameters)
 {
-    background->start([this] { run(); });
-}
-
-bool SimilarityAnalysisThread::isRunning() const
-{
-    return background->isRunning();
-}
-
-bool SimilarityAnalysisThread::wait(unsigned long ms)
-{
-    (void)ms;
-    background->waitForFinished();
-    return true;
-}
-
-void SimilarityAnalysisThread::setMasks(vorl::ImageDatasetPtr a, vorl::ImageDatasetPtr b)
-{
-    first = std::move(a);
-    second = std::move(b);
+    return run.start(std::move(parameters));
 }
 
 std::uint64_t SimilarityAnalysisThread::memoryLimitBytes()
@@ -114,7 +97,8 @@ void SimilarityAnalysisThread::setMemoryLimitBytes(std::uint64_t bytes)
 
 template <typename T1, typename T2>
 void SimilarityAnalysisThread::computeSimilarity(const vorl::ImageDataset& inputMask,
-                                                 const vorl::ImageDataset& targetMask, SimilarityResults& r)
+                                                 const vorl::ImageDataset& targetMask, SimilarityMeasures& measures,
+                                                 std::atomic<bool>& cancelled, SimilarityResults& r)
 {
     vorl::DatasetPtr<vorl::TImageDataset<T1, 3>> a(new vorl::TImageDataset<T1, 3>);
     vorl::DatasetPtr<vorl::TImageDataset<T2, 3>> b(new vorl::TImageDataset<T2, 3>);
@@ -140,13 +124,13 @@ void SimilarityAnalysisThread::computeSimilarity(const vorl::ImageDataset& input
     }
 
     std::int64_t neither = 0, both = 0, firstOnly = 0, secondOnly = 0;
-    measures->countVoxelClasses(*a, *b, &neither, &both, &firstOnly, &secondOnly);
+    measures.countVoxelClasses(*a, *b, &neither, &both, &firstOnly, &secondOnly);
     const vorl::Coordinates<double>& s = inputMask.worldEmbedding.getVoxelSpacing();
     const double voxelVolume = (s[0] * s[1]) * s[2];
     if (!cancelled.load())
-        r.hausdorffDistance = measures->hausdorffDistance(*a, *b, s);
+        r.hausdorffDistance = measures.hausdorffDistance(*a, *b, s);
     if (!cancelled.load())
-        r.borderDistance = measures->borderDistance(*a, *b, s);
+        r.borderDistance = measures.borderDistance(*a, *b, s);
     fillFromCounts(r, neither, both, firstOnly, secondOnly, voxelVolume);
     // Two masks without a set voxel have no border to measure.
     if (both + firstOnly + secondOnly == 0)
@@ -156,32 +140,34 @@ void SimilarityAnalysisThread::computeSimilarity(const vorl::ImageDataset& input
 }
 
 void SimilarityAnalysisThread::dispatchByVoxelTypes(const vorl::ImageDataset& a, const vorl::ImageDataset& b,
+                                                    SimilarityMeasures& measures, std::atomic<bool>& cancelled,
                                                     SimilarityResults& r)
 {
     vorl::dispatchTypeId<vorl::VoxelTypes>(a.type_id(), [&](auto firstTag) {
         using T1 = typename decltype(firstTag)::type;
         vorl::dispatchTypeId<vorl::VoxelTypes>(b.type_id(), [&](auto secondTag) {
             using T2 = typename decltype(secondTag)::type;
-            analyzeTypePair<T1, T2>(a, b, r);
+            analyzeTypePair<T1, T2>(a, b, measures, cancelled, r);
         });
     });
 }
 
-void SimilarityAnalysisThread::run()
+SimilarityAnalysisThread::SimilarityResults SimilarityAnalysisThread::compute(Parameters& p,
+                                                                             std::atomic<bool>& cancelled)
 {
     emit progressBarChanged(0);
-    // The cancel flag is cleared by the starting thread, before start():
-    // clearing it here would lose a cancel given in between.
+    // The cancel flag is cleared by start(), before the run: clearing it
+    // here would lose a cancel given in between.
     SimilarityResults r;
-    if (measures && first && second) {
-        measures->cancelFlag = &cancelled;
-        measures->stageIndex = 0;
+    if (p.measures && p.inputMask && p.targetMask) {
+        p.measures->cancelFlag = &cancelled;
+        p.measures->stageIndex = 0;
         // Label masks read from files are bool, others may be wider: compared
         // as set or not, as every other analysis reads them.
-        const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(first);
-        const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(second);
+        const vorl::ConstImageDatasetPtr a = ImageDatasetOps::asByteMask(p.inputMask);
+        const vorl::ConstImageDatasetPtr b = ImageDatasetOps::asByteMask(p.targetMask);
         if (a && b) {
-            dispatchByVoxelTypes(*a, *b, r);
+            dispatchByVoxelTypes(*a, *b, *p.measures, cancelled, r);
         } else {
             cancelled.store(true);
             emit analysisImpossible();
@@ -189,14 +175,14 @@ void SimilarityAnalysisThread::run()
     }
     if (cancelled.load())
         emit progressBarChanged(100);
-    if (r.valid && cancelled.load())
+    r.cancelled = cancelled.load();
+    if (r.cancelled)
         r.valid = false;
-    // The masks are released on this thread; the holder keeps them alive
-    // only for the run.
-    first = nullptr;
-    second = nullptr;
-    record = r;
-    published.store(generation, std::memory_order_release);
+    // The masks are released on this thread; the run holds them only while
+    // it lasts.
+    p.inputMask = nullptr;
+    p.targetMask = nullptr;
+    return r;
 }
 
 #include "moc_SimilarityAnalysisThread.cpp"

@@ -3,20 +3,19 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 #include <QObject>
 
 #include "dataset/ImageDatasetPtr.h"
+#include "tasks/CancellableRun.h"
 
-class BackgroundRun;
-class KRV_Resource;
 class SimilarityMeasures;
 
 // The worker of the similarity tool: one comparison of the input mask with
-// the target mask per start, run as one piece of background work of the
-// task framework. The record it fills is published only when the run ends,
-// so the GUI thread never reads it half written.
+// the target mask per start, on a CancellableRun. The masks and the kernels
+// go in as Parameters; the run's SimilarityResults come back whole with
+// finished(), on the owner's thread once the run's thread is joined, so the
+// GUI thread never reads a record half written.
 class SimilarityAnalysisThread : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +36,8 @@ public:
         double positiveVolumeDifferenceRelative = unset;
         double negativeVolumeDifferenceRelative = unset;
         bool valid = false;
+        // The run ended cancelled: by the owner, or refused by the run itself.
+        bool cancelled = false;
         // The common grid would not fit into memory (its voxel count).
         bool tooLarge = false;
         // The masks lie on grids of other spacings or orientations.
@@ -44,63 +45,61 @@ public:
         std::uint64_t commonGridVoxels = 0;
     };
 
+    // What a run brings back, under the name every analysis worker uses.
+    using Outcome = SimilarityResults;
+
+    struct Parameters {
+        // Held so that a resource removed meanwhile stays readable until the
+        // run ends; released on the run's thread.
+        vorl::ImageDatasetPtr inputMask;
+        vorl::ImageDatasetPtr targetMask;
+        // The kernels, owned by the caller, who keeps them until the run ends.
+        SimilarityMeasures* measures = nullptr;
+    };
+
     explicit SimilarityAnalysisThread(QObject* parent = nullptr);
+    // Cancels the run and waits for it.
     ~SimilarityAnalysisThread() override;
 
-    // One comparison off the caller's thread; finished() arrives on the
-    // owner's thread once it has returned and its thread is joined.
-    void start();
-    bool isRunning() const;
-    // Returns once no comparison runs (the ms bound only for the tests).
-    bool wait(unsigned long ms = 0);
-
-    // Set on the GUI thread while the worker is idle.
-    std::shared_ptr<KRV_Resource> inputMask;
-    std::shared_ptr<KRV_Resource> targetMask;
-    SimilarityMeasures* measures = nullptr;
-    std::atomic<bool> cancelled{false};
-
-    // The masks of the next run, held so that a resource removed meanwhile
-    // stays readable until the run ends.
-    void setMasks(vorl::ImageDatasetPtr first, vorl::ImageDatasetPtr second);
-    // Counts started runs; set by the GUI thread before start().
-    int generation = 0;
-    // The generation whose record is published, -1 before any.
-    int publishedGeneration() const { return published.load(std::memory_order_acquire); }
-    // The record of the last finished run; read it only once
-    // publishedGeneration() names that run.
-    const SimilarityResults& results() const { return record; }
-
-    // The body of one comparison for the voxel types of the two masks.
-    template <typename T1, typename T2>
-    void computeSimilarity(const vorl::ImageDataset& inputMask, const vorl::ImageDataset& targetMask,
-                           SimilarityResults& results);
-    template <typename T1, typename T2>
-    void analyzeTypePair(const vorl::ImageDataset& inputMask, const vorl::ImageDataset& targetMask,
-                         SimilarityResults& results)
-    {
-        computeSimilarity<T1, T2>(inputMask, targetMask, results);
-    }
-    void dispatchByVoxelTypes(const vorl::ImageDataset& first, const vorl::ImageDataset& second,
-                              SimilarityResults& results);
+    // False, changing nothing, while a run is in progress.
+    bool start(Parameters parameters);
+    void cancel() { run.cancel(); }
+    bool isRunning() const { return run.isRunning(); }
+    // Started and its outcome not yet announced (see CancellableRun).
+    bool isPending() const { return run.isPending(); }
+    // Joins the run, waiting at most msecs (negative: no limit); false when
+    // it still runs then.
+    bool wait(int msecs = -1) { return run.wait(msecs); }
 
     // Memory the two grid copies may take; a test sets it lower.
     static std::uint64_t memoryLimitBytes();
     static void setMemoryLimitBytes(std::uint64_t bytes);
 
 signals:
+    // From the run's thread.
     void analysisImpossible();
     void progressBarChanged(int percent);
-    void finished();
+    // On the owner's thread, after the join; not for a run a newer one
+    // replaced before its end was announced.
+    void finished(const SimilarityAnalysisThread::Outcome& results);
 
 private:
-    void run();
+    // One comparison, on the run's thread; it lets go of the masks itself.
+    SimilarityResults compute(Parameters& parameters, std::atomic<bool>& cancelled);
+    // The body of one comparison for the voxel types of the two masks.
+    template <typename T1, typename T2>
+    void computeSimilarity(const vorl::ImageDataset& inputMask, const vorl::ImageDataset& targetMask,
+                           SimilarityMeasures& measures, std::atomic<bool>& cancelled, SimilarityResults& results);
+    template <typename T1, typename T2>
+    void analyzeTypePair(const vorl::ImageDataset& inputMask, const vorl::ImageDataset& targetMask,
+                         SimilarityMeasures& measures, std::atomic<bool>& cancelled, SimilarityResults& results)
+    {
+        computeSimilarity<T1, T2>(inputMask, targetMask, measures, cancelled, results);
+    }
+    void dispatchByVoxelTypes(const vorl::ImageDataset& first, const vorl::ImageDataset& second,
+                              SimilarityMeasures& measures, std::atomic<bool>& cancelled, SimilarityResults& results);
 
-    BackgroundRun* background;
-    vorl::ImageDatasetPtr first;
-    vorl::ImageDatasetPtr second;
-    SimilarityResults record;
-    std::atomic<int> published{-1};
+    CancellableRun<Parameters, SimilarityResults> run;
 };
 
 // The four voxel classes turned into the eight values that come from counts.

@@ -970,7 +970,7 @@ TEST(ClinicalRoad, FromThePacsToAMeasuredAnonymisedUploadAndBack)
     auto* result = panel->findChild<QLabel*>(QStringLiteral("resultField"));
     ASSERT_TRUE(result);
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return result->text().endsWith(QStringLiteral(" mm")); }, 120000));
-    const double measured = distance->worker().distance;
+    const double measured = distance->shownResult().distance;
     EXPECT_NEAR(measured, 42 * spacing - 30 * spacing, 2 * spacing) << "from the point to the blob's surface";
     r.settle();
     keep(&w, "c6-distance");

@@ -17,6 +17,7 @@
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/DistanceAnalysisThread.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -66,12 +67,21 @@ vtkSmartPointer<vtkPolyData> sphere(double z, double r, bool inward = false, int
     return out;
 }
 
-void runSync(T& t, bool conversion, int kind, const vorl::ImageDataset* dataset = nullptr)
-{
-    ASSERT_TRUE(t.startRun(conversion, kind, dataset));
-    ASSERT_TRUE(t.wait(30000));
-    t.join();
-}
+// The worker with its structures and the result shown, kept as the tool
+// keeps them.
+struct Probe {
+    T worker;
+    T::Structures s;
+    T::Result result;
+
+    void run(bool conversion, int kind, const vorl::ImageDataset* dataset = nullptr)
+    {
+        const T::Outcome o = analysistest::runToEnd(
+            worker, {conversion, kind, vorl::ConstImageDatasetPtr::share(dataset), s}, std::chrono::milliseconds(30000));
+        if (o.evaluated)
+            result = o.result;
+    }
+};
 
 struct Measured {
     bool result;
@@ -81,16 +91,17 @@ struct Measured {
 
 Measured maskToMask(const HeldDataset& input, const HeldDataset& target)
 {
-    T t;
-    t.inputMask = input;
-    runSync(t, true, T::Mask, input.get());
-    t.targetMask = target;
-    runSync(t, false, T::Mask, input.get());
-    return {t.hasResult(), t.distance, t.nothingFound};
+    Probe t;
+    t.s.inputMask = input;
+    t.run(true, T::Mask, input.get());
+    t.s.targetMask = target;
+    t.run(false, T::Mask, input.get());
+    return {t.result.hasResult(), t.result.distance, t.result.nothingFound};
 }
 
 TEST(DistanceAnalysisThread, MaskPairs)
 {
+    analysistest::EventLoopApp app;
     // The balls' middle rows lie half a voxel off the grid's centre: A
     // holds x 5 to 11, B 23 to 29, so the faces 11.5 and 22.5 are 11 voxels
     // of 0.5 mm apart; with B at 16 of radius 5 (12 to 20) they touch.
@@ -118,6 +129,7 @@ TEST(DistanceAnalysisThread, MaskPairs)
 
 TEST(DistanceAnalysisThread, MeshPairsAreExact)
 {
+    analysistest::EventLoopApp app;
     struct Case {
         const char* name;
         vtkSmartPointer<vtkPolyData> input, target;
@@ -131,19 +143,20 @@ TEST(DistanceAnalysisThread, MeshPairsAreExact)
         {"enclosing", sphere(0, 3, false, 10), sphere(0, 1, false, 10), -2.0},
     };
     for (const Case& c : cases) {
-        T t;
-        t.inputMesh = c.input;
-        runSync(t, true, T::Mesh);
-        t.targetMesh = c.target;
-        runSync(t, false, T::Mesh);
-        ASSERT_TRUE(t.hasResult()) << c.name;
+        Probe t;
+        t.s.inputMesh = c.input;
+        t.run(true, T::Mesh);
+        t.s.targetMesh = c.target;
+        t.run(false, T::Mesh);
+        ASSERT_TRUE(t.result.hasResult()) << c.name;
         // Enclosed spheres are closest between pole vertices only for the gap.
-        EXPECT_NEAR(t.distance, c.distance, std::fabs(c.distance) == 2.0 ? 0.15 : 1e-6) << c.name;
+        EXPECT_NEAR(t.result.distance, c.distance, std::fabs(c.distance) == 2.0 ? 0.15 : 1e-6) << c.name;
     }
 }
 
 TEST(DistanceAnalysisThread, PointTargets)
 {
+    analysistest::EventLoopApp app;
     struct Case {
         const char* name;
         bool mirrored;
@@ -158,24 +171,24 @@ TEST(DistanceAnalysisThread, PointTargets)
         {"outside mirrored", true, 10.0, 1},
     };
     for (const Case& c : cases) {
-        T t;
+        Probe t;
         HeldDataset mask = balls({{8, 4}}, c.mirrored);
-        t.inputMask = mask;
-        runSync(t, true, T::Mask, mask.get());
-        t.targetPoint = vorl::WorldCoordinates(c.x, 3.75, 3.75, 0);
-        runSync(t, false, T::Point, mask.get());
-        ASSERT_TRUE(t.hasResult()) << c.name;
-        EXPECT_EQ(t.distance < 0 ? -1 : 1, c.sign) << c.name;
+        t.s.inputMask = mask;
+        t.run(true, T::Mask, mask.get());
+        t.s.targetPoint = vorl::WorldCoordinates(c.x, 3.75, 3.75, 0);
+        t.run(false, T::Point, mask.get());
+        ASSERT_TRUE(t.result.hasResult()) << c.name;
+        EXPECT_EQ(t.result.distance < 0 ? -1 : 1, c.sign) << c.name;
     }
     // A point inside a closed mesh, either winding.
     for (bool inward : {false, true}) {
-        T t;
-        t.inputMesh = sphere(0, 2, inward);
-        runSync(t, true, T::Mesh);
-        t.targetPoint = vorl::WorldCoordinates(0, 0, 0.5, 0);
-        runSync(t, false, T::Point);
-        ASSERT_TRUE(t.hasResult());
-        EXPECT_LT(t.distance, -1.0);
+        Probe t;
+        t.s.inputMesh = sphere(0, 2, inward);
+        t.run(true, T::Mesh);
+        t.s.targetPoint = vorl::WorldCoordinates(0, 0, 0.5, 0);
+        t.run(false, T::Point);
+        ASSERT_TRUE(t.result.hasResult());
+        EXPECT_LT(t.result.distance, -1.0);
     }
     // A mesh with a hole (half a sphere): a distance all the same.
     {
@@ -183,30 +196,31 @@ TEST(DistanceAnalysisThread, PointTargets)
         half->SetRadius(2);
         half->SetEndTheta(180);
         half->Update();
-        T open;
-        open.inputMesh = half->GetOutput();
-        runSync(open, true, T::Mesh);
-        open.targetPoint = vorl::WorldCoordinates(0, -5, 0, 0);
-        runSync(open, false, T::Point);
-        ASSERT_TRUE(open.hasResult());
-        EXPECT_TRUE(std::isfinite(open.distance));
-        EXPECT_GT(std::fabs(open.distance), 2.9);
+        Probe open;
+        open.s.inputMesh = half->GetOutput();
+        open.run(true, T::Mesh);
+        open.s.targetPoint = vorl::WorldCoordinates(0, -5, 0, 0);
+        open.run(false, T::Point);
+        ASSERT_TRUE(open.result.hasResult());
+        EXPECT_TRUE(std::isfinite(open.result.distance));
+        EXPECT_GT(std::fabs(open.result.distance), 2.9);
     }
     // A point input is never inside anything: equal points give 0.
-    T t;
-    t.inputPoint = vorl::WorldCoordinates(1, 2, 3, 0);
-    runSync(t, true, T::Point);
-    t.targetPoint = t.inputPoint;
-    runSync(t, false, T::Point);
-    ASSERT_TRUE(t.hasResult());
-    EXPECT_EQ(t.distance, 0.0);
-    t.targetMesh = sphere(10, 1);
-    runSync(t, false, T::Mesh);
-    EXPECT_GT(t.distance, 0.0);
+    Probe t;
+    t.s.inputPoint = vorl::WorldCoordinates(1, 2, 3, 0);
+    t.run(true, T::Point);
+    t.s.targetPoint = t.s.inputPoint;
+    t.run(false, T::Point);
+    ASSERT_TRUE(t.result.hasResult());
+    EXPECT_EQ(t.result.distance, 0.0);
+    t.s.targetMesh = sphere(10, 1);
+    t.run(false, T::Mesh);
+    EXPECT_GT(t.result.distance, 0.0);
 }
 
 TEST(DistanceAnalysisThread, EmptyStructuresFindNothing)
 {
+    analysistest::EventLoopApp app;
     HeldDataset empty(vorl::test::volume<std::uint8_t>(8, 8, 8));
     HeldDataset ball = balls({{8, 4}});
     const Measured toEmpty = maskToMask(ball, empty);
@@ -217,31 +231,40 @@ TEST(DistanceAnalysisThread, EmptyStructuresFindNothing)
     EXPECT_FALSE(fromEmpty.result);
     EXPECT_TRUE(fromEmpty.nothing);
 
-    T t;
-    t.inputMesh = vtkSmartPointer<vtkPolyData>::New();
-    runSync(t, true, T::Mesh);
-    EXPECT_FALSE(t.inputTreeReady(T::Mesh));
-    t.targetPoint = vorl::WorldCoordinates(1, 1, 1, 0);
-    runSync(t, false, T::Point);
-    EXPECT_FALSE(t.hasResult());
-    EXPECT_TRUE(t.nothingFound);
+    Probe t;
+    t.s.inputMesh = vtkSmartPointer<vtkPolyData>::New();
+    t.run(true, T::Mesh);
+    EXPECT_FALSE(t.worker.inputTreeReady(T::Mesh));
+    t.s.targetPoint = vorl::WorldCoordinates(1, 1, 1, 0);
+    t.run(false, T::Point);
+    EXPECT_FALSE(t.result.hasResult());
+    EXPECT_TRUE(t.result.nothingFound);
 }
 
 TEST(DistanceAnalysisThread, CancelReachesTheRunAndStartClearsIt)
 {
+    analysistest::EventLoopApp app;
     HeldDataset big = balls({{60, 50}}, false, 128, 112);
-    T t;
-    t.inputMask = big;
-    ASSERT_TRUE(t.startRun(true, T::Mask, big.get()));
+    Probe t;
+    t.s.inputMask = big;
+    T::Outcome o;
+    int ends = 0;
+    QObject::connect(&t.worker, &T::finished, [&](const T::Outcome& r) {
+        o = r;
+        ++ends;
+    });
+    ASSERT_TRUE(t.worker.start({true, T::Mask, big, t.s}));
     // A second start while running changes nothing.
-    EXPECT_FALSE(t.startRun(true, T::Point, big.get()));
-    t.cancel();
-    ASSERT_TRUE(t.wait(5000));
-    t.join();
-    EXPECT_FALSE(t.inputTreeReady(T::Mask));
+    EXPECT_FALSE(t.worker.start({true, T::Point, big, t.s}));
+    t.worker.cancel();
+    ASSERT_TRUE(t.worker.wait(5000));
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(5000), [&] { return ends; }, 1));
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_FALSE(o.evaluated);
+    EXPECT_FALSE(t.worker.inputTreeReady(T::Mask));
     // The next run starts afresh.
-    runSync(t, true, T::Mask, big.get());
-    EXPECT_TRUE(t.inputTreeReady(T::Mask));
+    t.run(true, T::Mask, big.get());
+    EXPECT_TRUE(t.worker.inputTreeReady(T::Mask));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
 #include "tools/analysis/LateralCutThread.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ HeldDataset maskOf(const Grid& g, const double spacing[3], const double origin[3
     return held;
 }
 
-void runSync(LateralCutThread& t, const vorl::ImageDataset* mask, const vorl::ImageDataset* reference)
+LateralCutThread::Outcome runSync(LateralCutThread& t, const vorl::ImageDataset* mask,
+                                  const vorl::ImageDataset* reference)
 {
-    ASSERT_TRUE(t.startRun(mask, reference));
-    ASSERT_TRUE(t.wait(60000));
-    t.join();
+    return analysistest::runToEnd(
+        t, {vorl::ConstImageDatasetPtr::share(mask), vorl::ConstImageDatasetPtr::share(reference)});
 }
 
 struct Expected {
@@ -116,12 +117,13 @@ TEST(LateralCutThread, EverySliceMatchesBruteForce)
     const double refOrigin[3] = {-3.0, 4.0, 0.0};
     Grid none{{17, 13, 20}, std::vector<std::uint8_t>(17 * 13 * 20, 0)};
     HeldDataset reference = maskOf(none, sp, refOrigin);
+    analysistest::EventLoopApp app;
     LateralCutThread t;
-    runSync(t, mask.get(), reference.get());
+    const LateralCutThread::Outcome out = runSync(t, mask.get(), reference.get());
     for (int axis = 0; axis < 3; ++axis) {
-        ASSERT_EQ(t.recordCount(axis), g.n[axis]);
+        ASSERT_EQ(out.recordCount(axis), g.n[axis]);
         for (long s = 0; s < long(g.n[axis]); ++s) {
-            const LateralCutRecord* r = t.record(axis, int(s));
+            const LateralCutRecord* r = out.record(axis, int(s));
             ASSERT_NE(r, nullptr);
             const Expected e = bruteForce(g, sp, o, axis, s);
             EXPECT_NEAR(r->area, e.area, 1e-9) << axis << " " << s;
@@ -140,8 +142,8 @@ TEST(LateralCutThread, EverySliceMatchesBruteForce)
             EXPECT_EQ(r->slice, axis == 2 ? int(s) + 3 : int(s));
         }
     }
-    EXPECT_EQ(t.record(0, -1), nullptr);
-    EXPECT_EQ(t.record(3, 0), nullptr);
+    EXPECT_EQ(out.record(0, -1), nullptr);
+    EXPECT_EQ(out.record(3, 0), nullptr);
     // Extremes of z: the lowest slice wins ties, empty slices never count.
     double minD = 1e300, maxD = -1, minA = 1e300, maxA = -1;
     int minDs = -1, maxDs = -1, minAs = -1, maxAs = -1;
@@ -154,13 +156,13 @@ TEST(LateralCutThread, EverySliceMatchesBruteForce)
         if (e.area < minA) minA = e.area, minAs = int(s) + 3;
         if (e.area > maxA) maxA = e.area, maxAs = int(s) + 3;
     }
-    EXPECT_NEAR(t.minimumRecord(2).diameter, minD, 1e-9);
-    EXPECT_NEAR(t.maximumRecord(2).diameter, maxD, 1e-9);
-    EXPECT_EQ(t.minimumRecord(2).slice, minDs);
-    EXPECT_EQ(t.maximumRecord(2).slice, maxDs);
-    EXPECT_EQ(t.minimumRecord(2).areaSlice, minAs);
-    EXPECT_EQ(t.maximumRecord(2).areaSlice, maxAs);
-    EXPECT_DOUBLE_EQ(t.maximumRecord(2).area, maxA);
+    EXPECT_NEAR(out.minimumRecord(2).diameter, minD, 1e-9);
+    EXPECT_NEAR(out.maximumRecord(2).diameter, maxD, 1e-9);
+    EXPECT_EQ(out.minimumRecord(2).slice, minDs);
+    EXPECT_EQ(out.maximumRecord(2).slice, maxDs);
+    EXPECT_EQ(out.minimumRecord(2).areaSlice, minAs);
+    EXPECT_EQ(out.maximumRecord(2).areaSlice, maxAs);
+    EXPECT_DOUBLE_EQ(out.maximumRecord(2).area, maxA);
 }
 
 TEST(LateralCutThread, OneVoxelEmptyAndNullMasks)
@@ -169,27 +171,28 @@ TEST(LateralCutThread, OneVoxelEmptyAndNullMasks)
     g.on[std::size_t(2 + 5 * (1 + 4 * 1))] = 1;
     const double sp[3] = {0.5, 2.0, 3.0}, o[3] = {0, 0, 0};
     HeldDataset one = maskOf(g, sp, o);
+    analysistest::EventLoopApp app;
     LateralCutThread t;
-    runSync(t, one.get(), one.get());
-    const LateralCutRecord* r = t.record(2, 1);
+    LateralCutThread::Outcome out = runSync(t, one.get(), one.get());
+    const LateralCutRecord* r = out.record(2, 1);
     ASSERT_NE(r, nullptr);
     EXPECT_DOUBLE_EQ(r->area, 1.0);
     EXPECT_NEAR(r->diameter, std::sqrt(0.25 + 4.0), 1e-12);
-    EXPECT_EQ(t.minimumRecord(2).slice, 1);
-    EXPECT_EQ(t.maximumRecord(2).slice, 1);
-    EXPECT_FALSE(t.record(2, 0)->hasContent());
+    EXPECT_EQ(out.minimumRecord(2).slice, 1);
+    EXPECT_EQ(out.maximumRecord(2).slice, 1);
+    EXPECT_FALSE(out.record(2, 0)->hasContent());
 
     // A mask without foreground afterwards: no stale extremes of the voxel.
     Grid empty{{5, 4, 3}, std::vector<std::uint8_t>(60, 0)};
     HeldDataset none = maskOf(empty, sp, o);
-    runSync(t, none.get(), none.get());
+    out = runSync(t, none.get(), none.get());
     for (int a = 0; a < 3; ++a) {
-        EXPECT_EQ(t.maximumRecord(a).diameter, 0.0);
-        EXPECT_TRUE(t.maximumRecord(a).endPoints.empty());
-        EXPECT_EQ(t.maximumRecord(a).area, 0.0);
+        EXPECT_EQ(out.maximumRecord(a).diameter, 0.0);
+        EXPECT_TRUE(out.maximumRecord(a).endPoints.empty());
+        EXPECT_EQ(out.maximumRecord(a).area, 0.0);
     }
-    runSync(t, nullptr, nullptr);
-    EXPECT_EQ(t.recordCount(0), 0u);
+    out = runSync(t, nullptr, nullptr);
+    EXPECT_EQ(out.recordCount(0), 0u);
 }
 
 TEST(LateralCutThread, CancelMidSweepStopsStoringAndStartClearsIt)
@@ -204,16 +207,25 @@ TEST(LateralCutThread, CancelMidSweepStopsStoringAndStartClearsIt)
             }
     const double sp[3] = {1, 1, 1}, o[3] = {0, 0, 0};
     HeldDataset mask = maskOf(g, sp, o);
+    analysistest::EventLoopApp app;
     LateralCutThread t;
-    ASSERT_TRUE(t.startRun(mask.get(), mask.get()));
-    EXPECT_FALSE(t.startRun(nullptr, nullptr));
+    LateralCutThread::Outcome out;
+    int ends = 0;
+    QObject::connect(&t, &LateralCutThread::finished, [&](const LateralCutThread::Outcome& r) {
+        out = r;
+        ++ends;
+    });
+    ASSERT_TRUE(t.start({mask, mask}));
+    EXPECT_FALSE(t.start({nullptr, nullptr}));
     t.cancel();
     ASSERT_TRUE(t.wait(5000));
-    t.join();
-    EXPECT_LT(t.recordCount(0) + t.recordCount(1) + t.recordCount(2), 360u);
-    runSync(t, mask.get(), mask.get());
-    EXPECT_EQ(t.recordCount(2), 120u);
-    EXPECT_GT(t.maximumRecord(2).diameter, 100.0);
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(5000), [&] { return ends; }, 1));
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_LT(out.recordCount(0) + out.recordCount(1) + out.recordCount(2), 360u);
+    out = runSync(t, mask.get(), mask.get());
+    EXPECT_FALSE(out.cancelled);
+    EXPECT_EQ(out.recordCount(2), 120u);
+    EXPECT_GT(out.maximumRecord(2).diameter, 100.0);
 }
 
 }  // namespace

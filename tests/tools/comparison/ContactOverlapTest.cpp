@@ -18,6 +18,7 @@
 #include "tools/comparison/ContactOverlap.h"
 #include "tools/comparison/ContactOverlapAnalysisThread.h"
 #include "../../support/TsanUnchecked.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -351,34 +352,52 @@ TEST(ContactOverlap, RefusedInputsAndCancel)
     EXPECT_EQ(r.volumeInput, 0.0);
 }
 
+// The outcome that finished() carries, waited for on the event loop.
+struct Announced {
+    ContactOverlapAnalysisThread::Outcome outcome;
+    int count = 0;
+    explicit Announced(ContactOverlapAnalysisThread& thread)
+    {
+        QObject::connect(&thread, &ContactOverlapAnalysisThread::finished, &thread,
+                         [this](const ContactOverlapAnalysisThread::Outcome& o) {
+                             outcome = o;
+                             ++count;
+                         });
+    }
+};
+
 TEST(ContactOverlapAnalysisThread, AnEarlyCancelHoldsAndOnlyACompleteRunPublishes)
 {
+    analysistest::EventLoopApp app;
     auto a = mask(200, 200, 200), b = mask(200, 200, 200);
     ball(*a, 90, 100, 100, 80);
     ball(*b, 110, 100, 100, 80);
     ContactOverlapAnalysisThread thread;
-    ASSERT_TRUE(thread.setMasks(a, b));
-    ASSERT_TRUE(thread.startRun());
+    Announced announced(thread);
+    ASSERT_TRUE(thread.start({a, b}));
     // Raised before the run may even have begun: it must not be lost.
     thread.cancel();
-    EXPECT_FALSE(thread.setMasks(b, a));
+    EXPECT_FALSE(thread.start({b, a}));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(thread.wait(5000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(thread.lastStatus(), ContactOverlapStatus::Cancelled);
-    EXPECT_EQ(thread.result().volumeInput, 0.0);
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(5000), [&] { return announced.count; }, 1));
+    EXPECT_EQ(announced.outcome.status, ContactOverlapStatus::Cancelled);
+    EXPECT_TRUE(announced.outcome.cancelled);
+    EXPECT_EQ(announced.outcome.result.volumeInput, 0.0);
+    EXPECT_EQ(announced.outcome.inputMask.get(), a.get());
 
     auto c = mask(10, 10, 10), d = mask(10, 10, 10);
     ball(*c, 4, 5, 5, 3);
     ball(*d, 6, 5, 5, 3);
-    ASSERT_TRUE(thread.setMasks(c, d));
-    ASSERT_TRUE(thread.startRun());
-    ASSERT_TRUE(thread.wait(20000));
-    EXPECT_EQ(thread.lastStatus(), ContactOverlapStatus::Complete);
+    ASSERT_TRUE(thread.start({c, d}));
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(20000), [&] { return announced.count; }, 2));
+    EXPECT_EQ(announced.outcome.status, ContactOverlapStatus::Complete);
+    EXPECT_FALSE(announced.outcome.cancelled);
     ContactOverlapResult expected;
     ASSERT_EQ(computeContactOverlap(c.get(), d.get(), expected, nullptr, {}), ContactOverlapStatus::Complete);
-    EXPECT_EQ(thread.result().volumeOverlap, expected.volumeOverlap);
-    EXPECT_EQ(thread.result().depthInInput, expected.depthInInput);
+    EXPECT_EQ(announced.outcome.result.volumeOverlap, expected.volumeOverlap);
+    EXPECT_EQ(announced.outcome.result.depthInInput, expected.depthInInput);
 }
 
 }  // namespace

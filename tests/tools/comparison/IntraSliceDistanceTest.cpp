@@ -4,6 +4,7 @@
 // and missing sides, stop, thread counts, and the worker's hand-over.
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/comparison/IntraSliceDistance.h"
 #include "tools/comparison/IntraSliceDistanceThread.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
@@ -288,34 +290,36 @@ TEST(IntraSliceDistance, MissingOrEmptySidesGiveNoResultsAndAStopKeepsNothing)
 
 TEST(IntraSliceDistanceThread, PublishesOnlyWhenFinishedAndRefusesInputsWhileRunning)
 {
+    analysistest::EventLoopApp app;
     auto reference = mask(160, 160, 160);
     auto a = mask(160, 160, 160), b = mask(160, 160, 160);
     cylinder(*a, 50, 80, 30);
     cylinder(*b, 120, 80, 30);
     IntraSliceDistanceThread thread;
     std::vector<int> percents;
+    std::vector<IntraSliceDistanceThread::Outcome> outcomes;
     QObject::connect(&thread, &IntraSliceDistanceThread::progressBarChanged, [&](int p) { percents.push_back(p); });
-    ASSERT_TRUE(thread.setInputs({reference, a, nullptr, b, nullptr}));
-    ASSERT_TRUE(thread.startRun());
-    EXPECT_FALSE(thread.setInputs({reference, b, nullptr, a, nullptr}));
-    EXPECT_FALSE(thread.startRun());
-    // A stop raised at once ends the run quickly and publishes nothing.
-    thread.requestStop();
+    QObject::connect(&thread, &IntraSliceDistanceThread::finished,
+                     [&](const IntraSliceDistanceThread::Outcome& o) { outcomes.push_back(o); });
+    ASSERT_TRUE(thread.start({{reference, a, nullptr, b, nullptr}}));
+    EXPECT_FALSE(thread.start({{reference, b, nullptr, a, nullptr}}));
+    // A cancel raised at once ends the run quickly and publishes nothing.
+    thread.cancel();
     ASSERT_TRUE(thread.wait(5000));
-    EXPECT_FALSE(thread.lastRunComplete());
-    EXPECT_TRUE(thread.results().slices[2].empty());
-    // The stop holds until cleared; then a whole run publishes its results.
-    EXPECT_FALSE(thread.startRun());
-    thread.clearStop();
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(5000), [&] { return outcomes.size(); },
+                                         std::size_t(1)));
+    EXPECT_TRUE(outcomes[0].cancelled);
+    EXPECT_TRUE(outcomes[0].results.slices[2].empty());
+    // The next start clears the cancel; a whole run publishes its results.
     auto small = mask(20, 20, 4), c = mask(20, 20, 4), d = mask(20, 20, 4);
     cylinder(*c, 5, 10, 3);
     cylinder(*d, 15, 10, 3);
-    ASSERT_TRUE(thread.setInputs({small, c, nullptr, d, nullptr}));
-    ASSERT_TRUE(thread.startRun());
-    ASSERT_TRUE(thread.wait(20000));
-    EXPECT_TRUE(thread.lastRunComplete());
-    ASSERT_NE(thread.results().find(2, 0), nullptr);
-    EXPECT_NEAR(thread.results().find(2, 0)->distance, 3.0, 1e-12);
+    ASSERT_TRUE(thread.start({{small, c, nullptr, d, nullptr}}));
+    ASSERT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(20000), [&] { return outcomes.size(); },
+                                         std::size_t(2)));
+    EXPECT_FALSE(outcomes[1].cancelled);
+    ASSERT_NE(outcomes[1].results.find(2, 0), nullptr);
+    EXPECT_NEAR(outcomes[1].results.find(2, 0)->distance, 3.0, 1e-12);
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "tasks/ThreadProgress.h"
 #include "tools/similarity/SimilarityAnalysisThread.h"
 #include "tools/similarity/SimilarityMeasures.h"
+#include "../AnalysisRuns.h"
 
 namespace {
 
 using Results = SimilarityAnalysisThread::SimilarityResults;
+using analysistest::EventLoopApp;
 
 template <typename T>
 vorl::ImageDatasetPtr box(std::size_t n, vorl::WorldCoordinates origin, vorl::WorldCoordinates spacing,
@@ -37,27 +39,29 @@ struct Worker {
     SimilarityMeasures measures{&progress};
     SimilarityAnalysisThread thread;
     std::atomic<int> impossible{0};
+    Results record;
+    int records = 0;
     Worker()
     {
         QObject::connect(&thread, &SimilarityAnalysisThread::analysisImpossible, &thread, [this] { ++impossible; },
                          Qt::DirectConnection);
-        thread.measures = &measures;
+        QObject::connect(&thread, &SimilarityAnalysisThread::finished, &thread, [this](const Results& r) {
+            record = r;
+            ++records;
+        });
     }
-    // As the tool starts a run: flag cleared before the start.
+    // As the tool starts a run; a cancel right after the start is kept.
     void start(vorl::ImageDatasetPtr a, vorl::ImageDatasetPtr b, bool cancelFirst = false)
     {
-        thread.setMasks(std::move(a), std::move(b));
-        thread.cancelled.store(false);
-        ++thread.generation;
+        EXPECT_TRUE(thread.start({std::move(a), std::move(b), &measures}));
         if (cancelFirst)
-            thread.cancelled.store(true);
-        thread.start();
+            thread.cancel();
     }
+    // The record finished() brings, on this (the owner's) thread.
     const Results& finish()
     {
-        EXPECT_TRUE(thread.wait(60000));
-        EXPECT_EQ(thread.publishedGeneration(), thread.generation);
-        return thread.results();
+        EXPECT_TRUE(vorl::test::becomesEqual(std::chrono::milliseconds(60000), [&] { return records; }, 1));
+        return record;
     }
 };
 
@@ -65,6 +69,7 @@ struct Worker {
 
 TEST(SimilarityThread, ComparesOnTheGridSpanningBothMasks)
 {
+    EventLoopApp app;
     // Two 4^3 cubes with spacing 0.5, the second moved by one voxel in x:
     // a 5 x 4 x 4 grid of 80 voxels, 48 in both, 16 in each alone.
     const vorl::WorldCoordinates s(0.5, 0.5, 0.5, 1);
@@ -91,6 +96,7 @@ TEST(SimilarityThread, ComparesOnTheGridSpanningBothMasks)
 
 TEST(SimilarityThread, RefusedAndDegenerateComparisons)
 {
+    EventLoopApp app;
     const vorl::WorldCoordinates s(1, 1, 1, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -131,7 +137,7 @@ TEST(SimilarityThread, RefusedAndDegenerateComparisons)
         const Results& r = w.finish();
         EXPECT_EQ(r.valid, c.valid) << c.name;
         EXPECT_EQ(w.impossible, c.valid ? 0 : 1) << c.name;
-        EXPECT_EQ(w.thread.cancelled.load(), !c.valid) << c.name;
+        EXPECT_EQ(r.cancelled, !c.valid) << c.name;
         auto same = [&](double expected, double actual, const char* what) {
             if (std::isnan(expected))
                 EXPECT_TRUE(std::isnan(actual)) << c.name << " " << what << " " << actual;
@@ -149,6 +155,7 @@ TEST(SimilarityThread, RefusedAndDegenerateComparisons)
 
 TEST(SimilarityThread, AGridBeyondMemoryIsRefusedBeforeAnythingIsAllocated)
 {
+    EventLoopApp app;
     // Origins 2000 voxels apart on each axis: a union grid of about 8e9
     // voxels, counted in 64 bits, never allocated.
     const vorl::WorldCoordinates s(1, 1, 1, 1);
@@ -169,6 +176,7 @@ TEST(SimilarityThread, AGridBeyondMemoryIsRefusedBeforeAnythingIsAllocated)
 
 TEST(SimilarityThread, CancelsAreKeptAndStopTheWorkerSoon)
 {
+    EventLoopApp app;
     const vorl::WorldCoordinates s(1, 1, 1, 1);
     // Given right after the start (before run() begins), the cancel holds.
     {
@@ -186,10 +194,11 @@ TEST(SimilarityThread, CancelsAreKeptAndStopTheWorkerSoon)
     while (w.progress.getValue() < 0.1 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto t0 = std::chrono::steady_clock::now();
-    w.thread.cancelled.store(true);
+    w.thread.cancel();
     ASSERT_TRUE(w.thread.wait(5000));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
-    // The record is read once it is published, as the tool reads it.
-    ASSERT_EQ(w.thread.publishedGeneration(), w.thread.generation);
-    EXPECT_FALSE(w.thread.results().valid);
+    // The record is read once finished() brings it, as the tool reads it.
+    const Results& r = w.finish();
+    EXPECT_FALSE(r.valid);
+    EXPECT_TRUE(r.cancelled);
 }

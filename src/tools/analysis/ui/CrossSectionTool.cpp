@@ -37,13 +37,16 @@ QString number(double v, int decimals)
 CrossSectionTool::CrossSectionTool() : AnalysisTool(nullptr)
 {
     connect(&thread, &LateralCutThread::progressBarChanged, this, &CrossSectionTool::progressBarChanged);
-    connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::finishLateralCutComputation);
+    connect(&thread, &LateralCutThread::finished, this, [this](const LateralCutThread::Outcome& o) {
+        shown = o;
+        finishLateralCutComputation();
+    });
 }
 
 CrossSectionTool::~CrossSectionTool()
 {
     thread.cancel();
-    thread.join();
+    thread.wait();
     disconnect(&thread, nullptr, this, nullptr);
 }
 
@@ -51,9 +54,9 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 {
     AnalysisTool::setInputStructure(structure);
     // A new structure replaces a run still measuring the old one.
-    if (thread.isBusy()) {
+    if (thread.isRunning()) {
         thread.cancel();
-        thread.join();
+        thread.wait();
     }
     if (!structure || !isMaskStructure(structure) || !inputDataset) {
         emit noInputAvailable();
@@ -73,7 +76,7 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
     }
     currentPerspective = 0;
     emit analysisStarted();
-    thread.startRun(m, inputDataset);
+    thread.start({vorl::ConstImageDatasetPtr::share(m), vorl::ConstImageDatasetPtr::share(inputDataset)});
     const std::size_t* md = m->dimensions();
     const std::size_t* dd = inputDataset->dimensions();
     const double ms = double(std::uint64_t(md[0]) * md[0] + std::uint64_t(md[1]) * md[1] + std::uint64_t(md[2]) * md[2]);
@@ -85,17 +88,17 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
 
 void CrossSectionTool::finishLateralCutComputation()
 {
-    if (!thread.takeEnd())
+    if (thread.isPending())
         return;
     emit progressBarChanged(100);
     displayPropertyData(true);
     emit analysisFinished();
-    qCDebug(geometryAnalysisLog) << (thread.isCanceled() ? "geometric analysis process canceled" : "done!");
+    qCDebug(geometryAnalysisLog) << (shown.cancelled ? "geometric analysis process canceled" : "done!");
 }
 
 int CrossSectionTool::localSlice(int p)
 {
-    const vorl::ImageDataset* mask = thread.maskDataset();
+    const vorl::ImageDataset* mask = shown.maskDataset();
     if (p < 0 || p > 2 || !mask || !inputDataset)
         return -1;
     const vorl::DatasetCoordinates origin =
@@ -108,10 +111,10 @@ int CrossSectionTool::localSlice(int p)
 
 const LateralCutRecord* CrossSectionTool::currentRecord()
 {
-    if (thread.isBusy())
+    if (thread.isPending())
         return nullptr;
     const int a = currentPlane();
-    return thread.record(a, localSlice((a + 1) % 3));
+    return shown.record(a, localSlice((a + 1) % 3));
 }
 
 bool CrossSectionTool::boxOn(int result) const
@@ -121,7 +124,7 @@ bool CrossSectionTool::boxOn(int result) const
 
 QString CrossSectionTool::dimensionText(const vorl::DatasetCoordinates& extent, int axis) const
 {
-    const vorl::ImageDataset* mask = thread.maskDataset();
+    const vorl::ImageDataset* mask = shown.maskDataset();
     const vorl::WorldCoordinates spacing =
         mask ? mask->worldEmbedding.getVoxelSpacing() : vorl::WorldCoordinates(1, 1, 1, 0);
     QStringList parts;
@@ -146,13 +149,13 @@ void CrossSectionTool::updateLabelCaptions()
 
 void CrossSectionTool::displayPropertyData(bool complete)
 {
-    if (!widget || thread.isBusy())
+    if (!widget || thread.isPending())
         return;
     const int a = currentPlane();
     if (complete) {
         updateLabelCaptions();
-        const LateralCutRecord& mn = thread.minimumRecord(a);
-        const LateralCutRecord& mx = thread.maximumRecord(a);
+        const LateralCutRecord& mn = shown.minimumRecord(a);
+        const LateralCutRecord& mx = shown.maximumRecord(a);
         CrossSectionToolWidget::Extremes e;
         e.minDiameter = number(mn.diameter, 3) + toolTr(" mm");
         e.maxDiameter = number(mx.diameter, 3) + toolTr(" mm");
@@ -185,14 +188,14 @@ void CrossSectionTool::handleArrowVisibility()
 
 void CrossSectionTool::showArrow(bool show, int id)
 {
-    if (!show || thread.isBusy()) {
+    if (!show || thread.isPending()) {
         emit actorWithIdRemoved(id);
         updateViews();
         return;
     }
     const int a = currentPlane();
-    const LateralCutRecord* r = id == MinArrow ? &thread.minimumRecord(a)
-                                : id == MaxArrow ? &thread.maximumRecord(a)
+    const LateralCutRecord* r = id == MinArrow ? &shown.minimumRecord(a)
+                                : id == MaxArrow ? &shown.maximumRecord(a)
                                                  : currentRecord();
     if (!r || r->endPoints.size() < 6) {
         emit actorWithIdRemoved(id);
@@ -206,8 +209,8 @@ void CrossSectionTool::showArrow(bool show, int id)
 
 void CrossSectionTool::showAreaText(bool show)
 {
-    const vorl::ImageDataset* mask = thread.maskDataset();
-    const bool visible = currentPerspective != 5 && mask && !thread.isBusy() &&
+    const vorl::ImageDataset* mask = shown.maskDataset();
+    const bool visible = currentPerspective != 5 && mask && !thread.isPending() &&
                          ImageDatasetOps::sliceHasContent(mask, inputDataset, currentSlices[currentPerspective],
                                                           (currentPerspective + 2) % 3);
     if (show && visible) {
@@ -253,8 +256,8 @@ void CrossSectionTool::cancelComputation()
     thread.cancel();
     // Asked once: when the run has ended already, its end may still be on
     // its way here and must not ask a second time.
-    if (thread.isBusy())
-        connect(&thread, &AnalysisWorker::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
+    if (thread.isPending())
+        connect(&thread, &LateralCutThread::finished, this, &CrossSectionTool::closeRequest, Qt::UniqueConnection);
     else
         emit closeRequest();
 }
@@ -275,25 +278,25 @@ void CrossSectionTool::setResultSelected(int id, bool on)
 
 int CrossSectionTool::minDiameterSlice() const
 {
-    return thread.minimumRecord(currentPlane()).slice;
+    return shown.minimumRecord(currentPlane()).slice;
 }
 int CrossSectionTool::maxDiameterSlice() const
 {
-    return thread.maximumRecord(currentPlane()).slice;
+    return shown.maximumRecord(currentPlane()).slice;
 }
 int CrossSectionTool::minAreaSlice() const
 {
-    return thread.minimumRecord(currentPlane()).areaSlice;
+    return shown.minimumRecord(currentPlane()).areaSlice;
 }
 int CrossSectionTool::maxAreaSlice() const
 {
-    return thread.maximumRecord(currentPlane()).areaSlice;
+    return shown.maximumRecord(currentPlane()).areaSlice;
 }
 
 QList<ToolResult> CrossSectionTool::results()
 {
     QList<ToolResult> list;
-    if (thread.isBusy())
+    if (thread.isPending())
         return list;
     const QString prefix = analysisNamePrefix(inputStructure);
     const int a = currentPlane();
@@ -314,8 +317,8 @@ QList<ToolResult> CrossSectionTool::results()
             record.name = prefix + toolTr("area");
         } else {
             const LateralCutRecord* r = id == CurrentDiameter   ? currentRecord()
-                                        : id == MaximumDiameter ? &thread.maximumRecord(a)
-                                                                : &thread.minimumRecord(a);
+                                        : id == MaximumDiameter ? &shown.maximumRecord(a)
+                                                                : &shown.minimumRecord(a);
             // An empty slice's pair lies origin to origin: no diameter.
             if (!r || r->endPoints.size() < 6 || qFuzzyCompare(1.0 + r->diameter, 1.0))
                 continue;

@@ -17,8 +17,9 @@ class CrossSectionToolWidget;
 // as annotations.
 //
 // The slices are measured once per structure on the tool's LateralCutThread.
-// Nothing reads the thread's tables while it runs: slice changes, plane and
-// check box changes are shown when the run has finished.
+// The tool shows the tables the last run brought back, never a run in
+// progress: slice changes, plane and check box changes are shown when the
+// run has finished.
 class CrossSectionTool : public AnalysisTool {
     Q_OBJECT
 public:
@@ -46,8 +47,11 @@ public:
     std::string areaText();
     std::vector<double> areaTextPosition();
     int annotationTextSize() const { return textSize; }
-    bool isRunning() const { return thread.isBusy(); }
+    // Until the run's outcome has been taken.
+    bool isRunning() const { return thread.isPending(); }
     const LateralCutThread& worker() const { return thread; }
+    // What the last run found, as shown.
+    const LateralCutThread::Outcome& shownOutcome() const { return shown; }
 
 signals:
     void showStatusMessage(QString message);
@@ -76,6 +80,7 @@ private:
     const LateralCutRecord* currentRecord();
     bool boxOn(int result) const;
 
+    LateralCutThread::Outcome shown;
     LateralCutThread thread;
     CrossSectionToolWidget* widget = nullptr;
     std::set<int> selectedResults{0, 1, 2, 3};

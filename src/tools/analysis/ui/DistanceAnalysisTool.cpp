@@ -22,14 +22,19 @@
 DistanceAnalysisTool::DistanceAnalysisTool() : AnalysisTool(nullptr)
 {
     connect(this, &DistanceAnalysisTool::analysisFinished, this, &DistanceAnalysisTool::finalizeDistanceAnalysis);
-    connect(&thread, &AnalysisWorker::finished, this, &DistanceAnalysisTool::threadFinished);
+    connect(&thread, &DistanceAnalysisThread::finished, this, [this](const DistanceAnalysisThread::Outcome& o) {
+        if (o.evaluated)
+            shown = o.result;
+        lastRunCancelled = o.cancelled;
+        threadFinished();
+    });
     connect(&thread, &DistanceAnalysisThread::progressBarChanged, this, &DistanceAnalysisTool::progressBarChanged);
 }
 
 DistanceAnalysisTool::~DistanceAnalysisTool()
 {
     thread.cancel();
-    thread.join();
+    thread.wait();
     disconnect(&thread, nullptr, this, nullptr);
 }
 
@@ -37,7 +42,7 @@ void DistanceAnalysisTool::startAnalysis(bool inputConversion, int kind)
 {
     emit progressBarChanged(0);
     emit analysisStarted(true);
-    thread.startRun(inputConversion, kind, inputDataset);
+    thread.start({inputConversion, kind, vorl::ConstImageDatasetPtr::share(inputDataset), runInputs});
 }
 
 void DistanceAnalysisTool::failInput()
@@ -55,12 +60,12 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
         return;
     }
     // A new input waits for the run that still reads the old one.
-    if (thread.isBusy()) {
+    if (thread.isRunning()) {
         thread.cancel();
-        thread.join();
+        thread.wait();
     }
-    thread.inputMesh = nullptr;
-    thread.inputMask = nullptr;
+    runInputs.inputMesh = nullptr;
+    runInputs.inputMask = nullptr;
     KRV_ResourceMesh* mesh = nullptr;
     KRV_ResourceMask* mask = nullptr;
     if (isMeshStructure(structure)) {
@@ -68,14 +73,14 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
         mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
         if (!mesh || mesh->isEmpty() || !mesh->polyData() || mesh->polyData()->GetNumberOfPolys() == 0)
             return failInput();
-        thread.inputMesh = placedStructureMesh(structure, mesh->polyData());
+        runInputs.inputMesh = placedStructureMesh(structure, mesh->polyData());
         startAnalysis(true, DistanceAnalysisThread::Mesh);
     } else if (isMaskStructure(structure)) {
         auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
         mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
         if (!mask || mask->isEmpty() || !mask->dataset() || mask->dataset()->isEmpty())
             return failInput();
-        thread.inputMask = vorl::ConstImageDatasetPtr::share(mask->dataset());
+        runInputs.inputMask = vorl::ConstImageDatasetPtr::share(mask->dataset());
         startAnalysis(true, DistanceAnalysisThread::Mask);
     }
     if (mesh || mask) {
@@ -94,14 +99,14 @@ void DistanceAnalysisTool::setInputAnnotation(kernel::CRAnnotation* annotation)
         emit noInputAvailable();
         return;
     }
-    if (thread.isBusy()) {
+    if (thread.isRunning()) {
         thread.cancel();
-        thread.join();
+        thread.wait();
     }
     const AnnotationsData data = annotationsDataFromCaseRecord(*leaf);
-    thread.inputMask = nullptr;
-    thread.inputMesh = nullptr;
-    thread.inputPoint = vorl::WorldCoordinates(data.endPoint[0], data.endPoint[1], data.endPoint[2], 0.0);
+    runInputs.inputMask = nullptr;
+    runInputs.inputMesh = nullptr;
+    runInputs.inputPoint = vorl::WorldCoordinates(data.endPoint[0], data.endPoint[1], data.endPoint[2], 0.0);
     startAnalysis(true, DistanceAnalysisThread::Point);
     inputValid = true;
     emit finishedLoading();
@@ -109,16 +114,16 @@ void DistanceAnalysisTool::setInputAnnotation(kernel::CRAnnotation* annotation)
 
 void DistanceAnalysisTool::discardResult()
 {
-    // The worker may still be writing its result: drop it when it is done.
-    if (thread.isBusy())
+    // The worker's outcome may still be on its way: drop it when it comes.
+    if (thread.isPending())
         discardWhenFinished = true;
     else
-        thread.discardResult();
+        shown = {};
 }
 
 bool DistanceAnalysisTool::holdWhileRunning(Held kind, int dbId, const vorl::WorldCoordinates& point)
 {
-    if (!thread.isBusy())
+    if (!thread.isPending())
         return false;
     heldKind = kind;
     heldId = dbId;
@@ -140,7 +145,7 @@ void DistanceAnalysisTool::setTargetMask(int dbId)
 {
     if (holdWhileRunning(Held::Mask, dbId, {}))
         return;
-    thread.targetMesh = nullptr;
+    runInputs.targetMesh = nullptr;
     KRV_ResourceMask* mask = nullptr;
     if (dbId != -1 && resourceManager) {
         auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
@@ -148,12 +153,12 @@ void DistanceAnalysisTool::setTargetMask(int dbId)
     }
     // A mask without voxels has no surface to measure to.
     if (mask && mask->dataset() && !mask->dataset()->isEmpty()) {
-        thread.targetMask = vorl::ConstImageDatasetPtr::share(mask->dataset());
+        runInputs.targetMask = vorl::ConstImageDatasetPtr::share(mask->dataset());
         startAnalysis(false, DistanceAnalysisThread::Mask);
         qCDebug(geometryAnalysisLog) << "Target Mask Changed:" << dbId;
         return;
     }
-    thread.targetMask = nullptr;
+    runInputs.targetMask = nullptr;
     if (dbId != -1)
         emit analysisImpossible();
 }
@@ -162,18 +167,18 @@ void DistanceAnalysisTool::setTargetMesh(int dbId)
 {
     if (holdWhileRunning(Held::Mesh, dbId, {}))
         return;
-    thread.targetMask = nullptr;
+    runInputs.targetMask = nullptr;
     KRV_ResourceMesh* mesh = nullptr;
     if (dbId != -1 && resourceManager) {
         auto resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
         mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
     }
     if (!mesh) {
-        thread.targetMesh = nullptr;
+        runInputs.targetMesh = nullptr;
         return;
     }
     // Measured where the transform tool put it, as the input is.
-    thread.targetMesh = placedStructureMesh(krv::CaseEntries::meshHolder(structures, dbId), mesh->polyData());
+    runInputs.targetMesh = placedStructureMesh(krv::CaseEntries::meshHolder(structures, dbId), mesh->polyData());
     startAnalysis(false, DistanceAnalysisThread::Mesh);
     qCDebug(geometryAnalysisLog) << "Target Mesh Changed:" << dbId;
 }
@@ -182,7 +187,7 @@ void DistanceAnalysisTool::setTargetPoint(const vorl::WorldCoordinates& coords)
 {
     if (holdWhileRunning(Held::Point, -1, coords))
         return;
-    thread.targetPoint = coords;
+    runInputs.targetPoint = coords;
     startAnalysis(false, DistanceAnalysisThread::Point);
     qCDebug(geometryAnalysisLog) << "Target Point Changed:" << coords[0] << coords[1] << coords[2];
 }
@@ -191,10 +196,10 @@ void DistanceAnalysisTool::clearTargetStructure()
 {
     if (heldKind == Held::Mask || heldKind == Held::Mesh)
         heldKind = Held::None;
-    if (thread.isBusy())
+    if (thread.isPending())
         return;
-    thread.targetMask = nullptr;
-    thread.targetMesh = nullptr;
+    runInputs.targetMask = nullptr;
+    runInputs.targetMesh = nullptr;
 }
 
 void DistanceAnalysisTool::resetDistancePoint()
@@ -206,11 +211,9 @@ void DistanceAnalysisTool::resetDistancePoint()
 
 void DistanceAnalysisTool::threadFinished()
 {
-    if (!thread.takeEnd())
-        return;
     if (discardWhenFinished) {
         discardWhenFinished = false;
-        thread.discardResult();
+        shown = {};
     }
     emit analysisFinished();
     emit initialConversionFinished();
@@ -220,7 +223,7 @@ void DistanceAnalysisTool::threadFinished()
     case Held::Mask: setTargetMask(heldId); break;
     case Held::Mesh: setTargetMesh(heldId); break;
     case Held::Point:
-        thread.discardResult();
+        shown = {};
         emit actorWithIdRemoved(arrowId);
         setTargetPoint(heldPoint);
         break;
@@ -230,9 +233,9 @@ void DistanceAnalysisTool::threadFinished()
 
 void DistanceAnalysisTool::finalizeDistanceAnalysis()
 {
-    if (thread.hasResult())
-        emit distanceResultComputed(thread.distance);
-    else if (thread.nothingFound && !thread.isCanceled())
+    if (shown.hasResult())
+        emit distanceResultComputed(shown.distance);
+    else if (shown.nothingFound && !lastRunCancelled && !thread.isCancelled())
         emit analysisImpossible();
     if (arrowEnabled)
         showArrow();
@@ -240,11 +243,11 @@ void DistanceAnalysisTool::finalizeDistanceAnalysis()
 
 void DistanceAnalysisTool::showArrow()
 {
-    if (arrowEnabled && thread.hasResult() && !qFuzzyCompare(1.0 + thread.distance, 1.0)) {
-        const double* p = thread.endPoints.data();
+    if (arrowEnabled && shown.hasResult() && !qFuzzyCompare(1.0 + shown.distance, 1.0)) {
+        const double* p = shown.endPoints.data();
         emit actorCreated(arrowId, Distance);
         emit actorPositionChanged(arrowId, p, p + 3);
-        emit actorDistanceInverted(arrowId, thread.distance < 0);
+        emit actorDistanceInverted(arrowId, shown.distance < 0);
         updateViews();
         return;
     }
@@ -260,9 +263,9 @@ void DistanceAnalysisTool::setShowArrow(bool show)
 
 void DistanceAnalysisTool::increaseArrowId()
 {
-    if (!thread.isBusy() && thread.hasResult() && arrowEnabled) {
+    if (!thread.isPending() && shown.hasResult() && arrowEnabled) {
         ++arrowId;
-        keptPairs.append(QVector<double>(thread.endPoints.begin(), thread.endPoints.end()));
+        keptPairs.append(QVector<double>(shown.endPoints.begin(), shown.endPoints.end()));
     }
     discardResult();
     emit distancePointCleared();
@@ -279,17 +282,17 @@ void DistanceAnalysisTool::cancelAnalysis()
 
 void DistanceAnalysisTool::waitForFinishedThread()
 {
-    thread.join();
+    thread.wait();
 }
 
 QList<ToolResult> DistanceAnalysisTool::results()
 {
     const QString prefix = analysisNamePrefix(inputStructure);
-    if (!thread.isBusy() && thread.hasResult() && arrowEnabled && thread.distance != -1.0) {
+    if (!thread.isPending() && shown.hasResult() && arrowEnabled && shown.distance != -1.0) {
         ++arrowId;
-        keptPairs.append(QVector<double>(thread.endPoints.begin(), thread.endPoints.end()));
+        keptPairs.append(QVector<double>(shown.endPoints.begin(), shown.endPoints.end()));
         // Kept now: a second Apply must not store it again.
-        thread.discardResult();
+        shown = {};
     }
     QList<ToolResult> list;
     for (const QVector<double>& pair : keptPairs)

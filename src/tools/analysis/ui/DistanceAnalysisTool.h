@@ -22,11 +22,11 @@ enum DistanceMode : int { Point = 0, Mask = 1, Mesh = 2, Annotation = 3 };
 // mesh or point annotation to a target, shown as an arrow in every view and
 // kept as distance annotations on Apply.
 //
-// The geometry runs on the tool's DistanceAnalysisThread. The tool writes
-// the thread's inputs only between runs and reads its result once the run
-// has finished: a target chosen (or Shift-clicked) while a run is in
-// progress is held and measured when the run ends, and a result discarded
-// during a run is dropped when the run ends.
+// The geometry runs on the tool's DistanceAnalysisThread. The tool hands
+// the thread its structures with each start and takes the result the run
+// brings back when it ends: a target chosen (or Shift-clicked) while a run
+// is in progress is held and measured when the run ends, and a result
+// discarded during a run is dropped when the run ends.
 class DistanceAnalysisTool : public AnalysisTool {
     Q_OBJECT
 public:
@@ -40,8 +40,12 @@ public:
 
     void startAnalysis(bool inputConversion, int kind);
     bool isInputValid() const { return inputValid; }
-    bool isRunning() const { return thread.isBusy(); }
+    // Until the run's outcome has been taken.
+    bool isRunning() const { return thread.isPending(); }
     const DistanceAnalysisThread& worker() const { return thread; }
+    // The structures the next run is given, and the result shown.
+    const DistanceAnalysisThread::Structures& analysisStructures() const { return runInputs; }
+    const DistanceAnalysisThread::Result& shownResult() const { return shown; }
     const QList<QVector<double>>& keptMeasurements() const { return keptPairs; }
     DistanceAnalysis::DistanceMode mode() const { return distanceMode; }
 
@@ -91,6 +95,9 @@ private:
     Held heldKind = Held::None;
     int heldId = -1;
     vorl::WorldCoordinates heldPoint;
+    DistanceAnalysisThread::Structures runInputs;
+    DistanceAnalysisThread::Result shown;
+    bool lastRunCancelled = false;
     DistanceAnalysisThread thread;
 };
 

@@ -42,8 +42,12 @@ AnnotationsData depthRecord(const vorl::WorldCoordinates& deepest, const vorl::W
 ContactOverlapAnalysisTool::ContactOverlapAnalysisTool() : thread(new ContactOverlapAnalysisThread)
 {
     qRegisterMetaType<const comparison::ContactOverlapResult*>("const ContactOverlapAnalysisThread::Result*");
-    connect(thread.get(), &ContactOverlapAnalysisThread::finished, this, &ContactOverlapAnalysisTool::finalizeAnalysis);
-    connect(thread.get(), &ContactOverlapAnalysisThread::progressChanged, this, &Tool::changeProgressBar,
+    connect(thread.get(), &ContactOverlapAnalysisThread::finished, this,
+            [this](const ContactOverlapAnalysisThread::Outcome& o) {
+                lastOutcome = o;
+                finalizeAnalysis();
+            });
+    connect(thread.get(), &ContactOverlapAnalysisThread::progressBarChanged, this, &Tool::changeProgressBar,
             Qt::QueuedConnection);
     connect(thread.get(), &ContactOverlapAnalysisThread::analysisImpossible, this, &AnalysisTool::analysisImpossible,
             Qt::QueuedConnection);
@@ -51,6 +55,8 @@ ContactOverlapAnalysisTool::ContactOverlapAnalysisTool() : thread(new ContactOve
 
 ContactOverlapAnalysisTool::~ContactOverlapAnalysisTool()
 {
+    // Joined before the tool's members go; the worker's destructor does the
+    // same, this keeps the order explicit.
     thread->cancel();
     thread->wait();
     thread.reset();
@@ -113,10 +119,7 @@ void ContactOverlapAnalysisTool::setTargetMask(int dbId)
     emit changeProgressBar(0);
     emit analysisStateChanged(Running);
     analysisComputed = false;
-    runInput = maskData(inputMask);
-    runTarget = maskData(targetMask);
-    thread->setMasks(runInput, runTarget);
-    thread->startRun();
+    thread->start({maskData(inputMask), maskData(targetMask)});
     qDebug().noquote() << "Target Mask Changed: " + resource->fileName();
 }
 
@@ -132,17 +135,18 @@ void ContactOverlapAnalysisTool::finalizeAnalysis()
         return;
     emit analysisStateChanged(Ready);
     // Results of other masks than those now chosen are not announced.
-    const bool current = runInput == maskData(inputMask) && runTarget == maskData(targetMask);
-    const comparison::ContactOverlapStatus status = thread->lastStatus();
+    const ContactOverlapAnalysisThread::Outcome& o = lastOutcome;
+    const bool current = o.inputMask == maskData(inputMask) && o.targetMask == maskData(targetMask);
+    const comparison::ContactOverlapStatus status = o.status;
     if (current && status == comparison::ContactOverlapStatus::TooLarge)
         emit analysisImpossibleReason(
             QCoreApplication::translate("ContactOverlapAnalysisTool", "The common grid of both masks is too large."));
     else if (current && status == comparison::ContactOverlapStatus::Incomparable)
-        emit analysisImpossibleReason(gridMismatchReason(runInput.get(), runTarget.get()));
+        emit analysisImpossibleReason(gridMismatchReason(o.inputMask.get(), o.targetMask.get()));
     if (status != comparison::ContactOverlapStatus::Complete || !current)
         return;
     analysisComputed = true;
-    result = thread->result();
+    result = o.result;
     emit analysisResultsComputed(&result);
     placeDepthLine(0, depthInOtherShown, result.deepestPointInTarget, result.boundaryPointInTarget);
     placeDepthLine(1, depthInSelectedShown, result.deepestPointInInput, result.boundaryPointInInput);

@@ -48,8 +48,8 @@ private:
     std::unique_ptr<ContactOverlapAnalysisThread> thread;
     std::shared_ptr<KRV_Resource> inputMask;
     std::shared_ptr<KRV_Resource> targetMask;
-    // The masks the running (or last) run was started with.
-    vorl::ConstImageDatasetPtr runInput, runTarget;
+    // What the last announced run found, and from which masks.
+    ContactOverlapAnalysisThread::Outcome lastOutcome;
     ContactOverlapAnalysisThread::Result result;
     bool analysisComputed = false;
     bool depthInSelectedShown = false;

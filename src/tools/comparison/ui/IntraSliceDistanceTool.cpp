@@ -51,12 +51,16 @@ IntraSliceDistanceTool::IntraSliceDistanceTool() : thread(new IntraSliceDistance
     connect(thread.get(), &IntraSliceDistanceThread::progressBarChanged, this,
             &IntraSliceDistanceTool::progressBarChanged, Qt::QueuedConnection);
     connect(thread.get(), &IntraSliceDistanceThread::finished, this,
-            &IntraSliceDistanceTool::finishLateralCutComputation);
+            [this](const IntraSliceDistanceThread::Outcome& o) {
+                if (!o.cancelled)
+                    shown = o.results;
+                finishLateralCutComputation();
+            });
 }
 
 IntraSliceDistanceTool::~IntraSliceDistanceTool()
 {
-    thread->requestStop();
+    thread->cancel();
     thread->wait();
     thread.reset();
 }
@@ -95,12 +99,10 @@ void IntraSliceDistanceTool::startComputation()
         return;
     emit analysisStarted();
     if (thread->isRunning()) {
-        thread->requestStop();
+        thread->cancel();
         thread->wait();
     }
-    thread->clearStop();
-    thread->setInputs(inputs);
-    thread->startRun();
+    thread->start({inputs});
 }
 
 void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* structure)
@@ -233,13 +235,14 @@ void IntraSliceDistanceTool::handleSliceChanged(int direction, int slice)
 void IntraSliceDistanceTool::cancelComputation()
 {
     closing = true;
-    if (!thread->isRunning()) {
+    // A run whose end is still on its way asks to close when it arrives.
+    if (!thread->isPending()) {
         emit closeRequest();
         return;
     }
     connect(thread.get(), &IntraSliceDistanceThread::finished, this, &IntraSliceDistanceTool::closeRequest,
             Qt::QueuedConnection);
-    thread->requestStop();
+    thread->cancel();
 }
 
 void IntraSliceDistanceTool::displayPropertyData(bool complete)
@@ -284,8 +287,6 @@ void IntraSliceDistanceTool::finishLateralCutComputation()
     // The end of a run stopped for a newer one: that one reports itself.
     if (thread->isRunning())
         return;
-    if (thread->lastRunComplete())
-        shown = thread->results();
     emit progressBarChanged(100);
     displayPropertyData(true);
     emit analysisFinished();

@@ -16,10 +16,9 @@ class IntraSliceDistanceToolWidget;
 // the current, minimal and maximal distance with arrows in the views
 // (actor ids 0 minimum, 1 maximum, 2 current slice).
 //
-// The worker's inputs are written only while it does not run: a new input
-// or target stops a running computation, waits for it and starts again. Its
-// results are copied once it has finished, and only those of a complete run
-// are shown.
+// The worker's inputs go to it whole at each start: a new input or target
+// cancels a running computation, waits for it and starts again. Its results
+// come back with its end, and only those of a complete run are shown.
 class IntraSliceDistanceTool : public AnalysisTool {
     Q_OBJECT
 public:
@@ -37,6 +36,8 @@ public:
     void setAnalysisPlane(int newPerspective);
     const comparison::IntraSliceResults& shownResults() const { return shown; }
     IntraSliceDistanceThread* worker() const { return thread.get(); }
+    // What the next (or running) computation is given.
+    const comparison::IntraSliceInputs& analysisInputs() const { return inputs; }
 
 signals:
     void showStatusMessage(QString message);

@@ -33,9 +33,13 @@ vorl::ImageDataset* datasetOf(const std::shared_ptr<KRV_Resource>& resource)
 SimilarityAnalysisTool::SimilarityAnalysisTool()
     : thread(new SimilarityAnalysisThread), measures(new SimilarityMeasures(progress()))
 {
-    // The thread's own finished() is checked against the run it belongs to
-    // before it counts as the end of the current comparison.
-    connect(thread, &SimilarityAnalysisThread::finished, this, &SimilarityAnalysisTool::threadFinished);
+    // The end of a run counts only for the attempt that started it.
+    connect(thread, &SimilarityAnalysisThread::finished, this,
+            [this](const SimilarityAnalysisThread::SimilarityResults& r) {
+                lastResults = r;
+                resultsAttempt = runAttempt;
+                threadFinished();
+            });
     connect(this, &SimilarityAnalysisTool::analysisFinished, this, &SimilarityAnalysisTool::finalizeAnalysis);
     connect(progress(), QOverload<int>::of(&ThreadProgress::progressUpdated), this,
             &SimilarityAnalysisTool::progressBarChanged);
@@ -45,7 +49,8 @@ SimilarityAnalysisTool::SimilarityAnalysisTool()
 
 SimilarityAnalysisTool::~SimilarityAnalysisTool()
 {
-    thread->cancelled.store(true);
+    // The run uses the measures: joined before they go.
+    thread->cancel();
     thread->wait();
     delete thread;
     delete measures;
@@ -81,7 +86,6 @@ void SimilarityAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* str
         emit showInvalidFrame();
         return;
     }
-    thread->inputMask = inputMask;
     emit finishedLoading();
 }
 
@@ -94,7 +98,6 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
     KRV_ResourceManager::ResourcePtr resource = krv::CaseEntries::resourceOfId(resourceManager, dbId);
     targetMask = usableMask(resource);
     if (!targetMask) {
-        thread->targetMask = nullptr;
         emit analysisImpossible();
         return;
     }
@@ -102,13 +105,12 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
     // ends first, so that the new one really runs; that takes well under a
     // second.
     if (thread->isRunning()) {
-        thread->cancelled.store(true);
+        thread->cancel();
         thread->wait();
     }
-    // Every attempt counts, run or not: a record published by an earlier
-    // run is never taken for this one's.
-    ++thread->generation;
-    thread->targetMask = targetMask;
+    // Every attempt counts, run or not: a record of an earlier run is never
+    // taken for this one's.
+    ++attempt;
     emit progressBarChanged(0);
     emit analysisStarted(true);
     if (!usableMask(inputMask)) {
@@ -116,43 +118,39 @@ void SimilarityAnalysisTool::setTargetMask(int dbId)
         emit analysisImpossible();
         return;
     }
-    thread->measures = measures;
-    thread->setMasks(vorl::ImageDatasetPtr::share(datasetOf(inputMask)),
-                     vorl::ImageDatasetPtr::share(datasetOf(targetMask)));
-    // Cleared here, before the start: a cancel given from now on is kept.
-    thread->cancelled.store(false);
-    thread->start();
+    // The start clears the cancel: one given from now on is kept.
+    runAttempt = attempt;
+    thread->start({vorl::ImageDatasetPtr::share(datasetOf(inputMask)),
+                   vorl::ImageDatasetPtr::share(datasetOf(targetMask)), measures});
     qDebug().noquote() << "Target Mask Changed: " + targetMask->fileName();
 }
 
 void SimilarityAnalysisTool::clearTargetStructure()
 {
     targetMask = nullptr;
-    thread->targetMask = nullptr;
 }
 
 void SimilarityAnalysisTool::threadFinished()
 {
-    const int current = thread->generation;
-    if (thread->publishedGeneration() != current || finishedGeneration == current)
+    if (resultsAttempt != attempt || finishedAttempt == attempt)
         return;
-    finishedGeneration = current;
+    finishedAttempt = attempt;
     emit analysisFinished();
 }
 
 void SimilarityAnalysisTool::finalizeAnalysis()
 {
-    // Only a record the worker has published is read: during a run (after a
-    // cancel) the panel gets an invalid one.
+    // Only the record of the current attempt's ended run is shown: during a
+    // run (after a cancel) the panel gets an invalid one.
     SimilarityAnalysisThread::SimilarityResults results;
-    if (thread->generation > 0 && thread->publishedGeneration() == thread->generation)
-        results = thread->results();
+    if (attempt > 0 && resultsAttempt == attempt)
+        results = lastResults;
     emit analysisResultsComputed(results);
 }
 
 void SimilarityAnalysisTool::cancelAnalysis()
 {
-    thread->cancelled.store(true);
+    thread->cancel();
     emit analysisFinished();
 }
 

@@ -54,7 +54,13 @@ private:
     std::shared_ptr<KRV_Resource> targetMask;
     SimilarityAnalysisThread* thread;
     SimilarityMeasures* measures;
-    int finishedGeneration = -1;
+    // Attempts to compare (run or not), the one whose run is going or went
+    // last, the one whose record arrived last and the one announced as ended.
+    int attempt = 0;
+    int runAttempt = -1;
+    int resultsAttempt = -1;
+    int finishedAttempt = -1;
+    SimilarityAnalysisThread::SimilarityResults lastResults;
 };
 
 class SimilarityAnalysisToolInfo : public AnalysisToolInfo {

@@ -104,8 +104,9 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
     ASSERT_TRUE(result);
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return result->text().endsWith(QStringLiteral(" mm")); }, 60000))
         << "the click measured";
-    const DistanceAnalysisThread& worker = distance->worker();
-    const double target[3] = {worker.targetPoint[0], worker.targetPoint[1], worker.targetPoint[2]};
+    const DistanceAnalysisThread::Result& worker = distance->shownResult();
+    const vorl::WorldCoordinates& targetPoint = distance->analysisStructures().targetPoint;
+    const double target[3] = {targetPoint[0], targetPoint[1], targetPoint[2]};
     const double expected = distanceToMask(mask, target);
     EXPECT_NEAR(worker.distance, expected, 1e-6) << "against every voxel of the mask";
     EXPECT_GT(worker.distance, 9.0);
@@ -222,7 +223,7 @@ TEST(GeometricAnalysisRoad, DistanceAndCrossSectionFromTheToolPanel)
         << area->text().toStdString();
     keep(&w, "analysis-2-cross-section");
     const int local = section->localSlice(0);
-    const LateralCutRecord* current = section->worker().record(2, local);
+    const LateralCutRecord* current = section->shownOutcome().record(2, local);
     ASSERT_TRUE(current && current->hasContent());
     const double* d = current->endPoints.data();
     const QPoint diameter = pixelOf(r.axial()->renderer(), d, d + 3);

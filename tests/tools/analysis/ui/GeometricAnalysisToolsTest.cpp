@@ -267,21 +267,21 @@ TEST_F(Case, DistanceHoldsATargetPickedDuringARunAndDropsACancelledResult)
     ASSERT_TRUE(t->isRunning());
     t->setTargetPoint(vorl::WorldCoordinates(-10.0, 3.75, 3.75, 0));
     // The held point's run starts only once the first run's end has arrived.
-    settle([&] { return t->isRunning() || !t->worker().hasResult(); });
-    ASSERT_TRUE(t->worker().hasResult());
-    EXPECT_EQ(t->worker().targetPoint[0], -10.0);
+    settle([&] { return t->isRunning() || !t->shownResult().hasResult(); });
+    ASSERT_TRUE(t->shownResult().hasResult());
+    EXPECT_EQ(t->analysisStructures().targetPoint[0], -10.0);
     // The ball's face nearest to both points is the plane x = 53.5 voxels: the later point is 10 mm farther.
-    const double later = t->worker().distance;
+    const double later = t->shownResult().distance;
     t->setTargetPoint(vorl::WorldCoordinates(0.0, 3.75, 3.75, 0));
     settle([&] { return t->isRunning(); });
-    EXPECT_NEAR(later - t->worker().distance, 10.0, 1e-9);
+    EXPECT_NEAR(later - t->shownResult().distance, 10.0, 1e-9);
 
     // Cancelled while measuring: the run's result is dropped when it ends.
     QSignalSpy computed(t.get(), &DistanceAnalysisTool::distanceResultComputed);
     t->setTargetPoint(vorl::WorldCoordinates(1.0, 3.75, 3.75, 0));
     t->cancelAnalysis();
     settle([&] { return t->isRunning(); });
-    EXPECT_FALSE(t->worker().hasResult());
+    EXPECT_FALSE(t->shownResult().hasResult());
     EXPECT_TRUE(computed.isEmpty());
 }
 

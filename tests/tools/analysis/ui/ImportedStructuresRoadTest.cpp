@@ -63,9 +63,10 @@ std::pair<double, std::array<double, 3>> distanceToClick(Road& r, ToolWidget* pa
     EXPECT_TRUE(mainwindowtest::waitFor(
         [&] { return !distance->isRunning() && result->text().endsWith(QStringLiteral(" mm")); }, 60000))
         << "the click measured nothing: " << result->text().toStdString();
-    const DistanceAnalysisThread& worker = distance->worker();
+    const DistanceAnalysisThread::Result& worker = distance->shownResult();
+    const vorl::WorldCoordinates& targetPoint = distance->analysisStructures().targetPoint;
     EXPECT_EQ(result->text(), QString::number(worker.distance, 'f', 3) + QStringLiteral(" mm"));
-    return {worker.distance, {worker.targetPoint[0], worker.targetPoint[1], worker.targetPoint[2]}};
+    return {worker.distance, {targetPoint[0], targetPoint[1], targetPoint[2]}};
 }
 
 // Scrolls the tool panel's column to `widget`, as a person scrolls to what
@@ -250,7 +251,7 @@ TEST(ImportedStructuresRoad, EveryAnalysisMeasuresImportedMasksAndModels)
         EXPECT_TRUE(mainwindowtest::waitFor(
             [&] { return !distance->isRunning() && result->text().endsWith(QStringLiteral(" mm")); }, 60000))
             << result->text().toStdString();
-        const double measured = distance->worker().distance;
+        const double measured = distance->shownResult().distance;
         r.settle();
         keep(&w, "imported-distance-to-the-box");
         r.closeTool();

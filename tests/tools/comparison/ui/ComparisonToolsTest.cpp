@@ -362,14 +362,14 @@ TEST(IntraSliceDistanceTool, MeshesAreMeasuredWhereTheirWorldMatricesPutThem)
             EXPECT_NEAR(b[k], placed[k], 1e-6) << what << " bound " << k;
     };
     tool.setInputStructure(input);
-    expectPlaced(tool.worker()->inputs().inputMesh, "input");
+    expectPlaced(tool.analysisInputs().inputMesh, "input");
     ASSERT_TRUE(finished.wait(20000));
     tool.setInputStructure(a);
     ASSERT_TRUE(finished.wait(20000));
     while (tool.worker()->isRunning())
         ASSERT_TRUE(finished.wait(20000));
     tool.setTargetMesh(int(kernel::getDbId(target->getMesh(0))->getValue()));
-    expectPlaced(tool.worker()->inputs().targetMesh, "target");
+    expectPlaced(tool.analysisInputs().targetMesh, "target");
     while (tool.worker()->isRunning())
         ASSERT_TRUE(finished.wait(20000));
     double read[6];

@@ -198,7 +198,7 @@ TEST(SimilarityTool, RefusedTargetsAndInputsReadNotMeasured)
         EXPECT_EQ(started.count(), 0) << id;
     }
     EXPECT_EQ(impossible.count(), 3);
-    EXPECT_EQ(c.tool.analysisThread()->targetMask, nullptr);
+    EXPECT_FALSE(c.tool.analysisThread()->isRunning());
 
     // A target on a coarser grid is refused by the worker; the record it
     // publishes is no result, and the panel says why.
@@ -231,13 +231,15 @@ TEST(SimilarityTool, RefusedTargetsAndInputsReadNotMeasured)
     EXPECT_EQ(invalid.count(), 1);
     EXPECT_TRUE(c.child("frameInvalid")->isVisibleTo(c.widget));
     EXPECT_FALSE(c.child("frameMain")->isVisibleTo(c.widget));
-    const int published = c.tool.analysisThread()->publishedGeneration();
+    int workerEnds = 0;
+    QObject::connect(c.tool.analysisThread(), &SimilarityAnalysisThread::finished, [&] { ++workerEnds; });
     c.tool.setTargetMask(c.target);
     EXPECT_EQ(started.count(), 3);
     EXPECT_EQ(impossible.count(), 5);
     EXPECT_FALSE(c.lastResult.valid);
     EXPECT_FALSE(c.tool.analysisThread()->isRunning());
-    EXPECT_EQ(c.tool.analysisThread()->publishedGeneration(), published);
+    QTest::qWait(50);
+    EXPECT_EQ(workerEnds, 0);
 }
 
 TEST(SimilarityTool, ValuesAreShownWithThreeDecimalsAndNaNAsNotMeasured)
