@@ -189,6 +189,20 @@ bool ViewportRuler::landsOnSamePixels(vtkViewport* viewport, double half)
     return shownBottom[0] == wantedBottom[0] && shownBottom[1] == wantedBottom[1];
 }
 
+bool ViewportRuler::reach(vtkViewport* viewport, std::array<int, 4>& box) const
+{
+    const int* size = viewport ? viewport->GetSize() : nullptr;
+    if (!size || size[0] < 1 || size[1] < 1)
+        return false;
+    const int w = size[0], h = size[1];
+    // The bar hangs 20 pixels in from the right edge; its labels, about a
+    // twentieth of the height tall (at least 12 pixels), reach left of the
+    // ticks and half a label beyond the ends.
+    const int label = std::max(12, h / 20);
+    box = {w - 20 - 12 - 3 * label, w - 20 + 2, int(h * 0.15) - label / 2 - 1, int(h * 0.85) + label / 2 + 1};
+    return true;
+}
+
 int ViewportRuler::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     if (!visible || !layOut(viewport))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <vtkActor2D.h>
 #include <vtkSmartPointer.h>
 
@@ -46,6 +48,10 @@ public:
     // built and destroyed without ever drawing their bar.
     vtkKrvAxisActor2D* scaleAxis() const;
     vtkKrvAxisActor2D* tickAxis() const;
+    // The pixels (left, right, bottom, top; display coordinates) the bar
+    // with its ticks and labels may cover in the viewport at any zoom: the
+    // longest bar is 0.7 of the height, centred. False for an empty viewport.
+    bool reach(vtkViewport* viewport, std::array<int, 4>& box) const;
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
 
