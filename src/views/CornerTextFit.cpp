@@ -107,7 +107,10 @@ CornerTextFit::Layout CornerTextFit::fit(const Corners& corners, const Measure& 
         int corner = -1;
         std::size_t index = 0;
         for (int c = 0; c < 4; ++c) {
-            if (!crowded[c])
+            // A lower corner keeps its most important line whatever the
+            // crowd: in a view too narrow for one line of each, the corner
+            // texts make room for each other as the corner annotation does.
+            if (!crowded[c] || (c < 2 && kept[c].size() <= 1))
                 continue;
             for (std::size_t i = 0; i < kept[c].size(); ++i)
                 if (corner < 0 || kept[c][i].rank > kept[corner][index].rank)

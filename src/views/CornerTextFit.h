@@ -13,6 +13,9 @@ namespace krv {
 // the image than in a wide view. The texts stay in their corners; when they
 // do not fit, their padding goes first, then their font shrinks to the
 // smallest size, and then lines are left out, the least important first.
+// The lower corners keep their most important line each: only a view too
+// narrow even for those two side by side leaves the corner annotation to
+// set them apart.
 struct CornerTextFit {
     // Display pixels, y up: x from box[0] to box[1], y from box[2] to box[3].
     using Box = std::array<int, 4>;

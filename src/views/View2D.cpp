@@ -130,12 +130,10 @@ void View2D::setUp()
     annotationTexts->setWindowLevelProvider([this](double& w, double& l) { getWindowLevel(w, l); });
     annotationTexts->setZoomProvider([this]() { return zoomPercent(); });
     annotationTexts->setMousePositionProvider([this](double* w, int* v) { return mouseObserver->position(w, v); });
-    // The texts keep clear of all the ruler may cover as the zoom changes,
-    // so that zooming does not make them come and go.
+    // The texts keep clear of the ruler as it is drawn.
     annotationTexts->setKeepClearOf([this](vtkViewport* viewport, std::vector<Annotations2D::Box>& boxes) {
-        Annotations2D::Box box;
-        if (overlay->HasViewProp(ruler) && ruler->GetVisibility() && ruler->reach(viewport, box))
-            boxes.push_back(box);
+        if (overlay->HasViewProp(ruler))
+            ruler->reach(viewport, boxes);
     });
 
     // 3. the mask renderer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <vtkActor2D.h>
 #include <vtkSmartPointer.h>
@@ -48,10 +49,11 @@ public:
     // built and destroyed without ever drawing their bar.
     vtkKrvAxisActor2D* scaleAxis() const;
     vtkKrvAxisActor2D* tickAxis() const;
-    // The pixels (left, right, bottom, top; display coordinates) the bar
-    // with its ticks and labels may cover in the viewport at any zoom: the
-    // longest bar is 0.7 of the height, centred. False for an empty viewport.
-    bool reach(vtkViewport* viewport, std::array<int, 4>& box) const;
+    // Boxes of pixels (left, right, bottom, top; viewport pixels) that the
+    // bar with its ticks, labels and title covers at the next render, as the
+    // camera stands: its lower end with the label "0", and the rest. None
+    // while hidden or without a valid layout.
+    void reach(vtkViewport* viewport, std::vector<std::array<int, 4>>& boxes) const;
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
 

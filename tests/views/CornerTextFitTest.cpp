@@ -72,6 +72,20 @@ TEST(CornerTextFit, PaddingThenFontThenLinesByImportance)
     }
 }
 
+TEST(CornerTextFit, TooNarrowForOneLineEachTheLowerCornersKeepTheirFirst)
+{
+    CornerTextFit fit;
+    fit.width = 100;
+    fit.height = 400;
+    CornerTextFit::Corners c = lowerCorners();
+    c.lines[2] = {{"Patient: Doe^Jane", 60}};
+    const CornerTextFit::Layout l = fit.fit(c, pitch);
+    EXPECT_EQ(l.texts[0], "Slice: 4 (Z)");
+    EXPECT_EQ(l.texts[1], "Value: 0");
+    EXPECT_EQ(l.texts[2], "") << "an upper corner may go altogether";
+    EXPECT_TRUE(l.shortened);
+}
+
 TEST(CornerTextFit, AKeptClearBoxCrowdsOnlyTheCornersItMeets)
 {
     CornerTextFit fit;
