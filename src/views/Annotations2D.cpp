@@ -1,29 +1,63 @@
 #include "views/Annotations2D.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkTextMapper.h>
 #include <vtkTextProperty.h>
+#include <vtkViewport.h>
 
 #include "dataset/DatasetWorldEmbedding.h"
 #include "dataset/ModalityLUT.h"
 #include "vtkAddons/View2DDicomOrientationActor.h"
 #include "vtkAddons/vtkPatchedCornerAnnotation.h"
+#include "views/CornerTextFit.h"
 
 namespace krv {
+
+namespace {
+
+// The corner texts, fitted to the viewport by their owner just before
+// each layout.
+class FittedCornerAnnotation : public vtkPatchedCornerAnnotation {
+public:
+    static FittedCornerAnnotation* New();
+    vtkTypeMacro(FittedCornerAnnotation, vtkPatchedCornerAnnotation);
+    int RenderOpaqueGeometry(vtkViewport* viewport) override
+    {
+        if (owner)
+            owner->fitToViewport(viewport);
+        return vtkPatchedCornerAnnotation::RenderOpaqueGeometry(viewport);
+    }
+    Annotations2D* owner = nullptr;
+};
+
+vtkStandardNewMacro(FittedCornerAnnotation);
+
+// The configured largest size of the corner texts, which a fit lowers.
+constexpr int LargestFont = 16;
+constexpr int SmallestFont = 10;
+constexpr double FontScale = 0.03;
+
+}  // namespace
 
 vtkStandardNewMacro(Annotations2D);
 
 Annotations2D::Annotations2D()
 {
-    corners = vtkSmartPointer<vtkPatchedCornerAnnotation>::New();
+    auto fittedCorners = vtkSmartPointer<FittedCornerAnnotation>::New();
+    fittedCorners->owner = this;
+    corners = fittedCorners;
     corners->SetFontScalingMode(1);
-    corners->SetLinearFontScaleFactor(0.03);
-    corners->SetMinimumFontSize(10);
-    corners->SetMaximumFontSize(16);
+    corners->SetLinearFontScaleFactor(FontScale);
+    corners->SetMinimumFontSize(SmallestFont);
+    corners->SetMaximumFontSize(LargestFont);
     orientation = vtkSmartPointer<View2DDicomOrientationActor>::New();
     orientation->setFontParameters(10, 28, 0.04f);
     // The letters make way for the corner texts, which are laid out first
@@ -40,7 +74,10 @@ Annotations2D::Annotations2D()
 }
 
 // The renderer is not ours and may be gone: the view removes the props.
-Annotations2D::~Annotations2D() = default;
+Annotations2D::~Annotations2D()
+{
+    static_cast<FittedCornerAnnotation*>(corners.Get())->owner = nullptr;
+}
 
 vtkSmartPointer<vtkImageData> Annotations2D::image(const vorl::DatasetWorldEmbedding** embedding) const
 {
@@ -274,30 +311,150 @@ QString padded(const QString& block, bool rightAligned)
 void Annotations2D::redraw()
 {
     corners->GetTextProperty()->ShadowOn();
+    // Each block's lines with their importance (lower ranks are kept
+    // longest when a narrow view leaves out lines): the slice and the value
+    // under the mouse first, the spacing last; the patient before the study.
+    std::array<QStringList, 4> blocks;
+    std::array<std::vector<int>, 4> ranks;
+    auto add = [&](int corner, const QString& block, int rank) {
+        blocks[corner] << block;
+        const int lines = int(block.count(QLatin1Char('\n'))) + 1;
+        for (int i = 0; i < lines; ++i)
+            ranks[corner].push_back(rank + i);
+    };
     const bool haveGeometry = !texts.value(Geometry).isEmpty();
-    QString lowerLeft;
-    if (haveGeometry)
-        lowerLeft = QStringList{padded(texts.value(Plane), false), padded(texts.value(Slice), false),
-                                padded(texts.value(Zoom), false), padded(texts.value(Geometry), false)}
-                        .join(QLatin1Char('\n'));
+    if (haveGeometry) {
+        add(0, padded(texts.value(Plane), false), 30);
+        add(0, padded(texts.value(Slice), false), 10);
+        add(0, padded(texts.value(Zoom), false), 50);
+        add(0, padded(texts.value(Geometry), false), 80);
+    }
+    // The lower right corner as one text, its line feeds where they were.
     QString lowerRight;
+    std::vector<int> lowerRanks;
     if (mouse(nullptr, nullptr)) {
         lowerRight += padded(texts.value(Value), true) + QLatin1Char('\n') + texts.value(Position) + QLatin1Char('\n');
-        if (worldCoordinatesHidden == 0)
+        lowerRanks = {0, 20};
+        if (worldCoordinatesHidden == 0) {
             lowerRight += texts.value(World) + QLatin1Char('\n');
+            lowerRanks.push_back(70);
+        }
     }
-    if (haveGeometry)
+    if (haveGeometry) {
         lowerRight += lowerRight.isEmpty() ? padded(texts.value(WindowLevel), true) : texts.value(WindowLevel);
+        lowerRanks.push_back(40);
+    } else if (!lowerRight.isEmpty()) {
+        lowerRanks.push_back(99);  // the empty line after the last line feed
+    }
+    if (!lowerRight.isEmpty()) {
+        blocks[1] << lowerRight;
+        ranks[1] = lowerRanks;
+    }
     const bool upper = medicalProfile && shownInLayout;
-    const QString upperLeft = upper && !texts.value(Patient).isEmpty() ? padded(texts.value(Patient), false) : QString();
-    const QString upperRight = upper && !texts.value(Study).isEmpty() ? padded(texts.value(Study), true) : QString();
-    corners->SetText(0, lowerLeft.toUtf8().constData());
-    corners->SetText(1, lowerRight.toUtf8().constData());
-    corners->SetText(2, upperLeft.toUtf8().constData());
-    corners->SetText(3, upperRight.toUtf8().constData());
+    if (upper && !texts.value(Patient).isEmpty())
+        add(2, padded(texts.value(Patient), false), 60);
+    if (upper && !texts.value(Study).isEmpty())
+        add(3, padded(texts.value(Study), true), 65);
+    for (int c = 0; c < 4; ++c) {
+        composedTexts[c] = blocks[c].join(QLatin1Char('\n'));
+        composed[c].clear();
+        if (composedTexts[c].isEmpty())
+            continue;
+        const QStringList lines = composedTexts[c].split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            composed[c].push_back({lines[i], i < int(ranks[c].size()) ? ranks[c][std::size_t(i)] : 99});
+    }
+    showCorners();
+}
+
+void Annotations2D::showCorners()
+{
+    // Fitted at once to the viewport last fitted to, so that an unchanged
+    // text does not come and go between the composed and the fitted form.
+    if (fitted.valid && renderer) {
+        fitToViewport(renderer);
+        return;
+    }
+    for (int c = 0; c < 4; ++c)
+        corners->SetText(c, composedTexts[c].toUtf8().constData());
+}
+
+void Annotations2D::setKeepClearOf(std::function<void(vtkViewport*, std::vector<Box>&)> boxes)
+{
+    keepClearOf = std::move(boxes);
+    fitted.valid = false;
+}
+
+void Annotations2D::fitToViewport(vtkViewport* viewport)
+{
+    if (!viewport)
+        return;
+    const int* size = viewport->GetSize();
+    std::vector<Box> keepOut;
+    if (keepClearOf)
+        keepClearOf(viewport, keepOut);
+    if (!(fitted.valid && fitted.texts == composedTexts && fitted.size[0] == size[0] && fitted.size[1] == size[1] &&
+          fitted.keepOut == keepOut)) {
+        CornerTextFit fit;
+        fit.width = size[0];
+        fit.height = size[1];
+        fit.fontSize = std::clamp(int(std::min(size[0], size[1]) * FontScale), SmallestFont, LargestFont);
+        fit.minimumFontSize = SmallestFont;
+        fit.keepOut = keepOut;
+        vtkNew<vtkTextMapper> measure;
+        measure->GetTextProperty()->ShallowCopy(corners->GetTextProperty());
+        const CornerTextFit::Measure measureText = [&](const QString& text, int fontSize) {
+            measure->SetInput(text.toUtf8().constData());
+            measure->GetTextProperty()->SetFontSize(fontSize);
+            int e[2] = {0, 0};
+            measure->GetSize(viewport, e);
+            return std::array<int, 2>{e[0], e[1]};
+        };
+        // The letters' room, measured as they size themselves (a share of
+        // the smaller side, within their font limits), when they are shown.
+        if (orientationShown && medicalProfile && shownInLayout) {
+            const int letterFont = std::clamp(int(std::min(size[0], size[1]) * 0.04), 10, 28);
+            const std::string left = orientation->letter(0) + orientation->letter(1) + orientation->letter(2);
+            const std::string top = orientation->letter(3) + orientation->letter(4) + orientation->letter(5);
+            if (!left.empty()) {
+                const auto e = measureText(QString::fromStdString(left), letterFont);
+                fit.leftLetters = {e[1], e[0]};
+            }
+            if (!top.empty()) {
+                const auto e = measureText(QString::fromStdString(top), letterFont);
+                fit.topLetters = {e[1], e[0]};
+            }
+        }
+        CornerTextFit::Corners lines;
+        for (int c = 0; c < 4; ++c)
+            for (const Line& l : composed[c])
+                lines.lines[c].push_back({l.text, l.rank});
+        const CornerTextFit::Layout layout = fit.fit(lines, measureText);
+        fitted.texts = composedTexts;
+        fitted.size[0] = size[0];
+        fitted.size[1] = size[1];
+        fitted.keepOut = keepOut;
+        fitted.shown = layout.texts;
+        fitted.fontSize = layout.fontSize;
+        fitted.valid = true;
+    }
+    // Set only when changed: each change has the texts laid out again.
+    if (corners->GetMaximumFontSize() != fitted.fontSize)
+        corners->SetMaximumFontSize(fitted.fontSize);
+    for (int c = 0; c < 4; ++c) {
+        const QByteArray text = fitted.shown[c].toUtf8();
+        const char* now = corners->GetText(c);
+        if (!now || text != now)
+            corners->SetText(c, text.constData());
+    }
 }
 
 QString Annotations2D::cornerText(int corner) const
+{
+    return corner >= 0 && corner < 4 ? composedTexts[std::size_t(corner)] : QString();
+}
+
+QString Annotations2D::shownCornerText(int corner) const
 {
     const char* t = corners->GetText(corner);
     return t ? QString::fromUtf8(t) : QString();

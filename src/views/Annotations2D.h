@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include <QMap>
 #include <QString>
@@ -10,6 +12,7 @@
 
 class vtkImageData;
 class vtkRenderer;
+class vtkViewport;
 class vtkPatchedCornerAnnotation;
 
 namespace vorl {
@@ -20,6 +23,7 @@ class ModalityLUT;
 namespace krv {
 
 class View2DDicomOrientationActor;
+struct CornerTextFit;
 
 // The information texts in the four corners of a 2D view (plane, slice, zoom
 // and geometry lower left; value, position and window/level lower right;
@@ -78,6 +82,16 @@ public:
     QString text(int key) const { return texts.value(key); }
     // Corner i as last composed (0 lower left, 1 lower right, 2 upper left, 3 upper right).
     QString cornerText(int corner) const;
+    // Corner i as drawn: in a view too small for the composed texts, with a
+    // smaller font or fewer lines (never moved out of its corner).
+    QString shownCornerText(int corner) const;
+    // Boxes (left, right, bottom, top, display pixels) the corner texts keep
+    // clear of, besides the orientation letters: the ruler's reach.
+    using Box = std::array<int, 4>;
+    void setKeepClearOf(std::function<void(vtkViewport*, std::vector<Box>&)> boxes);
+    // Fits the composed texts to the viewport; done before every layout of
+    // the corner texts.
+    void fitToViewport(vtkViewport* viewport);
     vtkPatchedCornerAnnotation* cornerAnnotation() const;
     View2DDicomOrientationActor* orientationActor() const;
 
@@ -91,6 +105,7 @@ protected:
 
 private:
     vtkSmartPointer<vtkImageData> image(const vorl::DatasetWorldEmbedding** embedding = nullptr) const;
+    void showCorners();
     bool mouse(double* world, int* voxel) const;
     void updateLetterVisibility();
 
@@ -111,6 +126,23 @@ private:
     vtkSmartPointer<View2DDicomOrientationActor> orientation;
     bool textVisible = true;
     bool orientationShown = true;
+    std::function<void(vtkViewport*, std::vector<Box>&)> keepClearOf;
+    // The corners' lines as composed, each with its importance.
+    struct Line {
+        QString text;
+        int rank;
+    };
+    std::array<std::vector<Line>, 4> composed;
+    std::array<QString, 4> composedTexts;
+    // What the last fit was made for and gave.
+    struct Fitted {
+        std::array<QString, 4> texts;
+        int size[2] = {0, 0};
+        std::vector<Box> keepOut;
+        std::array<QString, 4> shown;
+        int fontSize = 0;
+        bool valid = false;
+    } fitted;
 };
 
 }  // namespace krv

@@ -130,6 +130,11 @@ void View2D::setUp()
     annotationTexts->setWindowLevelProvider([this](double& w, double& l) { getWindowLevel(w, l); });
     annotationTexts->setZoomProvider([this]() { return zoomPercent(); });
     annotationTexts->setMousePositionProvider([this](double* w, int* v) { return mouseObserver->position(w, v); });
+    // The texts keep clear of the ruler as it is drawn.
+    annotationTexts->setKeepClearOf([this](vtkViewport* viewport, std::vector<Annotations2D::Box>& boxes) {
+        if (overlay->HasViewProp(ruler))
+            ruler->reach(viewport, boxes);
+    });
 
     // 3. the mask renderer
     maskRenderer->InteractiveOff();

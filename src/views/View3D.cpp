@@ -239,11 +239,34 @@ View3D::View3D()
     outline->GetProperty()->SetLineWidth(static_cast<float>(outlineWidth));
     outline->SetUserMatrix(world);
     ren->SetNearClippingPlaneTolerance(1e-7);
+
+    // Meshes are made, shown, hidden and removed along many roads (the
+    // structure trees, tools, a case closing); the volume learns what is
+    // shown once per frame, just before it is drawn.
+    vtkNew<vtkCallbackCommand> structuresCallback;
+    structuresCallback->SetClientData(this);
+    structuresCallback->SetCallback([](vtkObject*, unsigned long, void* self, void*) {
+        auto* view = static_cast<View3D*>(self);
+        view->volume->setStructuresShown(view->showsStructures());
+    });
+    structuresTag = ren->AddObserver(vtkCommand::StartEvent, structuresCallback);
+}
+
+bool View3D::showsStructures()
+{
+    vtkRenderer* ren = renderer();
+    for (const auto& entry : meshes) {
+        vtkActor* actor = entry.first;
+        if (actor->GetVisibility() && ren->HasViewProp(actor) && actor->GetProperty()->GetOpacity() > 0)
+            return true;
+    }
+    return false;
 }
 
 View3D::~View3D()
 {
     vtkRenderer* ren = renderer();
+    ren->RemoveObserver(structuresTag);
     ren->RemoveAllViewProps();
     volume.reset();
     image = nullptr;

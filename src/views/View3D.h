@@ -179,6 +179,8 @@ public:
     void updateVolumeMask(const vorl::ImageDataset* mask);
     void setHighQualityRendering(bool on);
     VolumeRendering* volumeRendering() const { return volume.get(); }
+    // A mesh is shown: the volume is then drawn see-through.
+    bool showsStructures();
     // Replaces the volume rendering (the view owns it).
     void setVolumeRendering(std::unique_ptr<VolumeRendering> rendering);
 
@@ -284,6 +286,7 @@ private:
     double endoscopyRoll = 0;
     bool meshVisibility = true;
     VolumeRendererState volumeState;
+    unsigned long structuresTag = 0;
 };
 
 }  // namespace krv

@@ -189,6 +189,39 @@ bool ViewportRuler::landsOnSamePixels(vtkViewport* viewport, double half)
     return shownBottom[0] == wantedBottom[0] && shownBottom[1] == wantedBottom[1];
 }
 
+void ViewportRuler::reach(vtkViewport* viewport, std::vector<std::array<int, 4>>& boxes) const
+{
+    const int* size = viewport ? viewport->GetSize() : nullptr;
+    if (!visible || !size || size[0] < 1 || size[1] < 1)
+        return;
+    // The bar as the next render lays it out (layOut's arithmetic).
+    double a[3], b[3];
+    const double* w = top->GetComputedWorldValue(viewport);
+    std::copy(w, w + 3, a);
+    w = bottom->GetComputedWorldValue(viewport);
+    std::copy(w, w + 3, b);
+    const double mm = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    const Layout l = layoutFor(mm);
+    if (!l.valid)
+        return;
+    const int width = size[0], height = size[1];
+    const double half = l.length / mm * 0.5;
+    const int low = int(std::floor(height * (0.5 - half))), high = int(std::ceil(height * (0.5 + half)));
+    // The labels' font follows the height as the axes size it; a digit is
+    // taken as 0.65 of it wide, the title "mm " as two of it.
+    const int font = std::clamp(int(height * 0.03), 10, 16);
+    const int halfLabel = int(std::ceil(font * 0.6));
+    const int bar = width - 20;
+    const int ticks = bar - 12 - 2;
+    int digits = 1;
+    for (double v = l.length; v >= 10; v /= 10)
+        ++digits;
+    // The lower end carries the label "0" alone; the title sits half-way up.
+    boxes.push_back({ticks - int(std::ceil(font * 0.65)) - 2, bar + 2, low - halfLabel, low + halfLabel});
+    boxes.push_back({ticks - int(std::ceil(digits * font * 0.65)) - 2 - 2 * font - 2, bar + 2, low + halfLabel,
+                     high + halfLabel});
+}
+
 int ViewportRuler::RenderOpaqueGeometry(vtkViewport* viewport)
 {
     if (!visible || !layOut(viewport))

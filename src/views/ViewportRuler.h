@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include <vtkActor2D.h>
 #include <vtkSmartPointer.h>
 
@@ -46,6 +49,11 @@ public:
     // built and destroyed without ever drawing their bar.
     vtkKrvAxisActor2D* scaleAxis() const;
     vtkKrvAxisActor2D* tickAxis() const;
+    // Boxes of pixels (left, right, bottom, top; viewport pixels) that the
+    // bar with its ticks, labels and title covers at the next render, as the
+    // camera stands: its lower end with the label "0", and the rest. None
+    // while hidden or without a valid layout.
+    void reach(vtkViewport* viewport, std::vector<std::array<int, 4>>& boxes) const;
     // The layout applied at the last render.
     const Layout& lastLayout() const { return applied; }
 

@@ -67,6 +67,10 @@ public:
     virtual void setMaskDatasetBlending(bool) {}
     virtual void maskDataChanged(const vorl::ImageDataset*) {}
     virtual void setHighQuality(bool) {}
+    // Whether structures (meshes) are shown in the view: a rendering that
+    // can, draws the volume see-through while they are, so that they stay
+    // visible inside it.
+    virtual void setStructuresShown(bool) {}
     // Called whenever a result computed in the background is ready to be
     // drawn: it mostly arrives after the view's last frame, and nothing
     // else would draw the view again before the user touches it.

@@ -35,6 +35,9 @@ public:
         bool maskVolumeEnabled = false;
         bool includeDataset = false;
         bool blendDatasetWithMasks = false;
+        // Masks painted with the dataset keep the dataset as faint context
+        // around them, so that masks inside it stay visible.
+        bool datasetAsContext = false;
         bool clipWithMasks = true;
         int generation = 0;
         // Parallel parts of one kernel, at least 1.
@@ -53,6 +56,7 @@ public:
         int nextManager = 0;
         vtkSmartPointer<VolumeTransferFunction> transferFunction;
         bool aborted = false;
+        bool faintDataset = false;
         // Why a stage left its work undone (no memory, for instance); shown
         // to the user once the result is on screen.
         QString message;

@@ -31,6 +31,9 @@ public:
         vtkSmartPointer<VolumeTransferFunction> transferFunction;
         std::array<std::array<double, 2>, 4> componentRanges{};
         bool rangesValid = false;
+        // The dataset's colours were made faint behind the masks painted
+        // into the volume.
+        bool faintDataset = false;
         QString message;
     };
 

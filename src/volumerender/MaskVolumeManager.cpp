@@ -145,10 +145,24 @@ void paintLayerSlice(const Layer& layer, std::int64_t z, const std::size_t* dims
     });
 }
 
-void addDatasetColour(Accumulators& acc, std::size_t i, const Rgba16& e, bool blend)
+// Dataset opacity as faint context: halved, so that it never reaches the
+// full opacity that the render module keeps for opaque masks.
+Rgba16 faint(Rgba16 e)
+{
+    // The channels are weighted by a: halved with it, the colour stays.
+    e.r = static_cast<std::uint16_t>(e.r / 2);
+    e.g = static_cast<std::uint16_t>(e.g / 2);
+    e.b = static_cast<std::uint16_t>(e.b / 2);
+    e.a = static_cast<std::uint16_t>(e.a / 2);
+    return e;
+}
+
+void addDatasetColour(Accumulators& acc, std::size_t i, Rgba16 e, bool blend, bool context)
 {
     if (!blend && acc.weight[i] != 0)
         return;
+    if (context)
+        e = faint(e);
     if (acc.weight[i] + e.a <= 65535) {
         acc.r[i] = static_cast<std::uint16_t>(acc.r[i] + e.r);
         acc.g[i] = static_cast<std::uint16_t>(acc.g[i] + e.g);
@@ -290,6 +304,7 @@ void MaskVolumeManager::compute(const Input& input, Throughput& throughput)
         layers.push_back(l);
     }
     const bool hasMasks = !layers.empty();
+    const bool context = input.datasetAsContext && hasMasks && include;
 
     const unsigned parts = static_cast<unsigned>(std::max(1, input.threads));
     const std::size_t sliceSize = dims[0] * dims[1];
@@ -330,14 +345,14 @@ void MaskVolumeManager::compute(const Input& input, Throughput& throughput)
                             continue;
                         if constexpr (std::is_same<T, bool>::value) {
                             const bool v = MaskReader<bool>{sourceData}(base + i);
-                            addDatasetColour(acc, i, colourOf(colours[part], opacities[part], v ? 1.0 : 0.0), blend);
+                            addDatasetColour(acc, i, colourOf(colours[part], opacities[part], v ? 1.0 : 0.0), blend, context);
                         } else if constexpr (hasTable<T>()) {
                             const T v = static_cast<const T*>(sourceData)[base + i];
-                            addDatasetColour(acc, i, table[tableIndex(v)], blend);
+                            addDatasetColour(acc, i, table[tableIndex(v)], blend, context);
                         } else {
                             const T v = static_cast<const T*>(sourceData)[base + i];
                             addDatasetColour(acc, i,
-                                             colourOf(colours[part], opacities[part], static_cast<double>(v)), blend);
+                                             colourOf(colours[part], opacities[part], static_cast<double>(v)), blend, context);
                         }
                     }
                 });
@@ -365,6 +380,7 @@ void MaskVolumeManager::compute(const Input& input, Throughput& throughput)
     throughput.transferFunction = transferFunction;
     throughput.componentRanges = ranges;
     throughput.rangesValid = hasMasks || !include;
+    throughput.faintDataset = context;
     if (throughput.rangesValid && include) {
         const double mn = source->getMinValue();
         const double mx = source->getMaxValue();

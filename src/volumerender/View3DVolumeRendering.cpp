@@ -33,6 +33,8 @@ View3DVolumeRendering::View3DVolumeRendering(std::unique_ptr<const VolumeMaskSou
     // Both start as the view's switches do: no mask volume, no clipping
     // until the main window says so.
     volumeChain->setClipWithMasks(false);
+    // Masks painted with the dataset stay visible inside it.
+    volumeChain->setDatasetAsContext(true);
     QObject::connect(renderModule.get(), &VolumeRenderModule::message, [this](const QString& text) {
         if (text == lastMessage)
             return;
@@ -208,6 +210,11 @@ void View3DVolumeRendering::maskDataChanged(const vorl::ImageDataset* mask)
 void View3DVolumeRendering::setHighQuality(bool on)
 {
     renderModule->setHighQuality(on);
+}
+
+void View3DVolumeRendering::setStructuresShown(bool shown)
+{
+    renderModule->setStructuresShown(shown);
 }
 
 }  // namespace krv

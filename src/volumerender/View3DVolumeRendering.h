@@ -56,6 +56,7 @@ public:
     void setMaskDatasetBlending(bool on) override;
     void maskDataChanged(const vorl::ImageDataset* mask) override;
     void setHighQuality(bool on) override;
+    void setStructuresShown(bool shown) override;
     bool isComputing() const override;
 
     void applyVolumeRenderOptions(const VolumeRenderOptions& options);

@@ -115,6 +115,7 @@ KRV_CHAIN_FLAG_SETTER(setClipWithMasks, clipWithMasks)
 KRV_CHAIN_FLAG_SETTER(setIncludeDataset, includeDataset)
 KRV_CHAIN_FLAG_SETTER(setMaskVolumeEnabled, maskVolumeEnabled)
 KRV_CHAIN_FLAG_SETTER(setBlendDatasetWithMasks, blendDatasetWithMasks)
+KRV_CHAIN_FLAG_SETTER(setDatasetAsContext, datasetAsContext)
 #undef KRV_CHAIN_FLAG_SETTER
 
 void VolumeManagerChain::resetManagers()
@@ -295,6 +296,7 @@ void VolumeManagerChain::computeNextManager(AbstractVolumeManager::Input job,
             out.componentRanges = throughput.componentRanges;
             out.rangesValid = true;
         }
+        out.faintDataset = throughput.faintDataset;
         out.message = throughput.message;
         job.future->reportFinished();
         // Idle before the receivers hear of it: a catch-up request from a

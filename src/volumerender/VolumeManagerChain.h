@@ -39,6 +39,9 @@ public:
     void maskDataChanged(const vorl::ImageDataset* mask) override;
     void waitForFinished() override;
     void setBlendDatasetWithMasks(bool on) override;
+    // Masks painted with the dataset leave it as faint context (off by
+    // default; the 3D view switches it on).
+    void setDatasetAsContext(bool on);
     std::shared_ptr<int> acquireUpdateBlocker() override;
 
     // The "threads" volume-render option: 0 or less for VTK's default, others

@@ -1,5 +1,8 @@
 #include "volumerender/VolumeRenderModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCoreApplication>
 #include <vtkAbstractArray.h>
 #include <vtkCallbackCommand.h>
@@ -11,6 +14,7 @@
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkOpenGLGPUVolumeRayCastMapper.h>
+#include <vtkPiecewiseFunction.h>
 #include <vtkPlane.h>
 #include <vtkPlanes.h>
 #include <vtkPointData.h>
@@ -282,6 +286,53 @@ double VolumeRenderModule::sampleDistance() const
     return 1.0;
 }
 
+void VolumeRenderModule::setStructuresShown(bool shown)
+{
+    if (shown == structuresShown)
+        return;
+    structuresShown = shown;
+    applyProperty();
+}
+
+void VolumeRenderModule::applyProperty()
+{
+    seeThrough = structuresShown || faintDataset;
+    if (!materialProperty)
+        return;
+    vtkImageData* image = currentImage();
+    if (!seeThrough || !image) {
+        volume->SetProperty(materialProperty);
+        return;
+    }
+    // An opaque material hides a mesh inside it (the ray caster composites
+    // the volume over the mesh's depth). A copy keeps part of each opacity
+    // and spreads its build-up over the whole volume: structures inside
+    // show through, the volume stays as faint context at any voxel count.
+    auto shown = vtkSmartPointer<vtkVolumeProperty>::New();
+    shown->DeepCopy(materialProperty);
+    double b[6];
+    image->GetBounds(b);
+    const double diagonal = std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
+                                      (b[5] - b[4]) * (b[5] - b[4]));
+    const int components = shown->GetIndependentComponents() ? image->GetNumberOfScalarComponents() : 1;
+    for (int c = 0; c < std::max(1, std::min(components, 4)); ++c) {
+        if (!faintDataset) {
+            vtkPiecewiseFunction* opacity = shown->GetScalarOpacity(c);
+            const int n = opacity->GetSize();
+            for (int i = 0; i < n; ++i) {
+                double node[4];
+                opacity->GetNodeValue(i, node);
+                node[1] *= SeeThroughOpacity;
+                opacity->SetNodeValue(i, node);
+            }
+        }
+        if (std::isfinite(diagonal) && diagonal > 0)
+            shown->SetScalarOpacityUnitDistance(
+                c, std::max(shown->GetScalarOpacityUnitDistance(c), diagonal * SeeThroughDepth));
+    }
+    volume->SetProperty(shown);
+}
+
 void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& output)
 {
     if (!output.dataset || !output.transferFunction)
@@ -306,9 +357,9 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
     // dataset's voxels.
     shown = output.dataset;
 
-    auto property = vtkSmartPointer<vtkVolumeProperty>::New();
-    property->DeepCopy(output.transferFunction->volumeProperty());
-    volume->SetProperty(property);
+    materialProperty = vtkSmartPointer<vtkVolumeProperty>::New();
+    materialProperty->DeepCopy(output.transferFunction->volumeProperty());
+    faintDataset = output.faintDataset;
 
     image->SetOrigin(0, 0, 0);
     vorl::DatasetWorldEmbedding unit = dataset->worldEmbedding;
@@ -325,6 +376,7 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
         if (type == 0 && wantedType(image) != effectiveType)
             recreateMapper();
     }
+    applyProperty();
     if (output.rangesValid)
         injectRanges(mapper, image, output);
     mapper->Update();

@@ -17,6 +17,7 @@ class vtkPlanes;
 class vtkRenderer;
 class vtkVolume;
 class vtkVolumeMapper;
+class vtkVolumeProperty;
 
 namespace krv {
 
@@ -45,6 +46,17 @@ public:
     void setClippingPlanes(vtkPlanes* planes);
     void removeClippingPlanes();
     double sampleDistance() const;
+    // While structures (meshes) are shown, the volume is drawn see-through
+    // so that what lies inside it stays visible; the material's own
+    // property is kept as it came and comes back when they go.
+    void setStructuresShown(bool shown);
+    bool areStructuresShown() const { return structuresShown; }
+    // Whether the volume is drawn see-through right now.
+    bool isSeeThrough() const { return seeThrough; }
+    // Opacity share kept of the material, and the volume diagonals over
+    // which a fully opaque material then builds up that share.
+    static constexpr double SeeThroughOpacity = 0.5;
+    static constexpr double SeeThroughDepth = 1.0;
 
     int rendererType() const { return type; }
     // The caster in use: the GPU type falls back to 1 for oversized volumes.
@@ -66,6 +78,7 @@ private:
     void createMapper(vtkImageData* image);
     int wantedType(vtkImageData* image) const;
     void recordLimits();
+    void applyProperty();
 
     vtkSmartPointer<vtkRenderer> renderer;
     vtkSmartPointer<vtkVolume> volume;
@@ -82,6 +95,13 @@ private:
     vtkSmartPointer<vtkCallbackCommand> limitsObserver;
     unsigned long limitsTag = 0;
     bool toldOversize = false;
+    // The property as the transfer function gave it.
+    vtkSmartPointer<vtkVolumeProperty> materialProperty;
+    bool structuresShown = false;
+    // The last result's dataset colours were already made faint behind its
+    // masks: only their build-up over depth is stretched.
+    bool faintDataset = false;
+    bool seeThrough = false;
 };
 
 }  // namespace krv

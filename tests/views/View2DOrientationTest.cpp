@@ -9,6 +9,11 @@
 
 #include <vtkCamera.h>
 #include <vtkRenderer.h>
+#include <vtkTextMapper.h>
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "View2DHost.h"
 #include "support/RenderedFrame.h"
@@ -227,4 +232,106 @@ TEST(View2DCornerTexts, LowerCornersKeepApartInANarrowView)
     EXPECT_GE(left[0], 0);
     host.view->imageActor()->ReleaseGraphicsResources(host.window);
     corners->ReleaseGraphicsResources(host.window);
+}
+
+// Corner texts in views from wide to narrow, with every text there is
+// (patient and study, the mouse over the image, world coordinates) and the
+// ruler: none touches the letters, the pixels the ruler draws or another
+// corner, all stay in their corners, and none reaches further into the
+// image than in the widest view.
+TEST(View2DCornerTexts, NeverOverTheLettersOrTheRulerAtAnySize)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    using Box = std::array<int, 4>;
+    auto meet = [](const Box& a, const Box& b) { return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3]; };
+    auto text = [](const Box& b) {
+        return "x " + std::to_string(b[0]) + "-" + std::to_string(b[1]) + " y " + std::to_string(b[2]) + "-" +
+               std::to_string(b[3]);
+    };
+    const struct {
+        int w, h;
+        bool shortened;  // lines must be left out
+    } sizes[] = {{900, 700, false}, {480, 420, false}, {350, 300, true},
+                 {300, 250, true},  {250, 320, true},  {200, 200, true}};
+    int wideReach[4] = {0, 0, 0, 0};  // how far each corner reaches into the image in the widest view
+    for (const auto& s : sizes) {
+        View2DHost host(s.w, s.h);
+        HeldDataset ct(markedCt());
+        ct->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, -98.25, 40, 0),
+                                                         vorl::WorldCoordinates(0.781, 0.781, 1.25, 0));
+        host.view->setProfile(0);
+        host.show(ct.get());
+        host.view->setWindowLevel(1000, 500);
+        krv::Annotations2D* texts = host.view->annotations();
+        texts->setDisplayWorldCoordinates(true);
+        texts->setDicomTexts("Doe^Jane", "19700101", "F", "General Hospital", "Dr. Who", "CT Thorax", "CT");
+        host.mouse(vtkCommand::MouseMoveEvent, s.w / 2, s.h / 2);
+        const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+        const RenderedFrame withRuler =
+            vorl::test::renderAndCapture(host.window, viewstest::screenshotPath(("corners_" + at + ".png").c_str()));
+        vtkRenderer* overlay = host.view->overlayRenderer();
+        vtkPatchedCornerAnnotation* corners = texts->cornerAnnotation();
+
+        // The ruler's pixels: what it adds to the frame without the texts
+        // and letters (which would move when it goes).
+        krv::View2DDicomOrientationActor* orientation = texts->orientationActor();
+        overlay->RemoveViewProp(corners);
+        overlay->RemoveViewProp(orientation);
+        const RenderedFrame rulerOnly = vorl::test::renderAndCapture(host.window);
+        overlay->RemoveViewProp(host.view->getRuler());
+        const RenderedFrame without = vorl::test::renderAndCapture(host.window);
+        Box ruler = {1 << 30, -(1 << 30), 1 << 30, -(1 << 30)};
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                if (rulerOnly.r(x, y) != without.r(x, y) || rulerOnly.g(x, y) != without.g(x, y))
+                    ruler = {std::min(ruler[0], x), std::max(ruler[1], x + 1), std::min(ruler[2], y),
+                             std::max(ruler[3], y + 1)};
+        ASSERT_LT(ruler[0], ruler[1]) << at << ": the ruler draws";
+        overlay->AddViewProp(host.view->getRuler());
+        texts->updateProps();
+        const RenderedFrame again = vorl::test::renderAndCapture(host.window);
+        EXPECT_EQ(again.rgba, withRuler.rgba) << at << ": the same frame once all is back";
+
+        std::vector<Box> letters;
+        for (int i = 0; i < 6; ++i) {
+            if (orientation->letter(i).empty() || !orientation->letterActor(i)->GetVisibility())
+                continue;
+            int e[2];
+            orientation->letterMapper(i)->GetSize(overlay, e);
+            const double* p = orientation->letterActor(i)->GetPosition();
+            letters.push_back({int(p[0]), int(p[0]) + e[0], int(p[1]), int(p[1]) + e[1]});
+        }
+        ASSERT_EQ(letters.size(), 2u) << at;
+        bool shortened = false;
+        for (int c = 0; c < 4; ++c) {
+            // Padding that cannot show may go; a line left out counts.
+            shortened = shortened || texts->shownCornerText(c).count('\n') < texts->cornerText(c).count('\n');
+            Box b;
+            if (!corners->GetTextBox(overlay, c, b.data()))
+                continue;
+            const std::string where = at + " corner " + std::to_string(c) + " " + text(b);
+            EXPECT_FALSE(meet(b, ruler)) << where << ", ruler " << text(ruler);
+            for (const Box& l : letters)
+                EXPECT_FALSE(meet(b, l)) << where << ", letter " << text(l);
+            for (int o = c + 1; o < 4; ++o) {
+                Box other;
+                if (corners->GetTextBox(overlay, o, other.data()))
+                    EXPECT_FALSE(meet(b, other)) << where << ", corner " << o << " " << text(other);
+            }
+            EXPECT_TRUE(b[0] >= 0 && b[1] <= s.w && b[2] >= 0 && b[3] <= s.h) << where;
+            const int reach = c < 2 ? b[3] : s.h - b[2];
+            if (&s == &sizes[0])
+                wideReach[c] = reach;
+            else
+                EXPECT_LE(reach, wideReach[c]) << where;
+        }
+        EXPECT_EQ(shortened, s.shortened) << at;
+        // The most important lines stay as long as their corner shows any.
+        if (!texts->shownCornerText(0).isEmpty())
+            EXPECT_TRUE(texts->shownCornerText(0).contains("Slice: ")) << at;
+        if (!texts->shownCornerText(1).isEmpty())
+            EXPECT_TRUE(texts->shownCornerText(1).contains("Value: ")) << at;
+        host.view->imageActor()->ReleaseGraphicsResources(host.window);
+        corners->ReleaseGraphicsResources(host.window);
+    }
 }

@@ -4,7 +4,10 @@
 // colours. QV_SCREENSHOT_DIR keeps the frames as PNGs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <QSignalSpy>
@@ -20,6 +23,17 @@
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
+#include "volumerender/View3DVolumeRendering.h"
+#include "views/Crosshair.h"
+#include "views/InteractorStyleCommon.h"
+#include "views/View3D.h"
+
+#include <QVTKInteractor.h>
+#include <vtkActor.h>
+#include <vtkClipClosedSurface.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkSphereSource.h>
 
 namespace {
 
@@ -132,6 +146,136 @@ TEST(VolumeRenderFrames, TheMaskVolumePaintsTheMasksColours)
         // Lit and with a specular sheen, but plainly red and green.
         EXPECT_GT(frame.r(70, 100), frame.g(70, 100) + 60) << typeName(type) << ": red half";
         EXPECT_GT(frame.g(130, 100), frame.r(130, 100) + 60) << typeName(type) << ": green half";
+    }
+}
+
+// A 3D view with the real volume rendering: a bone-like opaque material over
+// a ball of "bone", and a red mesh ball inside it.
+struct MeshInVolume {
+    static constexpr int Size = 200;
+    vtkNew<vtkRenderWindow> window;
+    krv::Crosshair crosshair;
+    vtkSmartPointer<krv::View3D> view = vtkSmartPointer<krv::View3D>::Take(krv::View3D::New());
+    krv::View3DVolumeRendering* rendering = nullptr;
+    vorl::ImageDatasetPtr data;
+    vtkSmartPointer<VolumeTransferFunction> bone = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
+    vtkSmartPointer<vtkActor> mesh = vtkSmartPointer<vtkActor>::New();
+
+    explicit MeshInVolume(int type)
+    {
+        window->SetOffScreenRendering(1);
+        window->SetMultiSamples(0);
+        window->SetSize(Size, Size);
+        window->SetNumberOfLayers(2);
+        window->AddRenderer(view->renderer());
+        window->AddRenderer(view->overlayRenderer());
+        view->getInteractor()->SetRenderWindow(window);
+        view->getInteractor()->SetSize(Size, Size);
+        const double rect[4] = {0, 0, double(Size), double(Size)}, size[2] = {double(Size), double(Size)};
+        view->setViewportGeometry(rect, size);
+        view->setCrosshair(&crosshair);
+        auto owned = std::make_unique<krv::View3DVolumeRendering>(std::make_unique<vrtest::Masks>());
+        rendering = owned.get();
+        VolumeRenderOptions options;
+        options.rendererType = type;
+        rendering->applyVolumeRenderOptions(options);
+        view->setVolumeRendering(std::move(owned));
+
+        auto v = vrtest::volume<std::int16_t>(Edge, Edge, Edge);
+        const double c = (Edge - 1) / 2.0;
+        for (std::size_t z = 0; z < Edge; ++z)
+            for (std::size_t y = 0; y < Edge; ++y)
+                for (std::size_t x = 0; x < Edge; ++x) {
+                    const double d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
+                    v->blocks[0].voxels[vrtest::at(v->extent, x, y, z)] = d < 16 ? 1000 : 0;
+                }
+        data = vorl::ImageDatasetPtr(v.release());
+        bone->colorTransferFunction()->AddRGBPoint(0, 0, 0, 0);
+        bone->colorTransferFunction()->AddRGBPoint(400, 0.9, 0.85, 0.7);
+        bone->colorTransferFunction()->AddRGBPoint(1000, 0.95, 0.9, 0.8);
+        bone->scalarOpacity()->AddPoint(0, 0);
+        bone->scalarOpacity()->AddPoint(300, 0);
+        bone->scalarOpacity()->AddPoint(400, 1);
+        bone->scalarOpacity()->AddPoint(1000, 1);
+
+        view->setInput(data.get());
+        view->setBackground3D(krv::Background3D::Black);
+        for (int axis = 0; axis < 3; ++axis)
+            view->setAlignedPlaneVisible(axis, false);
+        view->setDisplayBoundingBox(false);
+        view->reset(true, true);
+        view->updateMaterial(bone);
+        krv::VolumeRendererState state;
+        state.volumeOn = true;
+        state.materialFunctionOn = true;
+        krv::VolumeRefreshRequest request;
+        request.blocking = true;
+        view->refreshVolumeRenderer(state, request);
+
+        vtkNew<vtkSphereSource> ball;
+        ball->SetCenter(c, c, c);
+        ball->SetRadius(8);
+        ball->SetThetaResolution(32);
+        ball->SetPhiResolution(32);
+        vtkNew<vtkPolyDataMapper> mapper;
+        mapper->SetInputConnection(ball->GetOutputPort());
+        mesh->SetMapper(mapper);
+        mesh->GetProperty()->SetColor(1, 0, 0);
+    }
+    ~MeshInVolume()
+    {
+        view->removeAllActors();
+        view = nullptr;
+        window->Finalize();
+    }
+    vorl::test::RenderedFrame frame(const std::string& name)
+    {
+        return vorl::test::renderAndCapture(window, shotPath(name));
+    }
+};
+
+TEST(VolumeRenderFrames, AMeshInsideAnOpaqueVolumeShowsThroughItUntilItIsHidden)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    for (int type : {1, 0}) {
+        MeshInVolume scene(type);
+        const std::string name = typeName(type);
+        const auto before = scene.frame("volumerender_meshinside_before_" + name + ".png");
+        const int mid = MeshInVolume::Size / 2;
+        // The ball of bone, opaque and pale, covers the centre.
+        ASSERT_GT(before.r(mid, mid), 120) << name;
+        ASSERT_GT(before.g(mid, mid), 100) << name;
+        double stored[4];
+        scene.bone->scalarOpacity()->GetNodeValue(2, stored);
+
+        scene.view->addMesh(scene.mesh, nullptr);
+        const auto with = scene.frame("volumerender_meshinside_with_" + name + ".png");
+        // The mesh's red dominates its pixels, the bone a faint veil.
+        EXPECT_GT(with.r(mid, mid), with.g(mid, mid) + 80) << name;
+        EXPECT_GT(with.r(mid, mid), with.b(mid, mid) + 80) << name;
+        EXPECT_GT(with.g(mid, mid), 0) << name << ": the volume still shows as context";
+        // Beside the mesh the bone is still there, fainter.
+        const int side = mid + 40;
+        EXPECT_GT(with.r(side, mid) + with.g(side, mid), 0) << name;
+        // The user's material is left as it was.
+        double now[4];
+        scene.bone->scalarOpacity()->GetNodeValue(2, now);
+        EXPECT_EQ(now[1], stored[1]);
+
+        // Hidden, and then removed: the volume is back to its own look.
+        for (int step = 0; step < 2; ++step) {
+            if (step == 0)
+                scene.mesh->VisibilityOff();
+            else
+                scene.view->removeActor(scene.mesh);
+            const auto after = scene.frame("volumerender_meshinside_after_" + name + ".png");
+            int worst = 0;
+            for (int y = 0; y < after.height; y += 4)
+                for (int x = 0; x < after.width; x += 4)
+                    for (int k = 0; k < 3; ++k)
+                        worst = std::max(worst, std::abs(after.at(x, y)[k] - before.at(x, y)[k]));
+            EXPECT_LE(worst, 2) << name << (step == 0 ? ": hidden" : ": removed");
+        }
     }
 }
 

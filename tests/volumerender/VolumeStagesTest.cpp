@@ -253,6 +253,42 @@ TEST(MaskVolumeStage, DatasetColoursOnlyWhereNoMaskPaintsUnlessBlended)
     EXPECT_GT(rgba(blended.throughput.current, 0)[0], 0) << "the dataset's grey joins the mask's blue";
 }
 
+TEST(MaskVolumeStage, TheDatasetTurnsFaintContextOnlyBehindShownMasksWhenAsked)
+{
+    const std::size_t d[3] = {8, 4, 3};
+    auto values = volume<std::uint8_t>(d[0], d[1], d[2]);
+    for (auto& v : values->blocks[0].voxels)
+        v = 20;
+    vorl::ImageDatasetPtr data(values.release());
+    auto corner = volume<bool>(d[0], d[1], d[2]);
+    corner->blocks[0].voxels[0] = true;
+    vorl::ImageDatasetPtr mask(corner.release());
+    const struct {
+        bool context, maskShown;
+        int datasetAlpha;
+        bool faint;
+    } cases[] = {
+        {true, true, 127, true},     // halved: never the full opacity an opaque mask keeps
+        {false, true, 255, false},   // not asked: as before
+        {true, false, 255, false},   // no mask shown: the volume as it was
+    };
+    for (const auto& c : cases) {
+        krv::MaskVolumeManager stage;
+        StageRun r = start(data, {entry(mask, false, c.maskShown, QColor(0, 0, 255))});
+        r.input.transferFunction = greyRamp(0, 20);
+        r.input.maskVolumeEnabled = true;
+        r.input.includeDataset = true;
+        r.input.datasetAsContext = c.context;
+        runStage(stage, r);
+        const auto grey = rgba(r.throughput.current, 10);
+        EXPECT_EQ(grey[3], c.datasetAlpha) << c.context << c.maskShown;
+        EXPECT_EQ(grey[0], 255) << "the dataset's colour stays";
+        EXPECT_EQ(r.throughput.faintDataset, c.faint);
+        if (c.maskShown)
+            EXPECT_EQ(rgba(r.throughput.current, 0), (std::array<int, 4>{0, 0, 255, 255})) << "the mask stays opaque";
+    }
+}
+
 TEST(MaskVolumeStage, ClippedVoxelsGetNoColourFromTheTable)
 {
     const std::size_t d[3] = {8, 8, 8};
