@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAction>
 #include <QToolButton>
 #include <QWindow>
 
@@ -272,6 +273,14 @@ TEST_F(StartImport, QuestionsShowOverTheWindowAndTheStructuresInTheViews)
     // The mesh in 3D: its pixels leave with it when the 3D-model button
     // hides the meshes, and they are of its colour, shaded.
     const QColor meshColour = structureColour(meshes.first());
+    // Behind the mesh only the planes and the background: with the volume
+    // shown, hiding the mesh would also turn the see-through volume opaque
+    // again, and its pixels would change with the mesh's.
+    auto* volumeRenderer = window.findChild<QAction*>(QStringLiteral("actionVolumeRenderer"));
+    ASSERT_TRUE(volumeRenderer);
+    if (volumeRenderer->isChecked())
+        volumeRenderer->trigger();
+    ASSERT_FALSE(volumeRenderer->isChecked());
     const QImage with = frameOf(window, 3);
     keepShot(with, "start-import-view3.png");
     QToolButton* meshesButton = window.form()->volumeRendererMeshesButton;
