@@ -187,19 +187,29 @@ TEST_F(PorosityTool, EmptyMaskShowsTheInvalidFrame)
 }
 
 // Closing while the labelling or the computation runs returns promptly and
-// delivers no partial record.
+// delivers no partial record. "Promptly" is measured against a whole run of
+// the same mask on this machine as it is loaded now: a fixed bound either
+// let a close that waits for the end pass or failed a loaded machine.
 TEST_F(PorosityTool, ClosingDuringARun)
 {
-    open(200);
-    auto* material = mask("Noise", [](int x, int y, int z) { return (x * 7 + y * 13 + z * 5) % 3 == 0; });
+    open(256);
+    const auto noise = [](int x, int y, int z) { return (x * 7 + y * 13 + z * 5) % 3 == 0; };
     QSignalSpy records(tool.get(), &PorosityMeasuringTool::computedVolumeValuesChanged);
-    tool->setInputStructure(material);
+    QElapsedTimer whole;
+    whole.start();
+    tool->setInputStructure(mask("Noise", noise));
+    ASSERT_TRUE(records.count() > 0 || records.wait(120000));
+    const qint64 wholeRun = whole.elapsed();
+    QTest::qWait(100);
+    records.clear();
+
+    tool->setInputStructure(mask("Noise again", noise));
     ASSERT_TRUE(tool->isRunning());
     QElapsedTimer clock;
     clock.start();
     widget.reset();
     tool.reset();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), wholeRun * 3 / 4) << "closing waited for the run; a whole run took " << wholeRun << " ms";
     QCoreApplication::processEvents();
     EXPECT_EQ(records.count(), 0);
 }
