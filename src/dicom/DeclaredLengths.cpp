@@ -449,6 +449,12 @@ public:
             const std::uint16_t element = u16(h + 2, syntax);
             if (meta && m_open.empty() && metaEnd == 0 && group != 0x0002)
                 return true;
+            // An element of another group before the end the group length
+            // gives: DCMTK then reads the header and the data set from
+            // wherever that element's bytes lead it, which no walk of ours
+            // can follow. Every item tag left counts as a level.
+            if (meta && m_open.empty() && group != 0x0002)
+                return countRest();
             if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
                 const std::uint32_t length = u32(h + 4, syntax);
                 const Kind inner = m_open.empty() ? Kind::None : m_open.back().kind;

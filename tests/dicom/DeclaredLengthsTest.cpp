@@ -315,7 +315,23 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
     const std::string uid("1.2.840.10008.1.2\0", 18);
     std::string implicitMeta = std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0\x04\0\0\0\x1a\0\0\0", 12) +
                                std::string("\x02\0\x10\0\x12\0\0\0", 8) + uid;
+    // A meta header whose group length (202) reaches past its last element,
+    // the 44 bytes of (0002,0003) running into sequences nested without end:
+    // DCMTK may begin the data set inside them, where the header's walk saw
+    // only the value and the bytes after it.
+    const std::string level("\x40\x00\x30\xa7SQ\0\0\xff\xff\xff\xff\xfe\xff\x00\xe0\xff\xff\xff\xff", 20);
+    const auto overrun = [&level](int depth) {
+        std::string bytes = std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0\xca\0\0\0", 12) +
+                            std::string("\x02\0\x01\0OB\0\0\x02\0\0\0\0\x01", 14) +
+                            std::string("\x02\0\x02\0UI\x1c\0" "1.2.840.10008.5.1.4.1.1.7.4\0", 36) +
+                            std::string("\x02\0\x03\0UI\x2c\0" "2.25.14020", 18) + level.substr(3);
+        for (int i = 1; i < depth; ++i)
+            bytes += level;
+        return bytes;
+    };
     const std::pair<std::string, bool> cases[] = {
+        {overrun(300), false},
+        {overrun(10), true},
         {implicitMeta + nestedStream(bare), false},
         {implicitMeta + nestedStream(NestedStream{10, false, false, false, false, false}), true},
         {prefix + unknownVr(implicitDefined, 10), true},
