@@ -1,4 +1,4 @@
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "dataset/ImageDataset.h"
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
-#include "tools/FloodFillKernels.h"
+#include "tools/regiongrowing/FloodFillKernels.h"
 
 namespace ImageDatasetOps {
 

@@ -10,7 +10,7 @@
 
 #include "core/Progress.h"
 #include "datasetops/VoxelAccess.h"
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 // The typed part of the flood fill: bounds converted once to the voxel type
 // and a range test that marks in-range voxels as bits, a slice at a time. The

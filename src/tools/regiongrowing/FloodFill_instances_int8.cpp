@@ -1,3 +1,3 @@
-#include "tools/FloodFillKernels.h"
+#include "tools/regiongrowing/FloodFillKernels.h"
 
 VORL_FLOOD_FILL_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_INT8>)

@@ -1,4 +1,4 @@
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "dataset/TImageDataset.h"
 #include "datasetops/TypedDispatch.h"
-#include "tools/RegionGrowingParallel.h"
+#include "tools/regiongrowing/RegionGrowingParallel.h"
 
 namespace IRGAH {
 

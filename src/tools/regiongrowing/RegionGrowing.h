@@ -16,7 +16,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/VoxelMemory.h"
-#include "tools/RadixQueue.h"
+#include "tools/regiongrowing/RadixQueue.h"
 
 namespace vorl {
 class ImageDataset;

@@ -1,4 +1,4 @@
-#include "tools/RegionGrowingComponents.h"
+#include "tools/regiongrowing/RegionGrowingComponents.h"
 
 #include <algorithm>
 #include <limits>

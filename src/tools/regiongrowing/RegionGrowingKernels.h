@@ -15,8 +15,8 @@
 
 #include "dataset/TImageDataset.h"
 #include "datasetops/VoxelAccess.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingParallel.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingParallel.h"
 
 namespace IRGAH::detail {
 

@@ -9,9 +9,9 @@
 #include <limits>
 
 #include "dataset/TImageDataset.h"
-#include "tools/CostOrder.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingParallel.h"
+#include "tools/regiongrowing/CostOrder.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingParallel.h"
 
 namespace {
 

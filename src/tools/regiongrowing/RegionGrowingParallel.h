@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/ParallelFor.h"
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 namespace IRGAH {
 

@@ -1,7 +1,7 @@
 // The long ways back through the growth's history: all pops undone at once
 // over threads, or the growth repeated from the seed.
 
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowingParallel.h"
+#include "tools/regiongrowing/RegionGrowingParallel.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // taken, so that an animated growth hands over each wave's new labels and
 // the copy is brought up to date while the next wave grows.
 
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include "dataset/TImageDataset.h"
 

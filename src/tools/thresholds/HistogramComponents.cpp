@@ -1,4 +1,4 @@
-#include "tools/HistogramComponents.h"
+#include "tools/thresholds/HistogramComponents.h"
 
 #include <algorithm>
 #include <cmath>

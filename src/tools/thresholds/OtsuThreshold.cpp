@@ -1,4 +1,4 @@
-#include "tools/OtsuThreshold.h"
+#include "tools/thresholds/OtsuThreshold.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/ThresholdIntervals.h"
+#include "tools/thresholds/ThresholdIntervals.h"
 
 namespace vorl {
 class ImageDataset;

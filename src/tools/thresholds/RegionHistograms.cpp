@@ -1,4 +1,4 @@
-#include "tools/RegionHistograms.h"
+#include "tools/thresholds/RegionHistograms.h"
 
 #include <type_traits>
 

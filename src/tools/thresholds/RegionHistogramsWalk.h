@@ -15,7 +15,7 @@
 #include "dataset/ImageDataset.h"
 #include "datasetops/MaskedValues.h"
 #include "datasetops/VoxelTypeList.h"
-#include "tools/RegionHistograms.h"
+#include "tools/thresholds/RegionHistograms.h"
 
 namespace RegionHistograms {
 

@@ -1,4 +1,4 @@
-#include "tools/ThresholdEstimator.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 
 #include "dataset/ImageDataset.h"
 #include "datasetops/MaskedValues.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "tools/ThresholdIntervals.h"
+#include "tools/thresholds/ThresholdIntervals.h"
 
 namespace vorl {
 class ImageDataset;

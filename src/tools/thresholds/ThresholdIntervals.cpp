@@ -1,4 +1,4 @@
-#include "tools/ThresholdIntervals.h"
+#include "tools/thresholds/ThresholdIntervals.h"
 
 #include <cstdint>
 
@@ -7,8 +7,8 @@
 #include "datasetops/ContentQueries.h"
 #include "datasetops/HistogramMap.h"
 #include "datasetops/MaskedValues.h"
-#include "tools/HistogramComponents.h"
-#include "tools/RegionHistograms.h"
+#include "tools/thresholds/HistogramComponents.h"
+#include "tools/thresholds/RegionHistograms.h"
 
 ThresholdIntervalMap computeThresholdIntervals(const vorl::ImageDataset* mask, const vorl::ImageDataset* image,
                                                int sliceAxis, bool perSlice, bool borderInside,

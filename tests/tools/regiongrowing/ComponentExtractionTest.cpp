@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingComponents.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingComponents.h"
 
 namespace {
 

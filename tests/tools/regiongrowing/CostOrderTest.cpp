@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/CostOrder.h"
+#include "tools/regiongrowing/CostOrder.h"
 
 namespace {
 

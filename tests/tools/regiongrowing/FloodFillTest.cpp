@@ -22,7 +22,7 @@
 #include "datasetops/ProgressStepper.h"
 #include "datasetops/TypedDispatch.h"
 #include "support/HeldDataset.h"
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 namespace {
 

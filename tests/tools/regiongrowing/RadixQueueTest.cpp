@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/RadixQueue.h"
+#include "tools/regiongrowing/RadixQueue.h"
 
 using IRGAH::RadixQueue;
 

@@ -13,7 +13,7 @@
 
 #include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include "RegionGrowingVolumes.h"
 

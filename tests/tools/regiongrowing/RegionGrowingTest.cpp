@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include "RegionGrowingVolumes.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/DatasetCoordinates.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 namespace rgvolumes {
 

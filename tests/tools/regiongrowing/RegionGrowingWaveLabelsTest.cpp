@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 #include "RegionGrowingVolumes.h"
 

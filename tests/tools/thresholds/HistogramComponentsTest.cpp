@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/HistogramComponents.h"
+#include "tools/thresholds/HistogramComponents.h"
 
 namespace {
 

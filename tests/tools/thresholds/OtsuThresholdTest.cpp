@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TypedVolumes.h"
-#include "tools/OtsuThreshold.h"
+#include "../TypedVolumes.h"
+#include "tools/thresholds/OtsuThreshold.h"
 
 namespace {
 

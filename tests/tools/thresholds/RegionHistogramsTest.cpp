@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "TypedVolumes.h"
+#include "../TypedVolumes.h"
 #include "core/DatasetBoundingBox.h"
 #include "datasetops/ContentQueries.h"
 #include "datasetops/TypedDispatch.h"
-#include "tools/RegionHistograms.h"
+#include "tools/thresholds/RegionHistograms.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TypedVolumes.h"
-#include "tools/ThresholdEstimator.h"
+#include "../TypedVolumes.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 
 namespace {
 
