@@ -24,7 +24,7 @@
 
 #include "core/DatasetCoordinates.h"
 #include "dataset/TImageDataset.h"
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 namespace {
 

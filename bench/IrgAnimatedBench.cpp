@@ -16,9 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingComponents.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingComponents.h"
 
 namespace {
 

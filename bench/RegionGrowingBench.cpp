@@ -20,8 +20,8 @@
 #include "BenchVolumes.h"
 
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingComponents.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingComponents.h"
 
 namespace {
 

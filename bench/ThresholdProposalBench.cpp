@@ -18,8 +18,8 @@
 
 #include "datasetops/ContentQueries.h"
 #include "datasetops/OpsDispatch.h"
-#include "tools/OtsuThreshold.h"
-#include "tools/RegionHistograms.h"
+#include "tools/thresholds/OtsuThreshold.h"
+#include "tools/thresholds/RegionHistograms.h"
 
 namespace {
 

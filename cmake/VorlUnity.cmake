@@ -16,6 +16,7 @@ set(VORL_UNITY_EXCLUDED
   src/model/SMSM3D.cpp
   src/model/SMSM_construction.cpp
   src/model/Spring.cpp
+  src/tools/regiongrowing/RegionGrowingRollBack.cpp
   tests/core/MathematicsHullTest.cpp
   tests/core/NumericCastTest.cpp
   tests/dataset/graph/DatasetMemoryTest.cpp
@@ -38,8 +39,8 @@ set(VORL_UNITY_EXCLUDED
   tests/project/ProjectSaveOpenTest.cpp
   tests/project/ProjectSaverTest.cpp
   tests/tasks/TaskFrameworkTest.cpp
-  tests/tools/RegionHistogramsTest.cpp
-  tests/tools/ThresholdEstimatorTest.cpp
+  tests/tools/thresholds/RegionHistogramsTest.cpp
+  tests/tools/thresholds/ThresholdEstimatorTest.cpp
   tests/views/View2DRenderingTest.cpp
   tests/views/View2DTest.cpp
   tests/vtk/MarchingCubesRelaxationTest.cpp

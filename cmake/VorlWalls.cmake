@@ -4,8 +4,11 @@
 #    no two folders use each other, however indirectly; the configure refuses
 #    a line that names a folder on its own floor or above.
 #  - A sub-folder with a line of its own ("tools/bases") is a folder of its
-#    own: a line naming "tools" grants the files of src/tools that no deeper
-#    line claims, not its sub-folders.
+#    own: a line naming "tools" would grant the files of src/tools that no
+#    deeper line claims, not its sub-folders.
+#  - A folder with no line that holds it ("tools", above "tools/bases") only
+#    groups the folders below it: a source file directly in it belongs to no
+#    folder, and the configure refuses it.
 #  - An include "<folder>/..." of another folder's header must name a folder
 #    on the list; checked when configuring and again when building (so an
 #    edited include fails without a fresh configure).
@@ -201,6 +204,34 @@ function(_vorl_wall_floor_errors out_errors)
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
 
+# The source files that lie directly in a folder of src/ that no line holds
+# but that has folders with lines below it: such a folder only groups them.
+function(_vorl_wall_loose_errors out_errors)
+  get_property(keys GLOBAL PROPERTY VORL_WALL_KEYS)
+  set(groups)
+  foreach(key IN LISTS keys)
+    set(path ${key})
+    while(path MATCHES "/")
+      string(REGEX REPLACE "/[^/]*$" "" path ${path})
+      vorl_wall_entry_of(${path} "${keys}" entry)
+      if(NOT entry)
+        list(APPEND groups ${path})
+      endif()
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  set(errors)
+  foreach(group IN LISTS groups)
+    set(dir ${PROJECT_SOURCE_DIR}/src/${group})
+    file(GLOB loose CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.cxx ${dir}/*.cc ${dir}/*.h ${dir}/*.hpp)
+    list(SORT loose)
+    foreach(file IN LISTS loose)
+      list(APPEND errors "${file} lies in src/${group}, which has no vorl_wall() line and only groups the folders below it: move it into one of them")
+    endforeach()
+  endforeach()
+  set(${out_errors} "${errors}" PARENT_SCOPE)
+endfunction()
+
 # Checks every registered target; fails the configure with every violation.
 function(vorl_check_walls)
   get_property(targets GLOBAL PROPERTY VORL_WALL_TARGETS)
@@ -213,6 +244,8 @@ function(vorl_check_walls)
   list(REMOVE_DUPLICATES known)
 
   _vorl_wall_floor_errors(errors)
+  _vorl_wall_loose_errors(loose_errors)
+  list(APPEND errors ${loose_errors})
   foreach(target IN LISTS targets)
     get_target_property(key ${target} VORL_WALL_KEY)
     get_target_property(is_test ${target} VORL_WALL_TEST)

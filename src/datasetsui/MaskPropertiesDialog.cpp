@@ -10,7 +10,7 @@
 #include "project/CaseRecordQueries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
-#include "tools/ThresholdEstimator.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 #include "trees/TreeWidgetItem.h"
 
 #include <QCheckBox>

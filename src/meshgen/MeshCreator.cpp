@@ -31,7 +31,7 @@
 #include "meshgen/FilterGuard.h"
 #include "meshgen/TriangleCleanup.h"
 #include "tasks/ThreadProgress.h"
-#include "tools/ThresholdEstimator.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 #include "vtk/MarchingCubes.h"
 #include "vtk/MarchingCubesTriangleCount.h"
 

@@ -17,7 +17,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tasks/KRV_TaskManager.h"
-#include "tools/ThresholdEstimator.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 #include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetItem.h"
 

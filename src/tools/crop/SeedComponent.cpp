@@ -6,7 +6,7 @@
 #include "datasetops/CopyConvert.h"
 #include "datasetops/VoxelAccess.h"
 #include "datasetops/VoxelBoundingBox.h"
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 namespace krv::crop {
 

@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
-#include "tools/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 void AlgorithmWorker::takeStep()
 {

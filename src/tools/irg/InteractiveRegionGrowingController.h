@@ -11,8 +11,8 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "tasks/WorkerThread.h"
-#include "tools/RegionGrowing.h"
-#include "tools/RegionGrowingComponents.h"
+#include "tools/regiongrowing/RegionGrowing.h"
+#include "tools/regiongrowing/RegionGrowingComponents.h"
 
 class AlgorithmWorker;
 namespace vorl {

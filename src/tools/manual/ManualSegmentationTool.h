@@ -11,9 +11,9 @@
 
 #include "core/DatasetBoundingBox.h"
 #include "tasks/KRV_TaskNodeThread.h"
-#include "tools/ThresholdIntervals.h"
 #include "tools/bases/SegmentationTool.h"
 #include "tools/manual/ManualMasks.h"
+#include "tools/thresholds/ThresholdIntervals.h"
 
 class ManualSlice;
 class CurveSegmentationToolCurve;

@@ -9,11 +9,11 @@
 #include "datasetops/VoxelBoundingBox.h"
 #include "datasetops/VoxelTypeTable.h"
 #include "tasks/ThreadProgress.h"
-#include "tools/OtsuThreshold.h"
-#include "tools/ThresholdEstimator.h"
 #include "tools/framework/Tool.h"
 #include "tools/manualcrop/CropThreshold.h"
 #include "tools/manualcrop/SketchMasks.h"
+#include "tools/thresholds/OtsuThreshold.h"
+#include "tools/thresholds/ThresholdEstimator.h"
 
 #include <algorithm>
 #include <cmath>

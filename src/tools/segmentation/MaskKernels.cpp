@@ -23,7 +23,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include "tools/FloodFill.h"
+#include "tools/regiongrowing/FloodFill.h"
 
 namespace segtools {
 

@@ -8,11 +8,11 @@
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskSingle.h"
 #include "tasks/ThreadProgress.h"
-#include "tools/OtsuThreshold.h"
 #include "tools/segmentation/MaskKernels.h"
 #include "tools/segmentation/MaskPreview.h"
 #include "tools/segmentation/ThresholdParameterWidget.h"
 #include "tools/segmentation/ThresholdToolView.h"
+#include "tools/thresholds/OtsuThreshold.h"
 
 ThresholdTool::ThresholdTool(QObject* parent) : SegmentationTool(parent)
 {

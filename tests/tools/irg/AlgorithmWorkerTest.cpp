@@ -14,8 +14,8 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
 #include "tools/irg/AlgorithmWorker.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
 #include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 
 namespace {
 

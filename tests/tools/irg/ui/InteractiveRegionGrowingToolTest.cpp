@@ -21,13 +21,13 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
-#include "tools/RegionGrowing.h"
 #include "tools/framework/ToolResult.h"
 #include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 #include <vtkActor.h>
 
 #include "viewport/SceneHandle.h"

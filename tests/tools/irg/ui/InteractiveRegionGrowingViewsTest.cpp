@@ -21,12 +21,12 @@
 
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
-#include "tools/RegionGrowing.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
+#include "tools/regiongrowing/RegionGrowing.h"
 #include "viewport/ViewportHost.h"
 #include "volumerender/Material.h"
 

@@ -1,3 +1,0 @@
-#include "tools/FloodFillKernels.h"
-
-VORL_FLOOD_FILL_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_INT32>)

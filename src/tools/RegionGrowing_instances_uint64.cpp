@@ -1,3 +1,0 @@
-#include "tools/RegionGrowingKernels.h"
-
-VORL_REGION_GROWING_INSTANCES(vorl::VoxelTypeOf<vorl::TYPE_UINT64>)

@@ -1,4 +1,0 @@
-#include "tools/RegionHistogramsWalk.h"
-
-// Region histograms of bool images, for every mask type.
-REGION_HISTOGRAM_INSTANCE(bool)

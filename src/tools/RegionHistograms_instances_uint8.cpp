@@ -1,4 +1,0 @@
-#include "tools/RegionHistogramsWalk.h"
-
-// Region histograms of uint8 images, for every mask type.
-REGION_HISTOGRAM_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_UINT8>)

@@ -1,0 +1,3 @@
+#include "tools/regiongrowing/FloodFillKernels.h"
+
+VORL_FLOOD_FILL_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_UINT16>)

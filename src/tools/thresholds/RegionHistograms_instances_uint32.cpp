@@ -1,0 +1,4 @@
+#include "tools/thresholds/RegionHistogramsWalk.h"
+
+// Region histograms of uint32 images, for every mask type.
+REGION_HISTOGRAM_INSTANCE(vorl::VoxelTypeOf<vorl::TYPE_UINT32>)

@@ -1,0 +1,3 @@
+#pragma once
+
+inline int shelf() { return 1; }

@@ -1,0 +1,3 @@
+#pragma once
+
+inline int part() { return 2; }
