@@ -33,12 +33,6 @@ bool originalTypeIs(kernel::CRSegmentedStructure* s, const char* type)
     return attribute && attribute->getValue() == type;
 }
 
-// Ids beyond int name no resource.
-int resourceIdOrNone(long id)
-{
-    return id <= INT_MAX ? int(id) : -1;
-}
-
 }  // namespace
 
 bool isMaskStructure(kernel::CRSegmentedStructure* structure)
@@ -49,16 +43,6 @@ bool isMaskStructure(kernel::CRSegmentedStructure* structure)
 bool isMeshStructure(kernel::CRSegmentedStructure* structure)
 {
     return originalTypeIs(structure, "Mesh");
-}
-
-int structureMaskId(kernel::CRSegmentedStructure* structure)
-{
-    return resourceIdOrNone(krv::CaseEntries::structureMaskId(structure));
-}
-
-int structureMeshId(kernel::CRSegmentedStructure* structure)
-{
-    return resourceIdOrNone(krv::CaseEntries::structureMeshId(structure));
 }
 
 vtkSmartPointer<vtkPolyData> placedStructureMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh)

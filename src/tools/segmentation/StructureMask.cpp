@@ -9,11 +9,6 @@
 
 namespace segtools {
 
-long structureMaskId(kernel::CRSegmentedStructure* structure)
-{
-    return krv::CaseEntries::structureMaskId(structure);
-}
-
 vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id)
 {
     auto* mask = dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get());
@@ -24,7 +19,7 @@ vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id)
 
 vorl::ImageDatasetPtr structureMaskDataset(KRV_ResourceManager* resources, kernel::CRSegmentedStructure* structure)
 {
-    return maskDatasetOfId(resources, structureMaskId(structure));
+    return maskDatasetOfId(resources, krv::CaseEntries::structureMaskId(structure));
 }
 
 }  // namespace segtools
