@@ -87,14 +87,14 @@ QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
     return {};
 }
 
-std::shared_ptr<KRV_ResourceMask> CaseLayer::structureMask(kernel::CRSegmentedStructure* structure) const
+std::shared_ptr<KRV_ResourceMask> CaseLayer::maskOf(kernel::CRSegmentedStructure* structure) const
 {
-    return CaseEntries::structureMask(m_resources, structure);
+    return CaseEntries::maskOf(m_resources, structure);
 }
 
-std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedStructure* structure) const
+std::shared_ptr<KRV_ResourceMesh> CaseLayer::meshOf(kernel::CRSegmentedStructure* structure) const
 {
-    return CaseEntries::structureMesh(m_resources, structure);
+    return CaseEntries::meshOf(m_resources, structure);
 }
 
 QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
@@ -107,7 +107,7 @@ QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vo
     // Cropped to its content while it is copied: the tool's own mask stays
     // as it was, so a list that stops later can be applied again.
     const vorl::DatasetCoordinates noMargin(0, 0, 0, 0, 0);
-    const std::shared_ptr<KRV_ResourceMask> resource = structureMask(structure);
+    const std::shared_ptr<KRV_ResourceMask> resource = maskOf(structure);
     if (resource && resource->dataset()) {
         // Written in place: the views know the mask by its dataset.
         vorl::ImageDataset* stored = resource->dataset();
@@ -156,18 +156,18 @@ QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kerne
                                      int kind)
 {
     if (kind == CaseResultHost::MaskKind) {
-        const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
+        const std::shared_ptr<KRV_ResourceMask> mask = maskOf(source);
         vorl::ImageDatasetPtr clone = mask ? cloneMaskData(mask->dataset()) : nullptr;
         if (!clone)
             return tr("The segmentation could not be copied.");
         return adoptMask(target, std::move(clone));
     }
-    const std::shared_ptr<KRV_ResourceMesh> mesh = structureMesh(source);
+    const std::shared_ptr<KRV_ResourceMesh> mesh = meshOf(source);
     if (!mesh || !mesh->polyData())
         return tr("The 3D model could not be copied.");
     if (QString why = replaceMesh(target, cloneMeshData(mesh->polyData()), nullptr, false); !why.isEmpty())
         return why;
-    if (const std::shared_ptr<KRV_ResourceMesh> stored = structureMesh(target))
+    if (const std::shared_ptr<KRV_ResourceMesh> stored = meshOf(target))
         if (kernel::ITStringAttribute* fileName = kernel::getFilename(CaseEntries::meshEntry(target)))
             fileName->setValue(QFileInfo(stored->fileName()).fileName().toStdString());
     return {};

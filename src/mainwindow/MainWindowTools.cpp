@@ -320,7 +320,7 @@ void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 {
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     const std::shared_ptr<KRV_ResourceMask> resource =
-        m_window->caseLayer() ? m_window->caseLayer()->structureMask(structure) : nullptr;
+        m_window->caseLayer() ? m_window->caseLayer()->maskOf(structure) : nullptr;
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;

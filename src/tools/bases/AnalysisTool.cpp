@@ -82,7 +82,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         mask->setDimensions(inputDataset->dimensions());
         ImageDatasetOps::fillWithByte(mask, 0);
         mask->setMinMaxValue(0, 1);
-        const auto maskResource = krv::CaseEntries::structureMask(resourceManager, structure);
+        const auto maskResource = krv::CaseEntries::maskOf(resourceManager, structure);
         if (maskResource && maskResource->dataset()) {
             const vorl::ImageDataset* source = maskResource->dataset();
             const vorl::DatasetCoordinates position =
@@ -102,7 +102,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         return;
     }
     if (isMeshStructure(structure)) {
-        const auto meshResource = krv::CaseEntries::structureMesh(resourceManager, structure);
+        const auto meshResource = krv::CaseEntries::meshOf(resourceManager, structure);
         inputPolyData = meshResource ? meshResource->polyData() : nullptr;
         QColor colour(255, 255, 255, 255);
         if (auto* c = dynamic_cast<kernel::ITVec4iAttribute*>(structure->findByPath("Color"))) {

@@ -9,17 +9,23 @@
 
 namespace segtools {
 
+namespace {
+
+vorl::ImageDatasetPtr heldDataset(KRV_ResourceMask* mask)
+{
+    return mask && mask->dataset() ? vorl::ImageDatasetPtr::share(mask->dataset()) : nullptr;
+}
+
+}  // namespace
+
 vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id)
 {
-    auto* mask = dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get());
-    if (!mask || !mask->dataset())
-        return nullptr;
-    return vorl::ImageDatasetPtr::share(mask->dataset());
+    return heldDataset(dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get()));
 }
 
 vorl::ImageDatasetPtr structureMaskDataset(KRV_ResourceManager* resources, kernel::CRSegmentedStructure* structure)
 {
-    return maskDatasetOfId(resources, krv::CaseEntries::structureMaskId(structure));
+    return heldDataset(krv::CaseEntries::maskOf(resources, structure).get());
 }
 
 }  // namespace segtools
