@@ -70,15 +70,9 @@ TreeWidgetItem* TreeWidgetWrapper::createStructure(int category, const QString& 
     return item;
 }
 
-krv::CaseLayer* TreeWidgetWrapper::caseLayer() const
-{
-    return m_caseLayer ? m_caseLayer : m_ownCaseLayer.get();
-}
-
 void TreeWidgetWrapper::setResourceManager(KRV_ResourceManager* resources)
 {
     m_resources = resources;
-    m_ownCaseLayer = resources ? std::make_unique<krv::CaseLayer>(resources) : nullptr;
 }
 
 TreeWidgetItem* TreeWidgetWrapper::addItem(const QString& name, const QModelIndex& parent, const QColor& color)
