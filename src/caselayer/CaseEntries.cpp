@@ -31,14 +31,14 @@ CaseEntries::ResourcePtr CaseEntries::resourceOfId(KRV_ResourceManager* resource
     return resources->getResource(int(id));
 }
 
-std::shared_ptr<KRV_ResourceMask> CaseEntries::structureMask(KRV_ResourceManager* resources,
-                                                             kernel::CRSegmentedStructure* structure)
+std::shared_ptr<KRV_ResourceMask> CaseEntries::maskOf(KRV_ResourceManager* resources,
+                                                kernel::CRSegmentedStructure* structure)
 {
     return std::dynamic_pointer_cast<KRV_ResourceMask>(resourceOfId(resources, structureMaskId(structure)));
 }
 
-std::shared_ptr<KRV_ResourceMesh> CaseEntries::structureMesh(KRV_ResourceManager* resources,
-                                                             kernel::CRSegmentedStructure* structure, int index)
+std::shared_ptr<KRV_ResourceMesh> CaseEntries::meshOf(KRV_ResourceManager* resources,
+                                                kernel::CRSegmentedStructure* structure, int index)
 {
     return std::dynamic_pointer_cast<KRV_ResourceMesh>(resourceOfId(resources, structureMeshId(structure, index)));
 }

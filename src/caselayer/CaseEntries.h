@@ -33,11 +33,13 @@ public:
     static ResourcePtr resourceOfId(KRV_ResourceManager* resources, long id);
 
     // The resources of a structure's first mask and of its mesh at index;
-    // read without adding anything to the structure.
-    static std::shared_ptr<KRV_ResourceMask> structureMask(KRV_ResourceManager* resources,
-                                                           kernel::CRSegmentedStructure* structure);
-    static std::shared_ptr<KRV_ResourceMesh> structureMesh(KRV_ResourceManager* resources,
-                                                           kernel::CRSegmentedStructure* structure, int index = 0);
+    // read without adding anything to the structure. Code that holds a
+    // structure asks these (or CaseLayer's) instead of going through its
+    // ids. Null when it has none or the resource is of another type.
+    static std::shared_ptr<KRV_ResourceMask> maskOf(KRV_ResourceManager* resources,
+                                                    kernel::CRSegmentedStructure* structure);
+    static std::shared_ptr<KRV_ResourceMesh> meshOf(KRV_ResourceManager* resources,
+                                                    kernel::CRSegmentedStructure* structure, int index = 0);
 
     // A mesh entry's world matrix (its "WorldMatrix", row by row); the
     // identity when it has none.

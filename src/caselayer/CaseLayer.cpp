@@ -87,14 +87,14 @@ QString CaseLayer::attachEmptyMesh(kernel::CRSegmentedStructure* structure)
     return {};
 }
 
-std::shared_ptr<KRV_ResourceMask> CaseLayer::structureMask(kernel::CRSegmentedStructure* structure) const
+std::shared_ptr<KRV_ResourceMask> CaseLayer::maskOf(kernel::CRSegmentedStructure* structure) const
 {
-    return CaseEntries::structureMask(m_resources, structure);
+    return CaseEntries::maskOf(m_resources, structure);
 }
 
-std::shared_ptr<KRV_ResourceMesh> CaseLayer::structureMesh(kernel::CRSegmentedStructure* structure) const
+std::shared_ptr<KRV_ResourceMesh> CaseLayer::meshOf(kernel::CRSegmentedStructure* structure) const
 {
-    return CaseEntries::structureMesh(m_resources, structure);
+    return CaseEntries::meshOf(m_resources, structure);
 }
 
 QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vorl::ImageDataset* mask)
@@ -107,7 +107,7 @@ QString CaseLayer::replaceMask(kernel::CRSegmentedStructure* structure, const vo
     // Cropped to its content while it is copied: the tool's own mask stays
     // as it was, so a list that stops later can be applied again.
     const vorl::DatasetCoordinates noMargin(0, 0, 0, 0, 0);
-    const std::shared_ptr<KRV_ResourceMask> resource = structureMask(structure);
+    const std::shared_ptr<KRV_ResourceMask> resource = maskOf(structure);
     if (resource && resource->dataset()) {
         // Written in place: the views know the mask by its dataset.
         vorl::ImageDataset* stored = resource->dataset();
@@ -156,18 +156,18 @@ QString CaseLayer::copyStructureData(kernel::CRSegmentedStructure* source, kerne
                                      int kind)
 {
     if (kind == CaseResultHost::MaskKind) {
-        const std::shared_ptr<KRV_ResourceMask> mask = structureMask(source);
+        const std::shared_ptr<KRV_ResourceMask> mask = maskOf(source);
         vorl::ImageDatasetPtr clone = mask ? cloneMaskData(mask->dataset()) : nullptr;
         if (!clone)
             return tr("The segmentation could not be copied.");
         return adoptMask(target, std::move(clone));
     }
-    const std::shared_ptr<KRV_ResourceMesh> mesh = structureMesh(source);
+    const std::shared_ptr<KRV_ResourceMesh> mesh = meshOf(source);
     if (!mesh || !mesh->polyData())
         return tr("The 3D model could not be copied.");
     if (QString why = replaceMesh(target, cloneMeshData(mesh->polyData()), nullptr, false); !why.isEmpty())
         return why;
-    if (const std::shared_ptr<KRV_ResourceMesh> stored = structureMesh(target))
+    if (const std::shared_ptr<KRV_ResourceMesh> stored = meshOf(target))
         if (kernel::ITStringAttribute* fileName = kernel::getFilename(CaseEntries::meshEntry(target)))
             fileName->setValue(QFileInfo(stored->fileName()).fileName().toStdString());
     return {};
@@ -229,30 +229,40 @@ int CaseLayer::addPicture(const QImage& picture)
 
 QString CaseLayer::checkResults(const QList<ToolResult>& results)
 {
-    for (const ToolResult& result : results) {
-        if (const MaskResult* mask = result.as<MaskResult>()) {
-            if (!mask->mask)
+    const PayloadVisitor check{
+        [](const std::monostate&) { return QString(); },
+        [](const MaskResult& mask) {
+            if (!mask.mask)
                 return tr("A tool result holds no segmentation.");
-            if (mask->mask->isEmpty() || !hasContent(mask->mask.get()))
+            if (mask.mask->isEmpty() || !hasContent(mask.mask.get()))
                 return tr("The segmentation is empty. Nothing was stored.");
-        } else if (const MeshResult* mesh = result.as<MeshResult>()) {
-            if (!mesh->mesh)
+            return QString();
+        },
+        [](const MeshResult& mesh) {
+            if (!mesh.mesh)
                 return tr("A tool result holds no 3D model.");
-            if (mesh->mesh->GetNumberOfPoints() == 0)
+            if (mesh.mesh->GetNumberOfPoints() == 0)
                 return tr("The 3D model has no points. Nothing was stored.");
-            if (mesh->transformation && !finiteMatrix(mesh->transformation))
+            if (mesh.transformation && !finiteMatrix(mesh.transformation))
                 return tr("The placement of the 3D model is not valid. Nothing was stored.");
-        } else if (const MaterialResult* material = result.as<MaterialResult>()) {
-            if (!material->material)
-                return tr("A tool result holds no material.");
-        } else if (const DatasetResult* dataset = result.as<DatasetResult>()) {
-            if (!dataset->dataset)
-                return tr("A tool result holds no dataset.");
-        } else if (const CaseModificationResult* change = result.as<CaseModificationResult>()) {
-            if (!change->modifier)
-                return tr("A tool result holds no change of the project.");
-        }
-    }
+            return QString();
+        },
+        [](const MaterialResult& material) {
+            return material.material ? QString() : tr("A tool result holds no material.");
+        },
+        [](const DatasetResult& dataset) {
+            return dataset.dataset ? QString() : tr("A tool result holds no dataset.");
+        },
+        [](const CaseModificationResult& change) {
+            return change.modifier ? QString() : tr("A tool result holds no change of the project.");
+        },
+        // Checked while applied: the picture may still be read from its file.
+        [](const AnnotationResult&) { return QString(); },
+        [](const StructureColoring&) { return QString(); },
+    };
+    for (const ToolResult& result : results)
+        if (QString why = std::visit(check, result.payload); !why.isEmpty())
+            return why;
     return {};
 }
 
@@ -262,23 +272,18 @@ CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results,
     if (QString why = checkResults(results); !why.isEmpty())
         return {Outcome::Refused, why};
     for (const ToolResult& result : results) {
-        QString failure;
         bool cancelled = false;
-        if (const MaskResult* mask = result.as<MaskResult>())
-            failure = applyMask(*mask, host, cancelled);
-        else if (const MeshResult* mesh = result.as<MeshResult>())
-            failure = applyMesh(*mesh, host, cancelled);
-        else if (const MaterialResult* material = result.as<MaterialResult>())
-            failure = host.takeMaterial(*material, cancelled);
-        else if (const DatasetResult* dataset = result.as<DatasetResult>())
-            failure = host.showDataset(*dataset);
-        else if (const CaseModificationResult* change = result.as<CaseModificationResult>())
-            failure = host.runCaseModification(*change);
-        else if (const AnnotationResult* annotation = result.as<AnnotationResult>())
-            failure = applyAnnotation(*annotation, host, cancelled);
-        else if (const StructureColoring* coloring = result.as<StructureColoring>())
-            failure = host.applyColouring(*coloring);
-        if (!failure.isEmpty())
+        const PayloadVisitor apply{
+            [](const std::monostate&) { return QString(); },
+            [&](const MaskResult& mask) { return applyMask(mask, host, cancelled); },
+            [&](const MeshResult& mesh) { return applyMesh(mesh, host, cancelled); },
+            [&](const MaterialResult& material) { return host.takeMaterial(material, cancelled); },
+            [&](const DatasetResult& dataset) { return host.showDataset(dataset); },
+            [&](const CaseModificationResult& change) { return host.runCaseModification(change); },
+            [&](const AnnotationResult& annotation) { return applyAnnotation(annotation, host, cancelled); },
+            [&](const StructureColoring& coloring) { return host.applyColouring(coloring); },
+        };
+        if (QString failure = std::visit(apply, result.payload); !failure.isEmpty())
             return {Outcome::Failed, failure};
         if (cancelled)
             return {Outcome::Cancelled, {}};

@@ -145,8 +145,8 @@ public:
     // The resources the structure's entries name; null without one. Held,
     // so that a receiver of a signal removing one meanwhile frees nothing
     // under the caller.
-    std::shared_ptr<KRV_ResourceMask> structureMask(kernel::CRSegmentedStructure* structure) const;
-    std::shared_ptr<KRV_ResourceMesh> structureMesh(kernel::CRSegmentedStructure* structure) const;
+    std::shared_ptr<KRV_ResourceMask> maskOf(kernel::CRSegmentedStructure* structure) const;
+    std::shared_ptr<KRV_ResourceMesh> meshOf(kernel::CRSegmentedStructure* structure) const;
     // Removes the resources the structure's entries name and clears the
     // entries, before the trees drop its node; structureAboutToBeReleased
     // comes first when it names any.

@@ -59,7 +59,7 @@ QString CaseLayer::addImportedMesh(kernel::CRSegmentedStructure* structure, std:
 QString CaseLayer::setMeshTexture(kernel::CRSegmentedStructure* structure, const QString& textureHash)
 {
     kernel::CRSegmentationMesh* entry = structure ? structure->getMesh(0) : nullptr;
-    if (!structureMesh(structure) || textureHash.isEmpty())
+    if (!meshOf(structure) || textureHash.isEmpty())
         return tr("The structure holds no 3D model to draw with a picture.");
     kernel::ITStringAttribute* hash = kernel::getTextureFileHash(entry);
     kernel::ITUIntAttribute* method = kernel::getTextureMethod(entry);

@@ -85,6 +85,16 @@ struct StructureColoring {
     QMap<kernel::CRTreeElement*, QColor> colors;
 };
 
+// One callable per payload kind, for std::visit over ToolResult::Payload.
+// Visitors name every kind (no catch-all), so that a kind added to the
+// payload fails to compile until each of them handles it.
+template <typename... Fs>
+struct PayloadVisitor : Fs... {
+    using Fs::operator()...;
+};
+template <typename... Fs>
+PayloadVisitor(Fs...) -> PayloadVisitor<Fs...>;
+
 // One entry of a tool's results. Default-made it holds nothing and is
 // skipped when applied.
 struct ToolResult {

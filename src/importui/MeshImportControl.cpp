@@ -174,16 +174,12 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
     }
     std::unique_ptr<KRV_ResourceMesh> mesh(meshResource);
     held.release();
-    if (!tree || !resources) {
+    // The window's layer, as its trees hold it: the structure and its mesh
+    // change there, where the window follows them.
+    CaseLayer* layer = tree ? tree->caseLayer() : nullptr;
+    if (!layer || !resources) {
         reportImportError(fileName, tr("No case is open to take the 3D model."));
         return false;
-    }
-    // The case's layer; a tree made without one shares the importer's resources.
-    CaseLayer* layer = tree->caseLayer();
-    if (!layer) {
-        if (!ownLayer)
-            ownLayer = std::make_unique<CaseLayer>(resources);
-        layer = ownLayer.get();
     }
     // Refused before the user is asked for a name or a tree row is made.
     if (const QString why = CaseLayer::checkImportedMesh(mesh.get()); !why.isEmpty()) {

@@ -58,7 +58,6 @@ private:
     static void transformMeshResource(KRV_ResourceMesh* resource, vtkTransform* transform);
 
     std::function<void(double*)> centerProvider;
-    std::unique_ptr<CaseLayer> ownLayer;
     // Filled by readInBackground in file order, taken by readFile.
     std::vector<FileRead> reads;
     std::size_t nextRead = 0;

@@ -127,10 +127,10 @@ void MainWindow::pasteActionInTreeWidget(int category)
     const bool masks = category == TreeWidgetItem::Mask;
     bool held = false;
     if (masks) {
-        const auto mask = krv::CaseEntries::structureMask(&m_resourceManager, source);
+        const auto mask = krv::CaseEntries::maskOf(&m_resourceManager, source);
         held = mask && mask->dataset();
     } else if (hasMeshEntry(source)) {
-        const auto mesh = krv::CaseEntries::structureMesh(&m_resourceManager, source);
+        const auto mesh = krv::CaseEntries::meshOf(&m_resourceManager, source);
         held = mesh && mesh->polyData();
     }
     if (!held)

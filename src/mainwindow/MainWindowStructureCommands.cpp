@@ -77,7 +77,7 @@ bool MainWindowStructureCommands::meshDataAvailable(kernel::CRSegmentedStructure
     // Reading entry 0 through getMesh would add one to a structure without.
     if (!meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
         return false;
-    const auto mesh = krv::CaseEntries::structureMesh(m_window->resourceManager(), structure);
+    const auto mesh = krv::CaseEntries::meshOf(m_window->resourceManager(), structure);
     return mesh && mesh->polyData();
 }
 

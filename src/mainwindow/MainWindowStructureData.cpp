@@ -132,13 +132,13 @@ void MainWindowStructureCommands::removeStructureData(const QModelIndex& index)
 void MainWindowStructureCommands::dropStructureDisplay(kernel::CRSegmentedStructure* structure)
 {
     KRV_ResourceManager* resources = m_window->resourceManager();
-    if (auto mask = krv::CaseEntries::structureMask(resources, structure))
+    if (auto mask = krv::CaseEntries::maskOf(resources, structure))
         for (int i = 0; i < MainWindow::viewportCount; ++i)
             if (krv::KRVViewport* viewport = m_window->viewport(i)) {
                 viewport->removeOverlay(mask->dataset());
                 viewport->update();
             }
-    if (auto mesh = krv::CaseEntries::structureMesh(resources, structure))
+    if (auto mesh = krv::CaseEntries::meshOf(resources, structure))
         for (int i = 0; i < MainWindow::viewportCount; ++i)
             if (krv::KRVViewport* viewport = m_window->viewport(i)) {
                 viewport->removeMesh(mesh->polyData());
@@ -153,7 +153,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
         return false;
     KRV_ResourceManager* resources = m_window->resourceManager();
     if (item->category() == TreeWidgetItem::Mask) {
-        auto mask = krv::CaseEntries::structureMask(resources, structure);
+        auto mask = krv::CaseEntries::maskOf(resources, structure);
         const vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
         if (!dataset)
             return false;
@@ -168,7 +168,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
         return true;
     }
     if (item->category() == TreeWidgetItem::Mesh && hasEntries(kernel::getMeshList(structure))) {
-        auto mesh = krv::CaseEntries::structureMesh(resources, structure);
+        auto mesh = krv::CaseEntries::meshOf(resources, structure);
         if (!mesh || !mesh->polyData())
             return false;
         mesh->polyData()->GetBounds(box);

@@ -154,7 +154,7 @@ void MainWindow::maskStructureChanged(kernel::CRSegmentedStructure* structure)
 {
     if (!structure)
         return;
-    const auto resource = krv::CaseEntries::structureMask(&m_resourceManager, structure);
+    const auto resource = krv::CaseEntries::maskOf(&m_resourceManager, structure);
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
@@ -186,7 +186,7 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     if (!view3D || !meshes || !meshes->getEntries() || meshes->getEntries()->getChildCount() == 0)
         return;
     auto* entry = static_cast<kernel::InformationTreeNode*>(structure->getMesh(0));
-    const auto resource = krv::CaseEntries::resourceAs<KRV_ResourceMesh>(&m_resourceManager, entry);
+    const auto resource = krv::CaseEntries::meshOf(&m_resourceManager, structure);
     if (!resource || !resource->polyData())
         return;
     krv::MeshProperties properties;

@@ -320,7 +320,7 @@ void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 {
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     const std::shared_ptr<KRV_ResourceMask> resource =
-        m_window->caseLayer() ? m_window->caseLayer()->structureMask(structure) : nullptr;
+        m_window->caseLayer() ? m_window->caseLayer()->maskOf(structure) : nullptr;
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
@@ -345,13 +345,21 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     std::array<krv::KRVViewport*, 4> viewports{};
     for (int i = 0; i < MainWindow::viewportCount; ++i)
         viewports[std::size_t(i)] = m_window->viewport(i);
-    MainWindowForm* form = m_window->form();
-    krv::ToolResultProcessor processor(
-        m_window->caseLayer(), trees, form ? form->annotationControlsPanel : nullptr,
-        m_window->materialsController(),
-        [this](std::shared_ptr<CaseModifier> modifier, QString title) { runCaseModifier(std::move(modifier), title); },
-        [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
-    processor.setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
+    // Made once, on the first list: the trees, layer, materials and panels
+    // it holds are the window's for its whole life; the viewports are not.
+    if (!m_processor) {
+        MainWindowForm* form = m_window->form();
+        m_processor = std::make_unique<krv::ToolResultProcessor>(
+            m_window->caseLayer(), trees, form ? form->annotationControlsPanel : nullptr,
+            m_window->materialsController(),
+            [this](std::shared_ptr<CaseModifier> modifier, QString title) {
+                runCaseModifier(std::move(modifier), title);
+            },
+            [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
+        m_processor->setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
+    }
+    krv::ToolResultProcessor& processor = *m_processor;
+    processor.setViewports(viewports);
     processor.setCreationDialogRunner(m_runCreationDialog);
     if (m_overwriteQuestion)
         processor.setOverwriteQuestion(m_overwriteQuestion);

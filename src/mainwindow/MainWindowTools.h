@@ -21,10 +21,13 @@ class TreeWidgetItem;
 namespace kernel {
 class CRSegmentedStructure;
 }
+namespace krv {
+class ToolResultProcessor;
+}
 
 // The window's side of the tools: a tool the tool panel opens gets its
 // inputs, views, icon and locks here, and the results it applies reach the
-// project through a result processor made for each list.
+// project through the window's result processor.
 class MainWindowTools : public QObject {
     Q_OBJECT
 public:
@@ -92,4 +95,6 @@ private:
     int m_toolRenderMode = 0;
     std::function<int(QWidget*)> m_runCreationDialog;
     OverwriteQuestion m_overwriteQuestion;
+    // Applies the tools' result lists; made on the first one.
+    std::unique_ptr<krv::ToolResultProcessor> m_processor;
 };

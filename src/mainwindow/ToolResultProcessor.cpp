@@ -92,6 +92,7 @@ int ToolResultProcessor::askOverwriteByName(int category, const QString& name) c
 bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<ToolResult>& results)
 {
     m_refusal.clear();
+    m_selectedNew = false;
     if (!m_caseLayer)
         return false;
     TreeItemCreationInteraction interaction;
@@ -295,7 +296,8 @@ QString ToolResultProcessor::applyColouring(const StructureColoring& coloring)
 TreeWidgetItem* ToolResultProcessor::refreshItem(kernel::CRSegmentedStructure* structure, int category)
 {
     // A new node's empty mask or mesh: the result's own follows at once.
-    if (m_creating)
+    // Changes of the layer between lists are for their own callers.
+    if (m_creating || !m_target)
         return nullptr;
     m_structuresChanged = true;
     TreeWidgetItem* item = itemOf(structure, category);
@@ -315,6 +317,8 @@ void ToolResultProcessor::maskChanged(kernel::CRSegmentedStructure* structure)
 
 void ToolResultProcessor::meshAboutToBeReplaced(kernel::CRSegmentedStructure*, vtkPolyData* old)
 {
+    if (!m_target)
+        return;
     for (KRVViewport* viewport : m_viewports) {
         if (!viewport)
             continue;

@@ -53,8 +53,10 @@ namespace krv {
 // the selected structures), makes and removes structure nodes through the
 // trees, hands materials, datasets, case modifications, annotations and
 // colourings to their owners, and keeps trees and views up to date with the
-// layer's signals. Made for one list on the GUI thread and dropped
-// afterwards.
+// layer's signals while it applies a list. Made once with the window and
+// kept across cases: everything of one list (target, selection, new
+// structures, the answers so far) lives only while processResults runs, and
+// the layer's signals are followed only then. GUI thread.
 class ToolResultProcessor : public QObject, private CaseResultHost {
     Q_OBJECT
 public:
@@ -84,6 +86,9 @@ public:
     // refusal or failure is told to the user, a cancel is not.
     bool processResults(ToolResultTarget& target, const QList<ToolResult>& results);
 
+    // The views to update: the window replaces its viewports over its life,
+    // so it hands the current ones before each list.
+    void setViewports(const std::array<KRVViewport*, 4>& viewports) { m_viewports = viewports; }
     // Replaces the overwrite question (tests; default: the message boxes).
     void setOverwriteQuestion(OverwriteQuestion question) { m_askOverwrite = std::move(question); }
     // Runs the creation dialogs (tests; default: modal exec).
@@ -99,7 +104,7 @@ public:
     // takes the picture's own (at least 1), a larger one is clamped.
     static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
 
-    // Whether the last results made a new structure and selected it.
+    // Whether the last list made a new structure and selected it.
     bool selectedNewStructure() const { return m_selectedNew; }
 
 private:

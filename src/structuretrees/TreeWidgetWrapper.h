@@ -63,11 +63,11 @@ public:
     TreeWidgetView* viewForCategory(int category) const;
     TreeWidgetAttributeSet* attributeSet() const { return m_attributes.get(); }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
-    // The open case's layer, through which new structures get their empty
-    // mask or mesh and items find their resources; without one the wrapper
-    // keeps a layer of its own over the resource manager.
+    // The window's case layer (not owned), through which new structures get
+    // their empty mask or mesh and items find their resources; without one
+    // new structures stay without data and items find none.
     void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
-    krv::CaseLayer* caseLayer() const;
+    krv::CaseLayer* caseLayer() const { return m_caseLayer; }
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
 
     void disableTreeManipulation();
@@ -207,7 +207,6 @@ private:
     QList<TreeWidgetView*> m_views;
     KRV_ResourceManager* m_resources = nullptr;
     krv::CaseLayer* m_caseLayer = nullptr;
-    std::unique_ptr<krv::CaseLayer> m_ownCaseLayer;
     std::unique_ptr<TreeWidgetAttributeSet> m_attributes;
     std::vector<std::unique_ptr<TreeWidgetAttribute>> m_ownedAttributes;
     StructureTreeCommands* m_mainWindow;

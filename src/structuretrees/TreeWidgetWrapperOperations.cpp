@@ -70,15 +70,9 @@ TreeWidgetItem* TreeWidgetWrapper::createStructure(int category, const QString& 
     return item;
 }
 
-krv::CaseLayer* TreeWidgetWrapper::caseLayer() const
-{
-    return m_caseLayer ? m_caseLayer : m_ownCaseLayer.get();
-}
-
 void TreeWidgetWrapper::setResourceManager(KRV_ResourceManager* resources)
 {
     m_resources = resources;
-    m_ownCaseLayer = resources ? std::make_unique<krv::CaseLayer>(resources) : nullptr;
 }
 
 TreeWidgetItem* TreeWidgetWrapper::addItem(const QString& name, const QModelIndex& parent, const QColor& color)
@@ -493,10 +487,10 @@ void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
     }
     kernel::CRSegmentedStructure* structure = item->structure();
     krv::CaseLayer* layer = caseLayer();
-    const std::shared_ptr<KRV_ResourceMask> maskResource = layer ? layer->structureMask(structure) : nullptr;
+    const std::shared_ptr<KRV_ResourceMask> maskResource = layer ? layer->maskOf(structure) : nullptr;
     if (maskResource)
         emit maskStructureChanged(structure);
-    const std::shared_ptr<KRV_ResourceMesh> meshResource = layer ? layer->structureMesh(structure) : nullptr;
+    const std::shared_ptr<KRV_ResourceMesh> meshResource = layer ? layer->meshOf(structure) : nullptr;
     if (meshResource)
         emit meshStructureChanged(structure);
     kernel::ITDoubleAttribute* stored = kernel::getOriginalStructureSize(structure);
@@ -576,7 +570,7 @@ void TreeWidgetWrapper::computeStructuresOriginalDatasize(kernel::CRSegmentedStr
         return;
     const QString type = textOf(structure, kernel::getOriginalDataType);
     if (type == QLatin1String("Mask")) {
-        const std::shared_ptr<KRV_ResourceMask> mask = caseLayer() ? caseLayer()->structureMask(structure) : nullptr;
+        const std::shared_ptr<KRV_ResourceMask> mask = caseLayer() ? caseLayer()->maskOf(structure) : nullptr;
         vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
         if (!dataset)
             return applySize(structure, 0, 0, false);
@@ -590,7 +584,7 @@ void TreeWidgetWrapper::computeStructuresOriginalDatasize(kernel::CRSegmentedStr
         }
         applySize(structure, StructureSizeCounter::countMaskVoxels(dataset), TreeWidgetItem::Mask, false);
     } else if (type == QLatin1String("Mesh")) {
-        const std::shared_ptr<KRV_ResourceMesh> mesh = caseLayer() ? caseLayer()->structureMesh(structure) : nullptr;
+        const std::shared_ptr<KRV_ResourceMesh> mesh = caseLayer() ? caseLayer()->meshOf(structure) : nullptr;
         if (!mesh || !mesh->polyData())
             return applySize(structure, 0, 0, false);
         applySize(structure, qint64(mesh->polyData()->GetNumberOfPolys()), TreeWidgetItem::Mesh, false);

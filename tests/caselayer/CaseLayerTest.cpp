@@ -168,12 +168,12 @@ public:
             const long mesh = idOf(s->getMesh(0));
             if (mask >= 0) {
                 EXPECT_TRUE(dynamic_cast<KRV_ResourceMask*>(resources.getResource(int(mask)).get())) << s->getKey();
-                EXPECT_EQ(layer.structureMask(s).get(), resources.getResource(int(mask)).get());
+                EXPECT_EQ(layer.maskOf(s).get(), resources.getResource(int(mask)).get());
                 named << int(mask);
             }
             if (mesh >= 0) {
                 EXPECT_TRUE(dynamic_cast<KRV_ResourceMesh*>(resources.getResource(int(mesh)).get())) << s->getKey();
-                EXPECT_EQ(layer.structureMesh(s).get(), resources.getResource(int(mesh)).get());
+                EXPECT_EQ(layer.meshOf(s).get(), resources.getResource(int(mesh)).get());
                 named << int(mesh);
             }
             EXPECT_TRUE(mask >= 0 || mesh >= 0) << s->getKey() << " holds neither";
@@ -196,7 +196,7 @@ public:
         return out;
     }
 
-    KRV_ResourceMask* maskOf(int index) { return layer.structureMask(list().value(index)).get(); }
+    KRV_ResourceMask* maskOf(int index) { return layer.maskOf(list().value(index)).get(); }
 
     // CaseResultHost
     kernel::CRSegmentedStructure* takeSelectedStructure(int kind) override
@@ -329,7 +329,7 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     EXPECT_EQ(masks, 2) << "the empty mask, then the result's";
     EXPECT_TRUE(kernel::hasBaseMaterial(maskStructure));
     // The mesh: a copy with the placement, row by row, and no colours.
-    const std::shared_ptr<KRV_ResourceMesh> mesh = c.layer.structureMesh(meshStructure);
+    const std::shared_ptr<KRV_ResourceMesh> mesh = c.layer.meshOf(meshStructure);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->polyData()->GetNumberOfPoints(), 3);
     EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(meshStructure->getMesh(0))->getValue()[3], 7.5);
@@ -498,7 +498,7 @@ TEST(CaseLayer, AnImportedMeshJoinsItsNewStructureAndRefusalsChangeNothing)
     const KRV_ResourceMesh* resource = mesh.get();
     ASSERT_EQ(c.layer.addImportedMesh(fresh, std::move(mesh)), QString());
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(c.layer.structureMesh(fresh).get(), resource);
+    EXPECT_EQ(c.layer.meshOf(fresh).get(), resource);
     EXPECT_EQ(kernel::getFilename(fresh->getMesh(0))->getValue(), "/in/arm.obj");
     EXPECT_DOUBLE_EQ(kernel::getTextureScale(fresh->getMesh(0))->getValue(), 5.0);
     EXPECT_DOUBLE_EQ(kernel::getOriginalStructureSize(fresh)->getValue(), 1.0);
@@ -623,8 +623,8 @@ TEST(CaseEntries, IdsAreReadWithoutChangingTheRecordAndWrittenOnlyWhereAsked)
     const std::uint32_t masks = kernel::getMaskList(bare)->getEntries()->getChildCount();
     const std::uint32_t meshes = kernel::getMeshList(bare)->getEntries()->getChildCount();
     EXPECT_EQ(CaseEntries::structureMaskId(bare), -1);
-    EXPECT_FALSE(c.layer.structureMask(bare));
-    EXPECT_FALSE(c.layer.structureMesh(bare));
+    EXPECT_FALSE(c.layer.maskOf(bare));
+    EXPECT_FALSE(c.layer.meshOf(bare));
     EXPECT_FALSE(CaseEntries::holdsResource(bare, -1));
     c.layer.releaseStructure(bare);
     EXPECT_EQ(kernel::getMaskList(bare)->getEntries()->getChildCount(), masks);
@@ -636,7 +636,7 @@ TEST(CaseEntries, IdsAreReadWithoutChangingTheRecordAndWrittenOnlyWhereAsked)
     kernel::CRSegmentedStructure* s = c.list().last();
     const long id = CaseEntries::structureMaskId(s);
     EXPECT_TRUE(CaseEntries::holdsResource(s, id));
-    EXPECT_EQ(CaseEntries::resourceOfId(&c.resources, id).get(), c.layer.structureMask(s).get());
+    EXPECT_EQ(CaseEntries::resourceOfId(&c.resources, id).get(), c.layer.maskOf(s).get());
     EXPECT_FALSE(CaseEntries::resourceOfId(&c.resources, long(INT_MAX) + 1 + id));
     EXPECT_FALSE(CaseEntries::resourceOfId(nullptr, id));
     // Bound to a picture, the entry names it and its file.
@@ -680,19 +680,19 @@ TEST(CaseLayer, AdoptedMasksKeepTheirGridAndReleaseIsAnnouncedFirst)
     kernel::CRSegmentedStructure* meshCopy = c.newStructure(krv::CaseResultHost::MeshKind);
     ASSERT_TRUE(c.layer.copyStructureData(target, maskCopy, krv::CaseResultHost::MaskKind).isEmpty());
     ASSERT_TRUE(c.layer.copyStructureData(meshSource, meshCopy, krv::CaseResultHost::MeshKind).isEmpty());
-    const vorl::ImageDataset* copiedVoxels = c.layer.structureMask(maskCopy)->dataset();
+    const vorl::ImageDataset* copiedVoxels = c.layer.maskOf(maskCopy)->dataset();
     EXPECT_NE(copiedVoxels, copy.get());
     EXPECT_EQ(copiedVoxels->dimensions()[0], std::size_t(side)) << "on the source's grid";
     EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(copiedVoxels), 8u);
-    vtkPolyData* copiedPoints = c.layer.structureMesh(meshCopy)->polyData();
-    EXPECT_NE(copiedPoints, c.layer.structureMesh(meshSource)->polyData());
+    vtkPolyData* copiedPoints = c.layer.meshOf(meshCopy)->polyData();
+    EXPECT_NE(copiedPoints, c.layer.meshOf(meshSource)->polyData());
     EXPECT_EQ(copiedPoints->GetNumberOfPoints(), 3);
     EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshCopy->getMesh(0))->getValue()),
-              QFileInfo(c.layer.structureMesh(meshCopy)->fileName()).fileName())
+              QFileInfo(c.layer.meshOf(meshCopy)->fileName()).fileName())
         << "named bare, as a mask's file";
     EXPECT_EQ(c.layer.copyStructureData(meshSource, maskCopy, krv::CaseResultHost::MaskKind),
               "The segmentation could not be copied.");
-    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(c.layer.structureMask(maskCopy)->dataset()), 8u);
+    EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(c.layer.maskOf(maskCopy)->dataset()), 8u);
     c.expectInStep("after the copies");
 
     for (kernel::CRSegmentedStructure* s : c.list()) {
@@ -701,7 +701,7 @@ TEST(CaseLayer, AdoptedMasksKeepTheirGridAndReleaseIsAnnouncedFirst)
                                            [&](kernel::CRSegmentedStructure* released) {
                                                ++told;
                                                EXPECT_EQ(released, s);
-                                               EXPECT_TRUE(c.layer.structureMask(s) || c.layer.structureMesh(s))
+                                               EXPECT_TRUE(c.layer.maskOf(s) || c.layer.meshOf(s))
                                                    << "told while its resources are there";
                                            });
         c.discardStructure(s);

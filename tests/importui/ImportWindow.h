@@ -17,6 +17,7 @@
 #include "structuretrees/StructureTreeTestSupport.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "caselayer/CaseLayer.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"
 
@@ -31,6 +32,7 @@ struct ImportWindow {
         meshView.setCategory(TreeWidgetItem::Mesh);
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setCaseRecordModule(&module);
+        wrapper->setCaseLayer(&layer);
         textures.setTextureCaseRecord(module.caseRecord());
     }
     // The trees go before the case and the resources they show.
@@ -57,6 +59,8 @@ struct ImportWindow {
     std::unique_ptr<TreeWidgetWrapper> wrapper;
     KRV_TaskManager tasks;
     KRV_ResourceManager resources{&tasks, nullptr};
+    // The window's layer: the one the trees and the importers change.
+    krv::CaseLayer layer{&resources};
     TextureImageDatabase textures{&resources};
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "ImportWindow.h"
+#include "caselayer/CaseLayer.h"
 #include "importui/MeshImportControl.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -99,6 +101,33 @@ TEST_F(MeshImportControlTest, MaterialsBecomeStructuresInFileOrderWithTextures)
     EXPECT_FALSE(kernel::getTextureFileHash(skin)->getValue().empty());
     EXPECT_EQ(kernel::getTextureMethod(skin)->getValue(), 2u);  // UV texture
     EXPECT_TRUE(kernel::getTextureFileHash(added[1]->getMesh(0))->getValue().empty());
+}
+
+// The meshes land through the trees' layer, the window's one: its signals
+// tell the views, and without it the import is refused.
+TEST_F(MeshImportControlTest, MeshesLandThroughTheWindowsLayer)
+{
+    QSettings().setValue("import/meshes", true);
+    QSet<kernel::CRSegmentedStructure*> told;
+    QObject::connect(&layer, &krv::CaseLayer::meshChanged, [&](kernel::CRSegmentedStructure* s) { told << s; });
+    ASSERT_TRUE(import("arm.obj", "obj"));
+    const auto added = structures();
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(told, (QSet<kernel::CRSegmentedStructure*>{added[0], added[1]}));
+    for (kernel::CRSegmentedStructure* s : added) {
+        ASSERT_TRUE(layer.meshOf(s));
+        EXPECT_GT(layer.meshOf(s)->polyData()->GetNumberOfPolys(), 0);
+    }
+
+    wrapper->setCaseLayer(nullptr);
+    QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+    told.clear();
+    import("arm.obj", "obj");
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors[0][3].toString(), "No case is open to take the 3D model.");
+    EXPECT_EQ(structures().size(), 2) << "nothing added";
+    EXPECT_EQ(meshResources(), 2);
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(MeshImportControlTest, ScaleAndCentringFromTheSettings)

@@ -271,6 +271,59 @@ TEST(ToolResults, MeshResultsGetTextureMethodsPlacementsAndReplaceOverwrittenMod
     EXPECT_EQ(w.count(2), 2);
 }
 
+// The window keeps one processor: a list applied after the case was closed
+// and another opened lands in the new case, asks about its structures and
+// updates its trees.
+TEST(ToolResults, ListsLandInTheCaseOpenWhenTheyAreApplied)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    auto before = boxMask(2, 4);
+    ASSERT_TRUE(w.apply({maskResult(before.get()), meshResult(triangle(false))}));
+    ASSERT_EQ(w.count(1), 1);
+    ASSERT_EQ(w.count(2), 1);
+    w.window.project()->setProjectModified(false);
+    ASSERT_TRUE(w.window.closeCase());
+    EXPECT_EQ(w.count(1), 0);
+
+    QSignalSpy filled(&w.window, &MainWindow::windowFilled);
+    w.window.openFile(QStringList{QDir(w.tmp.path()).filePath("cube.mhd")}, MainWindow::OpenImage);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return w.window.taskManager()->isIdle(); }));
+    EXPECT_EQ(w.count(1), 0) << "a fresh case";
+
+    TreeWidgetItem* liver = w.addStructure(1, "liver", Qt::red);
+    ASSERT_TRUE(liver);
+    w.select({liver});
+    w.answers = {QDialogButtonBox::Yes};
+    auto after = boxMask(5, 9);
+    ASSERT_TRUE(w.apply({maskResult(after.get())}));
+    EXPECT_EQ(w.asked, QStringList{"1:liver"});
+    EXPECT_EQ(w.count(1), 1) << "written into the new case's structure";
+    const vorl::ImageDataset* stored = w.maskOf(liver);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->dimensions()[0], 5u);
+    EXPECT_EQ(w.window.resourceManager()->getResources(KrvResourceType::Mask).size(), 1);
+    for (int i = 0; i < MainWindow::viewportCount; ++i) {
+        krv::KRVViewport* view = w.window.viewport(i);
+        if (view && view->viewType() == krv::KRVViewport::View2DType)
+            EXPECT_TRUE(view->containsOverlay(stored)) << "slice view " << i;
+    }
+
+    // A new model in the new case, with its overwrite through the current views.
+    w.trees()->clearSelection();
+    ASSERT_TRUE(w.apply({meshResult(triangle(false))}));
+    ASSERT_EQ(w.count(2), 1);
+    kernel::CRSegmentedStructure* model = w.trees()->descendantItems(w.trees()->rootItem(2)).first();
+    const long oldId = kernel::getDbId(model->getMesh(0))->getValue();
+    w.select({static_cast<TreeWidgetItem*>(w.trees()->structureIndexMap(2).value(model).internalPointer())});
+    w.answers = {QDialogButtonBox::Yes};
+    ASSERT_TRUE(w.apply({meshResult(triangle(true))}));
+    EXPECT_NE(kernel::getDbId(model->getMesh(0))->getValue(), oldId);
+    EXPECT_FALSE(w.window.resourceManager()->getResource(int(oldId)));
+    EXPECT_EQ(w.count(2), 1);
+}
+
 TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
 {
     ToolWindow w;

@@ -26,6 +26,7 @@
 #include <iostream>
 
 #include "app/services/TreeItemAttributes.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -64,6 +65,7 @@ protected:
         meshView.setCategory(TreeWidgetItem::Mesh);
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setResourceManager(&resources);
+        wrapper->setCaseLayer(&layer);
         wrapper->setCaseRecordModule(&module);
         wrapper->disableTreeManipulation();
         masks = wrapper->modelForCategory(TreeWidgetItem::Mask);
@@ -100,6 +102,7 @@ protected:
     kernel::MedicalCaseRecordModule module;
     KRV_TaskManager tasks;
     KRV_ResourceManager resources{&tasks, nullptr};
+    krv::CaseLayer layer{&resources};
     FakeCommands commands;
     TreeWidgetView maskView;
     TreeWidgetView meshView;
@@ -387,9 +390,17 @@ TEST_F(TreeWidgetWrapperTest, DragsNotStartedInTheViewAreRefusedWhateverTheirPay
 
 TEST_F(TreeWidgetWrapperTest, CreateAndDeleteStructuresWithTheirResources)
 {
+    // New structures get their data through the window's layer, whose
+    // signals tell the views.
+    QList<kernel::CRSegmentedStructure*> masksTold, meshesTold;
+    QObject::connect(&layer, &krv::CaseLayer::maskChanged, [&](kernel::CRSegmentedStructure* s) { masksTold << s; });
+    QObject::connect(&layer, &krv::CaseLayer::meshChanged, [&](kernel::CRSegmentedStructure* s) { meshesTold << s; });
     vorl::DatasetWorldEmbedding embedding;
     TreeWidgetItem* liver = wrapper->createStructure(TreeWidgetItem::Mask, "Liver", Qt::red, &embedding);
     ASSERT_NE(liver, nullptr);
+    EXPECT_EQ(masksTold, QList<kernel::CRSegmentedStructure*>{liver->structure()});
+    EXPECT_EQ(layer.maskOf(liver->structure()).get(),
+              resources.getResource(int(kernel::getDbId(liver->structure()->getMask())->getValue())).get());
     EXPECT_EQ(liver->parent(), masks->rootItem());
     const int maskId = int(kernel::getDbId(liver->structure()->getMask())->getValue());
     auto* mask = dynamic_cast<KRV_ResourceMask*>(resources.getResource(maskId).get());
@@ -401,6 +412,8 @@ TEST_F(TreeWidgetWrapperTest, CreateAndDeleteStructuresWithTheirResources)
     ASSERT_NE(bone, nullptr);
     const int meshId = int(kernel::getDbId(bone->structure()->getMesh(0))->getValue());
     EXPECT_NE(dynamic_cast<KRV_ResourceMesh*>(resources.getResource(meshId).get()), nullptr);
+    EXPECT_EQ(meshesTold, QList<kernel::CRSegmentedStructure*>{bone->structure()});
+    EXPECT_EQ(masksTold.size(), 1);
     EXPECT_EQ(wrapper->createStructure(TreeWidgetItem::Material, "Steel", Qt::gray, nullptr), nullptr)
         << "no material tree here";
 

@@ -110,7 +110,7 @@ void ConversionControl::createMeshes(vorl::ImageDataset* reference, const QModel
     auto* maskEntry = firstEntry<kernel::CRSegmentationMask>(structure, "Masks");
     if (!maskEntry || !params || !m_resources || !m_trees)
         return;
-    auto maskResource = CaseEntries::resourceAs<KRV_ResourceMask>(m_resources, maskEntry);
+    auto maskResource = CaseEntries::maskOf(m_resources, structure);
     if (!maskResource)
         return;
     vorl::ImageDataset* mask = maskResource->dataset();

@@ -33,12 +33,6 @@ bool originalTypeIs(kernel::CRSegmentedStructure* s, const char* type)
     return attribute && attribute->getValue() == type;
 }
 
-// Ids beyond int name no resource.
-int resourceIdOrNone(long id)
-{
-    return id <= INT_MAX ? int(id) : -1;
-}
-
 }  // namespace
 
 bool isMaskStructure(kernel::CRSegmentedStructure* structure)
@@ -49,16 +43,6 @@ bool isMaskStructure(kernel::CRSegmentedStructure* structure)
 bool isMeshStructure(kernel::CRSegmentedStructure* structure)
 {
     return originalTypeIs(structure, "Mesh");
-}
-
-int structureMaskId(kernel::CRSegmentedStructure* structure)
-{
-    return resourceIdOrNone(krv::CaseEntries::structureMaskId(structure));
-}
-
-int structureMeshId(kernel::CRSegmentedStructure* structure)
-{
-    return resourceIdOrNone(krv::CaseEntries::structureMeshId(structure));
 }
 
 vtkSmartPointer<vtkPolyData> placedStructureMesh(kernel::CRSegmentedStructure* structure, vtkPolyData* mesh)
@@ -98,7 +82,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         mask->setDimensions(inputDataset->dimensions());
         ImageDatasetOps::fillWithByte(mask, 0);
         mask->setMinMaxValue(0, 1);
-        const auto maskResource = krv::CaseEntries::structureMask(resourceManager, structure);
+        const auto maskResource = krv::CaseEntries::maskOf(resourceManager, structure);
         if (maskResource && maskResource->dataset()) {
             const vorl::ImageDataset* source = maskResource->dataset();
             const vorl::DatasetCoordinates position =
@@ -118,7 +102,7 @@ void AnalysisTool::setInputStructure(kernel::CRSegmentedStructure* structure)
         return;
     }
     if (isMeshStructure(structure)) {
-        const auto meshResource = krv::CaseEntries::structureMesh(resourceManager, structure);
+        const auto meshResource = krv::CaseEntries::meshOf(resourceManager, structure);
         inputPolyData = meshResource ? meshResource->polyData() : nullptr;
         QColor colour(255, 255, 255, 255);
         if (auto* c = dynamic_cast<kernel::ITVec4iAttribute*>(structure->findByPath("Color"))) {

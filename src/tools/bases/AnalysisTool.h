@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <vtkSmartPointer.h>
 
 #include "actors/AnnotationType.h"
+#include "caselayer/CaseEntryIds.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "tools/framework/Tool.h"
 
@@ -64,10 +66,19 @@ protected:
 bool isMaskStructure(kernel::CRSegmentedStructure* structure);
 bool isMeshStructure(kernel::CRSegmentedStructure* structure);
 
-// The resource id of the structure's first mask (or mesh 0) entry, read without
-// adding anything to the structure; -1 when there is none.
-int structureMaskId(kernel::CRSegmentedStructure* structure);
-int structureMeshId(kernel::CRSegmentedStructure* structure);
+// The resource id of the structure's first mask (or mesh 0) entry as the
+// choosers hold it: an int, as the resource manager numbers its resources;
+// -1 when there is none; ids beyond int name no resource.
+inline int structureMaskId(kernel::CRSegmentedStructure* structure)
+{
+    const long id = krv::CaseEntryIds::structureMaskId(structure);
+    return id <= INT_MAX ? int(id) : -1;
+}
+inline int structureMeshId(kernel::CRSegmentedStructure* structure)
+{
+    const long id = krv::CaseEntryIds::structureMeshId(structure);
+    return id <= INT_MAX ? int(id) : -1;
+}
 
 // The structure's mesh 0 where its world matrix puts it, as the views show it
 // and the exporters write it: `mesh` itself when the matrix is the identity

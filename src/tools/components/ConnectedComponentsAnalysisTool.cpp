@@ -104,13 +104,8 @@ void ConnectedComponentsAnalysisTool::setInputStructure(kernel::CRSegmentedStruc
     kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
     if (!type || type->getValue() != "Mask")
         return;
-    auto* list = kernel::getMaskList(structure);
-    kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (!entries || entries->getChildCount() == 0 || !resourceManager)
-        return;
-    auto* entry = dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(0));
-    auto resource = krv::CaseEntries::resource(resourceManager, entry);
-    auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    const auto resource = krv::CaseEntries::maskOf(resourceManager, structure);
+    KRV_ResourceMask* maskResource = resource.get();
     if (!maskResource || !maskResource->dataset())
         return;
 

@@ -152,7 +152,7 @@ void ManualSegmentationTool::setInputStructure(kernel::CRSegmentedStructure* str
     const vorl::ImageDataset* maskData = nullptr;
     KRV_ResourceManager::ResourcePtr resource;
     if (structure && resourceManager) {
-        resource = krv::CaseEntries::structureMask(resourceManager, structure);
+        resource = krv::CaseEntries::maskOf(resourceManager, structure);
         auto* maskResource = dynamic_cast<KRV_ResourceMask*>(resource.get());
         if (maskResource && maskResource->dataset() && !maskResource->dataset()->isEmpty())
             maskData = maskResource->dataset();

@@ -23,6 +23,5 @@ kernel::InformationTreeNode* firstMeshEntry(kernel::CRSegmentedStructure* struct
 
 KRV_ResourceMesh* firstMeshResource(kernel::CRSegmentedStructure* structure, KRV_ResourceManager* manager)
 {
-    kernel::InformationTreeNode* entry = firstMeshEntry(structure);
-    return dynamic_cast<KRV_ResourceMesh*>(krv::CaseEntries::resource(manager, entry).get());
+    return firstMeshEntry(structure) ? krv::CaseEntries::meshOf(manager, structure).get() : nullptr;
 }

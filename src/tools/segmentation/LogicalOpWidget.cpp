@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include "tools/bases/AnalysisTool.h"
 #include "tools/bases/StructureInputField.h"
 #include "tools/segmentation/LogicalOpTool.h"
 #include "tools/segmentation/StructureMask.h"
@@ -131,7 +132,7 @@ void LogicalOpWidget::updateInputFields()
 {
     field->setMaskStructures(logicalTool->selectMaskStructures(), true, QString(), false, true);
     if (logicalTool->getInputStructure())
-        logicalTool->setInputStructureA(int(segtools::structureMaskId(logicalTool->getInputStructure())));
+        logicalTool->setInputStructureA(structureMaskId(logicalTool->getInputStructure()));
 }
 
 void LogicalOpWidget::disableBinaryActions(bool disabled)

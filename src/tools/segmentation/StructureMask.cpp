@@ -9,22 +9,23 @@
 
 namespace segtools {
 
-long structureMaskId(kernel::CRSegmentedStructure* structure)
+namespace {
+
+vorl::ImageDatasetPtr heldDataset(KRV_ResourceMask* mask)
 {
-    return krv::CaseEntries::structureMaskId(structure);
+    return mask && mask->dataset() ? vorl::ImageDatasetPtr::share(mask->dataset()) : nullptr;
 }
+
+}  // namespace
 
 vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id)
 {
-    auto* mask = dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get());
-    if (!mask || !mask->dataset())
-        return nullptr;
-    return vorl::ImageDatasetPtr::share(mask->dataset());
+    return heldDataset(dynamic_cast<KRV_ResourceMask*>(krv::CaseEntries::resourceOfId(resources, id).get()));
 }
 
 vorl::ImageDatasetPtr structureMaskDataset(KRV_ResourceManager* resources, kernel::CRSegmentedStructure* structure)
 {
-    return maskDatasetOfId(resources, structureMaskId(structure));
+    return heldDataset(krv::CaseEntries::maskOf(resources, structure).get());
 }
 
 }  // namespace segtools

@@ -14,7 +14,5 @@ namespace segtools {
 vorl::ImageDatasetPtr structureMaskDataset(KRV_ResourceManager* resources, kernel::CRSegmentedStructure* structure);
 // The same for a mask resource id.
 vorl::ImageDatasetPtr maskDatasetOfId(KRV_ResourceManager* resources, long id);
-// The resource id of the structure's first mask; -1 without one.
-long structureMaskId(kernel::CRSegmentedStructure* structure);
 
 }  // namespace segtools

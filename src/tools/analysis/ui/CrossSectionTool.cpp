@@ -62,8 +62,7 @@ void CrossSectionTool::setInputStructure(kernel::CRSegmentedStructure* structure
         emit noInputAvailable();
         return;
     }
-    auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-    auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+    const std::shared_ptr<KRV_ResourceMask> mask = krv::CaseEntries::maskOf(resourceManager, structure);
     if (!mask || !mask->dataset()) {
         emit noInputAvailable();
         return;

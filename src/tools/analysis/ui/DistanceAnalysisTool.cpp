@@ -69,15 +69,15 @@ void DistanceAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* struc
     KRV_ResourceMesh* mesh = nullptr;
     KRV_ResourceMask* mask = nullptr;
     if (isMeshStructure(structure)) {
-        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMeshId(structure));
-        mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+        const auto resource = krv::CaseEntries::meshOf(resourceManager, structure);
+        mesh = resource.get();
         if (!mesh || mesh->isEmpty() || !mesh->polyData() || mesh->polyData()->GetNumberOfPolys() == 0)
             return failInput();
         runInputs.inputMesh = placedStructureMesh(structure, mesh->polyData());
         startAnalysis(true, DistanceAnalysisThread::Mesh);
     } else if (isMaskStructure(structure)) {
-        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-        mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+        const auto resource = krv::CaseEntries::maskOf(resourceManager, structure);
+        mask = resource.get();
         if (!mask || mask->isEmpty() || !mask->dataset() || mask->dataset()->isEmpty())
             return failInput();
         runInputs.inputMask = vorl::ConstImageDatasetPtr::share(mask->dataset());

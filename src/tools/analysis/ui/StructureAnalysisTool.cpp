@@ -163,14 +163,12 @@ void StructureAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* stru
         return;
     }
     if (isMaskStructure(structure)) {
-        KRV_ResourceManager::ResourcePtr resource =
-            krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-        auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+        const std::shared_ptr<KRV_ResourceMask> mask = krv::CaseEntries::maskOf(resourceManager, structure);
         if (!mask || !mask->dataset()) {
             emit noInputAvailable();
             return;
         }
-        inputResource = resource;
+        inputResource = mask;
         maskInput = mask->dataset();
         if (maskInput->isEmpty()) {
             emit finishedLoading();
@@ -189,9 +187,8 @@ void StructureAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* stru
         return;
     }
     if (isMeshStructure(structure)) {
-        KRV_ResourceManager::ResourcePtr resource =
-            krv::CaseEntries::resourceOfId(resourceManager, structureMeshId(structure));
-        auto* mesh = dynamic_cast<KRV_ResourceMesh*>(resource.get());
+        const std::shared_ptr<KRV_ResourceMesh> resource = krv::CaseEntries::meshOf(resourceManager, structure);
+        KRV_ResourceMesh* mesh = resource.get();
         if (mesh) {
             vtkPolyData* data = mesh->polyData();
             // VTK's filters read past the points of cells naming points the

@@ -82,9 +82,8 @@ void ContactOverlapAnalysisTool::setInputStructure(kernel::CRSegmentedStructure*
         return;
     }
     if (isMaskStructure(structure)) {
-        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-        auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
-        inputMask = mask ? resource : nullptr;
+        const std::shared_ptr<KRV_ResourceMask> mask = krv::CaseEntries::maskOf(resourceManager, structure);
+        inputMask = mask;
         if (!mask || mask->isEmpty()) {
             emit analysisStateChanged(NotPossible);
             return;

@@ -120,8 +120,8 @@ void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* str
         return;
     }
     if (isMeshStructure(structure)) {
-        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMeshId(structure));
-        if (!dynamic_cast<KRV_ResourceMesh*>(resource.get())) {
+        const std::shared_ptr<KRV_Resource> resource = krv::CaseEntries::meshOf(resourceManager, structure);
+        if (!resource) {
             emit finishedLoading();
             return;
         }
@@ -129,14 +129,13 @@ void IntraSliceDistanceTool::setInputStructure(kernel::CRSegmentedStructure* str
         inputs.inputMesh = meshCopy(resource, structure);
     }
     if (isMaskStructure(structure)) {
-        auto resource = krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-        auto* mask = dynamic_cast<KRV_ResourceMask*>(resource.get());
+        const std::shared_ptr<KRV_ResourceMask> mask = krv::CaseEntries::maskOf(resourceManager, structure);
         if (!mask || mask->isEmpty()) {
             emit finishedLoading();
             return;
         }
-        inputMaskResource = resource;
-        inputs.inputMask = heldMask(resource);
+        inputMaskResource = mask;
+        inputs.inputMask = heldMask(mask);
     }
     if (inputMaskResource || inputMeshResource) {
         perspective = 0;

@@ -61,7 +61,7 @@ void IntensityMeasuringTool::measureSegment()
 
     vorl::ImageDataset* mask = nullptr;
     if (inputStructure && resourceManager) {
-        if (const auto maskResource = krv::CaseEntries::structureMask(resourceManager, inputStructure))
+        if (const auto maskResource = krv::CaseEntries::maskOf(resourceManager, inputStructure))
             mask = maskResource->dataset();
     }
     if (mask)

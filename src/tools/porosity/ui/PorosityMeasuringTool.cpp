@@ -58,11 +58,17 @@ vorl::ImageDataset* PorosityMeasuringTool::maskDatasetOf(int id) const
     return mask ? mask->dataset() : nullptr;
 }
 
+vorl::ImageDataset* PorosityMeasuringTool::maskDatasetOf(kernel::CRSegmentedStructure* structure) const
+{
+    const auto mask = krv::CaseEntries::maskOf(resourceManager, structure);
+    return mask ? mask->dataset() : nullptr;
+}
+
 QList<kernel::CRSegmentedStructure*> PorosityMeasuringTool::getMaskStructures() const
 {
     QList<kernel::CRSegmentedStructure*> out;
     for (kernel::CRSegmentedStructure* s : selectMaskStructures()) {
-        vorl::ImageDataset* d = maskDatasetOf(structureMaskId(s));
+        vorl::ImageDataset* d = maskDatasetOf(s);
         if (d && !d->isEmpty())
             out << s;
     }
@@ -83,7 +89,7 @@ void PorosityMeasuringTool::setInputStructure(kernel::CRSegmentedStructure* stru
     if (!structure || !isMaskStructure(structure))
         return;
     measuredStructure = structure;
-    vorl::ImageDataset* mask = maskDatasetOf(structureMaskId(structure));
+    vorl::ImageDataset* mask = maskDatasetOf(structure);
     if (!mask)
         return;
     if (mask->isEmpty()) {

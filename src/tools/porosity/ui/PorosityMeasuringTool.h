@@ -66,6 +66,7 @@ private:
     void startPorosityComputation();
     void computePorosity();
     vorl::ImageDataset* maskDatasetOf(int id) const;
+    vorl::ImageDataset* maskDatasetOf(kernel::CRSegmentedStructure* structure) const;
 
     ThreadProgress runProgress;
     BackgroundRun labellingRun;

@@ -375,7 +375,7 @@ void SegmentationSeparationTool::setInputStructure(kernel::CRSegmentedStructure*
     kernel::ITStringAttribute* type = kernel::getOriginalDataType(structure);
     if (!type || type->getValue() != "Mask")
         return;
-    const std::shared_ptr<KRV_ResourceMask> maskResource = CaseEntries::structureMask(resourceManager, structure);
+    const std::shared_ptr<KRV_ResourceMask> maskResource = CaseEntries::maskOf(resourceManager, structure);
     if (!maskResource || !maskResource->dataset())
         return;
     inputMask = vorl::ImageDatasetPtr::share(maskResource->dataset());

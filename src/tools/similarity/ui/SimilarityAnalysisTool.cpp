@@ -78,9 +78,7 @@ void SimilarityAnalysisTool::setInputStructure(kernel::CRSegmentedStructure* str
         emit noInputAvailable();
         return;
     }
-    KRV_ResourceManager::ResourcePtr resource =
-        krv::CaseEntries::resourceOfId(resourceManager, structureMaskId(structure));
-    inputMask = dynamic_cast<KRV_ResourceMask*>(resource.get()) ? resource : nullptr;
+    inputMask = krv::CaseEntries::maskOf(resourceManager, structure);
     if (!usableMask(inputMask)) {
         emit finishedLoading();
         emit showInvalidFrame();
