@@ -141,20 +141,24 @@ inline void columnPass(const BitWord* B, BitWord* C, std::uint64_t Y, std::uint6
     for (std::uint64_t y = 0; y < Y; ++y) {
         const BitWord* mid = B + y * W;
         BitWord* c = C + y * W;
+        // The neighbour rows by their own pointers: mid[w - W] wrapped the
+        // unsigned index and stepped the pointer by nearly 2^64.
+        const BitWord* above = y > 0 ? B + (y - 1) * W : nullptr;
+        const BitWord* below = y + 1 < Y ? B + (y + 1) * W : nullptr;
         if (Dilate) {
             for (std::uint64_t w = 0; w < W; ++w) {
                 BitWord v = mid[w];
-                if (y > 0)
-                    v |= mid[w - W];
-                if (y + 1 < Y)
-                    v |= mid[w + W];
+                if (above)
+                    v |= above[w];
+                if (below)
+                    v |= below[w];
                 c[w] = v;
             }
-        } else if (y == 0 || y + 1 == Y) {
+        } else if (!above || !below) {
             std::fill(c, c + W, BitWord(0));
         } else {
             for (std::uint64_t w = 0; w < W; ++w)
-                c[w] = mid[w - W] & mid[w] & mid[w + W];
+                c[w] = above[w] & mid[w] & below[w];
         }
     }
 }
