@@ -449,7 +449,7 @@ TEST(DatasetExporter, OneExportPerTargetAtATimeInAnySpelling)
         EXPECT_FALSE(exporter.exportDataset(volume.get(), &resources, dir.path() + QStringLiteral("/./d.vti"), nullptr,
                                             nullptr, QStringLiteral("vti")));
         EXPECT_TRUE(exporter.isPending(target));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !exporter.isPending(target); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&, &exporter = exporter] { return !exporter.isPending(target); }, 60000));
         ++calls;
     }
     EXPECT_EQ(calls, 2);
@@ -494,7 +494,7 @@ TEST(DatasetExporter, AsksAboutSlicesAndDataFilesThatExist)
         vorl::test::ModalAnswer answers;
         answers.click(QDialogButtonBox::Yes);
         ASSERT_TRUE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, format));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !exporter.isPending(target); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&, &exporter = exporter] { return !exporter.isPending(target); }, 60000));
     }
     EXPECT_FALSE(QImage(slice).isNull());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("d_0.png"))));

@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <vtkActor.h>
 #include <vtkImageData.h>

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using krv::SnapshotPlaybackControl;
 using krv::SnapshotState;
 using namespace snapshottest;

@@ -29,7 +29,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <vtkCamera.h>

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QAbstractButton>

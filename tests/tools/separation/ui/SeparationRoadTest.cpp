@@ -13,6 +13,8 @@
 #include "tools/separation/ui/SegmentationSeparationTool.h"
 #include "tools/separation/ui/SeparationRegistration.h"
 
+#include <QComboBox>
+
 using namespace road;
 using krv::SegmentationSeparationTool;
 

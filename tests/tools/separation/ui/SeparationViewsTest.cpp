@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include "support/ShiftClickScene.h"
 #include "app/services/ColorManager.h"
