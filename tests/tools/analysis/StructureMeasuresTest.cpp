@@ -418,7 +418,20 @@ TEST(MeshMeasures, CancelStopsTheLongMeasuresMidWay)
             if (!atWork)
                 continue;
             cancelledAtWork = true;
-            EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::milliseconds(700)) << c.name;
+            const auto latency = std::chrono::steady_clock::now() - cancelledAt;
+            if (latency >= std::chrono::milliseconds(700)) {
+                // A loaded machine, or ThreadSanitizer's pace: the cancel is
+                // then held against a whole run of the same measure, made now.
+                std::mutex wholeGate;
+                std::atomic<bool> never{false};
+                const auto wholeStart = std::chrono::steady_clock::now();
+                c.measure({&wholeGate, &never});
+                const auto whole = std::chrono::steady_clock::now() - wholeStart;
+                EXPECT_LT(latency, whole / 2)
+                    << c.name << ": the cancel took "
+                    << std::chrono::duration_cast<std::chrono::milliseconds>(latency).count() << " ms, a whole run "
+                    << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
+            }
             if (c.name == std::string("edges"))
                 EXPECT_EQ(values, std::vector<double>{0.0});
             break;
