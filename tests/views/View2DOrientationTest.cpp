@@ -45,6 +45,19 @@ vorl::TImageDataset<short, 3>* markedCt()
     return d;
 }
 
+// The marked CT with a scanner's origin and spacing, shown as the corner
+// text tests read it: profile 0, window 1000 / level 500.
+HeldDataset showScannedCt(View2DHost& host)
+{
+    HeldDataset ct(markedCt());
+    ct->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, -98.25, 40, 0),
+                                                     vorl::WorldCoordinates(0.781, 0.781, 1.25, 0));
+    host.view->setProfile(0);
+    host.show(ct.get());
+    host.view->setWindowLevel(1000, 500);
+    return ct;
+}
+
 enum Side { Absent, Top, Bottom, Left };
 
 // Where the pixels of one grey band lie in the frame.
@@ -208,12 +221,7 @@ TEST(View2DCornerTexts, LowerCornersKeepApartInANarrowView)
 {
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     View2DHost host(170, 500);
-    HeldDataset ct(markedCt());
-    ct->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, -98.25, 40, 0),
-                                                     vorl::WorldCoordinates(0.781, 0.781, 1.25, 0));
-    host.view->setProfile(0);
-    host.show(ct.get());
-    host.view->setWindowLevel(1000, 500);
+    const HeldDataset ct = showScannedCt(host);
     host.mouse(vtkCommand::MouseMoveEvent, 85, 250);
     vorl::test::renderAndCapture(host.window);
     krv::Annotations2D* texts = host.view->annotations();
@@ -256,12 +264,7 @@ TEST(View2DCornerTexts, NeverOverTheLettersOrTheRulerAtAnySize)
     int wideReach[4] = {0, 0, 0, 0};  // how far each corner reaches into the image in the widest view
     for (const auto& s : sizes) {
         View2DHost host(s.w, s.h);
-        HeldDataset ct(markedCt());
-        ct->worldEmbedding = vorl::DatasetWorldEmbedding(vorl::WorldCoordinates(-120.5, -98.25, 40, 0),
-                                                         vorl::WorldCoordinates(0.781, 0.781, 1.25, 0));
-        host.view->setProfile(0);
-        host.show(ct.get());
-        host.view->setWindowLevel(1000, 500);
+        const HeldDataset ct = showScannedCt(host);
         krv::Annotations2D* texts = host.view->annotations();
         texts->setDisplayWorldCoordinates(true);
         texts->setDicomTexts("Doe^Jane", "19700101", "F", "General Hospital", "Dr. Who", "CT Thorax", "CT");
