@@ -35,7 +35,7 @@ class MaterialConversion;
 class MaterialsAssistant;
 class MaterialsController;
 class MeshExporter;
-class StandInExportStructureChoice;
+class ExportStructureChoice;
 class TextureImageDatabase;
 class KRV_Task;
 class vtkActor;
@@ -541,7 +541,7 @@ private:
     MaterialConversion* m_materialConversion = nullptr;
     MaskExporter* m_maskExporter = nullptr;
     MeshExporter* m_meshExporter = nullptr;
-    StandInExportStructureChoice* m_exportChoice = nullptr;
+    ExportStructureChoice* m_exportChoice = nullptr;
     krv::SnapshotManager* m_snapshotManager = nullptr;
     PACSNetworkModule* m_pacsModule = nullptr;
     krv::MainWindowStateHelper* m_windowStateHelper = nullptr;

@@ -41,7 +41,7 @@
 #include "multimedia/export/MultimediaExportControl.h"
 #include "export/MaskExporter.h"
 #include "export/MeshExporter.h"
-#include "mainwindow/StandInExportStructureChoice.h"
+#include "mainwindow/ExportStructureChoice.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "volumerender/Material.h"
@@ -167,7 +167,7 @@ void MainWindow::createExportModules()
 {
     MainWindowForm& f = *m_form;
     // Both exporters read the one mask directory string.
-    m_exportChoice = new StandInExportStructureChoice(m_treeWrapper, &m_resourceManager);
+    m_exportChoice = new ExportStructureChoice(m_treeWrapper, &m_resourceManager);
     m_maskExporter = new MaskExporter(this, &m_taskManager, &m_lastMaskDir);
     noteBuilt("MaskExporter");
     f.structureControlsExportStructures->setMenu(m_maskExporter->exportMenu());
