@@ -1,3 +1,4 @@
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -265,7 +266,15 @@ TEST(MeshAdjustSizeTool, DestroyingDuringARunWaitsForIt)
     const vtkSmartPointer<vtkPolyData> mesh = sphere(150);
     const vtkIdType cells = mesh->GetNumberOfCells();
     auto o = std::make_unique<Opened<MeshAdjustSizeTool>>(mesh);
-    const int before = processThreads();
+    // Threads an earlier test left (VTK's pool winding down) end first: the
+    // count is taken once it has kept still for a tenth of a second.
+    int before = processThreads();
+    for (int still = 0, i = 0; still < 5 && i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int now = processThreads();
+        still = now == before ? still + 1 : 0;
+        before = now;
+    }
     o->slider()->setValue(300);
     o->tool->startWorker();
     ASSERT_TRUE(o->tool->isComputing());
