@@ -24,6 +24,7 @@
 #include "tools/framework/ToolPanel.h"
 #include "viewport/KRVViewport.h"
 #include "views/View3D.h"
+#include "widgets/FramePlacement.h"
 
 #include <QAction>
 #include <QResizeEvent>
@@ -146,7 +147,7 @@ void MainWindow::restoreWindowGeometry()
     setMaximumSize(placement.geometry.size());
     setGeometry(QRect(QPoint(0, 0), placement.geometry.size()));
     setMaximumSize(maximum);
-    move(placement.geometry.topLeft());
+    krv::moveFrameTo(this, placement.geometry.topLeft());
     // A narrower window may need more height (the menu bar wraps its items).
     resize(size().expandedTo(minimumSizeHint()));
     if (storedBool(settings, "ui/is_maximized", false))

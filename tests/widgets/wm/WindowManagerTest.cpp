@@ -1,5 +1,6 @@
 // Frameless dialogs under a real window manager: its own virtual X server and
 // jwm, started here, so the result does not depend on the display of the run.
+#include "widgets/FramePlacement.h"
 #include "widgets/KRV_Dialog.h"
 
 #include "support/DisplayRequirement.h"
@@ -252,4 +253,52 @@ TEST(UnderWindowManager, ModalQuestionStaysOverItsWindowWithTheKeyboard)
     window.raise();
     QTest::qWait(500);
     EXPECT_TRUE(becomesTrue(15s, onTopWithKeyboard)) << "still over it after the window asked to be raised";
+}
+
+// A window put back where its frame was stored stays there, start after
+// start: the manager's frame does not push it up and left each time. The
+// window is placed as the main window places itself, from its first show
+// event, its size set first. A window without a frame lands on the point as
+// it is.
+class PlacedOnShow : public QWidget {
+public:
+    explicit PlacedOnShow(QPoint stored) : m_stored(stored) { resize(400, 300); }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (!m_placed) {
+            m_placed = true;
+            setGeometry(QRect(QPoint(0, 0), size()));
+            krv::moveFrameTo(this, m_stored);
+        }
+        QWidget::showEvent(event);
+    }
+
+private:
+    QPoint m_stored;
+    bool m_placed = false;
+};
+
+TEST(UnderWindowManager, AWindowPutBackWhereItsFrameWasStaysThere)
+{
+    REQUIRE_WINDOW_MANAGER();
+    QPoint stored(200, 150);
+    for (int start = 0; start < 3; ++start) {
+        PlacedOnShow window(stored);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(becomesTrue(15s, [&] { return window.frameGeometry() != window.geometry(); })) << "a frame";
+        EXPECT_TRUE(becomesEqual(15s, [&] { return window.frameGeometry().topLeft(); }, QPoint(200, 150)))
+            << "start " << start;
+        QTest::qWait(200);
+        stored = window.frameGeometry().topLeft();
+        EXPECT_EQ(stored, QPoint(200, 150)) << "start " << start;
+    }
+    FormDialog frameless;
+    krv::moveFrameTo(&frameless, QPoint(300, 220));
+    frameless.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frameless));
+    QTest::qWait(300);
+    EXPECT_EQ(frameless.frameGeometry().topLeft(), QPoint(300, 220));
 }

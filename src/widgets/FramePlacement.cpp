@@ -1,0 +1,75 @@
+#include "widgets/FramePlacement.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace krv {
+
+namespace {
+
+// Watches the window until its frame is known, then puts the frame where it
+// was asked for. It goes away after one look at a framed window or after a
+// while.
+class FrameCorrection : public QObject {
+public:
+    static constexpr const char* Name = "krv-frame-correction";
+
+    FrameCorrection(QWidget* window, QPoint framePos) : QObject(window), m_window(window), m_target(framePos)
+    {
+        setObjectName(QLatin1String(Name));
+        // The frame's size arrives in a message of its own, not always with
+        // a move or resize of the window: look for it a few times a second.
+        connect(&m_poll, &QTimer::timeout, this, [this] { check(); });
+        m_poll.start(50);
+        // A window manager frames a window within moments of its mapping;
+        // after that a difference is the user's doing, not the manager's.
+        QTimer::singleShot(5000, this, [this] { finish(); });
+    }
+
+private:
+    void check()
+    {
+        if (m_done || !m_window || !m_window->isVisible())
+            return;  // not shown yet
+        if (m_window->isMaximized() || m_window->isFullScreen()) {
+            finish();
+            return;
+        }
+        const QRect frame = m_window->frameGeometry();
+        if (frame == m_window->geometry())
+            return;  // not framed yet (or never: the timer ends the watch)
+        // Only the manager's offset is mended: the client where the frame
+        // was asked for. A window moved meanwhile stays where it was moved.
+        if (frame.topLeft() != m_target && m_window->geometry().topLeft() == m_target)
+            m_window->move(m_target);
+        finish();
+    }
+
+    void finish()
+    {
+        m_done = true;
+        m_poll.stop();
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_window;
+    QPoint m_target;
+    QTimer m_poll;
+    bool m_done = false;
+};
+
+}  // namespace
+
+void moveFrameTo(QWidget* window, QPoint framePos)
+{
+    if (!window)
+        return;
+    // A newer place replaces one still waiting for its frame.
+    delete window->findChild<QObject*>(QLatin1String(FrameCorrection::Name), Qt::FindDirectChildrenOnly);
+    window->move(framePos);
+    if (window->isWindow())
+        new FrameCorrection(window, framePos);
+}
+
+}  // namespace krv
