@@ -31,7 +31,7 @@
 #include "tools/manual/ManualSegmentationToolInfo.h"
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"
-#include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/components/ui/ConnectedComponentsRegistration.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
 #include "tools/manualcrop/ManualCropRegistration.h"
 #include "tools/measure/MeasuringTools.h"

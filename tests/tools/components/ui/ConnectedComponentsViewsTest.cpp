@@ -17,7 +17,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "support/HeldDataset.h"
 #include "support/RenderedFrame.h"
-#include "tools/components/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
 #include "tools/framework/ToolResult.h"
 #include "viewport/ViewportHost.h"
 

@@ -1,4 +1,4 @@
-#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

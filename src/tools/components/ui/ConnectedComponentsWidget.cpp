@@ -1,4 +1,4 @@
-#include "tools/components/ConnectedComponentsWidget.h"
+#include "tools/components/ui/ConnectedComponentsWidget.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "tools/components/ConnectedComponentsAnalysisTool.h"
-#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "caselayer/CaseEntries.h"
-#include "tools/components/ConnectedComponentsAnalysisTool.h"
-#include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ui/ConnectedComponentsRegistration.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -23,7 +23,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "tasks/ThreadProgress.h"
 #include "tools/components/ConnectedComponentsTwoPass.h"
-#include "tools/components/ConnectedComponentsWidget.h"
+#include "tools/components/ui/ConnectedComponentsWidget.h"
 #include "tools/framework/SceneEvents.h"
 #include "views/View2DInteractorStyle.h"
 #include "views/ViewWidgetBase.h"
