@@ -40,7 +40,7 @@
 #include "tools/comparison/ui/ComparisonTools.h"
 #include "tools/annotate/AnnotationTools.h"
 #include "tools/sketch/MaterialSketchTool.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 #include "tools/analysis/ui/GeometricAnalysisRegistration.h"
 #include "tools/similarity/ui/SimilarityRegistration.h"
 #include "tools/separation/ui/SeparationRegistration.h"

@@ -6,8 +6,8 @@
 
 #include "tools/casemods/CaseModTools.h"
 #include "tools/masking/MaskingTools.h"
-#include "tools/meshtools/MeshDeformTool.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 #include "resources/KRV_ResourceMesh.h"
 
 #include "dataset/TImageDataset.h"

@@ -1,4 +1,4 @@
-#include "tools/meshtools/DecimateSmoothTool.h"
+#include "tools/meshtools/ui/DecimateSmoothTool.h"
 
 #include <QColor>
 
@@ -18,7 +18,7 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "tasks/ThreadProgress.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/meshtools/MeshToolInput.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"
 
 DecimateSmoothTool::DecimateSmoothTool(QObject* parent)

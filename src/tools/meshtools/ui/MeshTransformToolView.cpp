@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshTransformToolView.h"
+#include "tools/meshtools/ui/MeshTransformToolView.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@
 
 #include "app/services/ColorManager.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/meshtools/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
 #include "views/ClippingBoxRepresentation.h"
 #include "views/ClippingBoxWidget.h"
 #include "views/InteractorStyleCommon.h"

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshSmoothTool.h"
+#include "tools/meshtools/ui/MeshSmoothTool.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "tools/meshtools/MeshDeformToolView.h"
-#include "tools/meshtools/MeshDeformToolWidget.h"
+#include "tools/meshtools/ui/MeshDeformToolView.h"
+#include "tools/meshtools/ui/MeshDeformToolWidget.h"
 #include "tools/meshtools/MeshDeformation.h"
-#include "tools/meshtools/MeshToolInput.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"
 
 MeshDeformToolInfo::MeshDeformToolInfo()

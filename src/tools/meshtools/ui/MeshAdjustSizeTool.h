@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tools/framework/ToolInfo.h"
-#include "tools/meshtools/DecimateSmoothTool.h"
-#include "tools/meshtools/DecimateSmoothToolWidget.h"
+#include "tools/meshtools/ui/DecimateSmoothTool.h"
+#include "tools/meshtools/ui/DecimateSmoothToolWidget.h"
 
 class MeshAdjustSizeToolInfo : public ModelToolBasicInfo {
 public:

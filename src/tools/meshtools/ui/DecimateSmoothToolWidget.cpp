@@ -1,4 +1,4 @@
-#include "tools/meshtools/DecimateSmoothToolWidget.h"
+#include "tools/meshtools/ui/DecimateSmoothToolWidget.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "tools/meshtools/DecimateSmoothTool.h"
+#include "tools/meshtools/ui/DecimateSmoothTool.h"
 
 MeshToolButtons addMeshToolButtons(QWidget* owner, QFrame* frame, QVBoxLayout* column)
 {

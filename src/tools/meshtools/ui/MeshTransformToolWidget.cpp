@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshTransformToolWidget.h"
+#include "tools/meshtools/ui/MeshTransformToolWidget.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <vtkMatrix4x4.h>
 
-#include "tools/meshtools/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
 
 namespace krv {
 

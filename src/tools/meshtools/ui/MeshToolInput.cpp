@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshToolInput.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
 
 #include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshAdjustSizeTool.h"
+#include "tools/meshtools/ui/MeshAdjustSizeTool.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QSlider>
 
 #include "meshgen/DecimateSmooth.h"
-#include "tools/meshtools/MeshDeformTool.h"
-#include "tools/meshtools/MeshTransformTool.h"
-#include "tools/meshtools/MeshSmoothTool.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshSmoothTool.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 
 MeshAdjustSizeToolInfo::MeshAdjustSizeToolInfo()
 {

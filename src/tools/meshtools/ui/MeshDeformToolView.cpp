@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshDeformToolView.h"
+#include "tools/meshtools/ui/MeshDeformToolView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/CurveSegmentationToolCurve.h"
-#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
 
 MeshDeformToolView::MeshDeformToolView(MeshDeformTool* tool)
     : ToolView(tool), deformTool(tool), line(vtkSmartPointer<vtkActor>::New()),

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
 
 #include <cmath>
 
@@ -10,10 +10,10 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/MeshPlacement.h"
-#include "tools/meshtools/MeshToolInput.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshTransformToolView.h"
-#include "tools/meshtools/MeshTransformToolWidget.h"
+#include "tools/meshtools/ui/MeshTransformToolView.h"
+#include "tools/meshtools/ui/MeshTransformToolWidget.h"
 
 namespace krv {
 

@@ -1,4 +1,4 @@
-#include "tools/meshtools/MeshDeformToolWidget.h"
+#include "tools/meshtools/ui/MeshDeformToolWidget.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "tools/meshtools/DecimateSmoothToolWidget.h"
-#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/ui/DecimateSmoothToolWidget.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
 
 MeshDeformToolWidget::MeshDeformToolWidget(MeshDeformTool* tool, QWidget* parent)
     : ToolWidget(tool, parent), deformTool(tool)
