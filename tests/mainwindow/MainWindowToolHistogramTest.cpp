@@ -12,7 +12,7 @@
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/framework/ToolPanel.h"
 #include "mainwindow/RightControlPanel.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 #include "volumerender/Material.h"
 
 TEST(MainWindowTools, SegmentationPanelsStartFromTheWindowHistogramAndMaterials)

@@ -28,7 +28,7 @@
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
 #include "tools/masking/MaskingTools.h"
-#include "tools/manual/ManualSegmentationToolInfo.h"
+#include "tools/manual/ui/ManualSegmentationToolInfo.h"
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"
 #include "tools/components/ui/ConnectedComponentsRegistration.h"

@@ -19,7 +19,7 @@
 #include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
 #include "tools/meshtools/ui/MeshDeformTool.h"
 
 MeshDeformToolView::MeshDeformToolView(MeshDeformTool* tool)

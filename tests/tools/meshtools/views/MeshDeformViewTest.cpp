@@ -30,7 +30,7 @@
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
 #include "tools/meshtools/ui/MeshDeformTool.h"
 #include "tools/meshtools/ui/MeshDeformToolView.h"
 #include "tools/meshtools/MeshDeformation.h"

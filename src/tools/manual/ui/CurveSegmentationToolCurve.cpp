@@ -1,4 +1,4 @@
-#include "tools/manual/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
 
 #include <QColor>
 

@@ -21,9 +21,9 @@
 #include "support/DisplayRequirement.h"
 #include "support/SliceToolViewport.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
-#include "tools/manual/ManualSegmentationTool.h"
-#include "tools/manual/ManualSegmentationToolView.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationToolView.h"
 #include "views/View2D.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/manual/ManualSegmentationToolParameterWidget.h"
+#include "tools/manual/ui/ManualSegmentationToolParameterWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "tools/bases/ToolHistogram.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 
 namespace {
 

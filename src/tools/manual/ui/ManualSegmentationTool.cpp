@@ -1,4 +1,4 @@
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 
 #include <algorithm>
 
@@ -24,9 +24,9 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tools/bases/ToolMaterials.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
-#include "tools/manual/ManualSegmentationToolParameterWidget.h"
-#include "tools/manual/ManualSegmentationToolView.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/ManualSegmentationToolParameterWidget.h"
+#include "tools/manual/ui/ManualSegmentationToolView.h"
 #include "tools/manual/ManualSlice.h"
 #include "tools/thresholds/OtsuThreshold.h"
 #include "tools/thresholds/ThresholdEstimator.h"

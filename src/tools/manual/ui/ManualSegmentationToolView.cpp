@@ -1,4 +1,4 @@
-#include "tools/manual/ManualSegmentationToolView.h"
+#include "tools/manual/ui/ManualSegmentationToolView.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "actors/View2DCurveActor.h"
 #include "app/services/ColorManager.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
 #include "tools/manual/ManualMasks.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "actors/Curve.h"
 #include "tools/framework/ToolResult.h"
 #include "volumerender/Material.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "ManualTestVolumes.h"
 #include "tools/bases/ToolMaterials.h"
 #include "volumerender/Material.h"
-#include "tools/manual/ManualSegmentationTool.h"
-#include "tools/manual/ManualSegmentationToolParameterWidget.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationToolParameterWidget.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tools/manual/ManualSegmentationToolInfo.h"
+#include "tools/manual/ui/ManualSegmentationToolInfo.h"
 
 #include <QCoreApplication>
 
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 
 QString ManualSegmentationToolInfo::displayName() const
 {
