@@ -27,7 +27,7 @@
 #include "tasks/ReplacedFileCloserThread.h"
 #include "tools/bases/ProgramTools.h"
 #include "tools/segmentation/SegmentationToolInfos.h"
-#include "tools/masking/MaskingTools.h"
+#include "tools/masking/ui/MaskingTools.h"
 #include "tools/manual/ui/ManualSegmentationToolInfo.h"
 #include "tools/casemods/CaseModTools.h"
 #include "tools/crop/CropTool.h"

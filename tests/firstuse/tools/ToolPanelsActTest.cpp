@@ -5,7 +5,7 @@
 #include "RoadNewUserFixture.h"
 
 #include "tools/casemods/CaseModTools.h"
-#include "tools/masking/MaskingTools.h"
+#include "tools/masking/ui/MaskingTools.h"
 #include "tools/meshtools/ui/MeshDeformTool.h"
 #include "tools/meshtools/ui/MeshToolsRegistration.h"
 #include "resources/KRV_ResourceMesh.h"

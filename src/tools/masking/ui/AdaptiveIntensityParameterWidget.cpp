@@ -1,4 +1,4 @@
-#include "tools/masking/AdaptiveIntensityParameterWidget.h"
+#include "tools/masking/ui/AdaptiveIntensityParameterWidget.h"
 
 #include <limits>
 
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "tools/bases/StructureInputField.h"
-#include "tools/masking/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
 
 namespace {
 

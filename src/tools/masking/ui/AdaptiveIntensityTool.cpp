@@ -1,4 +1,4 @@
-#include "tools/masking/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
 
 #include <QCoreApplication>
 
@@ -6,8 +6,8 @@
 #include "datasetops/DatasetFactory.h"
 #include "tasks/ThreadProgress.h"
 #include "tools/masking/AdaptiveIntensityCalculator.h"
-#include "tools/masking/AdaptiveIntensityParameterWidget.h"
-#include "tools/masking/AdaptiveIntensityToolView.h"
+#include "tools/masking/ui/AdaptiveIntensityParameterWidget.h"
+#include "tools/masking/ui/AdaptiveIntensityToolView.h"
 
 QString AdaptiveIntensityToolInfo::displayName() const
 {

@@ -1,4 +1,4 @@
-#include "tools/masking/AdaptiveIntensityToolView.h"
+#include "tools/masking/ui/AdaptiveIntensityToolView.h"
 
 #include <QColor>
 
@@ -7,7 +7,7 @@
 #include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/masking/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/SceneHandle.h"
 

@@ -1,4 +1,4 @@
-#include "tools/masking/InvertTool.h"
+#include "tools/masking/ui/InvertTool.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -6,7 +6,7 @@
 #include "datasetops/DatasetFactory.h"
 #include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
-#include "tools/masking/InvertToolWidget.h"
+#include "tools/masking/ui/InvertToolWidget.h"
 
 InvertTool::InvertTool(QObject* parent) : Tool(parent) {}
 

@@ -1,11 +1,11 @@
-#include "tools/masking/MaskingTools.h"
+#include "tools/masking/ui/MaskingTools.h"
 
 #include "resources/ResourceServices.h"
 #include "tools/framework/ToolInfo.h"
-#include "tools/masking/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
 #include "tools/masking/DatasetValueKernels.h"
-#include "tools/masking/InvertTool.h"
-#include "tools/masking/MaskingTool.h"
+#include "tools/masking/ui/InvertTool.h"
+#include "tools/masking/ui/MaskingTool.h"
 
 void registerMaskingTools(ToolRegistry& registry)
 {

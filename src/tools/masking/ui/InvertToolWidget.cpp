@@ -1,10 +1,10 @@
-#include "tools/masking/InvertToolWidget.h"
+#include "tools/masking/ui/InvertToolWidget.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
 
-#include "tools/masking/InvertTool.h"
+#include "tools/masking/ui/InvertTool.h"
 
 InvertToolWidget::InvertToolWidget(InvertTool* tool, QWidget* parent) : ToolWidget(tool, parent), invertTool(tool)
 {

@@ -1,4 +1,4 @@
-#include "tools/masking/MaskingTool.h"
+#include "tools/masking/ui/MaskingTool.h"
 
 #include <limits>
 
@@ -15,8 +15,8 @@
 #include "tools/bases/AnalysisTool.h"
 #include "tools/masking/DatasetValueKernels.h"
 #include "tools/masking/MaskResourcePaste.h"
-#include "tools/masking/MaskingToolView.h"
-#include "tools/masking/MaskingToolWidget.h"
+#include "tools/masking/ui/MaskingToolView.h"
+#include "tools/masking/ui/MaskingToolWidget.h"
 
 QString MaskingToolInfo::displayName() const
 {

@@ -1,6 +1,6 @@
-#include "tools/masking/MaskingToolView.h"
+#include "tools/masking/ui/MaskingToolView.h"
 
-#include "tools/masking/MaskingTool.h"
+#include "tools/masking/ui/MaskingTool.h"
 
 MaskingToolView::MaskingToolView(MaskingTool* tool, QObject* parent) : ToolView(tool, parent)
 {

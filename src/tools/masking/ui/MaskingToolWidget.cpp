@@ -1,4 +1,4 @@
-#include "tools/masking/MaskingToolWidget.h"
+#include "tools/masking/ui/MaskingToolWidget.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -11,7 +11,7 @@
 
 #include "dataset/ImageDataset.h"
 #include "tools/bases/StructureInputField.h"
-#include "tools/masking/MaskingTool.h"
+#include "tools/masking/ui/MaskingTool.h"
 
 namespace {
 
