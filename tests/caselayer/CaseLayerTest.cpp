@@ -55,7 +55,7 @@
 #include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
 #include "tools/crop/CropModifiers.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

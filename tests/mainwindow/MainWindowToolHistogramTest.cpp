@@ -13,7 +13,7 @@
 #include "tools/framework/ToolPanel.h"
 #include "mainwindow/RightControlPanel.h"
 #include "tools/manual/ui/ManualSegmentationTool.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 TEST(MainWindowTools, SegmentationPanelsStartFromTheWindowHistogramAndMaterials)
 {

@@ -30,7 +30,7 @@
 #include "tools/manual/ManualSlice.h"
 #include "tools/thresholds/OtsuThreshold.h"
 #include "tools/thresholds/ThresholdEstimator.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "tools/components/ConnectedComponentsTwoPass.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ManualTestVolumes.h"
 #include "actors/Curve.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "tools/manual/ui/ManualSegmentationTool.h"
 
 namespace {

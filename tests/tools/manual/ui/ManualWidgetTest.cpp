@@ -15,7 +15,7 @@
 
 #include "ManualTestVolumes.h"
 #include "tools/bases/ToolMaterials.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "tools/manual/ui/ManualSegmentationTool.h"
 #include "tools/manual/ui/ManualSegmentationToolParameterWidget.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "volumerender/AbstractMaterial.h"
+#include "volumerender/ui/AbstractMaterial.h"
 
 #include <vtkSmartPointer.h>
 

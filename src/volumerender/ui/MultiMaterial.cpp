@@ -1,6 +1,6 @@
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/MultiMaterial.h"
 
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "volumerender/MaterialNodeValues.h"
 
 #include "kernel/CRMaterial.h"

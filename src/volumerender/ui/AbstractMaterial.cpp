@@ -1,4 +1,4 @@
-#include "volumerender/AbstractMaterial.h"
+#include "volumerender/ui/AbstractMaterial.h"
 
 #include "volumerender/MaterialNodeValues.h"
 

@@ -1,4 +1,4 @@
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 // A material of the preset collection, stored in the user settings under
 // its material key instead of in a case record:

@@ -1,8 +1,8 @@
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
-#include "volumerender/CollectionMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
 #include "volumerender/MaterialNodeValues.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/MultiMaterial.h"
 
 #include "kernel/CRMaterial.h"
 #include "kernel/ITGenericVectorAttribute.h"
