@@ -2,7 +2,13 @@
 # src/CMakeLists.txt), and the build refuses anything else.
 #  - Each line stands on a floor and may use only folders on lower floors, so
 #    no two folders use each other, however indirectly; the configure refuses
-#    a line that names a folder on its own floor or above.
+#    a line that names a folder on its own floor or above. A line stands
+#    exactly one floor above the highest folder it uses (floor 0 when it uses
+#    none), so a floor says how deep the folder reaches; the configure
+#    refuses a line that stands higher than it needs.
+#  - A folder with a "<folder>/ui" line beside it is that window's kernel: its
+#    libraries link no Qt5::Widgets (its tests may), and it cannot include
+#    its ui/ headers, which stand on a higher floor.
 #  - A sub-folder with a line of its own ("tools/bases") is a folder of its
 #    own: a line naming "tools" would grant the files of src/tools that no
 #    deeper line claims, not its sub-folders.
@@ -99,6 +105,32 @@ function(_vorl_wall_links target out_links)
   set(${out_links} "${links}" PARENT_SCOPE)
 endfunction()
 
+# The Qt widget modules a target links itself (not through the project's
+# libraries it links).
+function(_vorl_wall_widget_links target out_items)
+  get_target_property(type ${target} TYPE)
+  set(items)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    if(direct)
+      list(APPEND items ${direct})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND items ${iface})
+  endif()
+  set(widgets)
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item MATCHES "^Qt[56]?::Widgets$")
+      list(APPEND widgets ${item})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES widgets)
+  set(${out_items} "${widgets}" PARENT_SCOPE)
+endfunction()
+
 # The sources and headers of a target that lie in the project's src/ or tests/.
 function(_vorl_wall_files target out_files)
   get_target_property(srcs ${target} SOURCES)
@@ -178,8 +210,9 @@ function(_vorl_process_binaries exe out_binaries)
   set(${out_binaries} "${binaries}" PARENT_SCOPE)
 endfunction()
 
-# The table itself: every line has a floor, and names only folders that have
-# a line and stand on a lower floor.
+# The table itself: every line has a floor, names only folders that have a
+# line and stand on a lower floor, and stands one floor above the highest of
+# them (0 when it names none).
 function(_vorl_wall_floor_errors out_errors)
   get_property(keys GLOBAL PROPERTY VORL_WALL_KEYS)
   set(errors)
@@ -190,16 +223,34 @@ function(_vorl_wall_floor_errors out_errors)
       continue()
     endif()
     get_property(uses GLOBAL PROPERTY VORL_WALL_USES_${key})
+    set(needed 0)
+    set(highest "")
     foreach(used IN LISTS uses)
       if(NOT used IN_LIST keys)
         list(APPEND errors "${key} uses ${used}, which has no vorl_wall() line")
         continue()
       endif()
       get_property(used_floor GLOBAL PROPERTY VORL_WALL_FLOOR_${used})
-      if(used_floor MATCHES "^[0-9]+$" AND NOT used_floor LESS floor)
+      if(NOT used_floor MATCHES "^[0-9]+$")
+        continue()
+      endif()
+      if(NOT used_floor LESS floor)
         list(APPEND errors "${key} on floor ${floor} uses ${used} on floor ${used_floor}: a folder may use only folders on lower floors")
       endif()
+      if(NOT used_floor LESS needed)
+        math(EXPR needed "${used_floor} + 1")
+        set(highest ${used})
+      endif()
     endforeach()
+    if(floor GREATER needed)
+      if(highest)
+        math(EXPR below "${needed} - 1")
+        set(why "the highest folder it uses, ${highest}, stands on floor ${below}")
+      else()
+        set(why "it uses no folder")
+      endif()
+      list(APPEND errors "${key} stands on floor ${floor}, but ${why}: a line stands on floor ${needed}, one above the highest folder it uses (0 when it uses none)")
+    endif()
   endforeach()
   set(${out_errors} "${errors}" PARENT_SCOPE)
 endfunction()
@@ -256,6 +307,14 @@ function(vorl_check_walls)
     endif()
     _vorl_wall_allowed(${key} "${is_test}" allowed)
     string(REPLACE ";" " " allowed_text "${allowed}")
+
+    # A kernel beside its ui/ folder links no widgets.
+    if(NOT is_test AND "${entry}/ui" IN_LIST keys)
+      _vorl_wall_widget_links(${target} widget_links)
+      foreach(item IN LISTS widget_links)
+        list(APPEND errors "${target} (${key}) links ${item}, but ${entry} is the GUI-free kernel beside ${entry}/ui: what needs widgets belongs in ${entry}/ui")
+      endforeach()
+    endif()
 
     _vorl_wall_links(${target} links)
     foreach(lib IN LISTS links)

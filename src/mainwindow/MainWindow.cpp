@@ -28,7 +28,7 @@
 #include "views/Crosshair.h"
 #include "views/View3D.h"
 #include "volumerender/TransferFunctionManager.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
 #include "meshgen/conversion/MaterialConversion.h"

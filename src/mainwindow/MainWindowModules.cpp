@@ -44,7 +44,7 @@
 #include "mainwindow/ExportStructureChoice.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistant.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "meshgen/conversion/MaterialConversion.h"
 #include "meshgen/conversion/ConversionControl.h"
 #include "meshgen/ui/MeshParameterQuery.h"

@@ -36,7 +36,7 @@
 #include "tools/bases/CaseModifier.h"
 #include "tools/bases/MaterialTool.h"
 #include "resources/KRV_ResourceMask.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/framework/Tool.h"

@@ -22,7 +22,7 @@
 #include "mainwindow/WindowLevelSubmenu.h"
 #include "views/View2D.h"
 #include "volumerender/CursorManager.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "widgets/AutomaticWindowLevel.h"
 #include "widgets/KRV_Dialog.h"
 #include "widgets/StatusBarWidget.h"

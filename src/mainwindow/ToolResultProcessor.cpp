@@ -24,7 +24,7 @@
 #include "tools/bases/AnnotationsData.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace krv {
 

@@ -1,9 +1,9 @@
 #include "materials/MaterialItemsModel.h"
 
 #include "kernel/CRMaterialGroup.h"
-#include "volumerender/CollectionMaterial.h"
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 
 #include <functional>
 

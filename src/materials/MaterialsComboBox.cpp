@@ -1,7 +1,7 @@
 #include "materials/MaterialsComboBox.h"
 
 #include "materials/MaterialItemsModel.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 #include <QHeaderView>
 #include <QTreeView>

@@ -6,9 +6,9 @@
 #include "materials/MaterialsCollection.h"
 #include "project/CaseRecordQueries.h"
 #include "trees/RowsJoinerProxy.h"
-#include "volumerender/CollectionMaterial.h"
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include <QToolButton>

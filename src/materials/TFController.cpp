@@ -3,7 +3,7 @@
 #include "dataset/ImageDataset.h"
 #include "materials/TFShape.h"
 #include "materials/TFWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include <vtkPiecewiseFunction.h>

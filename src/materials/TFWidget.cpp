@@ -4,7 +4,7 @@
 #include "materials/ColorGradientWidget.h"
 #include "materials/MaterialsComboBox.h"
 #include "materials/TFOverlay.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include <QComboBox>

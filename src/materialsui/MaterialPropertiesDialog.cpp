@@ -8,7 +8,7 @@
 #include "materials/TFController.h"
 #include "materials/TFWidget.h"
 #include "project/CaseRecordQueries.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "widgets/ColorWidget.h"
 
 MaterialPropertiesDialog::MaterialPropertiesDialog(QWidget* parent)

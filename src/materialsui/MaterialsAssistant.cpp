@@ -12,7 +12,7 @@
 #include "materials/MaterialsCollection.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialsAssistantTab.h"
-#include "volumerender/CollectionMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
 
 namespace {
 

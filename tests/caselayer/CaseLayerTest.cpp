@@ -52,10 +52,10 @@
 #include "support/TestSupport.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tools/bases/CaseModifierToolOutput.h"
-#include "tools/components/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
 #include "tools/crop/CropModifiers.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

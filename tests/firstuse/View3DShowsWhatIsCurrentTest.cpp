@@ -10,8 +10,8 @@
 #include "views/VolumeRendering.h"
 
 #include "tools/bases/ToolHistogram.h"
-#include "tools/components/ConnectedComponentsAnalysisTool.h"
-#include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/components/ui/ConnectedComponentsAnalysisTool.h"
+#include "tools/components/ui/ConnectedComponentsRegistration.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 

@@ -12,8 +12,8 @@
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/framework/ToolPanel.h"
 #include "mainwindow/RightControlPanel.h"
-#include "tools/manual/ManualSegmentationTool.h"
-#include "volumerender/Material.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
+#include "volumerender/ui/Material.h"
 
 TEST(MainWindowTools, SegmentationPanelsStartFromTheWindowHistogramAndMaterials)
 {

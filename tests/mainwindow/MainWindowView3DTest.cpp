@@ -29,7 +29,7 @@
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"
 #include "app/services/VolumeRenderOptions.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "views/ClippingBoxWidget.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "views/VolumeRendering.h"
 
 #include <QDir>

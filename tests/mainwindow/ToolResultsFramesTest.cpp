@@ -14,7 +14,7 @@
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 #include "views/View2D.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 #include <QDialogButtonBox>
 #include <QTest>

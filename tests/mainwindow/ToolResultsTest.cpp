@@ -62,7 +62,7 @@
 #include "tools/framework/ToolSet.h"
 #include <QAction>
 #include <array>
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "support/DisplayRequirement.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "materials/MaterialItemsModel.h"
 #include "materials/MaterialsCollection.h"
-#include "volumerender/CollectionMaterial.h"
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 
 #include <QSettings>
 

@@ -13,8 +13,8 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "project/MedicalCaseRecordWriter.h"
 #include "project/StartupRegistrations.h"
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include "support/HeldDataset.h"

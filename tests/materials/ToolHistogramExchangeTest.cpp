@@ -26,8 +26,8 @@
 #include "materials/MaterialsToolHistogram.h"
 #include "support/HeldDataset.h"
 #include "support/QtAppEnvironment.h"
-#include "tools/manual/ManualSegmentationTool.h"
-#include "tools/manual/ManualSegmentationToolParameterWidget.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationToolParameterWidget.h"
 #include "tools/segmentation/RegionGrowingTool.h"
 #include "tools/segmentation/ThresholdTool.h"
 

@@ -2,7 +2,7 @@
 #include "materials/TFOverlay.h"
 #include "materials/TFShape.h"
 #include "materials/TFWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 #include "support/HeldDataset.h"

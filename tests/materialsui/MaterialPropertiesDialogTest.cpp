@@ -14,8 +14,8 @@
 #include "materialsui/MaterialPropertiesDialog.h"
 #include "structuretrees/TransparencyLevelWidget.h"
 #include "support/QtAppEnvironment.h"
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "project/StartupRegistrations.h"
 #include "support/HeldDataset.h"
 #include "support/ModalAnswer.h"
-#include "volumerender/CollectionMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
 
 namespace {
 

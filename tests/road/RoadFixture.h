@@ -58,7 +58,7 @@
 #include "tools/framework/ToolSet.h"
 #include "tools/framework/ToolWidget.h"
 #include "tools/irg/ui/InteractiveRegionGrowingTool.h"
-#include "tools/manual/ManualSegmentationToolInfo.h"
+#include "tools/manual/ui/ManualSegmentationToolInfo.h"
 #include "tools/measure/DistanceMeasuringTool.h"
 #include "tools/measure/MeasuringTools.h"
 #include "tools/segmentation/MaskKernels.h"

@@ -14,7 +14,7 @@
 #include "meshgen/ui/MeshGenerationDialog.h"
 #include "meshgen/ui/MeshGenerationDialogForm.h"
 #include "resources/KRV_ResourceMesh.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 #include "tools/segmentation/MorphoTool.h"
 #include "tools/segmentation/MorphoToolParameterWidget.h"
 #include "viewport/KRVViewport.h"

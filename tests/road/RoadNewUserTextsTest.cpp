@@ -7,7 +7,7 @@
 #include "RoadNewUserFixture.h"
 
 #include "datasetsui/DatasetsControlsPanel.h"
-#include "tools/components/ConnectedComponentsRegistration.h"
+#include "tools/components/ui/ConnectedComponentsRegistration.h"
 #include "tools/crop/CropTool.h"
 
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "volumerender/CollectionMaterial.h"
+#include "volumerender/ui/CollectionMaterial.h"
 
 #include <gtest/gtest.h>
 

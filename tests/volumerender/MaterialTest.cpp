@@ -1,5 +1,5 @@
-#include "volumerender/Material.h"
-#include "volumerender/MultiMaterial.h"
+#include "volumerender/ui/Material.h"
+#include "volumerender/ui/MultiMaterial.h"
 
 #include "kernel/CRMaterial.h"
 #include "kernel/CRMaterialGroup.h"

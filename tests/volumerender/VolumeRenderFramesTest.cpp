@@ -23,7 +23,7 @@
 #include "volumerender/VolumeFixtures.h"
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "views/Crosshair.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"

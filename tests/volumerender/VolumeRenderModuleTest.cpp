@@ -26,7 +26,7 @@
 #include "volumerender/VolumeManagerChain.h"
 #include "volumerender/VolumeRenderModule.h"
 #include "volumerender/TransferFunctionManager.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "volumerender/VolumeManagerChain.h"
 #include <cmath>
 #include "vtkAddons/VolumeTransferFunction.h"

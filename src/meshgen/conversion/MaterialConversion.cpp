@@ -12,7 +12,7 @@
 #include "tasks/KRV_TaskSingle.h"
 #include "tasks/ThreadProgress.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 using BoolMask = vorl::TImageDataset<bool, 3>;
 

@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "tools/bases/ToolTransferFunctionController.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 MaterialTool::MaterialTool(QObject* parent) : Tool(parent), editedMaterial(std::make_unique<Material>())
 {

@@ -9,7 +9,7 @@
 #include "kernel/CRMaterial.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "tools/bases/ToolMaterials.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 SegmentationTool::SegmentationTool(QObject* parent)

@@ -11,7 +11,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/sketch/MaterialSketchToolView.h"
 #include "tools/sketch/MaterialSketchToolWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "materials/TFController.h"
 #include "materials/TFWidget.h"
 #include "tools/sketch/MaterialSketchTool.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "widgets/ColorWidget.h"
 #include "widgets/KRV_ColorDialog.h"
 

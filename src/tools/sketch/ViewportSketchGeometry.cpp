@@ -8,7 +8,7 @@
 #include "tools/framework/SceneEvents.h"
 #include "views/View2D.h"
 #include "views/View3D.h"
-#include "volumerender/View3DVolumeRendering.h"
+#include "volumerender/ui/View3DVolumeRendering.h"
 #include "volumerender/VolumeRenderModule.h"
 
 int ViewportSketchGeometry::viewKind() const

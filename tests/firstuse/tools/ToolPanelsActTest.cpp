@@ -5,9 +5,9 @@
 #include "RoadNewUserFixture.h"
 
 #include "tools/casemods/CaseModTools.h"
-#include "tools/masking/MaskingTools.h"
-#include "tools/meshtools/MeshDeformTool.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/masking/ui/MaskingTools.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 #include "resources/KRV_ResourceMesh.h"
 
 #include "dataset/TImageDataset.h"

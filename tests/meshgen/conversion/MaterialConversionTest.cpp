@@ -13,7 +13,7 @@
 #include "tasks/KRV_TaskManager.h"
 #include "support/HeldDataset.h"
 #include "tools/framework/ToolResult.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "tools/irg/ui/InteractiveRegionGrowingParameterWidget.h"
 #include "tools/bases/AnalysisTool.h"
 #include "tools/bases/ToolHistogram.h"
-#include "tools/manual/ManualSegmentationTool.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 #include "tools/similarity/ui/SimilarityRegistration.h"
 
 #include <QAbstractItemView>

@@ -17,7 +17,7 @@
 #include "tools/bases/ToolHistogram.h"
 #include "tools/bases/ToolMaterials.h"
 #include "tools/bases/ToolTransferFunctionController.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace basestest {
 

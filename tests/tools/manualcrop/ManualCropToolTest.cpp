@@ -22,7 +22,7 @@
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
 #include "tools/manualcrop/ManualCropToolView.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace tool_test {
 

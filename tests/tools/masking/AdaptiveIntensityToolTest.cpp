@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/masking/AdaptiveIntensityCalculator.h"
-#include "tools/masking/AdaptiveIntensityParameterWidget.h"
-#include "tools/masking/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityParameterWidget.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
 #include "tools/masking/MaskingTestData.h"
 
 using namespace maskingtest;

@@ -11,11 +11,11 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "tasks/KRV_TaskManager.h"
-#include "tools/masking/AdaptiveIntensityTool.h"
-#include "tools/masking/AdaptiveIntensityToolView.h"
+#include "tools/masking/ui/AdaptiveIntensityTool.h"
+#include "tools/masking/ui/AdaptiveIntensityToolView.h"
 #include "tools/masking/MaskingTestData.h"
-#include "tools/masking/MaskingTool.h"
-#include "tools/masking/MaskingToolView.h"
+#include "tools/masking/ui/MaskingTool.h"
+#include "tools/masking/ui/MaskingToolView.h"
 #include "viewport/ViewportHost.h"
 
 using namespace viewporttest;

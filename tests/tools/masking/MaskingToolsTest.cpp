@@ -20,13 +20,13 @@
 #include "tasks/KRV_TaskManager.h"
 #include "tools/bases/StructureInputField.h"
 #include "tools/framework/ToolInfo.h"
-#include "tools/masking/InvertTool.h"
-#include "tools/masking/InvertToolWidget.h"
+#include "tools/masking/ui/InvertTool.h"
+#include "tools/masking/ui/InvertToolWidget.h"
 #include "tools/masking/MaskingTestData.h"
-#include "tools/masking/MaskingTool.h"
-#include "tools/masking/MaskingToolView.h"
-#include "tools/masking/MaskingToolWidget.h"
-#include "tools/masking/MaskingTools.h"
+#include "tools/masking/ui/MaskingTool.h"
+#include "tools/masking/ui/MaskingToolView.h"
+#include "tools/masking/ui/MaskingToolWidget.h"
+#include "tools/masking/ui/MaskingTools.h"
 
 using namespace maskingtest;
 

@@ -40,7 +40,7 @@
 #include <vtkActor.h>
 
 #include "viewport/SceneHandle.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 using namespace segtest;
 using vorl::test::HeldDataset;

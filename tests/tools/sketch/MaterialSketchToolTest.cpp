@@ -10,7 +10,7 @@
 #include "SketchFixtures.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/sketch/MaterialSketchToolWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {

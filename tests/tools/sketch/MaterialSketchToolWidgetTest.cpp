@@ -12,7 +12,7 @@
 #include "SketchFixtures.h"
 #include "tools/sketch/MaterialSketchTool.h"
 #include "tools/sketch/MaterialSketchToolWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "widgets/ColorWidget.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "tools/bases/StructureInputField.h"
-#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
 #include "tools/porosity/ui/PorosityMeasuringTool.h"
 
 namespace {

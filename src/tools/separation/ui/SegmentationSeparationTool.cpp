@@ -29,7 +29,7 @@
 #include "tools/separation/ui/SegmentationSeparationToolView.h"
 #include "tools/separation/ui/SeparationAreas.h"
 #include "tools/separation/ui/SeparationRegistration.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 namespace krv {

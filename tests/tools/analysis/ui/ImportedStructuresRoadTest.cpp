@@ -27,7 +27,7 @@
 #include "tools/intensity/ui/IntensityMeasuringTool.h"
 #include "tools/intensity/ui/IntensityMeasuringToolResultWidget.h"
 #include "tools/intensity/ui/IntensityRegistration.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 
 using namespace road;
 

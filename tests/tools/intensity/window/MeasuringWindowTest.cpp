@@ -13,7 +13,7 @@
 #include "materials/BarChartWidget.h"
 #include "materials/HistogramWidget.h"
 #include "tools/bases/StructureInputField.h"
-#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
 #include "tools/intensity/ui/IntensityMeasuringTool.h"
 #include "tools/intensity/ui/IntensityMeasuringToolResultWidget.h"
 #include "tools/intensity/ui/IntensityRegistration.h"

@@ -31,7 +31,7 @@
 #include <vtkActor.h>
 
 #include "viewport/SceneHandle.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 namespace {
 

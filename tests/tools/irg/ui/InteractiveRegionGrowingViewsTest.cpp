@@ -28,7 +28,7 @@
 #include "tools/irg/ui/InteractiveRegionGrowingToolView.h"
 #include "tools/regiongrowing/RegionGrowing.h"
 #include "viewport/ViewportHost.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 
 using vorl::test::HeldDataset;
 

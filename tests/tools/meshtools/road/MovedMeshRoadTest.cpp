@@ -9,7 +9,7 @@
 #include "resources/MeshPlacement.h"
 
 #include "resources/KRV_ResourceMesh.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 
 
 #include <vtkAbstractPolyDataReader.h>

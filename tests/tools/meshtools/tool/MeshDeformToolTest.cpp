@@ -24,11 +24,11 @@
 #include "support/HeldDataset.h"
 #include "MeshToolsTestApp.h"
 #include "tools/framework/ToolInfo.h"
-#include "tools/meshtools/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
 #include "tools/meshtools/MeshDeformation.h"
-#include "tools/meshtools/MeshDeformToolWidget.h"
+#include "tools/meshtools/ui/MeshDeformToolWidget.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 
 namespace {
 

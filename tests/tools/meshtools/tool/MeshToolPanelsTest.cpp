@@ -11,10 +11,10 @@
 #include <vtkNew.h>
 
 #include "MeshToolsTestApp.h"
-#include "tools/meshtools/MeshDeformTool.h"
-#include "tools/meshtools/MeshDeformToolWidget.h"
-#include "tools/meshtools/MeshTransformTool.h"
-#include "tools/meshtools/MeshTransformToolWidget.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshDeformToolWidget.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformToolWidget.h"
 
 TEST(MeshToolPanels, TransformAndDeformPanelsShowTheirValues)
 {

@@ -21,9 +21,9 @@
 #include "MeshToolsTestApp.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
-#include "tools/meshtools/MeshTransformTool.h"
-#include "tools/meshtools/MeshTransformToolWidget.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformToolWidget.h"
 
 namespace {
 

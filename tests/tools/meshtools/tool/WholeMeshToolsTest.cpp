@@ -30,10 +30,10 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/framework/ToolInfo.h"
-#include "tools/meshtools/MeshAdjustSizeTool.h"
-#include "tools/meshtools/MeshSmoothTool.h"
+#include "tools/meshtools/ui/MeshAdjustSizeTool.h"
+#include "tools/meshtools/ui/MeshSmoothTool.h"
 #include "tools/framework/ToolResult.h"
-#include "tools/meshtools/MeshToolsRegistration.h"
+#include "tools/meshtools/ui/MeshToolsRegistration.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
 #include "tools/framework/SceneEvents.h"
-#include "tools/manual/CurveSegmentationToolCurve.h"
-#include "tools/meshtools/MeshDeformTool.h"
-#include "tools/meshtools/MeshDeformToolView.h"
+#include "tools/manual/ui/CurveSegmentationToolCurve.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshDeformToolView.h"
 #include "tools/meshtools/MeshDeformation.h"
 #include "views/View3D.h"
 

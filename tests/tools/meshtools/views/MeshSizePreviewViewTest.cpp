@@ -19,7 +19,7 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
-#include "tools/meshtools/MeshAdjustSizeTool.h"
+#include "tools/meshtools/ui/MeshAdjustSizeTool.h"
 
 TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
 {

@@ -24,9 +24,9 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "support/DisplayRequirement.h"
 #include "support/RenderedFrame.h"
-#include "tools/meshtools/MeshTransformTool.h"
-#include "tools/meshtools/MeshTransformToolView.h"
-#include "tools/meshtools/MeshTransformToolWidget.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
+#include "tools/meshtools/ui/MeshTransformToolView.h"
+#include "tools/meshtools/ui/MeshTransformToolWidget.h"
 #include "views/ClippingBoxRepresentation.h"
 #include "views/ClippingBoxWidget.h"
 

@@ -16,7 +16,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "support/HeldDataset.h"
 #include "tools/bases/StructureInputField.h"
-#include "tools/components/ConnectedComponentsHistogramWidget.h"
+#include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/porosity/ui/PorosityMeasuringTool.h"
 #include "tools/porosity/ui/PorosityMeasuringToolParameterWidget.h"

@@ -27,7 +27,7 @@
 #include "tools/sketch/MaterialSketchToolView.h"
 #include "tools/sketch/SketchRaycaster.h"
 #include "tools/framework/ToolWidget.h"
-#include "volumerender/Material.h"
+#include "volumerender/ui/Material.h"
 #include "vtkAddons/VolumeTransferFunction.h"
 
 using viewporttest::skipWithoutDisplay;

@@ -1,0 +1,185 @@
+#include "tools/meshtools/ui/DecimateSmoothTool.h"
+
+#include <QColor>
+
+#include <vtkActor.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+
+#include "app/services/ColorManager.h"
+#include "kernel/CRSegmentationMesh.h"
+#include "kernel/CRSegmentedStructure.h"
+#include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "meshgen/DecimateSmooth.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "tasks/ThreadProgress.h"
+#include "tools/framework/SceneEvents.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
+#include "tools/framework/ToolResult.h"
+
+DecimateSmoothTool::DecimateSmoothTool(QObject* parent)
+    : Tool(parent), worker(new DecimateSmooth), preview(vtkSmartPointer<vtkPolyData>::New())
+{
+    timer.setParent(this);
+    timer.setSingleShot(false);
+}
+
+DecimateSmoothTool::~DecimateSmoothTool()
+{
+    timer.stop();
+    timer.disconnect();
+    worker->abort();
+    watcher.waitForFinished();
+    delete worker;
+}
+
+void DecimateSmoothTool::connectInternals()
+{
+    connect(&watcher, &BackgroundRun::finished, this, &DecimateSmoothTool::finishedCompute);
+    connect(&timer, &QTimer::timeout, this, &DecimateSmoothTool::startWorker);
+}
+
+vtkPolyData* DecimateSmoothTool::previewMesh() const
+{
+    return preview;
+}
+
+vtkPolyData* DecimateSmoothTool::inputPolyData() const
+{
+    return inputMesh ? inputMesh->polyData() : nullptr;
+}
+
+void DecimateSmoothTool::setInputStructure(kernel::CRSegmentedStructure* structure)
+{
+    Tool::setInputStructure(structure);
+    kernel::ITStringAttribute* type = structure ? kernel::getOriginalDataType(structure) : nullptr;
+    if (type && type->getValue() == "Mesh")
+        inputMesh = firstMeshResource(structure, resourceManager);
+    vtkPolyData* input = inputPolyData();
+    if (!input)
+        return;
+    const int count = int(input->GetNumberOfCells());
+    preview->DeepCopy(input);
+    emit updateCountOfCells(count);
+    emit updateDataView(preview);
+    emit finishedLoading();
+}
+
+void DecimateSmoothTool::valueChanged(int)
+{
+    valueChangedFlag = true;
+    emit enableAcceptButton(false);
+}
+
+void DecimateSmoothTool::updateTimerMouse()
+{
+    if (valueChangedFlag)
+        timer.start(releaseDelayMs);
+}
+
+void DecimateSmoothTool::updateTimerArrowKey(int action)
+{
+    // Single and page steps only; wheel, drag, Home and End start nothing.
+    if (action >= 1 && action <= 4)
+        timer.start(stepDelayMs);
+}
+
+void DecimateSmoothTool::abortProgress()
+{
+    progress()->cancel();
+    worker->abort();
+}
+
+void DecimateSmoothTool::startWorker()
+{
+    timer.stop();
+    if (watcher.isRunning()) {
+        worker->abort();
+        watcher.waitForFinished();
+    }
+    vtkPolyData* input = inputPolyData();
+    if (input && configureWorker(worker)) {
+        emit enableAcceptButton(true);
+        progress()->resetCancel();
+        worker->setInput(input);
+        worker->progress = progress();
+        DecimateSmooth* w = worker;
+        watcher.start([w] { w->run(); });
+        emit enableProgressBar(true);
+    }
+    valueChangedFlag = false;
+}
+
+void DecimateSmoothTool::finishedCompute()
+{
+    vtkPolyData* output = worker->output();
+    // A cancel that reached the run only through the progress object ends
+    // with the unprocessed input as output: still a cancel, not a result.
+    if (worker->isAborted() || progress()->canceled() || !output) {
+        if (vtkPolyData* input = inputPolyData()) {
+            preview = vtkSmartPointer<vtkPolyData>::New();
+            preview->DeepCopy(input);
+        }
+        emit resetSlider();
+    } else {
+        preview = output;
+        emit updateDataView(preview);
+        emit updateCountOfCells(int(preview->GetNumberOfCells()));
+        emit saveCurrentSliderValue();
+    }
+    emit enableProgressBar(false);
+    emit finishedLoading();
+}
+
+QList<ToolResult> DecimateSmoothTool::results()
+{
+    return {ToolResult(MeshResult{preview, nullptr})};
+}
+
+DecimateSmoothToolView::DecimateSmoothToolView(DecimateSmoothTool* tool) : ToolView(tool)
+{
+    connect(tool, &DecimateSmoothTool::updateDataView, this, &DecimateSmoothToolView::addDataActor);
+    connect(tool, &Tool::annotationColorChanged, this, &DecimateSmoothToolView::updateMeshColor);
+}
+
+DecimateSmoothToolView::~DecimateSmoothToolView()
+{
+    releaseActor();
+}
+
+void DecimateSmoothToolView::releaseActor()
+{
+    mapper = nullptr;
+    if (actor) {
+        removeActor(actor);
+        actor = nullptr;
+    }
+}
+
+void DecimateSmoothToolView::addDataActor(vtkPolyData* m_tempdata)
+{
+    if (!viewport() || viewport()->viewType() != 2)
+        return;
+    releaseActor();
+    mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    mapper->SetInputData(m_tempdata);
+    actor = vtkSmartPointer<vtkActor>::New();
+    actor->SetMapper(mapper);
+    updateMeshColor();
+    addActor(actor, 0);
+    updateView();
+}
+
+void DecimateSmoothToolView::updateMeshColor()
+{
+    if (!actor)
+        return;
+    const QColor c = ColorManager::getAnnotationColor();
+    actor->GetProperty()->SetColor(c.redF(), c.greenF(), c.blueF());
+}
+
+#include "moc_DecimateSmoothTool.cpp"
