@@ -45,6 +45,7 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
@@ -131,6 +132,9 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     , m_resourceManager(&m_taskManager, this)
     , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
     , m_form(new MainWindowForm)
+    , m_viewportsController(std::make_unique<krv::ViewportsController>())
+    , m_viewports(m_viewportsController->viewports())
+    , m_viewPlaneControl(m_viewportsController->viewPlaneControlSlot())
 {
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
     wireProgramServices();
@@ -208,6 +212,15 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     createToolSet();
     m_statusHelpControl = new krv::StatusHelpControl(f.statusBarWidget, this);
     noteBuilt(m_statusHelpControl, "StatusHelpControl");
+    krv::ViewportsController::Parts viewParts;
+    viewParts.window = this;
+    viewParts.container = f.viewContainer;
+    viewParts.annotations = f.annotationControlsPanel;
+    viewParts.viewState = m_viewStateControl;
+    viewParts.help = m_statusHelpControl;
+    viewParts.resources = &m_resourceManager;
+    viewParts.linkToWindow = [this](krv::KRVViewport* viewport) { linkViewport(viewport); };
+    m_viewportsController->attach(std::move(viewParts));
     f.maskTreeView->setCategory(1);
     f.meshTreeView->setCategory(2);
     createMaterialModules();
@@ -261,13 +274,7 @@ MainWindow::~MainWindow()
         m_toolSideBar->validator()->setInputProviders({});
     }
     // Viewports and views first, while the data they show still exists.
-    for (krv::KRVViewport* viewport : m_viewports)
-        if (viewport)
-            viewport->detachCrosshair();
-    for (krv::KRVViewport*& viewport : m_viewports) {
-        delete viewport;
-        viewport = nullptr;
-    }
+    m_viewportsController->deleteViewports();
     if (m_form->viewContainer)
         m_form->viewContainer->clearViews();
     deleteOwnedModules();
@@ -339,12 +346,6 @@ SliceViewContainer* MainWindow::viewContainer() const
     return m_form->viewContainer;
 }
 
-void MainWindow::windowLevel(double& window, double& level) const
-{
-    window = m_window;
-    level = m_level;
-}
-
 void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_firstShowDone) {
@@ -400,9 +401,9 @@ void MainWindow::lateInit()
     }
     // One crosshair and the free planes for all four, and the view-state
     // control's current switches in every viewport.
-    createViewPlaneControl();
+    m_viewportsController->createViewPlaneControl();
     for (krv::KRVViewport* v : m_viewports)
-        applyViewStateTo(v);
+        m_viewportsController->applyViewStateTo(v);
     // Aligning a free plane to an annotation animates the views to their new states.
     // Focusing a structure moves the views onto its box the same way.
     if (krv::RenderWidget* area = views->renderWidget())
@@ -673,13 +674,16 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
         m_viewPlaneControl->updateVisibility();
     for (krv::KRVViewport* v : m_viewports)
         if (v && v->inputDataset())
-            applyViewStateTo(v);
-    rememberWindowLevel();
+            m_viewportsController->applyViewStateTo(v);
+    m_viewportsController->rememberWindowLevel();
     // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
-    if (m_currentDataset)
+    if (m_currentDataset) {
+        double window = 0.0, level = 0.0;
+        m_viewportsController->windowLevel(window, level);
         for (krv::KRVViewport* v : m_viewports)
             if (v && v->viewType() == krv::KRVViewport::View3DType)
-                v->setPlaneWindowLevel(m_window, m_level);
+                v->setPlaneWindowLevel(window, level);
+    }
 }
 
 void MainWindow::fillQvnmUi()
@@ -761,14 +765,6 @@ void MainWindow::displayUnshownErrorMessages()
     if (hasUnshownErrorMessages())
         showUnshownErrorMessages(tr("Some files could not be loaded."), tr("Resource Load Error"),
                                  QStringLiteral("Critical"), QDialogButtonBox::Ok, nullptr);
-}
-
-krv::KRVViewport* MainWindow::getViewport3D() const
-{
-    for (krv::KRVViewport* v : m_viewports)
-        if (v && v->viewType() == krv::KRVViewport::View3DType)
-            return v;
-    return nullptr;
 }
 
 void MainWindow::detachPanelsFromCase()
