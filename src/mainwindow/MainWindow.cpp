@@ -73,6 +73,7 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/bases/SegmentationTool.h"
+#include "tools/framework/Tool.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "mainwindow/RightControlPanel.h"
@@ -125,6 +126,46 @@ public:
 private:
     MainWindow* w;
 };
+
+namespace {
+
+// The window as its tools see it.
+class WindowToolsHost : public MainWindowTools::Host {
+public:
+    explicit WindowToolsHost(MainWindow* window) : w(window) {}
+    void setControlsEnabled(bool enabled, bool forTool) override { w->setMainWindowControlsEnabled(enabled, forTool); }
+    void setToolsEnabled(bool enabled) override { w->setToolsEnabled(enabled); }
+    void setVolumeRendererButtonsEnabled(bool enabled) override { w->setVolumeRendererButtonsEnabled(enabled); }
+    void refreshVolumeRenderer(bool forced) override
+    {
+        if (forced)
+            w->refreshVolumeRendererForced();
+        else
+            w->refreshVolumeRenderer();
+    }
+    const vorl::ImageDataset* currentDataset() const override { return w->currentDataset(); }
+    void showDataset(const vorl::ImageDataset* dataset) override { w->SetVoxelData(dataset, true); }
+    void fillWindow() override { w->fillQvnmUi(); }
+    void finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates) override
+    {
+        w->finishCaseModification(modifier, savedStates);
+    }
+    void showToolError(const QString& text) override { w->showToolErrorDialog(text); }
+    void markProjectModified() override
+    {
+        if (MainWindowProject* project = w->project())
+            project->setProjectModified(true);
+    }
+    void followLineWidth(Tool* tool) override
+    {
+        QObject::connect(w, &MainWindow::annotationLineWidthChanged, tool, &Tool::setAnnotationLineWidth);
+    }
+
+private:
+    MainWindow* w;
+};
+
+}  // namespace
 
 MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     : QMainWindow(nullptr)
@@ -184,7 +225,14 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
                                                    f.statusBarWidget, this);
     noteBuilt(m_viewStateControl, "ViewStateControl");
     f.viewContainer->followLayoutChoice(m_viewStateControl);
-    m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
+    krv::MainWindowStateHelper::Parts stateParts;
+    stateParts.viewports = m_viewportsController.get();
+    stateParts.trees = [this] { return m_treeWrapper; };
+    stateParts.textures = m_textureDatabase;
+    stateParts.resources = &m_resourceManager;
+    stateParts.currentDataset = [this] { return m_currentDataset; };
+    m_windowStateHelper =
+        new krv::MainWindowStateHelper(m_form.get(), m_viewStateControl, std::move(stateParts), this);
     noteBuilt(m_windowStateHelper, "MainWindowStateHelper");
     registerConditionalPanels();
 
@@ -193,7 +241,12 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
     connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
             &MainWindow::computeWindowLevelAutomatically);
-    f.projectsPanel->setMainWindow(new MainWindowPanelHost(this));
+    MainWindowPanelHost::Parts panelParts;
+    panelParts.caseRecordModule = m_caseRecordModule;
+    panelParts.projectMenu = m_mainMenuBar->projectMenu();
+    panelParts.hasCurrentImageDataset = [this] { return m_currentDataset != nullptr; };
+    panelParts.saveCase = [this] { return m_project && m_project->saveCase(); };
+    f.projectsPanel->setMainWindow(new MainWindowPanelHost(std::move(panelParts), this));
     f.projectsPanel->initContextMenu();
     m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
 
@@ -227,7 +280,21 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     createTreeModules();
     connectStructureTrees();
     connectFileExports();
-    m_tools = new MainWindowTools(this);
+    MainWindowTools::Parts toolParts;
+    toolParts.window = this;
+    toolParts.toolSideBar = m_toolSideBar;
+    toolParts.toolSet = m_toolSet;
+    toolParts.materials = m_materialsController;
+    toolParts.trees = m_treeWrapper;
+    toolParts.annotations = f.annotationControlsPanel;
+    toolParts.caseLayer = m_caseLayer.get();
+    toolParts.caseRecordModule = m_caseRecordModule;
+    toolParts.tasks = &m_taskManager;
+    toolParts.resources = &m_resourceManager;
+    toolParts.viewports = m_viewportsController.get();
+    toolParts.container = f.viewContainer;
+    toolParts.help = m_statusHelpControl;
+    m_tools = new MainWindowTools(std::move(toolParts), std::make_unique<WindowToolsHost>(this), this);
     // A dragged side bar lays out its contents once the drag has ended.
     if (krv::OverlayResize::ActivationFilter* resizing = krv::installSideBarResizing(this))
         connect(resizing, &krv::OverlayResize::ActivationFilter::widgetResized, this, &MainWindow::sideBarResized,
@@ -339,6 +406,11 @@ void MainWindow::prepareSegmentationPanels()
                 if (auto* h = panel ? qobject_cast<MaterialsToolHistogram*>(panel->histogram()) : nullptr)
                     h->copyFrom(*m_histogramWidget);
             });
+}
+
+MainWindowProjectState MainWindow::projectState()
+{
+    return {m_projectFileName, m_lastDir, m_loading, [this](const QString& fileName) { addRecentFile(fileName); }};
 }
 
 SliceViewContainer* MainWindow::viewContainer() const

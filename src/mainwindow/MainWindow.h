@@ -29,6 +29,7 @@ class MainWindowBuildObserver;
 class ControllerToolMaterials;
 class HistogramWidget;
 class MainWindowProject;
+struct MainWindowProjectState;
 class MainWindowStructureCommands;
 class MainWindowTools;
 class MaskExporter;
@@ -135,6 +136,8 @@ public:
     krv::RightControlPanel* toolSideBar() const { return m_toolSideBar; }
     // Saving, backups and opening projects.
     MainWindowProject* project() const { return m_project.get(); }
+    // The project file name, last folder, load flag and recent files the project files change.
+    MainWindowProjectState projectState();
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("MainWindowControls")); }
     bool toolsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("Tools")); }
@@ -406,7 +409,6 @@ private:
 
     class Loaders;
     friend class Loaders;
-    friend class MainWindowProject;
     void restoreWindowGeometry();
     // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
     void applyStoredViewSettings();

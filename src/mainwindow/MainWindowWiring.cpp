@@ -181,7 +181,8 @@ void MainWindow::wireModules()
             &MainWindow::showLoadingWarningDialog);
 
     // Annotations and the description pane.
-    connect(annotations, &AnnotationControlsPanel::renderUpdateNeeded, viewports, &krv::ViewportsController::updateViews);
+    connect(annotations, &AnnotationControlsPanel::renderUpdateNeeded, viewports,
+            &krv::ViewportsController::updateViews);
     if (description) {
         connect(annotations, &AnnotationControlsPanel::descriptionChanged, description,
                 &krv::DescriptionWidget::updateDescription);

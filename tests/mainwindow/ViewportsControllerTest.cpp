@@ -43,12 +43,12 @@ public:
 };
 
 // The log outlives the window, which deletes the viewports left in it.
-struct Controller {
+struct StandaloneViewports {
     QStringList log;
     QWidget window;
     QList<krv::KRVViewport*> linked;
     krv::ViewportsController views;
-    Controller()
+    StandaloneViewports()
     {
         krv::ViewportsController::Parts parts;
         parts.window = &window;
@@ -63,18 +63,18 @@ struct Controller {
     }
 };
 
-constexpr int twoD = krv::KRVViewport::View2DType;
-constexpr int threeD = krv::KRVViewport::View3DType;
+constexpr int sliceType = krv::KRVViewport::View2DType;
+constexpr int volumeType = krv::KRVViewport::View3DType;
 
 }  // namespace
 
 TEST(ViewportsController, SlotsOwnWireAndDeleteTheirViewports)
 {
     mainwindowtest::app();
-    Controller c;
+    StandaloneViewports c;
     RecordingViewport* v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = c.put(i, i == 3 ? threeD : twoD);
+        v[i] = c.put(i, i == 3 ? volumeType : sliceType);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(c.views.viewport(i), v[i]);
         EXPECT_EQ(v[i]->parent(), &c.window);
@@ -90,7 +90,7 @@ TEST(ViewportsController, SlotsOwnWireAndDeleteTheirViewports)
     c.views.setViewport(1, v[1]);
     EXPECT_EQ(c.linked.size(), 4);
     QPointer<krv::KRVViewport> old(v[1]);
-    RecordingViewport* replacement = c.put(1, twoD);
+    RecordingViewport* replacement = c.put(1, sliceType);
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(c.views.viewport(1), replacement);
     EXPECT_EQ(c.linked.last(), replacement);
@@ -99,7 +99,7 @@ TEST(ViewportsController, SlotsOwnWireAndDeleteTheirViewports)
     EXPECT_EQ(c.views.viewport3D(), nullptr);
     EXPECT_EQ(c.views.view3D(), nullptr);
     // A slot out of range takes nothing.
-    auto stray = std::make_unique<RecordingViewport>(twoD, QStringLiteral("stray"), c.log);
+    auto stray = std::make_unique<RecordingViewport>(sliceType, QStringLiteral("stray"), c.log);
     c.views.setViewport(4, stray.get());
     EXPECT_EQ(stray->parent(), nullptr);
 
@@ -114,10 +114,10 @@ TEST(ViewportsController, SlotsOwnWireAndDeleteTheirViewports)
 TEST(ViewportsController, OptionsAndWindowLevelsReachEveryFilledSlot)
 {
     mainwindowtest::app();
-    Controller c;
+    StandaloneViewports c;
     // Slots 1 and 2 stay empty.
-    RecordingViewport* slice = c.put(0, twoD);
-    RecordingViewport* volume = c.put(3, threeD);
+    RecordingViewport* slice = c.put(0, sliceType);
+    RecordingViewport* volume = c.put(3, volumeType);
 
     // The mask overlays in every viewport; only the slice slots draw anew.
     c.views.setVolumeRendererMasks2DOn(false);
