@@ -170,12 +170,12 @@ private:
 MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     : QMainWindow(nullptr)
     , m_buildObserver(buildObserver)
-    , m_resourceManager(&m_taskManager, this)
-    , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
-    , m_form(new MainWindowForm)
     , m_viewportsController(std::make_unique<krv::ViewportsController>())
     , m_viewports(m_viewportsController->viewports())
     , m_viewPlaneControl(m_viewportsController->viewPlaneControlSlot())
+    , m_resourceManager(&m_taskManager, this)
+    , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
+    , m_form(new MainWindowForm)
 {
     m_lastDir = m_lastMaskDir = m_lastMeshDir = QDir::homePath();
     wireProgramServices();

@@ -479,6 +479,12 @@ private:
                          const QModelIndex& parent);
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
+    // The viewports with their view state; first, so that it goes last of
+    // the members. The window's files read its slots and crosshair through
+    // the two references.
+    std::unique_ptr<krv::ViewportsController> m_viewportsController;
+    const std::array<krv::KRVViewport*, viewportCount>& m_viewports;
+    krv::ViewPlaneControl* const& m_viewPlaneControl;
     KRV_TaskManager m_taskManager;
     ProjectBrowser* m_projectBrowser = nullptr;
     KRV_ResourceManager m_resourceManager;
@@ -503,11 +509,7 @@ private:
     QString m_lastMaskDir;
     QString m_lastMeshDir;
 
-    // Viewports, window level and window events. The window's files read
-    // the controller's slots and crosshair through the two references.
-    std::unique_ptr<krv::ViewportsController> m_viewportsController;
-    const std::array<krv::KRVViewport*, viewportCount>& m_viewports;
-    krv::ViewPlaneControl* const& m_viewPlaneControl;
+    // Viewports, window level and window events
     // Set while clearDependentTreeSelections clears the other side.
     bool m_clearingSelections = false;
     WindowLevelWidget* m_windowLevelWidget = nullptr;
