@@ -45,6 +45,7 @@
 #include "mainwindow/TopToolBar.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/StandInVolumeRendering.h"
@@ -72,6 +73,7 @@
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/bases/SegmentationTool.h"
+#include "tools/framework/Tool.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolSet.h"
 #include "mainwindow/RightControlPanel.h"
@@ -125,9 +127,52 @@ private:
     MainWindow* w;
 };
 
+namespace {
+
+// The window as its tools see it.
+class WindowToolsHost : public MainWindowTools::Host {
+public:
+    explicit WindowToolsHost(MainWindow* window) : w(window) {}
+    void setControlsEnabled(bool enabled, bool forTool) override { w->setMainWindowControlsEnabled(enabled, forTool); }
+    void setToolsEnabled(bool enabled) override { w->setToolsEnabled(enabled); }
+    void setVolumeRendererButtonsEnabled(bool enabled) override { w->setVolumeRendererButtonsEnabled(enabled); }
+    void refreshVolumeRenderer(bool forced) override
+    {
+        if (forced)
+            w->refreshVolumeRendererForced();
+        else
+            w->refreshVolumeRenderer();
+    }
+    const vorl::ImageDataset* currentDataset() const override { return w->currentDataset(); }
+    void showDataset(const vorl::ImageDataset* dataset) override { w->SetVoxelData(dataset, true); }
+    void fillWindow() override { w->fillQvnmUi(); }
+    void finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates) override
+    {
+        w->finishCaseModification(modifier, savedStates);
+    }
+    void showToolError(const QString& text) override { w->showToolErrorDialog(text); }
+    void markProjectModified() override
+    {
+        if (MainWindowProject* project = w->project())
+            project->setProjectModified(true);
+    }
+    void followLineWidth(Tool* tool) override
+    {
+        QObject::connect(w, &MainWindow::annotationLineWidthChanged, tool, &Tool::setAnnotationLineWidth);
+    }
+
+private:
+    MainWindow* w;
+};
+
+}  // namespace
+
 MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     : QMainWindow(nullptr)
     , m_buildObserver(buildObserver)
+    , m_viewportsController(std::make_unique<krv::ViewportsController>())
+    , m_viewports(m_viewportsController->viewports())
+    , m_viewPlaneControl(m_viewportsController->viewPlaneControlSlot())
     , m_resourceManager(&m_taskManager, this)
     , m_caseRecordModule(new kernel::MedicalCaseRecordModule)
     , m_form(new MainWindowForm)
@@ -180,7 +225,14 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
                                                    f.statusBarWidget, this);
     noteBuilt(m_viewStateControl, "ViewStateControl");
     f.viewContainer->followLayoutChoice(m_viewStateControl);
-    m_windowStateHelper = new krv::MainWindowStateHelper(this, m_form.get(), m_viewStateControl);
+    krv::MainWindowStateHelper::Parts stateParts;
+    stateParts.viewports = m_viewportsController.get();
+    stateParts.trees = [this] { return m_treeWrapper; };
+    stateParts.textures = m_textureDatabase;
+    stateParts.resources = &m_resourceManager;
+    stateParts.currentDataset = [this] { return m_currentDataset; };
+    m_windowStateHelper =
+        new krv::MainWindowStateHelper(m_form.get(), m_viewStateControl, std::move(stateParts), this);
     noteBuilt(m_windowStateHelper, "MainWindowStateHelper");
     registerConditionalPanels();
 
@@ -189,7 +241,12 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     connect(m_windowLevelWidget, &WindowLevelWidget::windowLevelChanged, this, &MainWindow::activateWindowLevel);
     connect(m_windowLevelWidget, &WindowLevelWidget::changeWindowLevelAutomatically, this,
             &MainWindow::computeWindowLevelAutomatically);
-    f.projectsPanel->setMainWindow(new MainWindowPanelHost(this));
+    MainWindowPanelHost::Parts panelParts;
+    panelParts.caseRecordModule = m_caseRecordModule;
+    panelParts.projectMenu = m_mainMenuBar->projectMenu();
+    panelParts.hasCurrentImageDataset = [this] { return m_currentDataset != nullptr; };
+    panelParts.saveCase = [this] { return m_project && m_project->saveCase(); };
+    f.projectsPanel->setMainWindow(new MainWindowPanelHost(std::move(panelParts), this));
     f.projectsPanel->initContextMenu();
     m_windowLevelWidget->addToViewMenu(m_windowLevelMenu);
 
@@ -208,13 +265,36 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     createToolSet();
     m_statusHelpControl = new krv::StatusHelpControl(f.statusBarWidget, this);
     noteBuilt(m_statusHelpControl, "StatusHelpControl");
+    krv::ViewportsController::Parts viewParts;
+    viewParts.window = this;
+    viewParts.container = f.viewContainer;
+    viewParts.annotations = f.annotationControlsPanel;
+    viewParts.viewState = m_viewStateControl;
+    viewParts.help = m_statusHelpControl;
+    viewParts.resources = &m_resourceManager;
+    viewParts.linkToWindow = [this](krv::KRVViewport* viewport) { linkViewport(viewport); };
+    m_viewportsController->attach(std::move(viewParts));
     f.maskTreeView->setCategory(1);
     f.meshTreeView->setCategory(2);
     createMaterialModules();
     createTreeModules();
     connectStructureTrees();
     connectFileExports();
-    m_tools = new MainWindowTools(this);
+    MainWindowTools::Parts toolParts;
+    toolParts.window = this;
+    toolParts.toolSideBar = m_toolSideBar;
+    toolParts.toolSet = m_toolSet;
+    toolParts.materials = m_materialsController;
+    toolParts.trees = m_treeWrapper;
+    toolParts.annotations = f.annotationControlsPanel;
+    toolParts.caseLayer = m_caseLayer.get();
+    toolParts.caseRecordModule = m_caseRecordModule;
+    toolParts.tasks = &m_taskManager;
+    toolParts.resources = &m_resourceManager;
+    toolParts.viewports = m_viewportsController.get();
+    toolParts.container = f.viewContainer;
+    toolParts.help = m_statusHelpControl;
+    m_tools = new MainWindowTools(std::move(toolParts), std::make_unique<WindowToolsHost>(this), this);
     // A dragged side bar lays out its contents once the drag has ended.
     if (krv::OverlayResize::ActivationFilter* resizing = krv::installSideBarResizing(this))
         connect(resizing, &krv::OverlayResize::ActivationFilter::widgetResized, this, &MainWindow::sideBarResized,
@@ -261,13 +341,7 @@ MainWindow::~MainWindow()
         m_toolSideBar->validator()->setInputProviders({});
     }
     // Viewports and views first, while the data they show still exists.
-    for (krv::KRVViewport* viewport : m_viewports)
-        if (viewport)
-            viewport->detachCrosshair();
-    for (krv::KRVViewport*& viewport : m_viewports) {
-        delete viewport;
-        viewport = nullptr;
-    }
+    m_viewportsController->deleteViewports();
     if (m_form->viewContainer)
         m_form->viewContainer->clearViews();
     deleteOwnedModules();
@@ -334,15 +408,14 @@ void MainWindow::prepareSegmentationPanels()
             });
 }
 
+MainWindowProjectState MainWindow::projectState()
+{
+    return {m_projectFileName, m_lastDir, m_loading, [this](const QString& fileName) { addRecentFile(fileName); }};
+}
+
 SliceViewContainer* MainWindow::viewContainer() const
 {
     return m_form->viewContainer;
-}
-
-void MainWindow::windowLevel(double& window, double& level) const
-{
-    window = m_window;
-    level = m_level;
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -400,9 +473,9 @@ void MainWindow::lateInit()
     }
     // One crosshair and the free planes for all four, and the view-state
     // control's current switches in every viewport.
-    createViewPlaneControl();
+    m_viewportsController->createViewPlaneControl();
     for (krv::KRVViewport* v : m_viewports)
-        applyViewStateTo(v);
+        m_viewportsController->applyViewStateTo(v);
     // Aligning a free plane to an annotation animates the views to their new states.
     // Focusing a structure moves the views onto its box the same way.
     if (krv::RenderWidget* area = views->renderWidget())
@@ -673,13 +746,16 @@ void MainWindow::SetVoxelData(const vorl::ImageDataset* dataset, bool refreshOnl
         m_viewPlaneControl->updateVisibility();
     for (krv::KRVViewport* v : m_viewports)
         if (v && v->inputDataset())
-            applyViewStateTo(v);
-    rememberWindowLevel();
+            m_viewportsController->applyViewStateTo(v);
+    m_viewportsController->rememberWindowLevel();
     // The 3D slice planes show the grey of the 2D views, as after a 2D drag.
-    if (m_currentDataset)
+    if (m_currentDataset) {
+        double window = 0.0, level = 0.0;
+        m_viewportsController->windowLevel(window, level);
         for (krv::KRVViewport* v : m_viewports)
             if (v && v->viewType() == krv::KRVViewport::View3DType)
-                v->setPlaneWindowLevel(m_window, m_level);
+                v->setPlaneWindowLevel(window, level);
+    }
 }
 
 void MainWindow::fillQvnmUi()
@@ -761,14 +837,6 @@ void MainWindow::displayUnshownErrorMessages()
     if (hasUnshownErrorMessages())
         showUnshownErrorMessages(tr("Some files could not be loaded."), tr("Resource Load Error"),
                                  QStringLiteral("Critical"), QDialogButtonBox::Ok, nullptr);
-}
-
-krv::KRVViewport* MainWindow::getViewport3D() const
-{
-    for (krv::KRVViewport* v : m_viewports)
-        if (v && v->viewType() == krv::KRVViewport::View3DType)
-            return v;
-    return nullptr;
 }
 
 void MainWindow::detachPanelsFromCase()

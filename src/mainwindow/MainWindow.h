@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ class MainWindowBuildObserver;
 class ControllerToolMaterials;
 class HistogramWidget;
 class MainWindowProject;
+struct MainWindowProjectState;
 class MainWindowStructureCommands;
 class MainWindowTools;
 class MaskExporter;
@@ -71,6 +73,7 @@ class RightControlPanel;
 class TopToolBar;
 class View3D;
 class ViewStateControl;
+class ViewportsController;
 }
 class SliceViewContainer;
 struct MainWindowForm;
@@ -133,6 +136,8 @@ public:
     krv::RightControlPanel* toolSideBar() const { return m_toolSideBar; }
     // Saving, backups and opening projects.
     MainWindowProject* project() const { return m_project.get(); }
+    // The project file name, last folder, load flag and recent files the project files change.
+    MainWindowProjectState projectState();
     const vorl::ImageDataset* currentDataset() const { return m_currentDataset; }
     bool mainWindowControlsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("MainWindowControls")); }
     bool toolsEnabled() const { return !m_blocking.isBlocked(QStringLiteral("Tools")); }
@@ -148,6 +153,9 @@ public:
 
     // --- Viewports, window level and window events
     static constexpr int viewportCount = 4;
+    // The viewports with their view state and options; the window's slots
+    // below hand on to it where menus, keys and tests know them by name.
+    krv::ViewportsController* viewports() const { return m_viewportsController.get(); }
     krv::KRVViewport* viewport(int index) const;
     // Puts a viewport into slot index (the window owns it from now on; null
     // empties the slot) and wires it as late initialisation wires its own.
@@ -321,7 +329,6 @@ public slots:
     void setMaskDatasetBlendingEnabled(bool enabled);
     void setMeshClippingActive(bool on);
     void setParallelProjection(bool on);
-    void updateViews();
     // Selects the structure whose mask (mesh) has that resource id; a negative
     // id clears the tree's selection. Nothing changes while a tool works.
     void selectMask(int dbId);
@@ -333,13 +340,8 @@ public slots:
     // DICOM attributes; without any the views keep what they show.
     void updateViewMetaData();
     void stylesheetSelected();
-    void showViewRenderer(bool on);
-    void setVolumeRendererMasks2DOn(bool value);
-    void setVolumeRenderDataset(const vorl::ImageDataset* dataset);
-    void setPreviewTransferFunction(VolumeTransferFunction* tf, bool smooth);
     // Free planes off, then every viewport back to its initial view.
     void resetViews(bool animated = true);
-    void resetCamera(bool animated = true);
     void showMultimediaExportDialog();
     // Hides the whole data bar, or shows it again as far as its button allows.
     void setLeftControlPanelVisible(bool visible);
@@ -347,10 +349,6 @@ public slots:
     // actor shows, is selected; nothing found clears that tree's selection.
     void selectMask(const double* worldPos);
     void selectMesh(vtkActor* actor);
-    // The view-state control's clipping box and navigation mode reach the
-    // viewports, the help line and the window's cursor.
-    void onClippingBoxEnabledChanged(bool enabled);
-    void onNavigationModeChanged(krv::InteractorStyleMode mode);
     // The materials collection, its presets cut to the current dataset's values.
     void openMaterialsAssistant();
     // A resource about to go leaves the views (an image that is the current
@@ -363,7 +361,6 @@ public slots:
     // The materials' combined function reaches the 3D view, which draws anew.
     void materialChanged(VolumeTransferFunction* tf);
 
-    void connectViewportWindowing();
     void activateWindowLevel(double window, double level, bool isHU = true);
     void computeWindowLevelAutomatically();
     void applyVoxelInterpolation(int mode);
@@ -394,10 +391,6 @@ protected:
     // Offered once when the program started without anything to open.
     virtual void openGettingStartedDialog();
 
-private slots:
-    void onWindowLevelInteraction(double window, double level);
-    void onPlaneWindowLevelInteraction(double window, double level);
-
 private:
     void detachPanelsFromCase();
     void retranslateMenus();
@@ -410,17 +403,12 @@ private:
     void followConversionTask(KRV_Task* task);
     // Shows the mesh generation preview in the views (null removes it).
     void showMeshPreview(vtkPolyData* mesh);
-    void connectViewport(int index);
-    // The view-plane control over the four viewports, tied to the view-state control.
-    void createViewPlaneControl();
-    // A viewport with a dataset takes the view-state control's switches.
-    void applyViewStateTo(krv::KRVViewport* viewport);
-    void synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane);
-    void rememberWindowLevel();
+    // A viewport put into a slot follows the window: picks select rows, the
+    // shown dataset and the voxel interpolation reach it.
+    void linkViewport(krv::KRVViewport* viewport);
 
     class Loaders;
     friend class Loaders;
-    friend class MainWindowProject;
     void restoreWindowGeometry();
     // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
     void applyStoredViewSettings();
@@ -491,6 +479,12 @@ private:
                          const QModelIndex& parent);
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
+    // The viewports with their view state; first, so that it goes last of
+    // the members. The window's files read its slots and crosshair through
+    // the two references.
+    std::unique_ptr<krv::ViewportsController> m_viewportsController;
+    const std::array<krv::KRVViewport*, viewportCount>& m_viewports;
+    krv::ViewPlaneControl* const& m_viewPlaneControl;
     KRV_TaskManager m_taskManager;
     ProjectBrowser* m_projectBrowser = nullptr;
     KRV_ResourceManager m_resourceManager;
@@ -503,8 +497,6 @@ private:
     ToolSet* m_toolSet = nullptr;
     krv::RightControlPanel* m_toolSideBar = nullptr;
     const vorl::ImageDataset* m_currentDataset = nullptr;
-    double m_window = 0.0;
-    double m_level = 0.0;
     bool m_loading = false;
     WindowBlockingRegistry m_blocking;
     QString m_projectFileName;
@@ -518,8 +510,6 @@ private:
     QString m_lastMeshDir;
 
     // Viewports, window level and window events
-    krv::KRVViewport* m_viewports[viewportCount] = {};
-    krv::ViewPlaneControl* m_viewPlaneControl = nullptr;
     // Set while clearDependentTreeSelections clears the other side.
     bool m_clearingSelections = false;
     WindowLevelWidget* m_windowLevelWidget = nullptr;

@@ -1,33 +1,37 @@
 #include "mainwindow/MainWindowPanelHost.h"
 
-#include "mainwindow/MainMenuBar.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/RecentFilesMenu.h"
 #include "project/MedicalCaseRecordModule.h"
 
-MainWindowPanelHost::MainWindowPanelHost(MainWindow* window) : QObject(window), m_window(window) {}
+MainWindowPanelHost::MainWindowPanelHost(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_caseRecordModule(parts.caseRecordModule)
+    , m_projectMenu(parts.projectMenu)
+    , m_hasCurrentImageDataset(std::move(parts.hasCurrentImageDataset))
+    , m_saveCase(std::move(parts.saveCase))
+{
+}
 
 kernel::MedicalCaseRecord* MainWindowPanelHost::panelCaseRecord() const
 {
-    return m_window->caseRecordModule() ? m_window->caseRecordModule()->caseRecord() : nullptr;
+    return m_caseRecordModule ? m_caseRecordModule->caseRecord() : nullptr;
 }
 
 bool MainWindowPanelHost::hasCurrentImageDataset() const
 {
-    return m_window->currentDataset() != nullptr;
+    return m_hasCurrentImageDataset && m_hasCurrentImageDataset();
 }
 
 bool MainWindowPanelHost::saveCase()
 {
-    return m_window->project() && m_window->project()->saveCase();
+    return m_saveCase && m_saveCase();
 }
 
 ProjectPanelHost::ProjectMenuEntries MainWindowPanelHost::projectMenuEntries() const
 {
     ProjectMenuEntries entries;
-    krv::ProjectMenu* menu = m_window->mainMenuBar() ? m_window->mainMenuBar()->projectMenu() : nullptr;
+    krv::ProjectMenu* menu = m_projectMenu;
     if (!menu)
         return entries;
     entries.projectCollection = menu->projectCollectionAction();

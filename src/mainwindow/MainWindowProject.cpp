@@ -66,18 +66,19 @@ bool askYesNo(QWidget* parent, const QString& title, const QString& text)
 MainWindowProject::MainWindowProject(MainWindow* window)
     : QObject(nullptr),
       w(window),
+      m_windowState(window->projectState()),
       m_resources(*window->resourceManager()),
       m_backups([window](const QString& title, const QString& text) { return askYesNo(window, title, text); }),
       m_saver(*this, &m_backups)
 {
-    m_saver.lastDirectory = w->m_lastDir;
+    m_saver.lastDirectory = m_windowState.lastDirectory;
     m_saver.saveEnded = [this](bool success, bool backup) {
         m_backupWriting = false;
         if (backup)
             return;
         // A Save As names the window's project only once its file is in place.
-        w->m_projectFileName = m_saver.projectFileName;
-        w->m_lastDir = m_saver.lastDirectory;
+        m_windowState.projectFileName = m_saver.projectFileName;
+        m_windowState.lastDirectory = m_saver.lastDirectory;
         updateWindowTitle();
         w->form()->projectsPanel->updateProjectLabel();
         emit saveEnded(success);
@@ -92,7 +93,7 @@ MainWindowProject::MainWindowProject(MainWindow* window)
     });
     // New data in a filled window is an edit of the project.
     connect(w->resourceManager(), &KRV_ResourceManager::resourceAdded, this, [this] {
-        if (!w->m_loading && hasCaseRecord())
+        if (!m_windowState.loading && hasCaseRecord())
             projectChanged();
     });
     createActions();
@@ -140,11 +141,11 @@ void MainWindowProject::createActions()
 template <class F>
 bool MainWindowProject::withWindowState(F run)
 {
-    m_saver.projectFileName = w->m_projectFileName;
-    m_saver.lastDirectory = w->m_lastDir;
+    m_saver.projectFileName = m_windowState.projectFileName;
+    m_saver.lastDirectory = m_windowState.lastDirectory;
     const bool started = run();
-    w->m_projectFileName = m_saver.projectFileName;
-    w->m_lastDir = m_saver.lastDirectory;
+    m_windowState.projectFileName = m_saver.projectFileName;
+    m_windowState.lastDirectory = m_saver.lastDirectory;
     updateWindowTitle();
     return started;
 }
@@ -166,7 +167,7 @@ bool MainWindowProject::saveCaseAs()
 bool MainWindowProject::mayStartSave() const
 {
     // Not while a project loads or the controls are locked for other work.
-    return !w->m_loading && w->mainWindowControlsEnabled() && hasCaseRecord();
+    return !m_windowState.loading && w->mainWindowControlsEnabled() && hasCaseRecord();
 }
 
 bool MainWindowProject::saveCaseAsync(const QString& filename, const QString& filetype)
@@ -211,10 +212,11 @@ void MainWindowProject::setProjectModified(bool modified)
 void MainWindowProject::updateWindowTitle()
 {
     // "[*]" shows the modified mark.
-    const QString file = QFileInfo(w->m_projectFileName).fileName();
+    const QString file = QFileInfo(m_windowState.projectFileName).fileName();
     w->setWindowTitle(file.isEmpty() ? QStringLiteral("Quorvane[*]") : file + QStringLiteral("[*] - Quorvane"));
     // Exports start beside the project, or for a new case beside its data.
-    KRV_FileDialog::setStartFolder(file.isEmpty() ? w->m_lastDir : QFileInfo(w->m_projectFileName).absolutePath());
+    KRV_FileDialog::setStartFolder(file.isEmpty() ? m_windowState.lastDirectory
+                                                  : QFileInfo(m_windowState.projectFileName).absolutePath());
 }
 
 QString MainWindowProject::askSaveFileName(const QString& caption, const QString& proposed, const QString& filters)
@@ -224,7 +226,7 @@ QString MainWindowProject::askSaveFileName(const QString& caption, const QString
 
 void MainWindowProject::addRecentFile(const QString& fileName)
 {
-    w->addRecentFile(fileName);
+    m_windowState.addRecentFile(fileName);
 }
 
 void MainWindowProject::setControlsEnabled(bool enabled)
@@ -352,10 +354,10 @@ void MainWindowProject::openXmlProject(const QString& fileName)
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     if (!module->openCaseRecord(fileName))
         return;  // the module has told the reason
-    w->m_projectFileName = fileName;
+    m_windowState.projectFileName = fileName;
     m_saver.projectOrigin = kernel::ProjectSaver::XmlProject;
     w->setMainWindowControlsEnabled(false, false);
-    w->m_loading = true;
+    m_windowState.loading = true;
     const QFileInfo info(fileName);
     const QString folder = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".data"));
     if (!module->loadResources(&m_resources, folder, [this] { projectLoaded(); }))
@@ -369,10 +371,10 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
         return;
     module->resetCaseRecord();
     m_restoringBackup = QFileInfo(fileName).completeSuffix() == kernel::BackupModule::backupSuffix();
-    w->m_projectFileName = projectFile;
+    m_windowState.projectFileName = projectFile;
     m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
     w->setMainWindowControlsEnabled(false, false);
-    w->m_loading = true;
+    m_windowState.loading = true;
     MainWindowProjectResources* resources = &m_resources;
     auto* task = new KRV_TaskSingle([this, resources, module, fileName](ThreadProgress* progress) {
         kernel::KRV_QvnCryptoImporter importer(resources);
@@ -395,10 +397,10 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
         return;
     module->resetCaseRecord();
     m_restoringBackup = false;
-    w->m_projectFileName = fileName;
+    m_windowState.projectFileName = fileName;
     m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
     w->setMainWindowControlsEnabled(false, false);
-    w->m_loading = true;
+    m_windowState.loading = true;
     auto* task = new KRV_QvnDcmImportTask(&m_resources, module, fileName);
     task->setName(tr("Opening Project ..."));
     connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);

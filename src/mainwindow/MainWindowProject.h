@@ -12,12 +12,23 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CaseRecordFreeze;
 class KRV_Task;
 class MainWindow;
 class QAction;
+
+// What the project files change of the window besides its widgets: the
+// project file name and last folder, whether a load runs, and the recent
+// files. The window lends them for its project's whole life.
+struct MainWindowProjectState {
+    QString& projectFileName;
+    QString& lastDirectory;
+    bool& loading;
+    std::function<void(const QString&)> addRecentFile;
+};
 
 class MainWindowProject : public QObject, public kernel::ProjectSaveHost {
     Q_OBJECT
@@ -92,6 +103,7 @@ private:
     void createActions();
 
     MainWindow* w;
+    MainWindowProjectState m_windowState;
     MainWindowProjectResources m_resources;
     kernel::BackupModule m_backups;
     kernel::ProjectSaver m_saver;

@@ -7,11 +7,11 @@
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MeshMotionPlan.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewStateControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "pictures/TextureImageDatabase.h"
 #include "renderwidget/AppearanceTransitionControl.h"
 #include "renderwidget/RenderWidget.h"
@@ -85,13 +85,14 @@ bool hideAndUnclip(kernel::CRSegmentedStructure& structure)
 // once per structure.
 class HeldViewUpdates {
 public:
-    explicit HeldViewUpdates(MainWindow* window)
+    explicit HeldViewUpdates(const ViewportsController* viewports)
     {
-        for (int i = 0; window && i < MainWindow::viewportCount; ++i)
-            if (KRVViewport* viewport = window->viewport(i)) {
-                viewport->holdUpdates();
-                m_held.append(viewport);
-            }
+        if (viewports)
+            for (KRVViewport* viewport : viewports->viewports())
+                if (viewport) {
+                    viewport->holdUpdates();
+                    m_held.append(viewport);
+                }
     }
     ~HeldViewUpdates()
     {
@@ -116,9 +117,20 @@ constexpr ViewPerspective planeOrder[] = {XYPlane, XZPlane, YZPlane, FreePlane1,
 
 }  // namespace
 
-MainWindowStateHelper::MainWindowStateHelper(MainWindow* window, MainWindowForm* form, ViewStateControl* viewState)
-    : QObject(window), m_window(window), m_form(form), m_viewState(viewState)
+MainWindowStateHelper::MainWindowStateHelper(MainWindowForm* form, ViewStateControl* viewState, Parts parts,
+                                             QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)), m_viewports(m_parts.viewports), m_form(form), m_viewState(viewState)
 {
+}
+
+TreeWidgetWrapper* MainWindowStateHelper::treeWrapper() const
+{
+    return m_parts.trees ? m_parts.trees() : nullptr;
+}
+
+const vorl::ImageDataset* MainWindowStateHelper::currentDataset() const
+{
+    return m_parts.currentDataset ? m_parts.currentDataset() : nullptr;
 }
 
 QToolButton* MainWindowStateHelper::panelButton(PanelToggle toggle) const
@@ -224,13 +236,13 @@ void MainWindowStateHelper::applyViewOptions(const SnapshotState& state)
     current[3].colorWindow = stored.colorWindow;
     current[3].colorLevel = stored.colorLevel;
     for (int i = 0; i < 4; ++i)
-        if (KRVViewport* viewport = m_window ? m_window->viewport(i) : nullptr)
+        if (KRVViewport* viewport = m_viewports ? m_viewports->viewport(i) : nullptr)
             viewport->applyViewportState(current[i]);
 }
 
 QList<kernel::CRSegmentedStructure*> MainWindowStateHelper::structures() const
 {
-    TreeWidgetWrapper* trees = m_window ? m_window->treeWrapper() : nullptr;
+    TreeWidgetWrapper* trees = treeWrapper();
     if (!trees || !trees->caseRecordModule())
         return {};
     return trees->structuresInTreeOrder(TreeWidgetItem::Mask) + trees->structuresInTreeOrder(TreeWidgetItem::Mesh);
@@ -254,12 +266,12 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
         applyMeshMotionTick(appearances);
         return;
     }
-    TreeWidgetWrapper* trees = m_window ? m_window->treeWrapper() : nullptr;
+    TreeWidgetWrapper* trees = treeWrapper();
     const QList<kernel::CRSegmentedStructure*> all = structures();
     if (!trees || all.isEmpty())
         return;
-    CountedImages images(m_window->textureImageDatabase());
-    const HeldViewUpdates held(m_window);
+    CountedImages images(m_parts.textures);
+    const HeldViewUpdates held(m_viewports);
     QList<kernel::CRSegmentedStructure*> changed;
     static const std::string noId;
     for (kernel::CRSegmentedStructure* structure : all) {
@@ -282,11 +294,11 @@ void MainWindowStateHelper::applyStructureAppearances(const StructureAppearances
 
 void MainWindowStateHelper::applyMeshMotionTick(const StructureAppearances& appearances)
 {
-    TreeWidgetWrapper* trees = m_window ? m_window->treeWrapper() : nullptr;
+    TreeWidgetWrapper* trees = treeWrapper();
     const QList<kernel::CRSegmentedStructure*> all = structures();
     if (!trees || all.isEmpty())
         return;
-    const HeldViewUpdates held(m_window);
+    const HeldViewUpdates held(m_viewports);
     if (!m_meshMotion)
         m_meshMotion = std::make_unique<MeshMotionPlan>();
     QList<kernel::CRSegmentedStructure*> changed;
@@ -304,7 +316,7 @@ void MainWindowStateHelper::applyMeshMotionTick(const StructureAppearances& appe
         else if (change == AppearanceChange::PlaceOnly)
             moved = true;
     }
-    m_meshMotion->placeMoved(m_window->getViewport3D(), m_window->resourceManager());
+    m_meshMotion->placeMoved(m_viewports ? m_viewports->viewport3D() : nullptr, m_parts.resources);
     if (moved)
         trees->noteMeshesMoved();
     if (changed.isEmpty())
@@ -324,14 +336,14 @@ AnnotationAppearances MainWindowStateHelper::annotationAppearances()
 void MainWindowStateHelper::applyAnnotationAppearances(const AnnotationAppearances& appearances)
 {
     if (m_form && m_form->annotationControlsPanel) {
-        const HeldViewUpdates held(m_window);
+        const HeldViewUpdates held(m_viewports);
         m_form->annotationControlsPanel->applyAnnotationAppearances(appearances);
     }
 }
 
 std::array<int, 3> MainWindowStateHelper::datasetDimensions() const
 {
-    const vorl::ImageDataset* dataset = m_window ? m_window->currentDataset() : nullptr;
+    const vorl::ImageDataset* dataset = currentDataset();
     if (!dataset)
         return {{0, 0, 0}};
     const std::size_t* d = dataset->dimensions();
@@ -340,7 +352,7 @@ std::array<int, 3> MainWindowStateHelper::datasetDimensions() const
 
 vorl::DatasetWorldEmbedding MainWindowStateHelper::datasetWorldEmbedding() const
 {
-    const vorl::ImageDataset* dataset = m_window ? m_window->currentDataset() : nullptr;
+    const vorl::ImageDataset* dataset = currentDataset();
     return dataset ? dataset->worldEmbedding : vorl::DatasetWorldEmbedding();
 }
 
@@ -348,7 +360,7 @@ bool MainWindowStateHelper::datasetGeometry(std::array<int, 3>& dimensions, std:
 {
     // A project whose image failed to load announces its snapshots without
     // a dataset: nothing to repair free planes with.
-    if (!m_window || !m_window->currentDataset())
+    if (!currentDataset())
         return false;
     dimensions = datasetDimensions();
     const vorl::DatasetWorldEmbedding embedding = datasetWorldEmbedding();

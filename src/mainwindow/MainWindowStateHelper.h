@@ -3,23 +3,28 @@
 #include "snapshots/SnapshotStage.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <memory>
 
-class MainWindow;
+class KRV_ResourceManager;
 class QToolButton;
+class TextureImageDatabase;
+class TreeWidgetWrapper;
 struct MainWindowForm;
 
 namespace vorl {
 class DatasetWorldEmbedding;
+class ImageDataset;
 }
 
 namespace krv {
 
 class MeshMotionPlan;
 class ViewStateControl;
+class ViewportsController;
 
 // The parts of the window a snapshot records, read from and written to the
 // live widgets: the view toggles of the view-state control, the side panels'
@@ -29,7 +34,17 @@ class ViewStateControl;
 class MainWindowStateHelper : public QObject, public SnapshotViewHost {
     Q_OBJECT
 public:
-    MainWindowStateHelper(MainWindow* window, MainWindowForm* form, ViewStateControl* viewState);
+    // What the helper reads and writes besides the form and the view-state
+    // control. The trees are asked for when needed: they are made after it.
+    struct Parts {
+        ViewportsController* viewports = nullptr;
+        std::function<TreeWidgetWrapper*()> trees;
+        TextureImageDatabase* textures = nullptr;
+        KRV_ResourceManager* resources = nullptr;
+        std::function<const vorl::ImageDataset*()> currentDataset;
+    };
+
+    MainWindowStateHelper(MainWindowForm* form, ViewStateControl* viewState, Parts parts, QObject* parent);
     MainWindowForm* form() const { return m_form; }
     ViewStateControl* viewStateControl() const { return m_viewState; }
 
@@ -68,8 +83,12 @@ public:
 private:
     QList<kernel::CRSegmentedStructure*> structures() const;
     void applyMeshMotionTick(const StructureAppearances& appearances);
+    TreeWidgetWrapper* treeWrapper() const;
+    const vorl::ImageDataset* currentDataset() const;
 
-    MainWindow* m_window;
+    Parts m_parts;
+    // The controller goes before the window's children do.
+    QPointer<ViewportsController> m_viewports;
     MainWindowForm* m_form;
     ViewStateControl* m_viewState;
     std::unique_ptr<MeshMotionPlan> m_meshMotion;

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QMainWindow>
 #include <QPainter>
 
 #include <vtkImageData.h>
@@ -23,10 +24,8 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowForm.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/MainWindowProject.h"
+#include "mainwindow/ViewportsController.h"
 #include "mainwindow/ToolResultProcessor.h"
 #include "materials/MaterialsController.h"
 #include "project/CaseRecordHelper.h"
@@ -71,9 +70,10 @@ QColor structureColor(kernel::CRSegmentedStructure* structure)
 
 }  // namespace
 
-MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window(window)
+MainWindowTools::MainWindowTools(Parts parts, std::unique_ptr<Host> host, QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)), m_host(std::move(host))
 {
-    if (krv::RightControlPanel* bar = window->toolSideBar()) {
+    if (krv::RightControlPanel* bar = m_parts.toolSideBar) {
         connect(bar->panel(), &krv::ToolPanel::activeToolChanged, this, &MainWindowTools::setActiveTool);
         connect(bar->panel(), &krv::ToolPanel::activeToolClosing, this, &MainWindowTools::closeActiveTool);
         // At teardown the panel goes after the viewports: the tool goes with it.
@@ -83,10 +83,10 @@ MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window
         });
     }
     // A material a tool hands over is named (and coloured) by the user first.
-    if (MaterialsController* materials = window->materialsController())
+    if (MaterialsController* materials = m_parts.materials)
         connect(materials, &MaterialsController::requestNewMaterialDialog, this, &MainWindowTools::askForNewMaterial,
                 Qt::UniqueConnection);
-    if (ToolSet* tools = window->toolSet()) {
+    if (ToolSet* tools = m_parts.toolSet) {
         connect(tools, &ToolSet::rewriteMaskToCaseRecordClicked, this, &MainWindowTools::rewriteStructures);
         connect(tools, &ToolSet::changeVolumeRendererType, this, &MainWindowTools::setToolRenderMode);
     }
@@ -95,10 +95,15 @@ MainWindowTools::MainWindowTools(MainWindow* window) : QObject(window), m_window
 void MainWindowTools::setToolRenderMode(int mode)
 {
     m_toolRenderMode = mode;
-    m_window->refreshVolumeRenderer();
+    m_host->refreshVolumeRenderer(false);
 }
 
 MainWindowTools::~MainWindowTools() = default;
+
+krv::KRVViewport* MainWindowTools::viewportAt(int index) const
+{
+    return m_parts.viewports ? m_parts.viewports->viewport(index) : nullptr;
+}
 
 QImage MainWindowTools::viewIcon(const QImage& icon)
 {
@@ -129,7 +134,7 @@ QImage MainWindowTools::viewIcon(const QImage& icon)
 
 kernel::CRSegmentedStructure* MainWindowTools::structureFromSelection() const
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_parts.trees;
     if (!trees)
         return nullptr;
     for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)}) {
@@ -152,7 +157,7 @@ kernel::CRSegmentedStructure* MainWindowTools::structureFromSelection() const
 void MainWindowTools::noteOwnSelection()
 {
     m_ownSelection.clear();
-    if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+    if (TreeWidgetWrapper* trees = m_parts.trees)
         for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
             if (QItemSelectionModel* selection = trees->selectionModel(category))
                 for (const QModelIndex& row : selection->selectedRows(0))
@@ -161,7 +166,7 @@ void MainWindowTools::noteOwnSelection()
 
 bool MainWindowTools::selectionIsOwn() const
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_parts.trees;
     if (!trees || m_ownSelection.isEmpty())
         return false;
     QList<QPersistentModelIndex> now;
@@ -177,16 +182,16 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     (void)parameterWidget;
     if (!tool)
         return;
-    krv::RightControlPanel* bar = m_window->toolSideBar();
+    krv::RightControlPanel* bar = m_parts.toolSideBar;
     m_inputStructure = structureFromSelection();
     if (m_inputStructure && !selectionIsOwn())
         ColorManager::setTemporaryAnnotationColor(structureColor(m_inputStructure));
     const std::shared_ptr<ToolInfo> info = ToolRegistry::instance().createToolInfo(tool->getToolId());
     // The validator is asked before the tool-in-use lock, which disables every tool button.
     const bool inputsMet = !info || !bar || bar->validator()->isToolEnabled(*info);
-    m_window->setMainWindowControlsEnabled(false, true);
+    m_host->setControlsEnabled(false, true);
     if (!inputsMet) {
-        m_window->setMainWindowControlsEnabled(true, true);
+        m_host->setControlsEnabled(true, true);
         ColorManager::clearTemporaryAnnotationColor();
         m_inputStructure = nullptr;
         if (bar)
@@ -195,27 +200,27 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     }
     m_activeTool = tool;
     linkTool(tool.get());
-    for (int i = 0; i < MainWindow::viewportCount; ++i) {
-        krv::KRVViewport* viewport = m_window->viewport(i);
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i) {
+        krv::KRVViewport* viewport = viewportAt(i);
         const bool is2D = viewport && viewport->viewType() == krv::KRVViewport::View2DType;
         tool->setCurrentSlice(viewport ? viewport->viewPerspective() : i, is2D ? viewport->slicePosition() : -1);
     }
     setToolIcon(tool);
     if (tool->usesVolumeRendererButtons())
-        m_window->setVolumeRendererButtonsEnabled(false);
+        m_host->setVolumeRendererButtonsEnabled(false);
     auto* materialTool = dynamic_cast<MaterialTool*>(tool.get());
     if (materialTool && bar)
         connect(materialTool, &MaterialTool::closeTool, bar->panel(), [panel = bar->panel()] { panel->closeAllTools(false); });
-    tool->setInputDataset(m_window->currentDataset());
-    if (materialTool && m_window->materialsController())
-        materialTool->setMaterial(m_window->materialsController()->selectedMaterial());
-    for (int i = 0; i < MainWindow::viewportCount; ++i)
-        if (krv::KRVViewport* viewport = m_window->viewport(i))
+    tool->setInputDataset(m_host->currentDataset());
+    if (materialTool && m_parts.materials)
+        materialTool->setMaterial(m_parts.materials->selectedMaterial());
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i)
+        if (krv::KRVViewport* viewport = viewportAt(i))
             viewport->setToolView(tool->createView(viewport->viewType()));
-    if (krv::ViewPlaneControl* planes = m_window->viewPlaneControl())
+    if (krv::ViewPlaneControl* planes = m_parts.viewports ? m_parts.viewports->viewPlaneControl() : nullptr)
         tool->setCurrentPosition(planes->crosshairPosition());
     tool->setInputStructure(m_inputStructure);
-    AnnotationControlsPanel* annotations = m_window->form() ? m_window->form()->annotationControlsPanel : nullptr;
+    AnnotationControlsPanel* annotations = m_parts.annotations;
     if (!m_inputStructure && annotations)
         tool->setInputAnnotation(annotations->currentAnnotation());
     if (annotations) {
@@ -224,36 +229,37 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
         tool->setAllAnnotations(leaves);
     }
     QList<kernel::CRSegmentedStructure*> structures;
-    if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+    if (TreeWidgetWrapper* trees = m_parts.trees)
         for (int category : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
             structures << trees->descendantItems(trees->rootItem(category));
     tool->setAllStructures(structures);
-    m_window->installEventFilter(tool.get());
-    m_window->refreshVolumeRendererForced();
+    if (m_parts.window)
+        m_parts.window->installEventFilter(tool.get());
+    m_host->refreshVolumeRenderer(true);
 }
 
 void MainWindowTools::linkTool(Tool* tool)
 {
     // Slices by view perspective (0 the XY, 1 the YZ, 2 the XZ slices), then the position.
-    if (krv::ViewPlaneControl* planes = m_window->viewPlaneControl()) {
+    if (krv::ViewPlaneControl* planes = m_parts.viewports ? m_parts.viewports->viewPlaneControl() : nullptr) {
         connect(planes, &krv::ViewPlaneControl::crosshairPlaneChanged, tool, &Tool::handleSliceChanged);
         connect(planes, &krv::ViewPlaneControl::crosshairPositionChanged, tool,
                 [tool](vorl::DatasetCoordinates position) { tool->setCurrentPosition(position); });
     }
-    connect(m_window, &MainWindow::annotationLineWidthChanged, tool, &Tool::setAnnotationLineWidth);
+    m_host->followLineWidth(tool);
     ColorManager::connectAnnotationColorChanged(tool, SIGNAL(annotationColorChanged()));
     connect(tool, &Tool::requestSliceChange, this, [this](int slice, int direction) {
-        krv::RenderWidget* widget = m_window->viewContainer() ? m_window->viewContainer()->renderWidget() : nullptr;
+        krv::RenderWidget* widget = m_parts.container ? m_parts.container->renderWidget() : nullptr;
         if (!widget || !widget->viewportStateTransitionControl())
             return;
         for (int i = 0; i < 3; ++i)
-            if (krv::KRVViewport* viewport = m_window->viewport(i))
+            if (krv::KRVViewport* viewport = viewportAt(i))
                 if (viewport->viewType() == krv::KRVViewport::View2DType && viewport->viewPerspective() == direction) {
                     widget->viewportStateTransitionControl()->animateToSlice(slice, i);
                     return;
                 }
     });
-    krv::KRVViewport* second = m_window->viewport(1);
+    krv::KRVViewport* second = viewportAt(1);
     tool->setAnnotationLineWidth(second ? second->lineWidth() : 0);
 }
 
@@ -261,22 +267,23 @@ void MainWindowTools::closeActiveTool()
 {
     if (!m_activeTool)
         return;
-    for (int i = 0; i < MainWindow::viewportCount; ++i)
-        if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i)
+        if (krv::KRVViewport* viewport = viewportAt(i)) {
             viewport->setToolView(nullptr);
             viewport->setToolIcon(nullptr);
             viewport->toggleToolDisplays(false);
         }
-    m_window->removeEventFilter(m_activeTool.get());
-    m_window->setVolumeRendererButtonsEnabled(true);
+    if (m_parts.window)
+        m_parts.window->removeEventFilter(m_activeTool.get());
+    m_host->setVolumeRendererButtonsEnabled(true);
     ColorManager::clearTemporaryAnnotationColor();
-    m_window->setMainWindowControlsEnabled(true, true);
+    m_host->setControlsEnabled(true, true);
     m_inputStructure = nullptr;
     m_activeTool.reset();
     m_toolRenderMode = 0;
-    m_window->refreshVolumeRenderer();
+    m_host->refreshVolumeRenderer(false);
     // The help line drops the closed tool's hints.
-    if (krv::StatusHelpControl* help = m_window->statusHelpControl())
+    if (krv::StatusHelpControl* help = m_parts.help)
         help->toolStatusChanged();
 }
 
@@ -300,8 +307,8 @@ void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
         icon.paint(&painter, QRect(QPoint(0, 0), size));
     }
     const QImage flipped = viewIcon(picture);
-    for (int i = 0; i < MainWindow::viewportCount; ++i) {
-        krv::KRVViewport* viewport = m_window->viewport(i);
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i) {
+        krv::KRVViewport* viewport = viewportAt(i);
         if (!viewport)
             continue;
         auto image = vtkSmartPointer<vtkImageData>::New();
@@ -320,13 +327,13 @@ void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 {
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     const std::shared_ptr<KRV_ResourceMask> resource =
-        m_window->caseLayer() ? m_window->caseLayer()->maskOf(structure) : nullptr;
+        m_parts.caseLayer ? m_parts.caseLayer->maskOf(structure) : nullptr;
     const vorl::ImageDataset* mask = resource ? resource->dataset() : nullptr;
     if (!mask)
         return;
     const QColor color = structureColor(structure);
-    for (int i = 0; i < MainWindow::viewportCount; ++i) {
-        krv::KRVViewport* viewport = m_window->viewport(i);
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i) {
+        krv::KRVViewport* viewport = viewportAt(i);
         if (!viewport || viewport->viewType() != krv::KRVViewport::View2DType)
             continue;
         if (viewport->containsOverlay(mask))
@@ -339,23 +346,22 @@ void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)
 
 bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> results)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_parts.trees;
     if (!trees)
         return false;
     std::array<krv::KRVViewport*, 4> viewports{};
-    for (int i = 0; i < MainWindow::viewportCount; ++i)
-        viewports[std::size_t(i)] = m_window->viewport(i);
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i)
+        viewports[std::size_t(i)] = viewportAt(i);
     // Made once, on the first list: the trees, layer, materials and panels
     // it holds are the window's for its whole life; the viewports are not.
     if (!m_processor) {
-        MainWindowForm* form = m_window->form();
         m_processor = std::make_unique<krv::ToolResultProcessor>(
-            m_window->caseLayer(), trees, form ? form->annotationControlsPanel : nullptr,
-            m_window->materialsController(),
+            m_parts.caseLayer, trees, m_parts.annotations, m_parts.materials,
             [this](std::shared_ptr<CaseModifier> modifier, QString title) {
                 runCaseModifier(std::move(modifier), title);
             },
-            [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports, m_window);
+            [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports,
+            qobject_cast<QMainWindow*>(m_parts.window));
         m_processor->setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
     }
     krv::ToolResultProcessor& processor = *m_processor;
@@ -364,9 +370,9 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     if (m_overwriteQuestion)
         processor.setOverwriteQuestion(m_overwriteQuestion);
     ToolResultTarget target;
-    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    kernel::MedicalCaseRecordModule* module = m_parts.caseRecordModule.data();
     target.caseRecord = module ? module->caseRecord() : nullptr;
-    target.currentDataset = m_window->currentDataset();
+    target.currentDataset = m_host->currentDataset();
     // A material converted to a mask proposes the material's name and colour.
     const MaskResult* converted = results.size() == 1 ? results.first().as<MaskResult>() : nullptr;
     if (!sourceTool && converted && converted->materialMode == MaskMaterialMode::Link && converted->material) {
@@ -379,9 +385,8 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     if (applied) {
         // Every applied result changes the case (a corrected dataset as well
         // as a new mask): the title marks it as Close asks about it.
-        if (MainWindowProject* project = m_window->project())
-            project->setProjectModified(true);
-        if (krv::RightControlPanel* bar = m_window->toolSideBar())
+        m_host->markProjectModified();
+        if (krv::RightControlPanel* bar = m_parts.toolSideBar)
             bar->panel()->closeAllTools(false);
     }
     return applied;
@@ -392,8 +397,8 @@ void MainWindowTools::askForNewMaterial(Material* material, bool* accepted)
     if (!material || !accepted)
         return;
     TreeItemCreationInteraction interaction;
-    interaction.dialogParent = m_window;
-    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    interaction.dialogParent = m_parts.window;
+    kernel::MedicalCaseRecordModule* module = m_parts.caseRecordModule.data();
     interaction.caseRecordProvider = [module] { return module ? module->caseRecord() : nullptr; };
     interaction.runDialog = m_runCreationDialog;
     QString name = material->name();
@@ -407,11 +412,11 @@ void MainWindowTools::askForNewMaterial(Material* material, bool* accepted)
 
 void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title)
 {
-    kernel::MedicalCaseRecordModule* module = m_window->caseRecordModule();
+    kernel::MedicalCaseRecordModule* module = m_parts.caseRecordModule.data();
     kernel::MedicalCaseRecord* record = module ? module->caseRecord() : nullptr;
     if (!modifier || !record)
         return;
-    if (krv::RightControlPanel* bar = m_window->toolSideBar())
+    if (krv::RightControlPanel* bar = m_parts.toolSideBar)
         bar->panel()->closeAllTools(false);
     // The worker changes a copy while the trees and panels go on reading the
     // record; the copy takes the record's place on the GUI thread when it is
@@ -423,21 +428,21 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
         request.iconType = QStringLiteral("Warning");
         request.title = title;
         request.text = tr("The project could not be prepared for this change; it was left as it is.");
-        request.parent = m_window;
+        request.parent = m_parts.window;
         krv::MessageBoxPresenter::show(request);
         return;
     }
     auto copy = std::make_shared<std::unique_ptr<kernel::MedicalCaseRecord>>(
         static_cast<kernel::MedicalCaseRecord*>(deepCopy.release()));
-    m_window->setMainWindowControlsEnabled(false, false);
-    m_window->setToolsEnabled(false);
+    m_host->setControlsEnabled(false, false);
+    m_host->setToolsEnabled(false);
     // Where the views look now; the modifier moves these along with the case,
     // for the views to return to after a change of the world embedding.
     auto states = std::make_shared<QVector<krv::ViewportState>>();
-    krv::RenderWidget* widget = m_window->viewContainer() ? m_window->viewContainer()->renderWidget() : nullptr;
+    krv::RenderWidget* widget = m_parts.container ? m_parts.container->renderWidget() : nullptr;
     if (widget && widget->viewportStateTransitionControl())
         *states = widget->viewportStateTransitionControl()->currentViewportStates();
-    KRV_ResourceManager* resources = m_window->resourceManager();
+    KRV_ResourceManager* resources = m_parts.resources;
     auto* task = new KRV_TaskSingle([modifier, root = copy->get(), resources, states](ThreadProgress* progress) {
         modifier->setProgress(progress);
         modifier->apply(root, resources);
@@ -447,50 +452,55 @@ void MainWindowTools::runCaseModifier(std::shared_ptr<CaseModifier> modifier, QS
     });
     task->setName(title);
     const auto unlock = [this] {
-        m_window->setMainWindowControlsEnabled(true, false);
-        m_window->setToolsEnabled(true);
+        m_host->setControlsEnabled(true, false);
+        m_host->setToolsEnabled(true);
     };
     connect(task, &KRV_Task::taskFinished, this, [this, modifier, copy, states, unlock, title] {
-        krv::CaseLayer::RecordSwap swap = m_window->caseLayer()->adoptChangedRecord(std::move(*copy));
+        krv::CaseLayer* layer = m_parts.caseLayer;
+        if (!layer) {
+            unlock();
+            return;
+        }
+        krv::CaseLayer::RecordSwap swap = layer->adoptChangedRecord(std::move(*copy));
         if (!swap.text.isEmpty()) {
             unlock();
             krv::MessageBoxRequest request;
             request.iconType = QStringLiteral("Warning");
             request.title = title;
             request.text = swap.text;
-            request.parent = m_window;
+            request.parent = m_parts.window;
             krv::MessageBoxPresenter::show(request);
             return;
         }
         // The trees hold nodes of the old record until the window is filled anew.
         const std::unique_ptr<kernel::MedicalCaseRecord> old = std::move(swap.previous);
-        if (TreeWidgetWrapper* trees = m_window->treeWrapper())
+        if (TreeWidgetWrapper* trees = m_parts.trees)
             trees->clear();
         if (modifier->resultDataset)
             setCurrentDatasetFromTool(modifier->resultDataset);
-        m_window->fillQvnmUi();
+        m_host->fillWindow();
         // Removes the emptied structures from the new record, then unlocks.
-        m_window->finishCaseModification(*modifier, *states);
+        m_host->finishCaseModification(*modifier, *states);
         emit caseModified();
     });
     connect(task, &KRV_Task::taskFailed, this, unlock);
     connect(task, &KRV_Task::taskTerminated, this, unlock);
-    m_window->taskManager()->addTask(task, true);
+    m_parts.tasks->addTask(task, true);
 }
 
 void MainWindowTools::setCurrentDatasetFromTool(vorl::ImageDataset* dataset)
 {
     if (!dataset)
         return;
-    const vorl::ImageDataset* shown = m_window->currentDataset();
+    const vorl::ImageDataset* shown = m_host->currentDataset();
     // The views let go of the old volume before its resource does.
-    m_window->SetVoxelData(nullptr, true);
-    const QString failed = m_window->caseLayer()->replaceDataset(shown, dataset);
+    m_host->showDataset(nullptr);
+    const QString failed = m_parts.caseLayer->replaceDataset(shown, dataset);
     // Not replaced, the views show what the case still holds: a volume no
     // resource holds would go with the tool's result.
-    m_window->SetVoxelData(failed.isEmpty() ? dataset : shown, true);
+    m_host->showDataset(failed.isEmpty() ? dataset : shown);
     if (!failed.isEmpty())
-        m_window->showToolErrorDialog(failed);
+        m_host->showToolError(failed);
 }
 
 #include "moc_MainWindowTools.cpp"

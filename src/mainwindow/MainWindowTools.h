@@ -5,24 +5,42 @@
 
 #include <QImage>
 #include <QList>
-#include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include "tools/framework/ToolResult.h"
 
+class AnnotationControlsPanel;
 class CaseModifier;
-class MainWindow;
+class KRV_ResourceManager;
+class KRV_TaskManager;
 class Material;
+class MaterialsController;
+class QWidget;
+class SliceViewContainer;
 class Tool;
+class ToolSet;
 class ToolWidget;
 class TreeWidgetItem;
+class TreeWidgetWrapper;
 namespace kernel {
 class CRSegmentedStructure;
+class MedicalCaseRecordModule;
 }
 namespace krv {
+class CaseLayer;
+class KRVViewport;
+class RightControlPanel;
+class StatusHelpControl;
 class ToolResultProcessor;
+class ViewportsController;
+struct ViewportState;
+}
+namespace vorl {
+class ImageDataset;
 }
 
 // The window's side of the tools: a tool the tool panel opens gets its
@@ -34,7 +52,49 @@ public:
     // Side of the icon a tool shows in the views, in pixels.
     static constexpr int iconSide = 40;
 
-    explicit MainWindowTools(MainWindow* window);
+    // What the tools ask of the window they work in: its locks, the dataset
+    // it shows, its volume layers, and its refill after a case modification.
+    // The window implements it.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void setControlsEnabled(bool enabled, bool forTool) = 0;
+        virtual void setToolsEnabled(bool enabled) = 0;
+        virtual void setVolumeRendererButtonsEnabled(bool enabled) = 0;
+        virtual void refreshVolumeRenderer(bool forced) = 0;
+        virtual const vorl::ImageDataset* currentDataset() const = 0;
+        // The views take the dataset again, or another in its place.
+        virtual void showDataset(const vorl::ImageDataset* dataset) = 0;
+        // Trees and panels filled anew from the case record.
+        virtual void fillWindow() = 0;
+        virtual void finishCaseModification(const CaseModifier& modifier,
+                                            const QVector<krv::ViewportState>& savedStates) = 0;
+        virtual void showToolError(const QString& text) = 0;
+        virtual void markProjectModified() = 0;
+        // The tool takes the annotation line width whenever it changes, until it goes.
+        virtual void followLineWidth(Tool* tool) = 0;
+    };
+
+    // The window's modules the tools work with; any may be missing (and
+    // those that go before the tools do are then missing too).
+    struct Parts {
+        // Parent of the questions and the widget whose events the active tool filters.
+        QWidget* window = nullptr;
+        QPointer<krv::RightControlPanel> toolSideBar;
+        QPointer<ToolSet> toolSet;
+        QPointer<MaterialsController> materials;
+        QPointer<TreeWidgetWrapper> trees;
+        QPointer<AnnotationControlsPanel> annotations;
+        QPointer<krv::CaseLayer> caseLayer;
+        QPointer<kernel::MedicalCaseRecordModule> caseRecordModule;
+        KRV_TaskManager* tasks = nullptr;
+        KRV_ResourceManager* resources = nullptr;
+        QPointer<krv::ViewportsController> viewports;
+        QPointer<SliceViewContainer> container;
+        QPointer<krv::StatusHelpControl> help;
+    };
+
+    MainWindowTools(Parts parts, std::unique_ptr<Host> host, QObject* parent);
     ~MainWindowTools() override;
 
     std::shared_ptr<Tool> activeTool() const { return m_activeTool; }
@@ -87,8 +147,10 @@ private:
     void linkTool(Tool* tool);
     // The mask of a structure as an overlay of every slice view, in the structure's colour.
     void showMaskOverlay(TreeWidgetItem* item);
+    krv::KRVViewport* viewportAt(int index) const;
 
-    MainWindow* m_window;
+    Parts m_parts;
+    std::unique_ptr<Host> m_host;
     std::shared_ptr<Tool> m_activeTool;
     kernel::CRSegmentedStructure* m_inputStructure = nullptr;
     QList<QPersistentModelIndex> m_ownSelection;

@@ -1,18 +1,14 @@
-// View options the window passes to its four viewports, and the structure
-// picks that select rows of the structure trees.
+// The structure picks that select rows of the structure trees, and the view
+// options the settings and menus give the window, handed to its viewports.
 #include "mainwindow/MainWindow.h"
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/ViewStateControl.h"
-#include "renderwidget/RenderWidget.h"
-#include "renderwidget/ViewportStateTransitionControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "viewport/KRVViewport.h"
-#include "views/View3D.h"
-#include "vtkAddons/VolumeTransferFunction.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <QStyle>
@@ -20,18 +16,6 @@
 #include <vtkActor.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
-
-namespace {
-
-template <class F>
-void forEachViewport(krv::KRVViewport* const (&viewports)[MainWindow::viewportCount], F apply)
-{
-    for (krv::KRVViewport* v : viewports)
-        if (v)
-            apply(v);
-}
-
-}  // namespace
 
 void MainWindow::selectMask(int dbId)
 {
@@ -109,23 +93,6 @@ void MainWindow::selectAnnotation(const std::string& name)
         m_form->annotationControlsPanel->selectAnnotation(name);
 }
 
-void MainWindow::resetViews(bool animated)
-{
-    m_viewStateControl->disableFreePlanes();
-    if (krv::RenderWidget* area = m_form->viewContainer->renderWidget())
-        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl())
-            transitions->resetToInitialState(animated);
-}
-
-void MainWindow::resetCamera(bool animated)
-{
-    // The synchronisation of the moment decides whether window levels reset too.
-    const bool sync = windowLevelSynchronized();
-    if (krv::RenderWidget* area = m_form->viewContainer->renderWidget())
-        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl())
-            transitions->resetCameras(animated, sync);
-}
-
 void MainWindow::stylesheetSelected()
 {
     style()->unpolish(this);
@@ -133,73 +100,48 @@ void MainWindow::stylesheetSelected()
     m_form->statusBarWidget->refreshHelp();
 }
 
-void MainWindow::showViewRenderer(bool on)
+void MainWindow::resetViews(bool animated)
 {
-    forEachViewport(m_viewports, [on](krv::KRVViewport* v) {
-        v->toggleViewRenderer(on);
-        v->update();
-    });
-}
-
-void MainWindow::setVolumeRendererMasks2DOn(bool value)
-{
-    forEachViewport(m_viewports, [value](krv::KRVViewport* v) { v->showAllOverlays(value); });
-    for (int i = 0; i < SliceViewContainer::viewCount; ++i)
-        if (m_viewports[i])
-            m_viewports[i]->update();
-}
-
-void MainWindow::setVolumeRenderDataset(const vorl::ImageDataset* dataset)
-{
-    forEachViewport(m_viewports, [dataset](krv::KRVViewport* v) { v->setVolumeRenderDataset(dataset, true); });
-}
-
-void MainWindow::setPreviewTransferFunction(VolumeTransferFunction* tf, bool smooth)
-{
-    const vtkSmartPointer<VolumeTransferFunction> function(tf);
-    forEachViewport(m_viewports, [&function, smooth](krv::KRVViewport* v) { v->previewTransferFunction(function, smooth); });
+    m_viewportsController->resetViews(animated);
 }
 
 void MainWindow::resetWindowLevel()
 {
-    forEachViewport(m_viewports, [](krv::KRVViewport* v) { v->resetWindowLevel(); });
+    m_viewportsController->resetWindowLevel();
 }
 
 void MainWindow::setClosedSurfaceClipping(bool on)
 {
-    forEachViewport(m_viewports, [on](krv::KRVViewport* v) { v->enableClippedSurfaceClosing(on); });
+    m_viewportsController->setClosedSurfaceClipping(on);
 }
 
 void MainWindow::setHighQualityRendering(bool quality)
 {
-    forEachViewport(m_viewports, [quality](krv::KRVViewport* v) { v->setHighQualityRendering(quality); });
+    m_viewportsController->setHighQualityRendering(quality);
 }
 
 void MainWindow::setMaskDatasetBlendingEnabled(bool enabled)
 {
     m_maskDatasetBlending = enabled;
-    forEachViewport(m_viewports, [enabled](krv::KRVViewport* v) { v->setMaskDatasetBlending(enabled); });
+    m_viewportsController->setMaskDatasetBlending(enabled);
 }
 
 void MainWindow::setMeshClippingActive(bool on)
 {
-    forEachViewport(m_viewports, [on](krv::KRVViewport* v) { v->enableMeshClipping(on); });
+    m_viewportsController->setMeshClippingActive(on);
 }
 
 void MainWindow::setParallelProjection(bool on)
 {
-    forEachViewport(m_viewports, [on](krv::KRVViewport* v) {
-        if (krv::View3D* view = v->view3D())
-            view->setProjection(on ? 0 : 1);
-    });
+    m_viewportsController->setParallelProjection(on);
 }
 
 void MainWindow::setViewportBackground3D(krv::Background3D background)
 {
-    forEachViewport(m_viewports, [background](krv::KRVViewport* v) { v->setBackground3D(background); });
+    m_viewportsController->setBackground3D(background);
 }
 
-void MainWindow::updateViews()
+void MainWindow::updateViewMetaData()
 {
-    forEachViewport(m_viewports, [](krv::KRVViewport* v) { v->update(); });
+    m_viewportsController->updateViewMetaData(m_currentDataset);
 }

@@ -1,37 +1,23 @@
-// The main window's viewports: their wiring, window and level kept in step
-// between them, and the window's reactions to paint, blocking, language,
-// enabled and window-state events.
+// The window's side of its viewports (the slots menus, keys and tests know
+// by name, handed on to the viewports controller, and the links of a
+// viewport to the window's own signals), and the window's reactions to
+// paint, blocking, language, enabled and window-state events.
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ViewStateControl.h"
 
-#include "annotations/AnnotationControlsPanel.h"
-#include "app/program/Application.h"
-#include "app/ApplicationState.h"
-#include "app/services/ColorManager.h"
-#include "app/services/VolumeRenderOptions.h"
-#include "dataset/ImageDataset.h"
 #include "datasetsui/DatasetsControlsPanel.h"
 #include "mainwindow/MainWindowForm.h"
-#include "mainwindow/SliceViewContainer.h"
-#include "mainwindow/StatusHelpControl.h"
-#include "meshgen/conversion/ConversionControl.h"
-#include "renderwidget/ViewPlaneControl.h"
-#include "viewport/KRVViewport.h"
-#include "viewport/TextureMapping.h"
-#include "views/View3D.h"
+#include "mainwindow/ViewStateControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "mainwindow/WindowLevelSubmenu.h"
+#include "meshgen/conversion/ConversionControl.h"
+#include "viewport/KRVViewport.h"
+#include "views/View3D.h"
 #include "views/View2D.h"
-#include "volumerender/CursorManager.h"
-#include "volumerender/ui/View3DVolumeRendering.h"
-#include "widgets/AutomaticWindowLevel.h"
 #include "widgets/KRV_Dialog.h"
 #include "widgets/StatusBarWidget.h"
 
-#include <QApplication>
 #include <QMenuBar>
 #include <QWindowStateChangeEvent>
-
-#include <array>
 
 namespace {
 
@@ -62,53 +48,28 @@ void showDataset(krv::KRVViewport* v, const vorl::ImageDataset* dataset, bool re
 
 krv::KRVViewport* MainWindow::viewport(int index) const
 {
-    return index >= 0 && index < viewportCount ? m_viewports[index] : nullptr;
+    return m_viewportsController->viewport(index);
 }
 
 krv::View3D* MainWindow::getView3D() const
 {
-    krv::KRVViewport* viewport = getViewport3D();
-    return viewport ? viewport->view3D() : nullptr;
+    return m_viewportsController->view3D();
+}
+
+krv::KRVViewport* MainWindow::getViewport3D() const
+{
+    return m_viewportsController->viewport3D();
 }
 
 void MainWindow::setViewport(int index, krv::KRVViewport* viewport)
 {
-    if (index < 0 || index >= viewportCount || m_viewports[index] == viewport)
-        return;
-    delete m_viewports[index];
-    m_viewports[index] = viewport;
-    if (m_form && m_form->annotationControlsPanel)
-        m_form->annotationControlsPanel->setViewport(index, viewport);
-    if (viewport) {
-        viewport->setParent(this);
-        connectViewport(index);
-    }
+    m_viewportsController->setViewport(index, viewport);
 }
 
-void MainWindow::connectViewport(int index)
+void MainWindow::linkViewport(krv::KRVViewport* v)
 {
-    krv::KRVViewport* v = m_viewports[index];
-    if (!v)
-        return;
-    auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
-    ApplicationState* state = application ? application->applicationState() : nullptr;
-    // The volume's render options reach the 3D view's renderer, whichever
-    // rendering the view holds at the time.
-    if (state)
-        connect(state, &ApplicationState::volumeRenderOptionsChanged, v, [v](VolumeRenderOptions options) {
-            krv::View3D* view = v->view3D();
-            if (auto* volume = view ? dynamic_cast<krv::View3DVolumeRendering*>(view->volumeRendering()) : nullptr)
-                volume->applyVolumeRenderOptions(options);
-        });
     connect(v, &krv::KRVViewport::actor3DPicked, this, qOverload<vtkActor*>(&MainWindow::selectMesh));
     connect(v, &krv::KRVViewport::actor2DPicked, this, qOverload<const double*>(&MainWindow::selectMask));
-    ColorManager::connectAnnotationColorChanged(v, SLOT(updateAnnotationColor()));
-    // Each slot's window-level signals are connected once, whichever slot is wired first.
-    connectViewportWindowing();
-    if (state) {
-        connect(state, &ApplicationState::displayWorldCoordsChanged, v, &krv::KRVViewport::setDisplayWorldCoords);
-        connect(state, &ApplicationState::profileChanged, v, [v](krv::ProfileId p) { v->setProfile(int(p)); });
-    }
     connect(this, &MainWindow::datasetChanged, v,
             [this, v](const vorl::ImageDataset* dataset) { showDataset(v, dataset, true, volumeLayers()); });
     connect(this, &MainWindow::datasetAltered, v,
@@ -117,184 +78,26 @@ void MainWindow::connectViewport(int index)
         connect(m_conversionControl, &krv::ConversionControl::addMeshToViewport, v,
                 [v](vtkPolyData* mesh) { v->addMesh(mesh); });
     connect(this, &MainWindow::voxelInterpolationChanged, v, &krv::KRVViewport::setVoxelInterpolation);
-    if (m_viewStateControl) {
-        krv::ViewStateControl* views = m_viewStateControl;
-        connect(views, &krv::ViewStateControl::orientationMarkerVisibleChanged, v,
-                &krv::KRVViewport::enableOrientationWidget);
-        connect(views, &krv::ViewStateControl::rulerVisibleChanged, v, &krv::KRVViewport::setDisplayAnnotations);
-        connect(views, &krv::ViewStateControl::coordinateSystemVisibleChanged, v,
-                &krv::KRVViewport::set3DWorldCoordinatesSystem);
-        connect(views, &krv::ViewStateControl::boundingBoxVisibleChanged, v, &krv::KRVViewport::setDisplayBoundingBox);
-    }
-    // Meshes take the textured mapper, which reads its pictures from the project.
-    v->setMeshMapperFactory([this] {
-        auto mapper = vtkSmartPointer<krv::TextureMapping>::New();
-        mapper->setResourceManager(&m_resourceManager);
-        return vtkSmartPointer<vtkPolyDataMapper>(mapper);
-    });
-    connect(v, &krv::KRVViewport::requestRenderTargetUpdate, m_form->viewContainer,
-            &SliceViewContainer::requestRenderTargetUpdate);
-    // Every viewport's 3D camera reaches every viewport (the 2D views draw
-    // it); a viewport ignores its own report. Slots wired later join both ways.
-    for (krv::KRVViewport* w : m_viewports) {
-        if (!w)
-            continue;
-        connect(v, &krv::KRVViewport::camera3dChanged, w, &krv::KRVViewport::setCamera3d, Qt::UniqueConnection);
-        connect(w, &krv::KRVViewport::camera3dChanged, v, &krv::KRVViewport::setCamera3d, Qt::UniqueConnection);
-    }
-}
-
-void MainWindow::createViewPlaneControl()
-{
-    if (m_viewPlaneControl)
-        return;
-    std::array<krv::KRVViewport*, viewportCount> viewports{};
-    for (int i = 0; i < viewportCount; ++i)
-        viewports[std::size_t(i)] = m_viewports[i];
-    krv::ViewStateControl* views = m_viewStateControl;
-    krv::ViewPlaneSwitches switches;
-    switches.crosshairVisible = [views] { return views->crosshairVisible(); };
-    switches.viewPlaneVisible = [views](int plane) { return views->viewPlaneVisible(krv::ViewPerspective(plane)); };
-    m_viewPlaneControl = new krv::ViewPlaneControl(std::move(switches), viewports, this);
-    krv::ViewPlaneControl* planes = m_viewPlaneControl;
-    // The view-state control's lines, planes and perspectives reach the
-    // views; a perspective a viewport takes by itself (its keys) shows in
-    // the menus.
-    connect(views, &krv::ViewStateControl::crosshairVisibleChanged, planes, &krv::ViewPlaneControl::setCrosshairVisible);
-    connect(views, &krv::ViewStateControl::viewPlaneVisibleChanged, planes,
-            [planes](krv::ViewPerspective plane, bool visible) { planes->onViewPlaneVisibleChanged(int(plane), visible); });
-    connect(views, &krv::ViewStateControl::viewPerspectiveChanged, planes,
-            [planes](krv::ViewPerspective perspective, int viewport) {
-                planes->onViewPerspectiveChanged(int(perspective), viewport);
-            });
-    connect(planes, &krv::ViewPlaneControl::viewPerspectiveReported, views, [views](int perspective, int viewport) {
-        if (perspective >= krv::XYPlane && perspective <= krv::FreePlane2)
-            views->setViewPerspective(krv::ViewPerspective(perspective), viewport);
-    });
-}
-
-void MainWindow::applyViewStateTo(krv::KRVViewport* v)
-{
-    if (!v || !m_viewStateControl)
-        return;
-    krv::ViewStateControl* views = m_viewStateControl;
-    v->setDisplayAnnotations(views->rulerVisible());
-    v->setDisplayBoundingBox(views->boundingBoxVisible());
-    v->set3DWorldCoordinatesSystem(views->coordinateSystemVisible());
-    v->enableOrientationWidget(views->orientationMarkerVisible());
-    v->setClippingPlanes(views->clippingBoxEnabled());
-    v->update();
-}
-
-void MainWindow::onClippingBoxEnabledChanged(bool enabled)
-{
-    for (krv::KRVViewport* v : m_viewports)
-        if (v)
-            v->setClippingPlanes(enabled);
-    if (m_statusHelpControl)
-        m_statusHelpControl->clippingBoxChanged();
-    m_form->viewContainer->requestRenderTargetUpdate();
-}
-
-void MainWindow::onNavigationModeChanged(krv::InteractorStyleMode mode)
-{
-    // Contrast mode shows the window-level cursor over the whole window.
-    krv::CursorManager* cursors = krv::CursorManager::instance();
-    cursors->releaseCursor(1, this);
-    if (mode == krv::ContrastControl)
-        cursors->requestCursor(1, this, 1);
-    for (int i = 0; i < viewportCount; ++i) {
-        krv::KRVViewport* v = m_viewports[i];
-        if (!v)
-            continue;
-        v->setNavigationMode(int(mode));
-        if (i < 3)
-            v->updateCamera3d();
-    }
-    if (m_statusHelpControl)
-        m_statusHelpControl->interactionModeChanged();
-    for (krv::KRVViewport* v : m_viewports)
-        if (v)
-            v->update();
-}
-
-void MainWindow::connectViewportWindowing()
-{
-    for (krv::KRVViewport* v : m_viewports) {
-        if (!v)
-            continue;
-        connect(v, &krv::KRVViewport::windowLevelInteractionUpdated, this, &MainWindow::onWindowLevelInteraction,
-                Qt::UniqueConnection);
-        connect(v, &krv::KRVViewport::windowLevelInteractionFinished, this, &MainWindow::onWindowLevelInteraction,
-                Qt::UniqueConnection);
-        connect(v, &krv::KRVViewport::planeWindowLevelInteractionUpdated, this,
-                &MainWindow::onPlaneWindowLevelInteraction, Qt::UniqueConnection);
-        if (!v->property("viewSignalsConnected").toBool()) {
-            v->setProperty("viewSignalsConnected", true);
-            v->connectViewSignals();
-        }
-    }
 }
 
 bool MainWindow::windowLevelSynchronized() const
 {
-    return m_viewStateControl && m_viewStateControl->windowLevelSynchronized();
+    return m_viewportsController->windowLevelSynchronized();
 }
 
 void MainWindow::setWindowLevelSynchronized(bool on)
 {
-    if (m_viewStateControl)
-        m_viewStateControl->setWindowLevelSynchronized(on);
-}
-
-void MainWindow::onWindowLevelInteraction(double window, double level)
-{
-    synchronizeWindowLevel(qobject_cast<krv::KRVViewport*>(sender()), window, level, false);
-}
-
-void MainWindow::onPlaneWindowLevelInteraction(double window, double level)
-{
-    synchronizeWindowLevel(qobject_cast<krv::KRVViewport*>(sender()), window, level, true);
-}
-
-void MainWindow::synchronizeWindowLevel(krv::KRVViewport* sender, double window, double level, bool plane)
-{
-    if (!sender)
-        return;
-    const int s = sender->viewType();
-    const bool sync = windowLevelSynchronized();
-    // A 2D drag sets all 2D views and the 3D slice planes; a drag on the 3D
-    // slice planes sets all planes and all 2D views; with synchronisation
-    // every viewport gets both.
-    for (krv::KRVViewport* q : m_viewports) {
-        if (!q)
-            continue;
-        const int k = q->viewType();
-        if (plane || k != s || sync)
-            q->setPlaneWindowLevel(window, level);
-        if (sync || (plane && k == krv::KRVViewport::View2DType) || (!plane && k == s))
-            q->setWindowLevel(window, level);
-    }
-    rememberWindowLevel();
+    m_viewportsController->setWindowLevelSynchronized(on);
 }
 
 void MainWindow::activateWindowLevel(double window, double level, bool isHU)
 {
-    for (krv::KRVViewport* v : m_viewports)
-        if (v)
-            v->applyWindowLevel(window, level, isHU);
-    m_form->viewContainer->requestRenderTargetUpdate();
-    rememberWindowLevel();
+    m_viewportsController->activateWindowLevel(window, level, isHU);
 }
 
 void MainWindow::computeWindowLevelAutomatically()
 {
-    if (!m_currentDataset)
-        return;
-    double window = 1, level = 0;
-    bool isHU = true;
-    computeAutomaticWindowLevel(m_currentDataset, window, level, isHU);
-    activateWindowLevel(window, level, isHU);
+    m_viewportsController->computeWindowLevelAutomatically(m_currentDataset);
 }
 
 void MainWindow::applyVoxelInterpolation(int mode)
@@ -305,20 +108,12 @@ void MainWindow::applyVoxelInterpolation(int mode)
 
 void MainWindow::setWindowLevel(double window, double level)
 {
-    for (krv::KRVViewport* v : m_viewports) {
-        if (!v)
-            continue;
-        v->setWindowLevel(window, level);
-        v->setPlaneWindowLevel(window, level);
-    }
-    rememberWindowLevel();
+    m_viewportsController->setWindowLevel(window, level);
 }
 
-void MainWindow::rememberWindowLevel()
+void MainWindow::windowLevel(double& window, double& level) const
 {
-    // The first slice view speaks for all: they are kept in step.
-    if (m_form->viewContainer)
-        m_form->viewContainer->view(0)->getWindowLevel(m_window, m_level);
+    m_viewportsController->windowLevel(window, level);
 }
 
 bool MainWindow::event(QEvent* event)

@@ -19,6 +19,7 @@
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/ViewMenu.h"
 #include "mainwindow/ViewStateControl.h"
+#include "mainwindow/ViewportsController.h"
 #include "materials/MaterialsController.h"
 #include "meshgen/conversion/MaterialConversion.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -58,6 +59,7 @@ void MainWindow::wireModules()
     auto* description = qobject_cast<krv::DescriptionWidget*>(m_toolSideBar->descriptionPane());
     krv::ToolInputValidator* validator = m_toolSideBar->validator();
     MainWindowStructureCommands* commands = m_structureCommands.get();
+    krv::ViewportsController* viewports = m_viewportsController.get();
 
     // Application state and the view area.
     if (state) {
@@ -80,19 +82,22 @@ void MainWindow::wireModules()
         else
             m_project->backups().projectModificationChanged(modified);
     });
-    connect(m_mainMenuBar->viewMenu()->reset3DAction(), &QAction::triggered, this, [this] { resetCamera(true); });
+    connect(m_mainMenuBar->viewMenu()->reset3DAction(), &QAction::triggered, viewports,
+            [viewports] { viewports->resetCamera(true); });
     connect(f.structureControlsProperties, &QToolButton::clicked, this,
             [commands] { commands->showStructuresProperties(1); });
     connect(f.meshControlsProperties, &QToolButton::clicked, this, [commands] { commands->showStructuresProperties(2); });
-    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::showViews, this, &MainWindow::showViewRenderer);
-    connect(f.volumeRendererMasks2DButton, &QToolButton::toggled, this, &MainWindow::setVolumeRendererMasks2DOn);
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::showViews, viewports,
+            &krv::ViewportsController::showViewRenderer);
+    connect(f.volumeRendererMasks2DButton, &QToolButton::toggled, viewports,
+            &krv::ViewportsController::setVolumeRendererMasks2DOn);
     connect(this, &MainWindow::datasetAltered, this, &MainWindow::currentDatasetModified);
 
     // View state, render widget, annotations and structure buttons.
-    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, this,
-            &MainWindow::onClippingBoxEnabledChanged);
-    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, this,
-            &MainWindow::onNavigationModeChanged);
+    connect(m_viewStateControl, &krv::ViewStateControl::clippingBoxEnabledChanged, viewports,
+            &krv::ViewportsController::onClippingBoxEnabledChanged);
+    connect(m_viewStateControl, &krv::ViewStateControl::navigationModeChanged, viewports,
+            &krv::ViewportsController::onNavigationModeChanged);
     if (transitions)
         connect(m_viewStateControl, &krv::ViewStateControl::newInitialViewState, transitions,
                 &krv::ViewportStateTransitionControl::captureInitialStates);
@@ -129,11 +134,12 @@ void MainWindow::wireModules()
             &ProjectScrollTable::projectOpened);
 
     // Tools, snapshots and the picture and video export.
-    connect(m_toolSet, &ToolSet::previewVolumeChanged, this, &MainWindow::setVolumeRenderDataset);
-    connect(m_toolSet, &ToolSet::previewTransferFunctionChanged, this,
-            [this](VolumeTransferFunction* tf) { setPreviewTransferFunction(tf, false); });
+    connect(m_toolSet, &ToolSet::previewVolumeChanged, viewports, &krv::ViewportsController::setVolumeRenderDataset);
+    connect(m_toolSet, &ToolSet::previewTransferFunctionChanged, viewports,
+            [viewports](VolumeTransferFunction* tf) { viewports->setPreviewTransferFunction(tf, false); });
     connect(m_snapshotManager, &krv::SnapshotManager::snapshotListChanged, this, &MainWindow::currentDatasetModified);
-    connect(m_snapshotManager, &krv::SnapshotManager::viewUpdateRequested, this, &MainWindow::updateViews);
+    connect(m_snapshotManager, &krv::SnapshotManager::viewUpdateRequested, viewports,
+            &krv::ViewportsController::updateViews);
 
     // Trees, materials and the current dataset.
     connect(m_treeWrapper, &TreeWidgetWrapper::maskOrderModified, this, &MainWindow::reloadMaskOrder);
@@ -175,7 +181,8 @@ void MainWindow::wireModules()
             &MainWindow::showLoadingWarningDialog);
 
     // Annotations and the description pane.
-    connect(annotations, &AnnotationControlsPanel::renderUpdateNeeded, this, &MainWindow::updateViews);
+    connect(annotations, &AnnotationControlsPanel::renderUpdateNeeded, viewports,
+            &krv::ViewportsController::updateViews);
     if (description) {
         connect(annotations, &AnnotationControlsPanel::descriptionChanged, description,
                 &krv::DescriptionWidget::updateDescription);

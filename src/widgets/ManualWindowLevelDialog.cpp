@@ -61,10 +61,10 @@ ManualWindowLevelDialog::ManualWindowLevelDialog(double minValue, double maxValu
     if (!std::isfinite(maxValue))
         maxValue = minValue;
     const double range = std::max(maxValue - minValue, 0.0);
-    m_window = valueBox(frame, 0.0, range);
-    m_level = valueBox(frame, minValue, maxValue);
-    form->addRow(new QLabel(QCoreApplication::translate("ManualWindowLevelDialog", "Window:"), frame), m_window);
-    form->addRow(new QLabel(QCoreApplication::translate("ManualWindowLevelDialog", "Level:"), frame), m_level);
+    m_windowBox = valueBox(frame, 0.0, range);
+    m_levelBox = valueBox(frame, minValue, maxValue);
+    form->addRow(new QLabel(QCoreApplication::translate("ManualWindowLevelDialog", "Window:"), frame), m_windowBox);
+    form->addRow(new QLabel(QCoreApplication::translate("ManualWindowLevelDialog", "Level:"), frame), m_levelBox);
     layout->addWidget(frame);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel, contentWidget);
@@ -72,8 +72,8 @@ ManualWindowLevelDialog::ManualWindowLevelDialog(double minValue, double maxValu
 
     const double windowFraction = storedFraction(windowKey);
     const double levelFraction = storedFraction(levelKey);
-    m_window->setValue(finiteOr(windowFraction * range, windowFraction < 0 ? 0.0 : range));
-    m_level->setValue(finiteOr(levelFraction * range + minValue, levelFraction < 0 ? minValue : maxValue));
+    m_windowBox->setValue(finiteOr(windowFraction * range, windowFraction < 0 ? 0.0 : range));
+    m_levelBox->setValue(finiteOr(levelFraction * range + minValue, levelFraction < 0 ? minValue : maxValue));
 
     connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
             &ManualWindowLevelDialog::accept);
@@ -82,15 +82,15 @@ ManualWindowLevelDialog::ManualWindowLevelDialog(double minValue, double maxValu
 
 std::pair<double, double> ManualWindowLevelDialog::windowLevel() const
 {
-    return {m_window->value(), m_level->value()};
+    return {m_windowBox->value(), m_levelBox->value()};
 }
 
 void ManualWindowLevelDialog::accept()
 {
-    const double divisor = std::max(m_window->maximum(), 1.0);
+    const double divisor = std::max(m_windowBox->maximum(), 1.0);
     QSettings settings;
-    settings.setValue(QLatin1String(windowKey), m_window->value() / divisor);
-    settings.setValue(QLatin1String(levelKey), (m_level->value() - m_level->minimum()) / divisor);
+    settings.setValue(QLatin1String(windowKey), m_windowBox->value() / divisor);
+    settings.setValue(QLatin1String(levelKey), (m_levelBox->value() - m_levelBox->minimum()) / divisor);
     QDialog::accept();
 }
 

@@ -15,15 +15,15 @@ public:
     ManualWindowLevelDialog(double minValue, double maxValue, QWidget* parent = nullptr);
 
     std::pair<double, double> windowLevel() const;
-    QDoubleSpinBox* windowSpinBox() const { return m_window; }
-    QDoubleSpinBox* levelSpinBox() const { return m_level; }
+    QDoubleSpinBox* windowSpinBox() const { return m_windowBox; }
+    QDoubleSpinBox* levelSpinBox() const { return m_levelBox; }
     QDialogButtonBox* buttonBox() const { return m_buttons; }
 
 public slots:
     void accept() override;
 
 private:
-    QDoubleSpinBox* m_window = nullptr;
-    QDoubleSpinBox* m_level = nullptr;
+    QDoubleSpinBox* m_windowBox = nullptr;
+    QDoubleSpinBox* m_levelBox = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };
