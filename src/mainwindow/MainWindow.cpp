@@ -69,6 +69,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/ResourceServices.h"
+#include "resources/VolumeSourceText.h"
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/bases/SegmentationTool.h"
@@ -550,8 +551,8 @@ void MainWindow::OnCRDatasetRootChanged()
         m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image) : nullptr;
     kernel::CRDatasetLeaf* leaf = image ? kernel::firstDatasetLeaf(caseRecord) : nullptr;
     if (image && leaf) {
-        // A series names its files joined with ";": the first one names the dataset.
-        const QString fileName = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
+        // A series names its files joined into one name: the first one names the dataset.
+        const QString fileName = QFileInfo(krv::VolumeSourceText::files(image->fileName()).value(0)).fileName();
         if (kernel::InformationTreeAttribute* name = leaf->findByPath("Name"); name && name->toString().empty())
             name->fromText(fileName.toStdString());
         if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))

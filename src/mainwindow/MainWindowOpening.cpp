@@ -24,6 +24,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/VolumeSourceText.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
 #include "widgets/WindowLevelWidget.h"
@@ -92,7 +93,8 @@ QStringList MainWindow::recentFiles() const
 
 void MainWindow::addRecentFile(const QString& fileName)
 {
-    const QString path = fileName.section(QLatin1Char(';'), 0, 0);
+    // A series is remembered by its first file.
+    const QString path = krv::VolumeSourceText::files(fileName).value(0);
     m_recentFilesMenu->addRecentFile(path);
     m_lastDir = QFileInfo(path).absolutePath();
 }

@@ -4,6 +4,7 @@
 #include "app/services/UnshownErrorMessages.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
+#include "dicom/DicomProbe.h"
 #include "dicom/browser/DicomImportDialog.h"
 #include "importui/MaskImportControl.h"
 #include "importui/MeshImportControl.h"
@@ -15,6 +16,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/KRV_ResourceManager.h"
+#include "resources/VolumeSourceText.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tasks/KRV_TaskManager.h"
 #include "trees/TreeWidgetItem.h"
@@ -49,12 +51,14 @@ QString windowText(const char* text)
 // The controller's side of the file dispatcher.
 class OpenController::Loaders : public FileOpenLoaders {
 public:
-    explicit Loaders(OpenController* controller) : c(controller), project(controller->m_parts.project) {}
-    bool closeCase() override { return c->m_host->closeCase(); }
-    bool refuseBeforeClose(const QString& fileName, FileKind kind) override
+    explicit Loaders(OpenController* controller)
+        : FileOpenLoaders(controller->m_parts.probe)
+        , c(controller)
+        , project(controller->m_parts.project)
     {
-        return c->refuseUnopenable(fileName, kind);
     }
+    bool closeCase() override { return c->m_host->closeCase(); }
+    bool refuseBeforeClose(VolumeSource& source) override { return c->refuseUnopenable(source, *this); }
     // Without the window's project part only volumes open.
     void openXmlProject(const QString& fileName) override
     {
@@ -77,7 +81,7 @@ public:
         if (project)
             project->openDicomArchive(fileName);
     }
-    void openDataset(const QString& fileName, FileKind kind) override { c->openVolume(fileName, kind); }
+    void openDataset(const VolumeSource& source) override { c->openVolume(source); }
     void importMeshes(const QStringList& fileNames, bool) override { c->importMeshes(fileNames); }
     void showFileError(const QString& text) override { c->reportFileError(text); }
     void showUnsupportedFormat() override { c->m_host->showUnsupportedFormat(); }
@@ -135,47 +139,46 @@ void OpenController::openFile(const QString& fileName, const QString& fileType, 
     fileopen::openFile(loaders, fileName, fileType, addRecentFiles);
 }
 
-void OpenController::openFileOfKind(const QString& fileName, FileKind kind, bool addRecentFiles)
-{
-    Loaders loaders(this);
-    fileopen::openFileOfKind(loaders, fileName, kind, addRecentFiles);
-}
-
 void OpenController::openRecentFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    ProgramFileKindLookup lookup;
-    openFileOfKind(fileName, detectRememberedFileKind(fileName, lookup), true);
+    Loaders loaders(this);
+    fileopen::openFileOfKind(loaders, fileName, detectRememberedFileKind(fileName, loaders), true);
 }
 
-bool OpenController::refuseUnreadableDataset(const QString& fileName)
+bool OpenController::refuseUnreadableDataset(const QStringList& files)
 {
-    // A series names its files joined with ";"; each must be readable.
-    const QStringList parts = fileName.contains(';') && !QFileInfo::exists(fileName)
-                                  ? fileName.split(';', Qt::SkipEmptyParts)
-                                  : QStringList{fileName};
-    if (reportUnreadable(parts))
+    // Each file of a series must be readable.
+    if (reportUnreadable(files))
         return true;
-    for (const QString& part : parts)
-        if (QFileInfo(part).size() == 0) {
-            reportFileError(windowText("The file \"%1\" is empty.").arg(part));
+    for (const QString& file : files)
+        if (QFileInfo(file).size() == 0) {
+            reportFileError(windowText("The file \"%1\" is empty.").arg(file));
             return true;
         }
     return false;
 }
 
-bool OpenController::refuseUnopenable(const QString& fileName, FileKind kind)
+bool OpenController::refuseUnopenable(VolumeSource& source, ProgramFileKindLookup& lookup)
 {
-    if (refuseUnreadableDataset(fileName))
+    if (refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
         return true;
-    const QString first = isJoinedFileList(fileName) ? fileName.section(';', 0, 0) : fileName;
-    QFile file(first);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFileError(windowText("The file \"%1\" cannot be read: %2.").arg(first, file.errorString()));
-        return true;
+    const FileKind kind = source.kind;
+    const QString first = source.firstFile();
+    const bool dicom = kind == FileKind::Dicom || kind == FileKind::DicomSeries || kind == FileKind::ProjectArchive;
+    if (dicom && !source.probe)
+        source.probe = lookup.probe(first);
+    // The probe has opened a DICOM file already; it is opened again only to
+    // learn why it could not be.
+    if (!dicom || !source.probe->opened) {
+        QFile file(first);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reportFileError(windowText("The file \"%1\" cannot be read: %2.").arg(first, file.errorString()));
+            return true;
+        }
+        file.close();
     }
-    file.close();
     opencheck::Problem problem;
     switch (kind) {
     case FileKind::ContainerProject: problem = opencheck::containerProblem(first); break;
@@ -183,7 +186,7 @@ bool OpenController::refuseUnopenable(const QString& fileName, FileKind kind)
     case FileKind::MetaImage: problem = opencheck::metaImageProblem(first); break;
     case FileKind::Dicom:
     case FileKind::DicomSeries:
-    case FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first); break;
+    case FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first, *source.probe); break;
     default: break;
     }
     if (!problem.found())
@@ -197,46 +200,49 @@ void OpenController::openDataset(const QString& fileName, KrvResourceType typeHi
     if (fileName.isEmpty())
         return;
     // A complete format word (options after ";") is read as it is.
-    if (fileType.contains(QLatin1Char(';'))) {
-        if (!refuseUnreadableDataset(fileName))
-            loadDataset(fileName, typeHint, fileType);
+    if (VolumeSourceText::isCompleteFormatWord(fileType)) {
+        const VolumeSource source = VolumeSourceText::fromFormatWord(fileName, fileType);
+        if (!refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
+            loadDataset(source, typeHint);
         return;
     }
-    ProgramFileKindLookup lookup;
-    openVolume(fileName, detectFileKind(fileName, fileType, lookup), typeHint);
+    Loaders loaders(this);
+    VolumeSource source = VolumeSourceText::fromFileName(fileName, detectFileKind(fileName, fileType, loaders));
+    source.probe = loaders.probed(source.firstFile());
+    openVolume(std::move(source), typeHint);
 }
 
-void OpenController::openVolume(const QString& fileName, FileKind kind, KrvResourceType typeHint)
+void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
 {
-    if (fileName.isEmpty() || refuseUnreadableDataset(fileName))
+    const QString fileName = VolumeSourceText::fileName(source);
+    if (fileName.isEmpty() || refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
         return;
-    QString fileType = volumeFormatWord(kind, fileName);
-    if (kind == FileKind::Raw) {
+    if (source.kind == FileKind::Raw) {
         QString word;
         if (!askRawImportOptions(fileName, word, windowText("Open RAW"), m_parts.window))
             return;
-        fileType = word;
-    } else if (kind == FileKind::ImporterVolume) {
-        if (std::shared_ptr<DatasetImporter> importer = DatasetImporterFactory::createForSuffix(fileType)) {
+        VolumeSourceText::takeRawWord(source, word);
+    } else if (source.kind == FileKind::ImporterVolume) {
+        if (std::shared_ptr<DatasetImporter> importer =
+                DatasetImporterFactory::createForSuffix(VolumeSourceText::formatWord(source))) {
             const DatasetImporter::PrepareResult prepared =
                 importer->prepare(fileName, nullptr, windowText("Open Image Stack"), m_parts.window);
             if (!prepared.accepted)
                 return;
-            if (!prepared.options.isEmpty())
-                fileType += QLatin1Char(';') + prepared.options;
+            source.options = prepared.options;
         }
-    } else if (!isVolumeKind(kind)) {
+    } else if (!isVolumeKind(source.kind)) {
         // Not silent: the user chose a file and should learn why nothing opens.
         reportFileError(
             windowText("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(fileName).fileName()));
         return;
     }
-    loadDataset(fileName, typeHint, fileType);
+    loadDataset(source, typeHint);
 }
 
-void OpenController::loadDataset(const QString& fileName, KrvResourceType typeHint, const QString& fileType)
+void OpenController::loadDataset(const VolumeSource& source, KrvResourceType typeHint)
 {
-    const CaseLayer::VolumeLoad load = m_parts.caseLayer->openVolume(fileName, typeHint, fileType);
+    const CaseLayer::VolumeLoad load = m_parts.caseLayer->openVolume(source, typeHint);
     if (!load.task) {
         reportFileError(load.text);
         return;
@@ -267,15 +273,16 @@ void OpenController::loadDataset(const QString& fileName, KrvResourceType typeHi
 
 void OpenController::openDicomFiles(const QStringList& dicomFiles)
 {
-    // openFile closes the open case, once it has looked at the files.
+    // The dispatcher closes the open case, once it has looked at the files;
+    // the one look at the first file serves the whole open.
     if (dicomFiles.isEmpty())
         return;
-    if (dicomFiles.size() == 1 && ProgramFileKindLookup().lookAt(dicomFiles.first()) == DicomLook::ProjectArchive) {
-        openFile(dicomFiles.first(), QString(), true);
+    Loaders loaders(this);
+    if (dicomFiles.size() == 1 && loaders.lookAt(dicomFiles.first()) == DicomLook::ProjectArchive) {
+        fileopen::openFile(loaders, dicomFiles.first(), QString(), true);
         return;
     }
-    const QString joined = dicomFiles.join(QLatin1Char(';'));
-    openFileOfKind(joined, isJoinedFileList(joined) ? FileKind::DicomSeries : FileKind::Dicom, false);
+    fileopen::openSource(loaders, VolumeSourceText::dicomFiles(dicomFiles), false);
 }
 
 // --- The DICOM Collection: the window's one way into the DICOM import

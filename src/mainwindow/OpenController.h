@@ -17,7 +17,9 @@
 
 #include "io/FileKind.h"
 #include "mainwindow/DicomImportDialogSeam.h"
+#include "mainwindow/FileOpenDispatcher.h"
 #include "resources/KRV_Resource.h"
+#include "resources/VolumeSource.h"
 
 class KRV_ResourceManager;
 class KRV_TaskManager;
@@ -54,6 +56,8 @@ public:
         TextureImageDatabase* textures = nullptr;
         PACSNetworkModule* pacs = nullptr;
         StatusBarWidget* status = nullptr;
+        // How a file is looked into as DICOM; the DICOM layer's probe when empty.
+        ProgramFileKindLookup::Probe probe;
     };
 
     explicit OpenController(const Parts& parts, QObject* parent = nullptr);
@@ -88,18 +92,18 @@ public slots:
 private:
     class Loaders;
 
-    void openFileOfKind(const QString& fileName, FileKind kind, bool addRecentFiles);
-    // Before the open case is closed for a file: true, with the user told
-    // why, when the file cannot be opened.
-    bool refuseUnopenable(const QString& fileName, FileKind kind);
-    // Missing, folder or empty: told to the user; true when the file was refused.
-    bool refuseUnreadableDataset(const QString& fileName);
+    // Before the open case is closed for a source: true, with the user told
+    // why, when it cannot be opened. The DICOM look at its first file is the
+    // one the open took, taken here (through lookup) when none was.
+    bool refuseUnopenable(VolumeSource& source, ProgramFileKindLookup& lookup);
+    // Missing, folder or empty: told to the user; true when a file was refused.
+    bool refuseUnreadableDataset(const QStringList& files);
     // Reports the first of the files that does not exist or is a folder; false when there is none.
     bool reportUnreadable(const QStringList& fileNames);
     // Opens a volume of a kind found by the dispatcher: asks for raw or
     // importer options where the kind needs them, then loads.
-    void openVolume(const QString& fileName, FileKind kind, KrvResourceType typeHint = KrvResourceType::Image);
-    void loadDataset(const QString& fileName, KrvResourceType typeHint, const QString& fileType);
+    void openVolume(VolumeSource source, KrvResourceType typeHint = KrvResourceType::Image);
+    void loadDataset(const VolumeSource& source, KrvResourceType typeHint);
     QStringList getDicomFiles(Tribool showPacsTab, bool importDicom, const QString& startFolder);
     // Structure import: the readable files of a project (others reported),
     // the tree row to import under, and the importer's run with the controls held.

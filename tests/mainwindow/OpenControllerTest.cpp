@@ -1,10 +1,12 @@
 // The open controller without a window: a host that records what the
 // controller asks of it, over the program's case layer, resource manager
 // and task manager.
+#include "BadDicomFiles.h"
 #include "BallSeries.h"
 #include "MainWindowTestApp.h"
 
 #include "caselayer/CaseLayer.h"
+#include "dicom/DicomProbe.h"
 #include "mainwindow/CaseRecordModuleStore.h"
 #include "mainwindow/OpenController.h"
 #include "mainwindow/OpenControllerHost.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,4 +132,53 @@ TEST(OpenController, ADicomSeriesOpensIntoTheCaseWithTheControlsHeldUntilTheFill
     EXPECT_EQ(image->dataset()->dimensions()[2], 4u);
     EXPECT_EQ(image->sourceFileName(), files.join(';'));
     EXPECT_TRUE(o.records.hasCaseRecord());
+}
+
+// However many steps ask about it (the kind, the look for a project
+// archive, the check before the case is closed), the first file of an open
+// is looked into once; what the check finds wrong comes from that look.
+TEST(OpenController, TheFirstFileOfAnOpenIsProbedOnce)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QDir().mkpath(dir.filePath("series"));
+    const QStringList series = mainwindowtest::writeDicomSeries(QDir(dir.filePath("series")), 4);
+    const mainwindowtest::BadDicomFiles bad = mainwindowtest::writeBadDicomFiles(QDir(dir.filePath("bad")));
+    ASSERT_FALSE(bad.plan.isEmpty());
+    const QString first = series.first();
+    const struct {
+        const char* name;
+        QString file;
+        std::function<void(krv::OpenController&)> open;
+        const char* refusal;  // null: the volume opens
+    } cases[] = {
+        {"picked", first, [&](krv::OpenController& c) { c.openFile(QStringList{first}, allTypes); }, nullptr},
+        {"named", first, [&](krv::OpenController& c) { c.openFile(first); }, nullptr},
+        {"recent", first, [&](krv::OpenController& c) { c.openRecentFile(first); }, nullptr},
+        {"chosen series", first, [&](krv::OpenController& c) { c.openDicomFiles(series); }, nullptr},
+        {"chosen file", first, [&](krv::OpenController& c) { c.openDicomFiles({first}); }, nullptr},
+        {"dataset", first, [&](krv::OpenController& c) { c.openDataset(first); }, nullptr},
+        {"plan", bad.plan, [&](krv::OpenController& c) { c.openDicomFiles({bad.plan}); }, "holds no image"},
+        {"cut short", bad.truncated, [&](krv::OpenController& c) { c.openFile(QStringList{bad.truncated}, allTypes); },
+         "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, int> probes;
+        krv::OpenController::Parts parts;
+        parts.probe = [&probes](const QString& file) {
+            ++probes[file];
+            return dcm::probeFile(file);
+        };
+        Opening o(parts);
+        c.open(*o.controller);
+        if (c.refusal) {
+            ASSERT_EQ(o.host.calls.size(), 1);
+            EXPECT_TRUE(o.host.calls.first().contains(c.refusal)) << o.host.calls.first().toStdString();
+        } else {
+            ASSERT_TRUE(o.waitFilled()) << o.host.calls.join(", ").toStdString();
+            EXPECT_EQ(o.resources.getResources(KrvResourceType::Image).size(), 1);
+        }
+        EXPECT_EQ(probes, (QMap<QString, int>{{c.file, 1}}));
+    }
 }
