@@ -203,8 +203,7 @@ public:
     // Tool activation and tool results.
     MainWindowTools* tools() const { return m_tools; }
     MainWindowStructureCommands* structureCommands() const { return m_structureCommands.get(); }
-    // Opening files and importing structures; the slots below forward to it.
-    krv::OpenController* opening() const { return m_opening.get(); }
+    // The open controller's DICOM Collection answered by the seam instead.
     void setDicomImportDialog(krv::DicomImportDialog dialog);
     // The volume layers the views are to show: those of the active tool's
     // render mode, or the panels' 3D buttons (mode 0 or no tool).
@@ -544,7 +543,8 @@ private:
     bool m_meshesVisible = true;
     int m_closePending = 0;
     QWidget* m_busyBox = nullptr;
-    // Last: it goes before the parts it was handed.
+    // Opening files and importing structures; the opening slots forward to
+    // it. Last: it goes before the parts it was handed.
     std::unique_ptr<OpenHost> m_openHost;
     std::unique_ptr<krv::OpenController> m_opening;
 };

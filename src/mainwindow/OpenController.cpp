@@ -493,16 +493,21 @@ bool OpenController::structureImport(StructureImporter& importer, const QList<QP
     // cancel; meanwhile the window paints and the case cannot be closed.
     importer.setTaskManager(m_parts.tasks);
     StatusBarWidget* status = m_parts.status;
-    status->showCancelAllTasksButton();
-    // Once read, nothing is left to cancel: the naming questions follow.
-    const QMetaObject::Connection read = connect(m_parts.tasks, &KRV_TaskManagerInterface::tasksFinished, status,
-                                                 &StatusBarWidget::hideCancelAllTasksButton);
+    QMetaObject::Connection read;
+    if (status) {
+        status->showCancelAllTasksButton();
+        // Once read, nothing is left to cancel: the naming questions follow.
+        read = connect(m_parts.tasks, &KRV_TaskManagerInterface::tasksFinished, status,
+                       &StatusBarWidget::hideCancelAllTasksButton);
+    }
     const bool wasLoading = m_host->loading();
     m_host->setLoading(true);
     const bool imported = importer.importFiles(files, parent);
     m_host->setLoading(wasLoading);
-    disconnect(read);
-    status->hideCancelAllTasksButton();
+    if (status) {
+        disconnect(read);
+        status->hideCancelAllTasksButton();
+    }
     if (imported)
         m_host->checkConsistency();
     m_host->holdControls(false);
