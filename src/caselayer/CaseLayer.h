@@ -31,6 +31,7 @@ namespace krv {
 
 class CaseRecordStore;
 class CaseResultHost;
+struct VolumeSource;
 
 // The one place that changes what the structures of the open case hold:
 // a structure's mask or mesh entry in the case record (its "DB_ID", file
@@ -69,12 +70,12 @@ public:
         KRV_ResourceLoadTask* task = nullptr;
         QString text;
     };
-    // A case of the volume file: the record starts afresh now, and once
+    // A case of the volume source: the record starts afresh now, and once
     // the load has read the volume the record's first dataset names it and
     // the resource joins the manager (recordResource then gives the entry
     // its id). A cancelled load leaves no resource behind. Refused (no task)
-    // for a file no volume resource reads, with the record as it was.
-    VolumeLoad openVolume(const QString& fileName, KrvResourceType hint, const QString& format);
+    // for a source no volume resource reads, with the record as it was.
+    VolumeLoad openVolume(const VolumeSource& source, KrvResourceType hint = KrvResourceType::Image);
     // A case of a volume made in the program, its dataset named name.
     QString newCase(vorl::ImageDatasetPtr dataset, const QString& name);
     // A resource joined the manager: the record's entries naming its file

@@ -11,6 +11,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/KRV_ResourceManager.h"
+#include "resources/VolumeSource.h"
 
 namespace krv {
 
@@ -23,22 +24,22 @@ QString shownName(const QString& fileName)
 
 }  // namespace
 
-CaseLayer::VolumeLoad CaseLayer::openVolume(const QString& fileName, KrvResourceType hint, const QString& format)
+CaseLayer::VolumeLoad CaseLayer::openVolume(const VolumeSource& source, KrvResourceType hint)
 {
     VolumeLoad load;
     if (!m_resources || !m_store) {
         load.text = tr("No case can be opened here.");
         return load;
     }
-    KRV_Resource* resource = m_resources->createResourceForFile(fileName, hint, format);
+    KRV_Resource* resource = m_resources->createResourceForSource(source, hint);
     if (!resource) {
-        load.text = tr("The file \"%1\" cannot be opened as an image volume.").arg(shownName(fileName));
+        load.text = tr("The file \"%1\" cannot be opened as an image volume.").arg(shownName(source.firstFile()));
         return load;
     }
     m_store->resetCaseRecord();
     auto* task = new KRV_ResourceLoadTask;
     task->setName(tr("Opening Dataset..."));
-    task->addLoadNode(resource, fileName, format);
+    task->addLoadNode(resource, source);
     task->setCancelable(true);
     // Connected before the manager's own receiver: the record names the
     // volume before the resource joins the manager and takes its id.

@@ -167,7 +167,7 @@ VolumeFormat VolumeFormat::parse(const QString& formatWord)
 VolumeFormat detectVolumeFormat(const QString& fileName, const QStringList& importerSuffixes)
 {
     if (isJoinedFileList(fileName))
-        return VolumeFormat::parse(QStringLiteral("dcm-seq"));
+        return VolumeFormat::parse(volumeFormatWord(FileKind::DicomSeries, fileName));
     const QString suffix = lowerSuffix(fileName);
     if (!suffix.isEmpty() && importerSuffixes.contains(suffix))
         return VolumeFormat::parse(suffix);

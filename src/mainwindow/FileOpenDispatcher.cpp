@@ -3,12 +3,34 @@
 #include <QCoreApplication>
 
 #include "dicom/DicomProbe.h"
+#include "resources/VolumeSourceText.h"
+
+ProgramFileKindLookup::ProgramFileKindLookup(Probe probe)
+    : m_probe(std::move(probe))
+{
+}
+
+ProgramFileKindLookup::~ProgramFileKindLookup() = default;
+
+std::shared_ptr<const dcm::ProbeResult> ProgramFileKindLookup::probe(const QString& fileName)
+{
+    if (m_probed && m_probedFile == fileName)
+        return m_probed;
+    m_probedFile = fileName;
+    m_probed = std::make_shared<const dcm::ProbeResult>(m_probe ? m_probe(fileName) : dcm::probeFile(fileName));
+    return m_probed;
+}
+
+std::shared_ptr<const dcm::ProbeResult> ProgramFileKindLookup::probed(const QString& fileName) const
+{
+    return m_probed && m_probedFile == fileName ? m_probed : nullptr;
+}
 
 krv::DicomLook ProgramFileKindLookup::lookAt(const QString& fileName)
 {
-    const dcm::ProbeResult result = dcm::probeFile(fileName);
-    return result.isProjectArchive() ? krv::DicomLook::ProjectArchive
-                                     : result.isDicom() ? krv::DicomLook::Dicom : krv::DicomLook::None;
+    const std::shared_ptr<const dcm::ProbeResult> result = probe(fileName);
+    return result->isProjectArchive() ? krv::DicomLook::ProjectArchive
+                                      : result->isDicom() ? krv::DicomLook::Dicom : krv::DicomLook::None;
 }
 
 namespace fileopen {
@@ -39,9 +61,18 @@ void openFile(FileOpenLoaders& loaders, const QString& fileName, const QString& 
 
 void openFileOfKind(FileOpenLoaders& loaders, const QString& fileName, krv::FileKind kind, bool addRecentFiles)
 {
+    openSource(loaders, krv::VolumeSourceText::fromFileName(fileName, kind), addRecentFiles);
+}
+
+void openSource(FileOpenLoaders& loaders, krv::VolumeSource source, bool addRecentFiles)
+{
     using krv::FileKind;
+    const QString fileName = krv::VolumeSourceText::fileName(source);
     if (fileName.isEmpty())
         return;
+    const FileKind kind = source.kind;
+    if (!source.probe)
+        source.probe = loaders.probed(source.firstFile());
     const bool project =
         kind == FileKind::XmlProject || kind == FileKind::ContainerProject || kind == FileKind::ProjectArchive;
     // A file that cannot open, of a kind or in a state, never costs the user
@@ -50,7 +81,7 @@ void openFileOfKind(FileOpenLoaders& loaders, const QString& fileName, krv::File
         loaders.showUnsupportedFormat();
         return;
     }
-    if (loaders.refuseBeforeClose(fileName, kind) || !loaders.closeCase())
+    if (loaders.refuseBeforeClose(source) || !loaders.closeCase())
         return;
     if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.
@@ -62,10 +93,10 @@ void openFileOfKind(FileOpenLoaders& loaders, const QString& fileName, krv::File
     } else if (kind == FileKind::ProjectArchive) {
         loaders.openProjectArchive(fileName);
     } else {
-        loaders.openDataset(fileName, kind);
+        loaders.openDataset(source);
     }
     if (addRecentFiles)
-        loaders.addRecentFile(fileName.section(QLatin1Char(';'), 0, 0));
+        loaders.addRecentFile(source.firstFile());
 }
 
 }  // namespace fileopen

@@ -19,7 +19,6 @@
 #include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "datasetsui/DatasetsControlsPanel.h"
-#include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MaterialItemView.h"
 #include "mainwindow/MainWindowPanelHost.h"
 #include "projectui/ProjectScrollTable.h"
@@ -62,7 +61,8 @@
 #include "widgets/WindowLevelWidget.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
-#include "mainwindow/OpenCheck.h"
+#include "mainwindow/MainWindowOpenHost.h"
+#include "mainwindow/OpenController.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "viewport/KRVViewport.h"
@@ -70,6 +70,7 @@
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/ResourceServices.h"
+#include "resources/VolumeSourceText.h"
 #include "tools/framework/ToolInputValidator.h"
 #include "tools/bases/SegmentationParameterWidget.h"
 #include "tools/bases/SegmentationTool.h"
@@ -99,33 +100,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
-
-// The main window's side of the file dispatcher.
-class MainWindow::Loaders : public FileOpenLoaders {
-public:
-    explicit Loaders(MainWindow* window) : w(window) {}
-    bool closeCase() override { return w->closeCase(); }
-    bool refuseBeforeClose(const QString& fileName, krv::FileKind kind) override
-    {
-        return w->refuseUnopenable(fileName, kind);
-    }
-    void openXmlProject(const QString& fileName) override { w->m_project->openXmlProject(fileName); }
-    void openContainerProject(const QString& fileName) override { w->m_project->openContainerProject(fileName); }
-    bool restoreBackup(const QString& fileName) override { return w->m_project->restoreBackup(fileName); }
-    void openBackup(const QString& projectFile) override
-    {
-        w->m_project->openContainerProject(w->m_project->backups().backupFileName(), projectFile);
-    }
-    void openProjectArchive(const QString& fileName) override { w->m_project->openDicomArchive(fileName); }
-    void openDataset(const QString& fileName, krv::FileKind kind) override { w->openVolume(fileName, kind); }
-    void importMeshes(const QStringList& fileNames, bool) override { w->importMeshes(fileNames); }
-    void showFileError(const QString& text) override { w->reportFileError(text); }
-    void showUnsupportedFormat() override { w->showUnsupportedFileFormatDialog(); }
-    void addRecentFile(const QString& fileName) override { w->addRecentFile(fileName); }
-
-private:
-    MainWindow* w;
-};
 
 namespace {
 
@@ -321,6 +295,7 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     setAttribute(Qt::WA_MouseTracking);
     m_pacsModule = new PACSNetworkModule;
     noteBuilt(m_pacsModule, "PACSNetworkModule");
+    createOpenController();
     m_feedbackManager->setParent(this);
     TextureImageDatabase::setResourceManager(&m_resourceManager);
     setViewContainerVisible(false);
@@ -539,170 +514,6 @@ void MainWindow::openGettingStartedDialog()
     showGettingStartedDialog();
 }
 
-bool MainWindow::reportUnreadable(const QStringList& filenames)
-{
-    for (const QString& name : filenames) {
-        const QFileInfo info(name);
-        if (!info.exists()) {
-            reportFileError(tr("The file \"%1\" does not exist.").arg(name));
-            return true;
-        }
-        if (info.isDir()) {
-            reportFileError(tr("\"%1\" is a folder, not a file.").arg(name));
-            return true;
-        }
-    }
-    return false;
-}
-
-void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
-{
-    if (filenames.isEmpty() || !openTypes)
-        return;
-    // What is not there is reported as missing, whatever its name promises.
-    if (reportUnreadable({filenames.first()}))
-        return;
-    Loaders loaders(this);
-    fileopen::openFileList(loaders, filenames, int(openTypes));
-}
-
-void MainWindow::openFile(QString filename, QString filetype, bool addRecentFiles)
-{
-    Loaders loaders(this);
-    fileopen::openFile(loaders, filename, filetype, addRecentFiles);
-}
-
-void MainWindow::openFileOfKind(const QString& filename, krv::FileKind kind, bool addRecentFiles)
-{
-    Loaders loaders(this);
-    fileopen::openFileOfKind(loaders, filename, kind, addRecentFiles);
-}
-
-bool MainWindow::refuseUnreadableDataset(const QString& fileName)
-{
-    // A series names its files joined with ";"; each must be readable.
-    const QStringList parts = fileName.contains(';') && !QFileInfo::exists(fileName)
-                                  ? fileName.split(';', Qt::SkipEmptyParts)
-                                  : QStringList{fileName};
-    if (reportUnreadable(parts))
-        return true;
-    for (const QString& part : parts)
-        if (QFileInfo(part).size() == 0) {
-            reportFileError(tr("The file \"%1\" is empty.").arg(part));
-            return true;
-        }
-    return false;
-}
-
-bool MainWindow::refuseUnopenable(const QString& fileName, krv::FileKind kind)
-{
-    if (refuseUnreadableDataset(fileName))
-        return true;
-    const QString first = krv::isJoinedFileList(fileName) ? fileName.section(';', 0, 0) : fileName;
-    QFile file(first);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reportFileError(tr("The file \"%1\" cannot be read: %2.").arg(first, file.errorString()));
-        return true;
-    }
-    file.close();
-    opencheck::Problem problem;
-    switch (kind) {
-    case krv::FileKind::ContainerProject: problem = opencheck::containerProblem(first); break;
-    case krv::FileKind::XmlProject: problem = opencheck::xmlProjectProblem(first); break;
-    case krv::FileKind::MetaImage: problem = opencheck::metaImageProblem(first); break;
-    case krv::FileKind::Dicom:
-    case krv::FileKind::DicomSeries:
-    case krv::FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first); break;
-    default: break;
-    }
-    if (!problem.found())
-        return false;
-    reportFileError(problem.text, problem.details);
-    return true;
-}
-
-void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QString filetype)
-{
-    if (filename.isEmpty())
-        return;
-    // A complete format word (options after ";") is read as it is.
-    if (filetype.contains(QLatin1Char(';'))) {
-        if (!refuseUnreadableDataset(filename))
-            loadDataset(filename, type_hint, filetype);
-        return;
-    }
-    ProgramFileKindLookup lookup;
-    openVolume(filename, krv::detectFileKind(filename, filetype, lookup), type_hint);
-}
-
-void MainWindow::openVolume(const QString& filename, krv::FileKind kind, KrvResourceType type_hint)
-{
-    if (filename.isEmpty() || refuseUnreadableDataset(filename))
-        return;
-    QString filetype = krv::volumeFormatWord(kind, filename);
-    if (kind == krv::FileKind::Raw) {
-        QString word;
-        if (!krv::askRawImportOptions(filename, word, tr("Open RAW"), this))
-            return;
-        filetype = word;
-    } else if (kind == krv::FileKind::ImporterVolume) {
-        if (std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(filetype)) {
-            const krv::DatasetImporter::PrepareResult prepared =
-                importer->prepare(filename, nullptr, tr("Open Image Stack"), this);
-            if (!prepared.accepted)
-                return;
-            if (!prepared.options.isEmpty())
-                filetype += QLatin1Char(';') + prepared.options;
-        }
-    } else if (!krv::isVolumeKind(kind)) {
-        // Not silent: the user chose a file and should learn why nothing opens.
-        reportFileError(tr("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(filename).fileName()));
-        return;
-    }
-    loadDataset(filename, type_hint, filetype);
-}
-
-void MainWindow::loadDataset(const QString& filename, KrvResourceType type_hint, const QString& filetype)
-{
-    const krv::CaseLayer::VolumeLoad load = m_caseLayer->openVolume(filename, type_hint, filetype);
-    if (!load.task) {
-        reportFileError(load.text);
-        return;
-    }
-    setMainWindowControlsEnabled(false, false);
-    m_loading = true;
-    KRV_ResourceLoadTask* task = load.task;
-    // The resource manager has shown this load's errors as it met them; the
-    // fill must not show them a second time.
-    connect(task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
-    connect(task, &KRV_Task::taskFinished, this, &MainWindow::fillQvnmUi);
-    // The status bar offers to stop the opening. Stopped, the half-read
-    // volume goes (the case layer drops it) and the window is left empty
-    // and unlocked, without a message for what the user chose.
-    StatusBarWidget* status = m_form->statusBarWidget;
-    status->showCancelAllTasksButton();
-    connect(task, &KRV_Task::taskFinished, status, &StatusBarWidget::hideCancelAllTasksButton);
-    connect(task, &KRV_Task::taskTerminated, this, [this, status] {
-        status->hideCancelAllTasksButton();
-        takeUnshownErrorMessages();
-        fillQvnmUi();
-    });
-    m_resourceManager.trackTask(task);
-}
-
-void MainWindow::openDicomFiles(QStringList dicomFiles)
-{
-    // openFile closes the open case, once it has looked at the files.
-    if (dicomFiles.isEmpty())
-        return;
-    if (dicomFiles.size() == 1 && ProgramFileKindLookup().lookAt(dicomFiles.first()) == krv::DicomLook::ProjectArchive) {
-        openFile(dicomFiles.first(), QString(), true);
-        return;
-    }
-    const QString joined = dicomFiles.join(QLatin1Char(';'));
-    openFileOfKind(joined, krv::isJoinedFileList(joined) ? krv::FileKind::DicomSeries : krv::FileKind::Dicom, false);
-}
-
 void MainWindow::addResource(KRV_Resource* res)
 {
     // The record names the resource first; then the first image is shown.
@@ -816,8 +627,8 @@ void MainWindow::OnCRDatasetRootChanged()
         m_currentDataset ? m_resourceManager.findResourceByData(m_currentDataset, KrvResourceType::Image) : nullptr;
     kernel::CRDatasetLeaf* leaf = image ? kernel::firstDatasetLeaf(caseRecord) : nullptr;
     if (image && leaf) {
-        // A series names its files joined with ";": the first one names the dataset.
-        const QString fileName = QFileInfo(image->fileName().section(QLatin1Char(';'), 0, 0)).fileName();
+        // A series names its files joined into one name: the first one names the dataset.
+        const QString fileName = QFileInfo(krv::VolumeSourceText::files(image->fileName()).value(0)).fileName();
         if (kernel::InformationTreeAttribute* name = leaf->findByPath("Name"); name && name->toString().empty())
             name->fromText(fileName.toStdString());
         if (kernel::InformationTreeAttribute* file = leaf->findByPath("Filename"))

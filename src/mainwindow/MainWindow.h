@@ -61,8 +61,8 @@ class WindowLevelWidget;
 namespace krv {
 class ConversionControl;
 class ForcedKeyHandler;
+class OpenController;
 class LeftControlPanel;
-class StructureImporter;
 class MainMenuBar;
 class MainWindowStateHelper;
 class MultimediaExportControl;
@@ -211,7 +211,8 @@ public:
     // Tool activation and tool results.
     MainWindowTools* tools() const { return m_tools; }
     MainWindowStructureCommands* structureCommands() const { return m_structureCommands.get(); }
-    void setDicomImportDialog(krv::DicomImportDialog dialog) { m_dicomImportDialog = std::move(dialog); }
+    // The open controller's DICOM Collection answered by the seam instead.
+    void setDicomImportDialog(krv::DicomImportDialog dialog);
     // The volume layers the views are to show: those of the active tool's
     // render mode, or the panels' 3D buttons (mode 0 or no tool).
     krv::VolumeRendererState volumeLayers() const;
@@ -247,7 +248,6 @@ public slots:
     void openFile(QString filename, QString filetype = QString(), bool addRecentFiles = true);
     void openDataset(QString filename, KrvResourceType type_hint = KrvResourceType::Image,
                      QString filetype = QString());
-    void openDicomFiles(QStringList dicomFiles);
     void addResource(KRV_Resource* res);
     void fillQvnmUi();
     void reloadDataset();
@@ -407,8 +407,7 @@ private:
     // shown dataset and the voxel interpolation reach it.
     void linkViewport(krv::KRVViewport* viewport);
 
-    class Loaders;
-    friend class Loaders;
+    class OpenHost;
     void restoreWindowGeometry();
     // The viewports' stored look: profile, line width, projection, clipping, blending, logo.
     void applyStoredViewSettings();
@@ -438,14 +437,6 @@ private:
     void addRecentFile(const QString& fileName);
     void reportFileError(const QString& message);
     void reportFileError(const QString& message, const QString& details);
-    // Before the open case is closed for a file: true, with the user told
-    // why, when the file cannot be opened.
-    bool refuseUnopenable(const QString& fileName, krv::FileKind kind);
-    void openFileOfKind(const QString& filename, krv::FileKind kind, bool addRecentFiles);
-    // Opens a volume of a kind found by the dispatcher: asks for raw or
-    // importer options where the kind needs them, then loads.
-    void openVolume(const QString& filename, krv::FileKind kind, KrvResourceType type_hint = KrvResourceType::Image);
-    void loadDataset(const QString& filename, KrvResourceType type_hint, const QString& filetype);
     // Tell the build observer, if any; a QObject module's teardown is told
     // when it is destroyed, another's by noteTakenDown.
     void noteBuilt(QObject* module, const char* name);
@@ -461,22 +452,12 @@ private:
     void detachCaseModules();
     void finishFillingCaseModules();
     void adoptDatasetRoot(kernel::MedicalCaseRecord* caseRecord, KRV_Resource* image);
-    QStringList getDicomFiles(krv::Tribool showPacsTab, bool importDicom, const QString& startFolder);
-    // Missing, folder or empty: told to the user; true when the file was refused.
-    bool refuseUnreadableDataset(const QString& fileName);
-    // Reports the first of the files that does not exist or is a folder; false when there is none.
-    bool reportUnreadable(const QStringList& filenames);
-    // Structure import: the readable files of a project (others reported),
-    // the tree row to import under, and the importer's run with the controls held.
-    QStringList importableFiles(const QStringList& files, const QString& what);
-    QModelIndex importParent(int category) const;
-    bool datasetWorldBounds(double box[6]) const;
+    // The open controller over the window's parts, made once they exist.
+    void createOpenController();
     void connectStructureTrees();
     void connectFileExports();
     // The 3D buttons, the volume's view toggle and the snapshots refresh the layers.
     void connectVolumeLayers();
-    bool structureImport(krv::StructureImporter& importer, const QList<QPair<QString, QString>>& files,
-                         const QModelIndex& parent);
 
     MainWindowBuildObserver* m_buildObserver = nullptr;
     // The viewports with their view state; first, so that it goes last of
@@ -544,7 +525,6 @@ private:
     std::unique_ptr<MainWindowStructureCommands> m_structureCommands;
     MainWindowTools* m_tools = nullptr;
     std::unique_ptr<ControllerToolMaterials> m_toolMaterials;
-    krv::DicomImportDialog m_dicomImportDialog;
     // Closing: a close waits for background work; the note says so once.
     bool m_shutdownRequested = false;
     int m_lineWidth = 0;
@@ -553,10 +533,10 @@ private:
     bool m_meshesVisible = true;
     int m_closePending = 0;
     QWidget* m_busyBox = nullptr;
-    // DICOM Collection while it is shown: its network work runs in nested
-    // event loops below any close request, on the window's PACS client.
-    QPointer<QDialog> m_dicomCollection;
-    bool m_closeAfterDicomCollection = false;
+    // Opening files and importing structures; the opening slots forward to
+    // it. Last: it goes before the parts it was handed.
+    std::unique_ptr<OpenHost> m_openHost;
+    std::unique_ptr<krv::OpenController> m_opening;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(MainWindow::OpenFileTypes)

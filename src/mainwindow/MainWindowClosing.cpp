@@ -6,6 +6,7 @@
 #include "app/services/MessageBoxPresenter.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/OpenController.h"
 #include "mainwindow/RightControlPanel.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "mainwindow/StatusHelpControl.h"
@@ -136,13 +137,11 @@ void MainWindow::finalizeCloseCase()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_dicomCollection) {
-        // An upload or retrieval of the collection may wait below this event
-        // on the stack, inside the PACS client: the dialog is closed (an
-        // upload ends after the file in transfer, a retrieval after its
-        // running move) and the window closes once the dialog has returned.
-        m_closeAfterDicomCollection = true;
-        m_dicomCollection->done(QDialog::Rejected);
+    // An upload or retrieval of the collection may wait below this event
+    // on the stack, inside the PACS client: the dialog is closed (an
+    // upload ends after the file in transfer, a retrieval after its
+    // running move) and the window closes once the dialog has returned.
+    if (m_opening && m_opening->closeDicomCollection()) {
         event->ignore();
         return;
     }

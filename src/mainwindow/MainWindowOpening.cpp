@@ -1,11 +1,10 @@
-// The main window's form modules, its file dialogs and recent files, new
-// empty datasets and the order of the mask overlays.
+// The main window's file dialogs and recent files, its side of the open
+// controller, new empty datasets and the order of the mask overlays.
 #include "mainwindow/MainWindow.h"
 
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
-#include "mainwindow/FileOpenDispatcher.h"
 #include "io/ImporterFactory.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/InformationTreeNode.h"
@@ -13,6 +12,8 @@
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MaterialItemView.h"
+#include "mainwindow/OpenController.h"
+#include "mainwindow/MainWindowOpenHost.h"
 #include "projectui/NewDatasetCreator.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/RecentFilesMenu.h"
@@ -23,7 +24,9 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMask.h"
+#include "resources/VolumeSourceText.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 #include "widgets/WindowLevelWidget.h"
 
 #include <QAction>
@@ -33,6 +36,44 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+void MainWindow::createOpenController()
+{
+    m_openHost = std::make_unique<OpenHost>(this);
+    krv::OpenController::Parts parts;
+    parts.host = m_openHost.get();
+    parts.window = this;
+    parts.caseLayer = m_caseLayer.get();
+    parts.resources = &m_resourceManager;
+    parts.tasks = &m_taskManager;
+    parts.caseRecords = m_caseRecordModule;
+    parts.project = m_project.get();
+    parts.trees = m_treeWrapper;
+    parts.textures = m_textureDatabase;
+    parts.pacs = m_pacsModule;
+    parts.status = m_form->statusBarWidget;
+    m_opening = std::make_unique<krv::OpenController>(parts);
+}
+
+void MainWindow::openFile(QStringList filenames, OpenFileTypes openTypes)
+{
+    m_opening->openFile(filenames, int(openTypes));
+}
+
+void MainWindow::openFile(QString filename, QString filetype, bool addRecentFiles)
+{
+    m_opening->openFile(filename, filetype, addRecentFiles);
+}
+
+void MainWindow::openDataset(QString filename, KrvResourceType type_hint, QString filetype)
+{
+    m_opening->openDataset(filename, type_hint, filetype);
+}
+
+void MainWindow::setDicomImportDialog(krv::DicomImportDialog dialog)
+{
+    m_opening->setDicomImportDialog(std::move(dialog));
+}
 
 void MainWindow::loadLastDirectories()
 {
@@ -52,7 +93,8 @@ QStringList MainWindow::recentFiles() const
 
 void MainWindow::addRecentFile(const QString& fileName)
 {
-    const QString path = fileName.section(QLatin1Char(';'), 0, 0);
+    // A series is remembered by its first file.
+    const QString path = krv::VolumeSourceText::files(fileName).value(0);
     m_recentFilesMenu->addRecentFile(path);
     m_lastDir = QFileInfo(path).absolutePath();
 }
@@ -131,10 +173,7 @@ void MainWindow::openImage()
 
 void MainWindow::openRecentFile(QString fileName)
 {
-    if (fileName.isEmpty())
-        return;
-    ProgramFileKindLookup lookup;
-    openFileOfKind(fileName, krv::detectRememberedFileKind(fileName, lookup), true);
+    m_opening->openRecentFile(fileName);
 }
 
 void MainWindow::newDataset()

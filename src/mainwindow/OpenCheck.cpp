@@ -49,13 +49,12 @@ bool hasPixels(DcmItem* item)
 
 }  // namespace
 
-Problem dicomImageProblem(const QString& path)
+Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
 {
     const QString name = quoted(path);
     const QFileInfo info(path);
     QStringList details{QStringLiteral("File: %1").arg(info.absoluteFilePath()),
                         QStringLiteral("Size: %1 bytes").arg(info.size())};
-    const dcm::ProbeResult probe = dcm::probeFile(path);
     if (!probe.isDicom()) {
         details << QStringLiteral("The file begins neither with the DICOM preamble and its \"DICM\" marker nor with "
                                   "an element of a DICOM data set.");
@@ -70,11 +69,13 @@ Problem dicomImageProblem(const QString& path)
                    "with Project > DICOM Collection ... on the folder \"%2\".")
                     .arg(name, QDir::toNativeSeparators(info.absolutePath())),
                 details.join(QLatin1Char('\n'))};
-    // Element values over 4 KiB stay on disk; a file cut short still
-    // fails here, since the reader skips over them.
-    DcmFileFormat file;
-    const OFCondition status = dcm::loadBoundedFile(file, path);
-    DcmDataset* data = file.getDataset();
+    // The probe loaded the file as this check would (element values over
+    // 4 KiB left on disk); only a file it could not load is read again, for
+    // the reason. A file cut short still fails then, since the reader skips
+    // over the long values.
+    DcmFileFormat reread;
+    const OFCondition status = probe.fileFormat ? EC_Normal : dcm::loadBoundedFile(reread, path);
+    DcmDataset* data = probe.fileFormat ? probe.fileFormat->getDataset() : reread.getDataset();
     const bool pixels = hasPixels(data);
     const QString sopClass = text(data, DCM_SOPClassUID);
     if (!sopClass.isEmpty()) {

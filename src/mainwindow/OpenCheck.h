@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace dcm {
+class ProbeResult;
+}
+
 namespace opencheck {
 
 struct Problem {
@@ -15,8 +19,10 @@ struct Problem {
 };
 
 // A DICOM file to be opened as an image: not DICOM at all, cut short,
-// damaged, or an object without pixel data (a plan, a report, ...).
-Problem dicomImageProblem(const QString& path);
+// damaged, or an object without pixel data (a plan, a report, ...). The
+// probe is the DICOM layer's look at the file, taken by the open already;
+// the file is read again only to tell why a probe could not load it.
+Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe);
 
 // A container project (.qvn) whose directory cannot be read.
 Problem containerProblem(const QString& path);

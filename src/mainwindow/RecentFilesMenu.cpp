@@ -1,6 +1,7 @@
 #include "mainwindow/RecentFilesMenu.h"
 
 #include "app/services/MessageBoxPresenter.h"
+#include "resources/VolumeSourceText.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -39,10 +40,11 @@ RecentFilesMenu::RecentFilesMenu(QWidget* parent) : MenuBase(parent)
 
 void RecentFilesMenu::addRecentFile(const QString& fileName)
 {
-    // Absolute: the list is read again by a program started in another folder.
-    const QString first = fileName.section(QLatin1Char(';'), 0, 0);
+    // A series by its first file.
+    const QString first = krv::VolumeSourceText::files(fileName).value(0);
     if (first.isEmpty())
         return;
+    // Absolute: the list is read again by a program started in another folder.
     const QString path = QDir::cleanPath(QFileInfo(first).absoluteFilePath());
     if (isTemporary(path))
         return;

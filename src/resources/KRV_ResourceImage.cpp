@@ -8,6 +8,7 @@
 #include "io/FileKind.h"
 #include "io/FolderFilePath.h"
 #include "resources/ResourceServices.h"
+#include "resources/VolumeSourceText.h"
 #include "tasks/ThreadProgress.h"
 
 #include <QDir>
@@ -149,7 +150,7 @@ bool KRV_ResourceImage::filesAreRegular(const QString& name, bool series)
 {
     // Looked at before any reader opens them: a FIFO or device named like a
     // resource would keep the loading thread waiting for ever.
-    const QStringList files = series ? name.split(';', Qt::SkipEmptyParts) : QStringList{name};
+    const QStringList files = series ? krv::VolumeSourceText::presentFiles(name) : QStringList{name};
     for (const QString& file : files) {
         QString reason;
         // A missing file is reported by the reader, as before.
@@ -182,7 +183,7 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
         QWriteLocker locker(&lock);
         switch (fmt.kind) {
         case krv::FileKind::DicomSeries:
-            code = takeDicomVolume(dicomReader().readSeries(name.split(';', Qt::KeepEmptyParts), QString(), progress));
+            code = takeDicomVolume(dicomReader().readSeries(krv::VolumeSourceText::files(name), QString(), progress));
             break;
         case krv::FileKind::MetaImage: {
             vorl::ReadResult read = krv::resourceServices().readMetaImageFile(name, progress);

@@ -5,6 +5,7 @@
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ResourceServices.h"
 #include "resources/ResourceUserInterface.h"
+#include "resources/VolumeSourceText.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,11 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
             fail(importerMessages);
         }
     }
+}
+
+KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const krv::VolumeSource& source)
+{
+    return addLoadNode(resource, krv::VolumeSourceText::fileName(source), krv::VolumeSourceText::formatWord(source));
 }
 
 KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const QString& fileName,

@@ -11,6 +11,10 @@ class KRV_Resource;
 
 // Reads resource files into resources made empty by their creator: one node
 // per non-mesh resource (up to ten in parallel), one shared node for meshes.
+namespace krv {
+struct VolumeSource;
+}
+
 class KRV_ResourceLoadTask : public KRV_Task {
     Q_OBJECT
 public:
@@ -64,6 +68,8 @@ public:
     bool isCancelable() const override { return cancelable; }
 
     KRV_TaskNode* addLoadNode(KRV_Resource* resource, const QString& fileName, const QString& fileType);
+    // A volume, under the name and format word it stands for (VolumeSourceText).
+    KRV_TaskNode* addLoadNode(KRV_Resource* resource, const krv::VolumeSource& source);
     // The mesh importer type of a file: its suffix when the name is of the
     // mesh kind (krv::meshFormatWord), with the services' importers.
     static QString meshTypeForFile(const QString& fileName);

@@ -8,6 +8,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "resources/VolumeSourceText.h"
 #include "tasks/KRV_Task.h"
 #include "tasks/KRV_TaskManager.h"
 #include "resources/ResourceServices.h"
@@ -360,8 +361,7 @@ bool KRV_ResourceManager::confirmLoadResult(KRV_Resource* resource)
     if (!resource->loaded)
         return resource->hasData;
     QString shown = resource->sourceFileName();
-    if (shown.contains(';')) {
-        QStringList parts = shown.split(';', Qt::KeepEmptyParts);
+    if (QStringList parts = krv::VolumeSourceText::files(shown); parts.size() > 1) {
         std::sort(parts.begin(), parts.end());
         shown = parts.size() == 2 ? tr("%1 and one more file").arg(parts.first())
                                   : tr("%1 and %n more files", nullptr, parts.size() - 1).arg(parts.first());

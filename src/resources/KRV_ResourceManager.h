@@ -38,6 +38,10 @@ class ImageDataset;
 // reference, so a tool or task still holding it keeps reading valid data and
 // the last holder frees it. The raw pointers of the signals and of the add*
 // and create* functions are for immediate use on the manager's thread.
+namespace krv {
+struct VolumeSource;
+}
+
 class KRV_ResourceManager : public KRV_ResourceLoadingInterface {
     Q_OBJECT
 public:
@@ -99,6 +103,10 @@ public:
     KRV_ResourceThumbnail* addThumbnailResource(const QImage& image);
     static FileKind fileKindForFile(const QString& fileName, KrvResourceType hint, const QString& fileType);
     KRV_Resource* createResourceForFile(const QString& fileName, KrvResourceType hint, const QString& fileType);
+    // The resource a volume source is read into, by the rule above over the
+    // name and format word the source stands for (VolumeSourceText); null
+    // for a kind that is no volume.
+    KRV_Resource* createResourceForSource(const krv::VolumeSource& source, KrvResourceType hint);
     static bool isFileList(const QString& fileName);
     void renameResourcesForSave();
 

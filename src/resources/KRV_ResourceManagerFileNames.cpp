@@ -6,6 +6,7 @@
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "resources/VolumeSourceText.h"
 
 #include <QFileInfo>
 
@@ -108,7 +109,7 @@ KRV_ResourceThumbnail* KRV_ResourceManager::addThumbnailResource(const QImage& i
 
 bool KRV_ResourceManager::isFileList(const QString& fileName)
 {
-    return fileName.contains(';') && !QFileInfo::exists(fileName);
+    return krv::isJoinedFileList(fileName);
 }
 
 KRV_ResourceManager::FileKind KRV_ResourceManager::fileKindForFile(const QString& fileName, KrvResourceType hint,
@@ -152,6 +153,14 @@ KRV_Resource* KRV_ResourceManager::createResourceForFile(const QString& fileName
     case FileTexture: return createTextureResource(QImage());
     default: return nullptr;
     }
+}
+
+KRV_Resource* KRV_ResourceManager::createResourceForSource(const krv::VolumeSource& source, KrvResourceType hint)
+{
+    if (!krv::isVolumeKind(source.kind))
+        return nullptr;
+    return createResourceForFile(krv::VolumeSourceText::fileName(source), hint,
+                                 krv::VolumeSourceText::formatWord(source));
 }
 
 void KRV_ResourceManager::renameResourcesForSave()

@@ -47,6 +47,7 @@
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/VolumeSourceText.h"
 #include "resources/KRV_ResourceThumbnail.h"
 #include "support/EventLoopWait.h"
 #include "support/TestSupport.h"
@@ -790,7 +791,7 @@ TEST(CaseLayerWholeCase, OpenReloadStopAndCloseKeepRecordAndResourcesInStep)
 {
     WholeCase c;
     const QString file = c.writeVolume(3);
-    const krv::CaseLayer::VolumeLoad opened = c.layer.openVolume(file, KrvResourceType::Image, QString());
+    const krv::CaseLayer::VolumeLoad opened = c.layer.openVolume(krv::VolumeSourceText::fromFileName(file, krv::FileKind::MetaImage));
     ASSERT_TRUE(c.run(opened.task)) << opened.text.toStdString();
     c.expectRecordNamesImage("opened");
     const int openedId = c.image()->id();
@@ -826,7 +827,7 @@ TEST(CaseLayerWholeCase, OpenReloadStopAndCloseKeepRecordAndResourcesInStep)
     // A stopped open leaves the fresh record without a volume and no
     // half-read resource behind (a kept one is a leak the sanitizer reports).
     c.layer.closeCase();
-    const krv::CaseLayer::VolumeLoad stopped = c.layer.openVolume(file, KrvResourceType::Image, QString());
+    const krv::CaseLayer::VolumeLoad stopped = c.layer.openVolume(krv::VolumeSourceText::fromFileName(file, krv::FileKind::MetaImage));
     ASSERT_TRUE(stopped.task);
     const std::unique_ptr<KRV_ResourceLoadTask> task(stopped.task);
     task->cancel();
@@ -859,7 +860,9 @@ TEST(CaseLayerWholeCase, ANewCaseTakesAToolsVolumeAndAChangedRecordAndRefusalsCh
     // refused with the reason, the open case as it was.
     vorl::test::writeFile(c.dir.file("notes.xyz"), "not a volume");
     const krv::CaseLayer::VolumeLoad refused =
-        c.layer.openVolume(QString::fromStdString(c.dir.file("notes.xyz")), KrvResourceType::None, QString());
+        c.layer.openVolume(krv::VolumeSourceText::fromFileName(QString::fromStdString(c.dir.file("notes.xyz")),
+                                                               krv::FileKind::ImporterVolume),
+                           KrvResourceType::None);
     EXPECT_FALSE(refused.task);
     EXPECT_EQ(refused.text, "The file \"notes.xyz\" cannot be opened as an image volume.");
     auto other = volume<Grey>();

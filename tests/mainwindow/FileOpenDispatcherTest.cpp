@@ -1,6 +1,7 @@
 // The choices of the file dispatcher, with loaders that only record what
 // they were asked.
 #include "mainwindow/FileOpenDispatcher.h"
+#include "resources/VolumeSourceText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ struct FakeLoaders : FileOpenLoaders {
     bool refuseClose = false;
     QStringList unopenable, checked;
 
-    bool refuseBeforeClose(const QString& fileName, krv::FileKind kind) override
+    bool refuseBeforeClose(krv::VolumeSource& source) override
     {
-        checked << fileName + " [" + kindName(kind) + "]";
+        const QString fileName = krv::VolumeSourceText::fileName(source);
+        checked << fileName + " [" + kindName(source.kind) + "]";
         return unopenable.contains(fileName);
     }
 
@@ -49,9 +51,9 @@ struct FakeLoaders : FileOpenLoaders {
     void openXmlProject(const QString& f) override { calls << "xml " + f; }
     void openContainerProject(const QString& f) override { calls << "qvn " + f; }
     void openProjectArchive(const QString& f) override { calls << "archive " + f; }
-    void openDataset(const QString& f, krv::FileKind kind) override
+    void openDataset(const krv::VolumeSource& source) override
     {
-        calls << "dataset " + f + " [" + kindName(kind) + "]";
+        calls << "dataset " + krv::VolumeSourceText::fileName(source) + " [" + kindName(source.kind) + "]";
     }
     void importMeshes(const QStringList& f, bool closeFirst) override
     {

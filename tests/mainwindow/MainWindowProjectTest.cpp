@@ -26,6 +26,7 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/VolumeSourceText.h"
 #include "snapshots/SnapshotManager.h"
 #include "viewport/KRVViewport.h"
 #include "viewport/ViewportState.h"
@@ -483,7 +484,10 @@ TEST(MainWindowProject, TheDispatcherOpensARestoredBackupInsteadOfTheChoice)
         void openXmlProject(const QString& f) override { calls << "xml " + f; }
         void openContainerProject(const QString& f) override { calls << "qvn " + f; }
         void openProjectArchive(const QString& f) override { calls << "archive " + f; }
-        void openDataset(const QString& f, krv::FileKind) override { calls << "dataset " + f + " "; }
+        void openDataset(const krv::VolumeSource& source) override
+        {
+            calls << "dataset " + krv::VolumeSourceText::fileName(source) + " ";
+        }
         void importMeshes(const QStringList&, bool) override {}
         void showFileError(const QString&) override {}
         void showUnsupportedFormat() override { calls << "unsupported"; }

@@ -1,0 +1,184 @@
+// The open controller without a window: a host that records what the
+// controller asks of it, over the program's case layer, resource manager
+// and task manager.
+#include "BadDicomFiles.h"
+#include "BallSeries.h"
+#include "MainWindowTestApp.h"
+
+#include "caselayer/CaseLayer.h"
+#include "dicom/DicomProbe.h"
+#include "mainwindow/CaseRecordModuleStore.h"
+#include "mainwindow/OpenController.h"
+#include "mainwindow/OpenControllerHost.h"
+#include "mainwindow/ProgramServices.h"
+#include "project/MedicalCaseRecordModule.h"
+#include "resources/KRV_ResourceImage.h"
+#include "resources/KRV_ResourceManager.h"
+#include "tasks/KRV_TaskManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct RecordingHost : krv::OpenControllerHost {
+    QStringList calls;
+    bool loadingNow = false;
+    bool filled = false;
+
+    bool closeCase() override
+    {
+        calls << "close";
+        return true;
+    }
+    void reportFileError(const QString& text, const QString&) override { calls << "error " + text; }
+    void fileErrorShown(const QString& text) override { calls << "shown " + text; }
+    void showUnsupportedFormat() override { calls << "unsupported"; }
+    void addRecentFile(const QString& fileName) override { calls << "recent " + QFileInfo(fileName).fileName(); }
+    void holdControls(bool held) override { calls << (held ? "hold" : "free"); }
+    bool loading() const override { return loadingNow; }
+    void setLoading(bool loading) override { loadingNow = loading; }
+    void fillWindow() override
+    {
+        calls << "fill";
+        filled = true;
+    }
+    const vorl::ImageDataset* currentDataset() const override { return nullptr; }
+    QString folder(Folder) const override { return QDir::homePath(); }
+    void setFolder(Folder, const QString&) override {}
+    void structuresImported(int) override { calls << "imported"; }
+    void checkConsistency() override {}
+};
+
+// The parts a window would hand over, without the window.
+struct Opening : mainwindowtest::AppFirst {
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    kernel::MedicalCaseRecordModule records;
+    CaseRecordModuleStore store{&records};
+    krv::CaseLayer layer{&resources};
+    RecordingHost host;
+    std::unique_ptr<krv::OpenController> controller;
+
+    explicit Opening(krv::OpenController::Parts parts = {})
+    {
+        wireProgramServices();
+        layer.setRecordStore(&store);
+        parts.host = &host;
+        parts.caseLayer = &layer;
+        parts.resources = &resources;
+        parts.tasks = &tasks;
+        parts.caseRecords = &records;
+        controller = std::make_unique<krv::OpenController>(parts);
+    }
+    ~Opening() { layer.closeCase(); }
+
+    bool waitFilled() { return QTest::qWaitFor([this] { return host.filled && !tasks.hasTasks(); }, 30000); }
+};
+
+constexpr int allTypes = 1 | 2 | 4;
+
+}  // namespace
+
+TEST(OpenController, RefusalsReachTheHostBeforeTheCaseIsClosed)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    mainwindowtest::writeFile(dir.filePath("notes.xyz"), "not a volume");
+    mainwindowtest::writeFile(dir.filePath("empty.mhd"), QByteArray());
+    const struct {
+        const char* name;
+        std::function<void(krv::OpenController&)> open;
+        QStringList calls;
+    } cases[] = {
+        {"missing", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("none.mhd")}, allTypes); },
+         {"error The file \"" + dir.filePath("none.mhd") + "\" does not exist."}},
+        {"unsupported", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("notes.xyz")}, allTypes); },
+         {"unsupported"}},
+        {"empty", [&](krv::OpenController& c) { c.openFile(dir.filePath("empty.mhd")); },
+         {"error The file \"" + dir.filePath("empty.mhd") + "\" is empty."}},
+        {"masks without a case", [&](krv::OpenController& c) { c.importMasks(QStringList{dir.filePath("notes.xyz")}); },
+         {"error Cannot import the segmentation \"notes.xyz\": open a dataset or project first."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opening o;
+        c.open(*o.controller);
+        EXPECT_EQ(o.host.calls, c.calls);
+        EXPECT_FALSE(o.records.hasCaseRecord());
+    }
+}
+
+TEST(OpenController, ADicomSeriesOpensIntoTheCaseWithTheControlsHeldUntilTheFill)
+{
+    QTemporaryDir tmp;
+    const QStringList files = mainwindowtest::writeDicomSeries(QDir(tmp.path()), 4);
+    Opening o;
+    o.controller->openDicomFiles(files);
+    EXPECT_EQ(o.host.calls, (QStringList{"close", "hold"}));
+    EXPECT_TRUE(o.host.loading());
+    ASSERT_TRUE(o.waitFilled());
+    EXPECT_EQ(o.host.calls, (QStringList{"close", "hold", "fill"})) << "a chosen series is no recent file";
+    const QList<KRV_ResourceManager::ResourcePtr> images = o.resources.getResources(KrvResourceType::Image);
+    ASSERT_EQ(images.size(), 1);
+    const auto* image = static_cast<KRV_ResourceImage*>(images.first().get());
+    ASSERT_TRUE(image->dataset());
+    EXPECT_EQ(image->dataset()->dimensions()[2], 4u);
+    EXPECT_EQ(image->sourceFileName(), files.join(';'));
+    EXPECT_TRUE(o.records.hasCaseRecord());
+}
+
+// However many steps ask about it (the kind, the look for a project
+// archive, the check before the case is closed), the first file of an open
+// is looked into once; what the check finds wrong comes from that look.
+TEST(OpenController, TheFirstFileOfAnOpenIsProbedOnce)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QDir().mkpath(dir.filePath("series"));
+    const QStringList series = mainwindowtest::writeDicomSeries(QDir(dir.filePath("series")), 4);
+    const mainwindowtest::BadDicomFiles bad = mainwindowtest::writeBadDicomFiles(QDir(dir.filePath("bad")));
+    ASSERT_FALSE(bad.plan.isEmpty());
+    const QString first = series.first();
+    const struct {
+        const char* name;
+        QString file;
+        std::function<void(krv::OpenController&)> open;
+        const char* refusal;  // null: the volume opens
+    } cases[] = {
+        {"picked", first, [&](krv::OpenController& c) { c.openFile(QStringList{first}, allTypes); }, nullptr},
+        {"named", first, [&](krv::OpenController& c) { c.openFile(first); }, nullptr},
+        {"recent", first, [&](krv::OpenController& c) { c.openRecentFile(first); }, nullptr},
+        {"chosen series", first, [&](krv::OpenController& c) { c.openDicomFiles(series); }, nullptr},
+        {"chosen file", first, [&](krv::OpenController& c) { c.openDicomFiles({first}); }, nullptr},
+        {"dataset", first, [&](krv::OpenController& c) { c.openDataset(first); }, nullptr},
+        {"plan", bad.plan, [&](krv::OpenController& c) { c.openDicomFiles({bad.plan}); }, "holds no image"},
+        {"cut short", bad.truncated, [&](krv::OpenController& c) { c.openFile(QStringList{bad.truncated}, allTypes); },
+         "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, int> probes;
+        krv::OpenController::Parts parts;
+        parts.probe = [&probes](const QString& file) {
+            ++probes[file];
+            return dcm::probeFile(file);
+        };
+        Opening o(parts);
+        c.open(*o.controller);
+        if (c.refusal) {
+            ASSERT_EQ(o.host.calls.size(), 1);
+            EXPECT_TRUE(o.host.calls.first().contains(c.refusal)) << o.host.calls.first().toStdString();
+        } else {
+            ASSERT_TRUE(o.waitFilled()) << o.host.calls.join(", ").toStdString();
+            EXPECT_EQ(o.resources.getResources(KrvResourceType::Image).size(), 1);
+        }
+        EXPECT_EQ(probes, (QMap<QString, int>{{c.file, 1}}));
+    }
+}
