@@ -212,11 +212,3 @@ bool MainWindow::structureImport(krv::StructureImporter& importer, const QList<Q
     setMainWindowControlsEnabled(true, false);
     return imported;
 }
-
-void MainWindowStructureCommands::startImportStructures(int category)
-{
-    if (category == TreeWidgetItem::Mask)
-        m_window->importMasks();
-    else if (category == TreeWidgetItem::Mesh)
-        m_window->importMeshes();
-}
