@@ -294,7 +294,7 @@ private:
     krv::CaseLayer* m_caseLayer = nullptr;
     QPersistentModelIndex m_placement;
     bool m_placementSet = false;
-    TreeWidgetItem* m_lastAdded = nullptr;
+    QPersistentModelIndex m_lastAdded;
     int m_lastGroupId = -1;
     QList<QPersistentModelIndex> m_clipboard;
     bool m_clipboardIsCut = false;

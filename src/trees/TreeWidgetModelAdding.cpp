@@ -172,7 +172,7 @@ TreeWidgetItem* TreeWidgetModel::addStructureItem(kernel::CRSegmentedStructure* 
     attachItem(receiving, item, TreeWidgetItem::PropagateUp, -1, parent);
     registerStructure(id, structure);
     m_structureEntries[id].itemCount += 1;
-    m_lastAdded = item;
+    m_lastAdded = QPersistentModelIndex(indexOfItem(item));
     announceLayout();
     return item;
 }
@@ -195,11 +195,11 @@ bool TreeWidgetModel::takePlacement(QModelIndex& parent)
 
 TreeWidgetItem* TreeWidgetModel::takeAddedItem(kernel::CRSegmentedStructure* structure)
 {
-    TreeWidgetItem* item = m_lastAdded && isLiveItem(m_lastAdded) && m_lastAdded->structure() == structure
-                               ? m_lastAdded
-                               : nullptr;
-    m_lastAdded = nullptr;
-    return item;
+    // Held as a persistent index: a row removed meanwhile leaves it invalid
+    // instead of naming a freed item.
+    TreeWidgetItem* item = m_lastAdded.isValid() ? itemOf(m_lastAdded) : nullptr;
+    m_lastAdded = QPersistentModelIndex();
+    return item && structure && item->structure() == structure ? item : nullptr;
 }
 
 TreeWidgetItem* TreeWidgetModel::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)
