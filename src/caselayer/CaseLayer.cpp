@@ -304,7 +304,10 @@ kernel::CRSegmentedStructure* CaseLayer::targetFor(int kind, CaseResultHost& hos
             return nullptr;
         }
     }
-    kernel::CRSegmentedStructure* made = host.newStructure(kind);
+    CaseResultHost::NewStructure answer;
+    kernel::CRSegmentedStructure* made =
+        host.askNewStructure(kind, answer) ? createStructure(kind, answer.name, answer.color, answer.embedding)
+                                           : nullptr;
     fresh = made != nullptr;
     cancelled = !made;
     return made;
@@ -317,7 +320,7 @@ QString CaseLayer::applyMask(const MaskResult& result, CaseResultHost& host, boo
     if (!made || !fresh)
         return made ? replaceMask(made, result.mask.get()) : QString();
     if (QString why = replaceMask(made, result.mask.get()); !why.isEmpty()) {
-        host.discardStructure(made);
+        removeStructure(made);
         return why;
     }
     if (result.materialMode == MaskMaterialMode::Link && result.material)
@@ -337,7 +340,7 @@ QString CaseLayer::applyMesh(const MeshResult& result, CaseResultHost& host, boo
     auto copy = vtkSmartPointer<vtkPolyData>::New();
     copy->DeepCopy(result.mesh);
     if (QString why = replaceMesh(made, copy, result.transformation, true); !why.isEmpty()) {
-        host.discardStructure(made);
+        removeStructure(made);
         return why;
     }
     return {};

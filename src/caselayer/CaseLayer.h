@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -21,6 +25,7 @@ class vtkMatrix4x4;
 class vtkPolyData;
 namespace kernel {
 class CRSegmentedStructure;
+class ITListDataContainer;
 }
 namespace vorl {
 class DatasetWorldEmbedding;
@@ -34,13 +39,14 @@ class CaseResultHost;
 struct VolumeSource;
 
 // The one place that changes what the structures of the open case hold:
-// a structure's mask or mesh entry in the case record (its "DB_ID", file
-// name and placement) and the resource the entry names change together
-// here, so record and resources never disagree. The structure nodes
-// themselves are made and listed by the trees; materials, the shown
-// dataset, case-wide runs and annotation rows belong to their owners above,
-// which the layer reaches through a CaseResultHost while it applies tool
-// results.
+// a structure's record node (made here alone, by every road: a tool's
+// result, the tree's own command, paste, import, copies), its mask or mesh
+// entry in the case record (its "DB_ID", file name and placement) and the
+// resource the entry names change together here, so record and resources
+// never disagree. The trees observe structureAdded and structureRemoved to
+// make and drop their rows; materials, the shown dataset, case-wide runs
+// and annotation rows belong to their owners above, which the layer reaches
+// through a CaseResultHost while it applies tool results.
 //
 // Every operation returns an empty text when it succeeded, else why it
 // failed, and a failed operation leaves the case as it was. Nothing throws.
@@ -103,6 +109,29 @@ public:
     RecordSwap adoptChangedRecord(std::unique_ptr<kernel::MedicalCaseRecord> record);
     // Every resource and the record go.
     void closeCase();
+
+    // What a new structure holds when it is made: an empty mask or mesh, or
+    // nothing yet (the caller gives it its data at once: a pasted copy, an
+    // imported file).
+    enum class NewData { Empty, None };
+    // A new structure of kind MaskKind or MeshKind (of CaseResultHost) in the
+    // record's structure list: its id "mask_<n>_<name>" ("mesh_...") with the
+    // first n no structure of the record holds, its name, colour and the
+    // defaults of a new row. structureAdded tells the trees, then it gets its
+    // data as asked (a mask in the given world embedding, null: the default
+    // one). Null when no case is open or the kind holds no structures.
+    kernel::CRSegmentedStructure* createStructure(int kind, const QString& name, const QColor& color,
+                                                  const vorl::DatasetWorldEmbedding* embedding,
+                                                  NewData data = NewData::Empty);
+    // A node made as a copy of another (a mask's mesh twin) joins the
+    // record's list; a name or key the list holds already gets "_Copy",
+    // "_Copy2", ... (the key would otherwise replace the entry under it).
+    // structureAdded follows; null (the node dropped) without a case.
+    kernel::CRSegmentedStructure* addStructure(std::unique_ptr<kernel::CRSegmentedStructure> node, int kind);
+    // A structure made for data that could not be stored after all leaves
+    // the case: its resources go (releaseStructure), structureRemoved lets
+    // the trees drop its rows, then its node leaves the record.
+    void removeStructure(kernel::CRSegmentedStructure* structure);
 
     // A new mask structure's empty mask, in the given world embedding (null:
     // the default one).
@@ -173,6 +202,11 @@ public:
     ApplyReport applyResults(const QList<ToolResult>& results, CaseResultHost& host);
 
 signals:
+    // A structure joined the record (kind MaskKind or MeshKind): the trees
+    // give it a row. Its data follows with maskChanged or meshChanged.
+    void structureAdded(kernel::CRSegmentedStructure* structure, int kind);
+    // A structure is about to leave the record; its node is still there.
+    void structureRemoved(kernel::CRSegmentedStructure* structure);
     // Before the resources of a structure's mask and mesh go: views drop
     // the overlay and the mesh they show of it.
     void structureAboutToBeReleased(kernel::CRSegmentedStructure* structure);
@@ -200,8 +234,21 @@ private:
     QString applyMesh(const MeshResult& result, CaseResultHost& host, bool& cancelled);
     QString applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled);
 
+    // Whether a structure of the record holds text as its key or "Id": the
+    // texts are read once and kept while the list is the one last read with
+    // the count it had (the layer alone adds structures; a removal or a new
+    // record is read afresh).
+    bool idTaken(kernel::ITListDataContainer* entries, const std::string& text);
+    void noteAdded(kernel::ITListDataContainer* entries, kernel::CRSegmentedStructure* structure);
+    struct TakenIds {
+        const kernel::ITListDataContainer* list = nullptr;
+        std::uint32_t count = 0;
+        std::unordered_set<std::string> texts;
+    };
+
     KRV_ResourceManager* m_resources;
     CaseRecordStore* m_store = nullptr;
+    TakenIds m_takenIds;
     // The reload under way: the resource it reads and the one it replaces.
     KRV_Resource* m_reloadFresh = nullptr;
     int m_reloadOldId = -1;

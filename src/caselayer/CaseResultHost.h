@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include "caselayer/ToolResult.h"
@@ -7,13 +8,17 @@
 namespace kernel {
 class CRSegmentedStructure;
 }
+namespace vorl {
+class DatasetWorldEmbedding;
+}
 
 namespace krv {
 
 // What the case layer asks of the program while it applies tool results:
-// the user's answers (overwrite, name and colour), the structure nodes the
-// trees list, and the owners of materials, the shown dataset, case-wide
-// runs and annotation rows. The window fills it; tests answer it.
+// the user's answers (overwrite, name and colour of a structure the layer
+// makes), the structures selected in the trees, and the owners of
+// materials, the shown dataset, case-wide runs and annotation rows. The
+// window fills it; tests answer it.
 class CaseResultHost {
 public:
     enum class Overwrite { Yes, No, Cancel };
@@ -26,13 +31,16 @@ public:
     // selected one is offered once per list), or null.
     virtual kernel::CRSegmentedStructure* takeSelectedStructure(int kind) = 0;
     virtual Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) = 0;
-    // Asks for the name and colour of a new structure and has the trees make
-    // its node (which gets its empty mask or mesh through the case layer);
-    // null when the user cancels or no node could be made.
-    virtual kernel::CRSegmentedStructure* newStructure(int kind) = 0;
-    // Removes a structure made by newStructure for a result that could not
-    // be stored after all.
-    virtual void discardStructure(kernel::CRSegmentedStructure* structure) = 0;
+    // What the user gives a new structure, and the world embedding its mask
+    // takes (the shown dataset's; null: the default one).
+    struct NewStructure {
+        QString name;
+        QColor color;
+        const vorl::DatasetWorldEmbedding* embedding = nullptr;
+    };
+    // Asks for the name and colour of a new structure of the kind, which the
+    // case layer then makes; false when the user cancels.
+    virtual bool askNewStructure(int kind, NewStructure& answer) = 0;
     // Makes a copy of the mask result's material the base material of the
     // new structure.
     virtual void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) = 0;

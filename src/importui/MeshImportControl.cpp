@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
 #include "core/Progress.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -193,12 +194,13 @@ bool MeshImportControl::addStructure(const std::shared_ptr<ImportOptions>& inter
     if (!result.accepted)
         return false;  // the resource goes with `mesh`
     applyImportTransform(result, mesh.get());
-    TreeWidgetItem* item = tree->addItem(name, parent, color);
-    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    tree->placeNextStructure(TreeWidgetItem::Mesh, parent);
+    kernel::CRSegmentedStructure* structure =
+        layer->createStructure(CaseResultHost::MeshKind, name, color, nullptr, CaseLayer::NewData::None);
+    TreeWidgetItem* item = tree->takeAddedItem(structure, TreeWidgetItem::Mesh);
     if (const QString why = layer->addImportedMesh(structure, std::move(mesh)); !why.isEmpty()) {
-        // The row without its model goes again: nothing of the file stays.
-        if (item)
-            tree->deleteIndex(tree->indexOfItem(item));
+        // The structure without its model goes again: nothing of the file stays.
+        layer->removeStructure(structure);
         reportImportError(fileName, why);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -22,7 +23,6 @@
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 
-#include <QPersistentModelIndex>
 
 void MainWindow::finishCaseModification(const CaseModifier& modifier)
 {
@@ -31,19 +31,20 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier)
 
 void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVector<krv::ViewportState>& savedStates)
 {
-    if (m_treeWrapper && !modifier.removedMaskIds.isEmpty()) {
-        // Rows are held before the first goes: removals move the others.
-        QList<QPersistentModelIndex> emptied;
+    if (m_treeWrapper && m_caseLayer && !modifier.removedMaskIds.isEmpty()) {
+        // The emptied structures leave the case through the layer, which
+        // lets the views and trees drop them; found first, as the removals
+        // change the trees.
+        QList<kernel::CRSegmentedStructure*> emptied;
         const auto indexes = m_treeWrapper->structureIndexMap(TreeWidgetItem::Mask);
         for (auto it = indexes.begin(); it != indexes.end(); ++it) {
             const long id = krv::CaseEntries::resourceId(it.key()->getMask());
-            if (id >= 0 && modifier.removedMaskIds.contains(int(id)) && it.value().isValid())
-                emptied << it.value();
+            if (id >= 0 && modifier.removedMaskIds.contains(int(id)))
+                emptied << it.key();
         }
         krv::ConsistencyBatch batch(&m_structureCommands->consistency());
-        for (const QPersistentModelIndex& row : emptied)
-            if (row.isValid())
-                m_structureCommands->removeStructureData(row);
+        for (kernel::CRSegmentedStructure* structure : emptied)
+            m_caseLayer->removeStructure(structure);
     }
     m_form->projectsPanel->updateProjectLabel();
     for (krv::KRVViewport* v : m_viewports)

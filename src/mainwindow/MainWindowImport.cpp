@@ -48,11 +48,3 @@ void MainWindow::convertStructures()
     else if (button->objectName() == QLatin1String("meshControlsConvertStructures"))
         m_structureCommands->convertStructures(TreeWidgetItem::Mesh);
 }
-
-void MainWindowStructureCommands::startImportStructures(int category)
-{
-    if (category == TreeWidgetItem::Mask)
-        m_window->importMasks();
-    else if (category == TreeWidgetItem::Mesh)
-        m_window->importMeshes();
-}

@@ -132,7 +132,7 @@ void MainWindow::createMaterialModules()
 void MainWindow::createTreeModules()
 {
     MainWindowForm& f = *m_form;
-    m_structureCommands = std::make_unique<MainWindowStructureCommands>(this);
+    m_structureCommands = std::make_unique<MainWindowStructureCommands>(makeWindowStructureHost(this));
     m_treeWrapper = new TreeWidgetWrapper({f.maskTreeView, f.meshTreeView}, m_structureCommands.get());
     noteBuilt(m_treeWrapper, "TreeWidgetWrapper");
     m_treeWrapper->setResourceManager(&m_resourceManager);

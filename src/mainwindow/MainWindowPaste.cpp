@@ -117,14 +117,19 @@ void MainWindow::pasteActionInTreeWidget(int category)
         reportFileError(tr("The group to paste into no longer exists."));
         return;
     }
-    TreeWidgetItem* item = m_treeWrapper->addItem(name, targetRow, color);
-    kernel::CRSegmentedStructure* pasted = item ? item->structure() : nullptr;
-    if (!pasted)
+    if (!m_caseLayer)
+        return;
+    const bool masks = category == TreeWidgetItem::Mask;
+    const int kind = masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind;
+    m_treeWrapper->placeNextStructure(category, targetRow);
+    kernel::CRSegmentedStructure* pasted =
+        m_caseLayer->createStructure(kind, name, color, nullptr, krv::CaseLayer::NewData::None);
+    TreeWidgetItem* item = m_treeWrapper->takeAddedItem(pasted, category);
+    if (!pasted || !item)
         return;
 
     // A source without data gives nothing to copy; anything else the case
     // layer cannot store is told.
-    const bool masks = category == TreeWidgetItem::Mask;
     bool held = false;
     if (masks) {
         const auto mask = krv::CaseEntries::maskOf(&m_resourceManager, source);
@@ -135,9 +140,7 @@ void MainWindow::pasteActionInTreeWidget(int category)
     }
     if (!held)
         return;
-    const int kind = masks ? krv::CaseResultHost::MaskKind : krv::CaseResultHost::MeshKind;
-    const QString why =
-        m_caseLayer ? m_caseLayer->copyStructureData(source, pasted, kind) : tr("The structure could not be copied.");
+    const QString why = m_caseLayer->copyStructureData(source, pasted, kind);
     if (!why.isEmpty()) {
         reportFileError(why);
         return;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QModelIndex>
 
 #include "mainwindow/ConsistencyCheck.h"
+#include "mainwindow/MainWindowStructureHost.h"
 #include "structuretrees/StructureTreeCommands.h"
 
 class KRV_Task;
-class MainWindow;
 class TreeWidgetItem;
 namespace kernel {
 class CRSegmentedStructure;
@@ -25,7 +26,9 @@ class ImageDataset;
 // the selection are the window's.
 class MainWindowStructureCommands : public StructureTreeCommands {
 public:
-    explicit MainWindowStructureCommands(MainWindow* window);
+    // Everything of the window comes through host, which it keeps.
+    explicit MainWindowStructureCommands(std::unique_ptr<MainWindowStructureHost> host);
+    ~MainWindowStructureCommands() override;
 
     void addStructure(int category) override;
     void addStructureGroup(int category) override;
@@ -71,7 +74,7 @@ private:
     // The creation dialog for a new structure or group; false when there is
     // no project or the user cancels.
     bool askForNewItem(int category, bool group, QString& name, QColor& color);
-    MainWindow* m_window;
+    std::unique_ptr<MainWindowStructureHost> m_host;
     FocusHandler m_focus;
     ClearQuestion m_clearQuestion;
     bool m_watchingConversions = false;

@@ -17,14 +17,12 @@
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
-#include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowStructureHost.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowTools.h"
 #include "resources/KRV_ResourceManager.h"
@@ -64,22 +62,20 @@ void MainWindowStructureCommands::clearStructureTree(int category)
         request.title = title;
         request.text = text;
         request.buttons = QDialogButtonBox::Yes | QDialogButtonBox::No;
-        request.parent = m_window;
+        request.parent = m_host->dialogParent();
         yes = krv::MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
     }
     if (!yes)
         return;
-    if (m_window->project())
-        m_window->project()->setProjectModified(true);
-    if (MainWindowForm* form = m_window->form())
-        if (form->datasetsControlsPanel)
-            form->datasetsControlsPanel->updateDataset(m_window->currentDataset());
+    if (m_host->project())
+        m_host->project()->setProjectModified(true);
+    m_host->refreshDatasetPanel();
     removeAllStructures(category);
 }
 
 void MainWindowStructureCommands::removeAllStructures(int category)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     if (!trees)
         return;
     deleteStructureItem(trees->rootIndex(category));
@@ -87,7 +83,7 @@ void MainWindowStructureCommands::removeAllStructures(int category)
 
 void MainWindowStructureCommands::deleteStructureItem(const QModelIndex& index)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     auto* item = trees && index.isValid() ? static_cast<TreeWidgetItem*>(index.internalPointer()) : nullptr;
     if (!item)
         return;
@@ -118,29 +114,29 @@ void MainWindowStructureCommands::deleteStructureItem(const QModelIndex& index)
 
 void MainWindowStructureCommands::removeStructureData(const QModelIndex& index)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     auto* item = trees && index.isValid() ? static_cast<TreeWidgetItem*>(index.internalPointer()) : nullptr;
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     if (!structure)
         return;
     // The views let go of its mask and mesh when the layer announces it.
-    if (krv::CaseLayer* layer = m_window->caseLayer())
+    if (krv::CaseLayer* layer = m_host->caseLayer())
         layer->releaseStructure(structure);
     trees->deleteIndex(index);
 }
 
 void MainWindowStructureCommands::dropStructureDisplay(kernel::CRSegmentedStructure* structure)
 {
-    KRV_ResourceManager* resources = m_window->resourceManager();
+    KRV_ResourceManager* resources = m_host->resources();
     if (auto mask = krv::CaseEntries::maskOf(resources, structure))
-        for (int i = 0; i < MainWindow::viewportCount; ++i)
-            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+        for (int i = 0; i < MainWindowStructureHost::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_host->viewport(i)) {
                 viewport->removeOverlay(mask->dataset());
                 viewport->update();
             }
     if (auto mesh = krv::CaseEntries::meshOf(resources, structure))
-        for (int i = 0; i < MainWindow::viewportCount; ++i)
-            if (krv::KRVViewport* viewport = m_window->viewport(i)) {
+        for (int i = 0; i < MainWindowStructureHost::viewportCount; ++i)
+            if (krv::KRVViewport* viewport = m_host->viewport(i)) {
                 viewport->removeMesh(mesh->polyData());
                 viewport->update();
             }
@@ -151,7 +147,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
     kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
     if (!structure)
         return false;
-    KRV_ResourceManager* resources = m_window->resourceManager();
+    KRV_ResourceManager* resources = m_host->resources();
     if (item->category() == TreeWidgetItem::Mask) {
         auto mask = krv::CaseEntries::maskOf(resources, structure);
         const vorl::ImageDataset* dataset = mask ? mask->dataset() : nullptr;
@@ -179,7 +175,7 @@ bool MainWindowStructureCommands::structureWorldBounds(TreeWidgetItem* item, dou
 
 void MainWindowStructureCommands::focusCurrentSelectedStructure(int category)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
     if (!selection)
         return;
@@ -222,10 +218,10 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
     // A cancelled conversion leaves the project as it was, its modified mark
     // too: the row it made for its result before it started goes again.
     const bool wasModified = m_modifiedBeforeConversion;
-    QObject::connect(task, &KRV_Task::taskTerminated, m_window, [this, wasModified](KRV_Task* t) {
+    QObject::connect(task, &KRV_Task::taskTerminated, m_host->dialogParent(), [this, wasModified](KRV_Task* t) {
         conversionTaskCanceled(t);
         if (!wasModified)
-            if (MainWindowProject* project = m_window->project())
+            if (MainWindowProject* project = m_host->project())
                 project->setProjectModified(false);
     });
     // The new mask or model is selected once it holds its data, as a tool's
@@ -236,19 +232,19 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
     TreeWidgetItem* item = category == TreeWidgetItem::Mesh ? static_cast<KRV_TaskCreateMesh*>(task)->getTreeItem()
                            : category == TreeWidgetItem::Mask ? static_cast<KRV_TaskCreateMask*>(task)->getTreeItem()
                                                               : nullptr;
-    if (TreeWidgetWrapper* trees = m_window->treeWrapper(); trees && item) {
+    if (TreeWidgetWrapper* trees = m_host->trees(); trees && item) {
         const QPersistentModelIndex row(trees->indexOfItemInCategory(item, category));
-        QObject::connect(task, &KRV_Task::taskFinished, m_window, [this, trees, row, category] {
+        QObject::connect(task, &KRV_Task::taskFinished, m_host->dialogParent(), [this, trees, row, category] {
             QItemSelectionModel* selection = trees->selectionModel(category);
             if (!selection || !row.isValid())
                 return;
             selection->select(QModelIndex(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            if (MainWindowTools* tools = m_window->tools())
+            if (MainWindowTools* tools = m_host->tools())
                 tools->noteOwnSelection();
         });
     }
-    StatusBarWidget* status = m_window->form() ? m_window->form()->statusBarWidget : nullptr;
-    QObject::connect(task, &KRV_Task::taskFinished, m_window, [status] {
+    StatusBarWidget* status = m_host->statusBar();
+    QObject::connect(task, &KRV_Task::taskFinished, m_host->dialogParent(), [status] {
         if (status)
             status->hideCancelAllTasksButton();
     });
@@ -258,7 +254,7 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
         QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
         status->showCancelAllTasksButton();
     }
-    if (krv::RightControlPanel* bar = m_window->toolSideBar()) {
+    if (krv::RightControlPanel* bar = m_host->toolSideBar()) {
         krv::ToolInputValidator* validator = bar->validator();
         QObject::connect(task, &KRV_Task::taskTerminated, validator, &krv::ToolInputValidator::conversionFinished);
         QObject::connect(task, &KRV_Task::taskFinished, validator, &krv::ToolInputValidator::conversionFinished);
@@ -268,11 +264,10 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
 
 void MainWindowStructureCommands::conversionTaskCanceled(KRV_Task* task)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     if (auto* meshTask = qobject_cast<KRV_TaskCreateMesh*>(task))
         if (TreeWidgetItem* item = meshTask->getTreeItem(); item && trees)
             deleteStructureItem(trees->indexOfItem(item));
-    if (MainWindowForm* form = m_window->form())
-        if (form->statusBarWidget)
-            form->statusBarWidget->hideCancelAllTasksButton();
+    if (StatusBarWidget* status = m_host->statusBar())
+        status->hideCancelAllTasksButton();
 }

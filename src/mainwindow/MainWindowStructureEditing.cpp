@@ -4,20 +4,17 @@
 #include "mainwindow/MainWindowStructureCommands.h"
 
 #include "app/services/MessageBoxPresenter.h"
-#include "datasetsui/DatasetsControlsPanel.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "datasetsui/MaskPropertiesDialog.h"
 #include "datasetsui/MeshPropertiesDialog.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowStructureHost.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/MainWindowTools.h"
 #include "mainwindow/RightControlPanel.h"
 #include "materials/MaterialsController.h"
 #include "materialsui/MaterialPropertiesDialog.h"
 #include "project/MedicalCaseRecordModule.h"
-#include "projectui/ProjectScrollTable.h"
 #include "snapshots/DescriptionWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
@@ -27,16 +24,6 @@
 #include <QPersistentModelIndex>
 
 namespace {
-
-// The project panel shows the edit (and passes it on to the project once a
-// project entry is there); the project hears of it directly as well.
-void markModified(MainWindow* window)
-{
-    if (MainWindowForm* form = window->form(); form && form->projectsPanel)
-        form->projectsPanel->setProjectModified(true);
-    if (MainWindowProject* project = window->project())
-        project->setProjectModified(true);
-}
 
 int ask(QWidget* parent, const QString& icon, const QString& title, const QString& text,
         QDialogButtonBox::StandardButtons buttons)
@@ -56,9 +43,9 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
 {
     if (category != TreeWidgetItem::Mask && category != TreeWidgetItem::Mesh && category != TreeWidgetItem::Material)
         return;
-    auto* dataset = const_cast<vorl::ImageDataset*>(m_window->currentDataset());
+    auto* dataset = const_cast<vorl::ImageDataset*>(m_host->currentDataset());
     if (!dataset) {
-        ask(m_window, QStringLiteral("Warning"), QObject::tr("Warning"),
+        ask(m_host->dialogParent(), QStringLiteral("Warning"), QObject::tr("Warning"),
             QObject::tr("No reference dataset was loaded. No properties can be shown."), QDialogButtonBox::Ok);
         return;
     }
@@ -66,25 +53,26 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
         showMaterialProperties(dataset);
         return;
     }
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
     if (!selection)
         return;
-    auto* pane = qobject_cast<krv::DescriptionWidget*>(m_window->toolSideBar() ? m_window->toolSideBar()->descriptionPane()
+    auto* pane = qobject_cast<krv::DescriptionWidget*>(m_host->toolSideBar() ? m_host->toolSideBar()->descriptionPane()
                                                                                 : nullptr);
     // A dialog run may change the tree: every row is held before the first.
     QList<QPersistentModelIndex> rows;
     for (const QModelIndex& row : selection->selectedRows(0))
         rows << row;
-    kernel::MedicalCaseRecord* caseRecord = m_window->caseRecordModule()->caseRecord();
+    kernel::MedicalCaseRecord* caseRecord = m_host->caseRecordModule()->caseRecord();
     if (category == TreeWidgetItem::Mask) {
-        MaskPropertiesDialog dialog(m_window);
+        MaskPropertiesDialog dialog(m_host->dialogParent());
         dialog.setCaseRecord(caseRecord);
-        dialog.setResourceManager(m_window->resourceManager());
-        QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, m_window, &MainWindow::maskStructureChanged);
+        dialog.setResourceManager(m_host->resources());
+        QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, &dialog,
+                         [this](kernel::CRSegmentedStructure* s) { m_host->maskStructureChanged(s); });
         QObject::connect(&dialog, &MaskPropertiesDialog::maskStructureChanged, trees,
                          &TreeWidgetWrapper::updateAnatomicalStructureTree);
-        QObject::connect(&dialog, &MaskPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+        QObject::connect(&dialog, &MaskPropertiesDialog::datasetModified, &dialog, [this] { m_host->markModified(); });
         if (pane)
             QObject::connect(&dialog, &MaskPropertiesDialog::descriptionChanged, pane,
                              &krv::DescriptionWidget::updateDescription);
@@ -92,17 +80,18 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
             auto* item = row.isValid() ? static_cast<TreeWidgetItem*>(row.internalPointer()) : nullptr;
             if (!item || !item->hasStructure())
                 continue;
-            dialog.setStructure(item, dataset, m_window->histogramWidget());
+            dialog.setStructure(item, dataset, m_host->histogramWidget());
             dialog.exec();
         }
         return;
     }
-    MeshPropertiesDialog dialog(m_window->resourceManager(), m_window->textureImageDatabase(), m_window);
+    MeshPropertiesDialog dialog(m_host->resources(), m_host->textureImageDatabase(), m_host->dialogParent());
     dialog.setCaseRecord(caseRecord);
-    QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, m_window, &MainWindow::meshStructureChanged);
+    QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, &dialog,
+                     [this](kernel::CRSegmentedStructure* s) { m_host->meshStructureChanged(s); });
     QObject::connect(&dialog, &MeshPropertiesDialog::meshStructureChanged, trees,
                      &TreeWidgetWrapper::updateAnatomicalStructureTree);
-    QObject::connect(&dialog, &MeshPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+    QObject::connect(&dialog, &MeshPropertiesDialog::datasetModified, &dialog, [this] { m_host->markModified(); });
     if (pane)
         QObject::connect(&dialog, &MeshPropertiesDialog::descriptionChanged, pane,
                          &krv::DescriptionWidget::updateDescription);
@@ -118,15 +107,15 @@ void MainWindowStructureCommands::showStructuresProperties(int category)
 
 void MainWindowStructureCommands::showMaterialProperties(vorl::ImageDataset* dataset)
 {
-    MaterialsController* materials = m_window->materialsController();
+    MaterialsController* materials = m_host->materialsController();
     Material* material = materials ? materials->selectedMaterial() : nullptr;
     if (!material)
         return;
-    MaterialPropertiesDialog dialog(m_window);
-    dialog.setCaseRecord(m_window->caseRecordModule()->caseRecord());
-    QObject::connect(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged, m_window,
-                     &MainWindow::updateMaterialWidget);
-    QObject::connect(&dialog, &MaterialPropertiesDialog::datasetModified, m_window, [this] { markModified(m_window); });
+    MaterialPropertiesDialog dialog(m_host->dialogParent());
+    dialog.setCaseRecord(m_host->caseRecordModule()->caseRecord());
+    QObject::connect(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged, &dialog,
+                     [this] { m_host->materialVisibilityChanged(); });
+    QObject::connect(&dialog, &MaterialPropertiesDialog::datasetModified, &dialog, [this] { m_host->markModified(); });
     QObject::connect(&dialog, &MaterialPropertiesDialog::materialVisibilityChanged, materials,
                      &MaterialsController::updateTransferfunction);
     dialog.setMaterial(material, dataset);
@@ -135,7 +124,7 @@ void MainWindowStructureCommands::showMaterialProperties(vorl::ImageDataset* dat
 
 void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
 {
-    TreeWidgetWrapper* trees = m_window->treeWrapper();
+    TreeWidgetWrapper* trees = m_host->trees();
     QItemSelectionModel* selection = trees ? trees->selectionModel(category) : nullptr;
     if (!selection)
         return;
@@ -144,7 +133,7 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
         return;
     const bool masks = category == TreeWidgetItem::Mask;
     // A structure the open tool works on stays until the tool is closed.
-    kernel::CRSegmentedStructure* inUse = m_window->tools() ? m_window->tools()->inputStructure() : nullptr;
+    kernel::CRSegmentedStructure* inUse = m_host->tools() ? m_host->tools()->inputStructure() : nullptr;
     if (inUse)
         for (const QModelIndex& row : selected) {
             auto* item = static_cast<TreeWidgetItem*>(row.internalPointer());
@@ -153,7 +142,7 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
                 structures << item->structure();
             for (kernel::CRSegmentedStructure* structure : structures)
                 if (structure == inUse) {
-                    ask(m_window, QStringLiteral("Warning"), QObject::tr("Delete"),
+                    ask(m_host->dialogParent(), QStringLiteral("Warning"), QObject::tr("Delete"),
                         QObject::tr("\"%1\" is in use by the open tool. Close the tool before deleting it.")
                             .arg(QString::fromStdString(kernel::getName(inUse)->getValue())),
                         QDialogButtonBox::Ok);
@@ -165,14 +154,12 @@ void MainWindowStructureCommands::startDeletionFromStructureWidget(int category)
                                          : QObject::tr("Do you want to delete the selected segmentations?"))
                                : (n == 1 ? QObject::tr("Do you want to delete the selected 3D model?")
                                          : QObject::tr("Do you want to delete the selected 3D models?"));
-    if (ask(m_window, QStringLiteral("Question"), QObject::tr("Delete"), text,
+    if (ask(m_host->dialogParent(), QStringLiteral("Question"), QObject::tr("Delete"), text,
             QDialogButtonBox::Yes | QDialogButtonBox::No)
         != QDialogButtonBox::Yes)
         return;
-    markModified(m_window);
-    if (MainWindowForm* form = m_window->form())
-        if (form->datasetsControlsPanel)
-            form->datasetsControlsPanel->updateDataset(m_window->currentDataset());
+    m_host->markModified();
+    m_host->refreshDatasetPanel();
     // Rows are held before the first deletion: a group deleted with the
     // structures inside it leaves their rows invalid, and they are skipped.
     QList<QPersistentModelIndex> rows;

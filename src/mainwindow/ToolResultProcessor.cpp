@@ -55,6 +55,8 @@ ToolResultProcessor::ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper
         connect(m_caseLayer, &CaseLayer::maskChanged, this, &ToolResultProcessor::maskChanged);
         connect(m_caseLayer, &CaseLayer::meshAboutToBeReplaced, this, &ToolResultProcessor::meshAboutToBeReplaced);
         connect(m_caseLayer, &CaseLayer::meshChanged, this, &ToolResultProcessor::meshChanged);
+        connect(m_caseLayer, &CaseLayer::structureAdded, this, &ToolResultProcessor::structureAdded);
+        connect(m_caseLayer, &CaseLayer::structureRemoved, this, &ToolResultProcessor::structureRemoved);
     }
 }
 
@@ -118,6 +120,7 @@ bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<T
     m_structuresChanged = false;
     m_newMask = m_newMesh = nullptr;
     const CaseLayer::ApplyReport report = m_caseLayer->applyResults(results, *this);
+    m_creating = false;
     m_target = nullptr;
     m_interaction = nullptr;
     if (m_structuresChanged && m_trees)
@@ -169,21 +172,33 @@ CaseResultHost::Overwrite ToolResultProcessor::askOverwrite(int kind, kernel::CR
     return answer == QDialogButtonBox::No ? Overwrite::No : Overwrite::Cancel;
 }
 
-kernel::CRSegmentedStructure* ToolResultProcessor::newStructure(int kind)
+bool ToolResultProcessor::askNewStructure(int kind, NewStructure& answer)
 {
-    if (!m_target || !m_interaction || !m_trees)
-        return nullptr;
-    QString name = m_target->name;
-    QColor color = m_target->color;
-    if (!m_interaction->askForNewItem(kind, false, name, color).accepted)
-        return nullptr;
+    if (!m_target || !m_interaction)
+        return false;
+    answer.name = m_target->name;
+    answer.color = m_target->color;
+    answer.embedding = m_target->currentDataset ? &m_target->currentDataset->worldEmbedding : nullptr;
+    if (!m_interaction->askForNewItem(kind, false, answer.name, answer.color).accepted)
+        return false;
+    // The layer makes it now; its empty mask or mesh needs no refresh.
     m_creating = true;
-    TreeWidgetItem* item = m_trees->createStructure(
-        kind, name, color, m_target->currentDataset ? &m_target->currentDataset->worldEmbedding : nullptr);
-    m_creating = false;
-    kernel::CRSegmentedStructure* structure = item ? item->structure() : nullptr;
+    return true;
+}
+
+void ToolResultProcessor::structureAdded(kernel::CRSegmentedStructure* structure, int kind)
+{
+    if (!m_target)
+        return;
     (kind == TreeWidgetItem::Mask ? m_newMask : m_newMesh) = structure;
-    return structure;
+}
+
+void ToolResultProcessor::structureRemoved(kernel::CRSegmentedStructure* structure)
+{
+    if (structure == m_newMask)
+        m_newMask = nullptr;
+    if (structure == m_newMesh)
+        m_newMesh = nullptr;
 }
 
 // The new structure is the one the user goes on with: selected alone, so
@@ -193,20 +208,6 @@ void ToolResultProcessor::selectNewStructure(kernel::CRSegmentedStructure* struc
 {
     if (structure && m_trees && m_trees->selectStructure(structure, category))
         m_selectedNew = true;
-}
-
-void ToolResultProcessor::discardStructure(kernel::CRSegmentedStructure* structure)
-{
-    for (int kind : {int(TreeWidgetItem::Mask), int(TreeWidgetItem::Mesh)})
-        if (TreeWidgetItem* item = itemOf(structure, kind)) {
-            if (structure == m_newMask)
-                m_newMask = nullptr;
-            if (structure == m_newMesh)
-                m_newMesh = nullptr;
-            m_caseLayer->releaseStructure(structure);
-            m_trees->deleteIndex(m_trees->indexOfItem(item));
-            return;
-        }
 }
 
 void ToolResultProcessor::linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result)
@@ -297,7 +298,11 @@ TreeWidgetItem* ToolResultProcessor::refreshItem(kernel::CRSegmentedStructure* s
 {
     // A new node's empty mask or mesh: the result's own follows at once.
     // Changes of the layer between lists are for their own callers.
-    if (m_creating || !m_target)
+    if (m_creating) {
+        m_creating = false;
+        return nullptr;
+    }
+    if (!m_target)
         return nullptr;
     m_structuresChanged = true;
     TreeWidgetItem* item = itemOf(structure, category);

@@ -49,10 +49,10 @@ struct ToolResultTarget {
 namespace krv {
 
 // The window's side of applying one list of tool results: the case layer
-// changes the case, this answers its questions (overwrite, name and colour,
-// the selected structures), makes and removes structure nodes through the
-// trees, hands materials, datasets, case modifications, annotations and
-// colourings to their owners, and keeps trees and views up to date with the
+// changes the case and makes its structures, this answers its questions
+// (overwrite, name and colour, the selected structures), hands materials,
+// datasets, case modifications, annotations and colourings to their
+// owners, and keeps trees and views up to date with the
 // layer's signals while it applies a list. Made once with the window and
 // kept across cases: everything of one list (target, selection, new
 // structures, the answers so far) lives only while processResults runs, and
@@ -111,8 +111,7 @@ private:
     // CaseResultHost
     kernel::CRSegmentedStructure* takeSelectedStructure(int kind) override;
     Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) override;
-    kernel::CRSegmentedStructure* newStructure(int kind) override;
-    void discardStructure(kernel::CRSegmentedStructure* structure) override;
+    bool askNewStructure(int kind, NewStructure& answer) override;
     void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override;
     QString takeMaterial(const MaterialResult& result, bool& cancelled) override;
     QString showDataset(const DatasetResult& result) override;
@@ -121,7 +120,10 @@ private:
     QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override;
     QString applyColouring(const StructureColoring& coloring) override;
 
-    // The layer's changes reach the trees and views.
+    // The layer's changes reach the trees and views. A structure the layer
+    // made for this list is the one selected at its end.
+    void structureAdded(kernel::CRSegmentedStructure* structure, int kind);
+    void structureRemoved(kernel::CRSegmentedStructure* structure);
     void maskChanged(kernel::CRSegmentedStructure* structure);
     void meshAboutToBeReplaced(kernel::CRSegmentedStructure* structure, vtkPolyData* old);
     void meshChanged(kernel::CRSegmentedStructure* structure);
@@ -150,7 +152,8 @@ private:
     // Set while processResults runs.
     ToolResultTarget* m_target = nullptr;
     TreeItemCreationInteraction* m_interaction = nullptr;
-    // While the trees make a node, the layer's signal of its empty mask waits.
+    // While the layer makes a node, the signal of its empty mask or mesh
+    // is passed over.
     bool m_creating = false;
     bool m_structuresChanged = false;
     // The last structure of each kind the results made, selected at the end.

@@ -63,10 +63,11 @@ public:
     TreeWidgetView* viewForCategory(int category) const;
     TreeWidgetAttributeSet* attributeSet() const { return m_attributes.get(); }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
-    // The window's case layer (not owned), through which new structures get
-    // their empty mask or mesh and items find their resources; without one
-    // new structures stay without data and items find none.
-    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
+    // The window's case layer (not owned): it makes every structure, and
+    // the trees follow its structureAdded and structureRemoved with rows;
+    // items find their resources through it. Without one no structure is
+    // made and items find no data.
+    void setCaseLayer(krv::CaseLayer* layer);
     krv::CaseLayer* caseLayer() const { return m_caseLayer; }
     kernel::MedicalCaseRecordModule* caseRecordModule() const { return m_module; }
 
@@ -75,10 +76,18 @@ public:
     void resetColumnWidths();
     void adjustColumnWidths();
 
-    // Creating and adding.
+    // Creating and adding, both through the case layer. A new structure
+    // with its empty mask (in embedding) or mesh, in the current row's
+    // group: its row, or null.
     TreeWidgetItem* createStructure(int category, const QString& name, const QColor& color,
                                     const vorl::DatasetWorldEmbedding* embedding);
+    // A new structure without data yet, in parent's group: its row, or null.
     TreeWidgetItem* addItem(const QString& name, const QModelIndex& parent, const QColor& color);
+    // The row of the next structure the layer makes of that category goes
+    // below parent's group instead of the current row's.
+    void placeNextStructure(int category, const QModelIndex& parent);
+    // The row made last for structure, once (null when there is none).
+    TreeWidgetItem* takeAddedItem(kernel::CRSegmentedStructure* structure, int category);
     TreeWidgetItem* addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color);
     QModelIndex currentIndex(int category) const;
     QModelIndex rootIndex(int category) const;
@@ -172,6 +181,12 @@ public:
     void endIndentationBatch(TreeWidgetView* view);
 
 private:
+    // The layer's structures reach the trees: a row below the placement
+    // asked for (else the current row's group), or every row dropped.
+    void showAddedStructure(kernel::CRSegmentedStructure* structure, int kind);
+    void dropRemovedStructure(kernel::CRSegmentedStructure* structure);
+    // A new row made visible in its view, with the buttons in step.
+    void revealNewItem(TreeWidgetModel* model, TreeWidgetItem* item);
     // A structure row's values with the record's visibility, clipping,
     // transparency and colour.
     QList<QVariant> refreshedRowValues(TreeWidgetItem* item, const QList<QVariant>& shown) const;
@@ -207,6 +222,7 @@ private:
     QList<TreeWidgetView*> m_views;
     KRV_ResourceManager* m_resources = nullptr;
     krv::CaseLayer* m_caseLayer = nullptr;
+    QList<QMetaObject::Connection> m_layerConnections;
     std::unique_ptr<TreeWidgetAttributeSet> m_attributes;
     std::vector<std::unique_ptr<TreeWidgetAttribute>> m_ownedAttributes;
     StructureTreeCommands* m_mainWindow;

@@ -51,23 +51,27 @@ qint64 voxelCount(const vorl::ImageDataset* dataset)
 
 }  // namespace
 
+void TreeWidgetWrapper::setCaseLayer(krv::CaseLayer* layer)
+{
+    for (const QMetaObject::Connection& connection : m_layerConnections)
+        disconnect(connection);
+    m_layerConnections.clear();
+    m_caseLayer = layer;
+    for (TreeWidgetModel* model : m_categoryModels)
+        model->setCaseLayer(layer);
+    if (!layer)
+        return;
+    m_layerConnections << connect(layer, &krv::CaseLayer::structureAdded, this, &TreeWidgetWrapper::showAddedStructure);
+    m_layerConnections << connect(layer, &krv::CaseLayer::structureRemoved, this,
+                                  &TreeWidgetWrapper::dropRemovedStructure);
+}
+
 TreeWidgetItem* TreeWidgetWrapper::createStructure(int category, const QString& name, const QColor& color,
                                                    const vorl::DatasetWorldEmbedding* embedding)
 {
-    QModelIndex parent = currentIndex(category);
-    if (!parent.isValid())
-        parent = rootIndex(category);
-    TreeWidgetItem* item = addItem(name, parent, color);
-    if (!item || !item->structure())
-        return item;
-    krv::CaseLayer* layer = caseLayer();
-    if (!layer)
-        return item;
-    if (category == TreeWidgetItem::Mask)
-        layer->attachEmptyMask(item->structure(), embedding);
-    else if (category == TreeWidgetItem::Mesh)
-        layer->attachEmptyMesh(item->structure());
-    return item;
+    if (!m_caseLayer || !modelForCategory(category))
+        return nullptr;
+    return takeAddedItem(m_caseLayer->createStructure(category, name, color, embedding), category);
 }
 
 void TreeWidgetWrapper::setResourceManager(KRV_ResourceManager* resources)
@@ -78,18 +82,60 @@ void TreeWidgetWrapper::setResourceManager(KRV_ResourceManager* resources)
 TreeWidgetItem* TreeWidgetWrapper::addItem(const QString& name, const QModelIndex& parent, const QColor& color)
 {
     TreeWidgetModel* model = modelOf(parent);
-    if (!parent.isValid() || !model)
+    if (!parent.isValid() || !model || !m_caseLayer)
         return nullptr;
-    TreeWidgetItem* item = model->addItem(name, parent, color, nullptr);
-    if (!item)
-        return nullptr;
+    model->placeNextStructure(parent);
+    kernel::CRSegmentedStructure* structure =
+        m_caseLayer->createStructure(model->category(), name, color, nullptr, krv::CaseLayer::NewData::None);
+    QModelIndex unused;
+    model->takePlacement(unused);
+    return structure ? model->takeAddedItem(structure) : nullptr;
+}
+
+void TreeWidgetWrapper::placeNextStructure(int category, const QModelIndex& parent)
+{
+    if (TreeWidgetModel* model = modelForCategory(category))
+        model->placeNextStructure(parent);
+}
+
+TreeWidgetItem* TreeWidgetWrapper::takeAddedItem(kernel::CRSegmentedStructure* structure, int category)
+{
+    TreeWidgetModel* model = modelForCategory(category);
+    return model && structure ? model->takeAddedItem(structure) : nullptr;
+}
+
+void TreeWidgetWrapper::showAddedStructure(kernel::CRSegmentedStructure* structure, int kind)
+{
+    TreeWidgetModel* model = modelForCategory(kind);
+    if (!model || !structure)
+        return;
+    QModelIndex parent;
+    if (!model->takePlacement(parent))
+        parent = currentIndex(kind);
+    if (!parent.isValid() || modelOf(parent) != model)
+        parent = rootIndex(kind);
+    if (TreeWidgetItem* item = model->addStructureItem(structure, parent))
+        revealNewItem(model, item);
+}
+
+void TreeWidgetWrapper::dropRemovedStructure(kernel::CRSegmentedStructure* structure)
+{
+    // Row by row, as the user's deletion goes: the last row frees the node.
+    for (TreeWidgetModel* model : m_categoryModels)
+        for (QModelIndex index = model->structureIndexMap().value(structure); index.isValid();
+             index = model->structureIndexMap().value(structure))
+            if (!deleteIndex(index))
+                break;
+}
+
+void TreeWidgetWrapper::revealNewItem(TreeWidgetModel* model, TreeWidgetItem* item)
+{
     evaluateButtonRules();
     TreeWidgetView* view = viewOfItem(item);
     if (view && item->parent() && item->parent() != model->rootItem())
         view->expand(model->indexOfItem(item->parent()));
     if (view)
         view->scrollTo(model->indexOfItem(item));
-    return item;
 }
 
 TreeWidgetItem* TreeWidgetWrapper::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)

@@ -24,6 +24,9 @@ class ITListDataContainer;
 class MedicalCaseRecord;
 class MedicalCaseRecordModule;
 }
+namespace krv {
+class CaseLayer;
+}
 
 // The item model of one structure tree: the masks (category 1) or meshes
 // (category 2) of the case record in their groups. Every edit, from a rename
@@ -100,9 +103,21 @@ public:
     const QList<QPersistentModelIndex>& clipboard() const { return m_clipboard; }
     bool clipboardIsCut() const { return m_clipboardIsCut; }
 
-    // Adding, linking, converting.
-    TreeWidgetItem* addItem(const QString& name, const QModelIndex& parent, const QColor& color,
-                            kernel::InformationTreeNode* structure);
+    // Adding, linking, converting. Structures are made by the case layer;
+    // the tree gives a structure that joined the record its row: below
+    // parent's group (the root: the top group), linked from that group.
+    TreeWidgetItem* addStructureItem(kernel::CRSegmentedStructure* structure, const QModelIndex& parent);
+    // Where the row of the next structure of this tree goes, for the one who
+    // asks the layer for it; the observer of the layer takes it (false when
+    // none was set: the observer's own choice).
+    void placeNextStructure(const QModelIndex& parent);
+    bool takePlacement(QModelIndex& parent);
+    // The row addStructureItem made last when it shows structure, else null;
+    // forgotten once taken.
+    TreeWidgetItem* takeAddedItem(kernel::CRSegmentedStructure* structure);
+    // The window's case layer (not owned), through which copies join the
+    // record; without one convertStructure makes nothing.
+    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
     TreeWidgetItem* addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color);
     TreeWidgetItem* addItemLink(const QString& name, const QModelIndex& parent, TreeWidgetItem* source);
     TreeWidgetItem* convertStructure(const QModelIndex& index, TreeWidgetModel* target);
@@ -276,6 +291,10 @@ private:
     mutable bool m_rootStructuresKnown = false;
     QModelIndex m_rootIndex;
     int m_lastStructureId = -1;
+    krv::CaseLayer* m_caseLayer = nullptr;
+    QPersistentModelIndex m_placement;
+    bool m_placementSet = false;
+    QPersistentModelIndex m_lastAdded;
     int m_lastGroupId = -1;
     QList<QPersistentModelIndex> m_clipboard;
     bool m_clipboardIsCut = false;

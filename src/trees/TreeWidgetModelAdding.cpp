@@ -2,6 +2,7 @@
 #include "trees/TreeWidgetModel.h"
 
 #include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 #include "trees/TreeRecordAccess.h"
 
 #include <QStringBuilder>
@@ -120,31 +121,20 @@ kernel::ITListDataContainer* TreeWidgetModel::recordStructureEntries() const
     return nullptr;
 }
 
-TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex& parent, const QColor& color,
-                                         kernel::InformationTreeNode* givenStructure)
+TreeWidgetItem* TreeWidgetModel::addStructureItem(kernel::CRSegmentedStructure* structure, const QModelIndex& parent)
 {
+    if (!structure)
+        return nullptr;
     TreeWidgetItem* indexItem = parent.isValid() ? itemOf(parent) : m_rootItem;
     if (!indexItem)
         indexItem = m_rootItem;
-    const int itemCategory = indexItem->category();
     TreeWidgetItem* receiving = receivingItem(parent);
-    // In a large tree the count of the first free id, the group's child
-    // list and its links were last touched hundreds of adds ago: they are
-    // asked for from memory before they are read, the links in steps while
-    // the structure is made. A tree of fewer structures (a few kilobytes
-    // each) mostly stays in the caches, where asking ahead only costs.
+    // In a large tree the group's child list and its links were last touched
+    // hundreds of adds ago: they are asked for from memory before they are
+    // read. A tree of fewer structures (a few kilobytes each) mostly stays
+    // in the caches, where asking ahead only costs.
     constexpr std::size_t kAskAheadFrom = 16384;
     const bool askAhead = m_idTextUse.size() >= kAskAheadFrom;
-    // "mask_<n>_<name>" (or "mesh_...") with the first n not in use.
-    const QString prefix = itemCategory == TreeWidgetItem::Mask ? QStringLiteral("mask_") : QStringLiteral("mesh_");
-    QString idText;
-    quint64 idKey = 0;
-    if (!givenStructure) {
-        idText = prefix % QLatin1String("0_") % name;
-        idKey = idTextKey(idText);
-        if (askAhead)
-            m_idTextUse.prefetch(idKey);
-    }
     if (askAhead)
         receiving->prefetchChildList();
     kernel::ITListDataContainer* entries = linkEntriesFor(indexItem);
@@ -152,63 +142,9 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         return nullptr;
     using Step = kernel::InformationTreeNode::SearchStep;
     if (askAhead)
-        entries->prefetchForSearch(Step::Node);
-    auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(givenStructure);
-    if (givenStructure && !structure)
-        return nullptr;
-    std::unique_ptr<kernel::CRSegmentedStructure> created;
-    if (!structure) {
-        for (int n = 1; m_idTextUse.value(idKey, 0) != 0; ++n) {
-            char digits[12];
-            const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-            idText = prefix % QLatin1String(digits, length) % QLatin1Char('_') % name;
-            idKey = idTextKey(idText);
-        }
-        if (askAhead)
-            entries->prefetchForSearch(Step::Pointers);
-        const std::string id = treerecord::toUtf8String(idText);
-        created = std::make_unique<kernel::CRSegmentedStructure>(id);
-        structure = created.get();
-        treerecord::setText(structure, "Name", name);
-        if (itemCategory == TreeWidgetItem::Mesh)
-            treerecord::setText(structure, "OriginMask", QStringLiteral("mask_") + name);
-        if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
-            c->setValue({color.red(), color.green(), color.blue(), color.alpha()});
-        treerecord::setText(structure, "Transparency", std::string("3"));
-        treerecord::setText(structure, "Visibility", std::string("2"));
-        // A new structure's defaults are made on first use: an empty parent
-        // id and a size of 0 are what they hold already.
-        if (std::string parentId = treerecord::storedText(m_caseRecord, "Id"); !parentId.empty())
-            treerecord::setText(structure, "ParentID", std::move(parentId));
-        treerecord::setText(structure, "Id", id);
-        treerecord::setText(structure, "OriginalDataType",
-                            std::string(itemCategory == TreeWidgetItem::Mask ? "Mask" : "Mesh"));
-    }
-    kernel::ITListDataContainer* recordEntries = recordStructureEntries();
-    if (!recordEntries)
-        return nullptr;  // a created structure is released by its holder
-    if (givenStructure) {
-        const QString formerName = textOf(structure, "Name");
-        const std::string formerKey = structure->getKey();
-        const QString formerId = textOf(structure, "Id");
-        // A name or key already in the record's list gets a "_Copy" suffix:
-        // adding under a held key would delete the entry stored there.
-        for (int k = 1; treerecord::holdsKey(recordEntries, textOf(structure, "Name").toStdString()) ||
-                        treerecord::holdsKey(recordEntries, structure->getKey());
-             ++k) {
-            const QString suffix = k == 1 ? tr("_Copy") : tr("_Copy") + QString::number(k);
-            treerecord::setText(structure, "Name", formerName + suffix);
-            structure->setName(formerKey + suffix.toStdString());
-            treerecord::setText(structure, "Id", formerId + suffix);
-        }
-    }
-    if (askAhead)
         entries->prefetchForSearch(Step::Children);
     if (m_category == TreeWidgetItem::Mask)
         emit maskStructureChanged(structure);
-    if (!recordEntries->addChild(structure))
-        return nullptr;
-    created.release();
     const std::string linkKey = treerecord::freeKey(entries, treerecord::storedText(structure, "Name"));
     // A group's links are made among those of every other group; carved a few
     // dozen to a block they lie together for the key checks of later adds,
@@ -224,26 +160,46 @@ TreeWidgetItem* TreeWidgetModel::addItem(const QString& name, const QModelIndex&
         link = std::make_unique<kernel::InformationTreeLinkURI>(linkKey);
     }
     link->setPath(structure->getAbsolutePath());
-    if (!entries->addChild(link.get())) {
-        recordEntries->deleteEntry(structure->getKey());
+    if (!entries->addChild(link.get()))
         return nullptr;
-    }
     kernel::InformationTreeLinkURI* linkNode = link.release();
     const int id = ++m_lastStructureId;
-    const bool nameKnown = !givenStructure && treerecord::isAscii(name);
-    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true, nameKnown ? &name : nullptr), m_columns, nullptr);
+    auto* item = new TreeWidgetItem(valuesOfStructure(structure, true, nullptr), m_columns, nullptr);
     item->setStructure(structure);
-    item->setCategory(itemCategory);
+    item->setCategory(indexItem->category());
     item->setId(id);
     item->setLink(linkNode);
     attachItem(receiving, item, TreeWidgetItem::PropagateUp, -1, parent);
-    if (givenStructure)
-        registerStructure(id, structure);
-    else
-        registerStructure(id, structure, idText);
+    registerStructure(id, structure);
     m_structureEntries[id].itemCount += 1;
+    m_lastAdded = QPersistentModelIndex(indexOfItem(item));
     announceLayout();
     return item;
+}
+
+void TreeWidgetModel::placeNextStructure(const QModelIndex& parent)
+{
+    m_placement = parent;
+    m_placementSet = true;
+}
+
+bool TreeWidgetModel::takePlacement(QModelIndex& parent)
+{
+    if (!m_placementSet)
+        return false;
+    parent = m_placement;
+    m_placement = QPersistentModelIndex();
+    m_placementSet = false;
+    return true;
+}
+
+TreeWidgetItem* TreeWidgetModel::takeAddedItem(kernel::CRSegmentedStructure* structure)
+{
+    // Held as a persistent index: a row removed meanwhile leaves it invalid
+    // instead of naming a freed item.
+    TreeWidgetItem* item = m_lastAdded.isValid() ? itemOf(m_lastAdded) : nullptr;
+    m_lastAdded = QPersistentModelIndex();
+    return item && structure && item->structure() == structure ? item : nullptr;
 }
 
 TreeWidgetItem* TreeWidgetModel::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)
@@ -421,11 +377,17 @@ TreeWidgetItem* TreeWidgetModel::convertStructure(const QModelIndex& index, Tree
     }
     if (position == target->rootIndex())
         mirrorFrom(0);
-    kernel::CRSegmentedStructure* copyNode = copy.get();
-    TreeWidgetItem* result = target->addItem(QString(), position, QColor(), copyNode);
-    if (!result)
+    // The copy joins the record through the case layer, whose signal gives
+    // it its row where the target was told to place it.
+    if (!m_caseLayer)
         return nullptr;  // the copy is released here
-    copy.release();
+    target->placeNextStructure(position);
+    kernel::CRSegmentedStructure* copyNode = m_caseLayer->addStructure(std::move(copy), c);
+    QModelIndex unused;
+    target->takePlacement(unused);
+    TreeWidgetItem* result = copyNode ? target->takeAddedItem(copyNode) : nullptr;
+    if (!result)
+        return nullptr;
     treerecord::setText(s, "DestinationStructId", textOf(copyNode, "Id"));
     treerecord::setText(copyNode, "SourceStructId", textOf(s, "Id"));
     TreeWidgetItem* g = madeCall && lastGroup ? lastGroup : target->rootItem();

@@ -27,6 +27,9 @@
 #include "caselayer/CaseEntries.h"
 #include "caselayer/CaseLayer.h"
 #include "caselayer/CaseResultHost.h"
+#include "kernel/ITList.h"
+#include "kernel/MedicalCaseRecord.h"
+#include "support/RecordStoreOf.h"
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/Predicates.h"
@@ -147,8 +150,9 @@ public:
     Case() : layer(&resources)
     {
         app();
-        structures = new kernel::InformationTreeNode("Structures");
-        root.setChild(structures);
+        layer.setRecordStore(&store);
+        structures = dynamic_cast<kernel::ITList<kernel::CRSegmentedStructure>*>(root.findByPath("Structures"))
+                         ->getEntries();
         auto image = volume<Grey>();
         imageResource = new KRV_ResourceImage("/case/image.mhd", image.get());
         resources.addResource(imageResource);
@@ -210,23 +214,20 @@ public:
         ++questions;
         return answers.isEmpty() ? Overwrite::Cancel : answers.takeFirst();
     }
-    kernel::CRSegmentedStructure* newStructure(int kind) override
+    bool askNewStructure(int, NewStructure& answer) override
     {
         if (declineNew)
-            return nullptr;
-        auto* s = new kernel::CRSegmentedStructure("s" + std::to_string(++made));
-        structures->setChild(s);
-        if (kind == MaskKind)
-            layer.attachEmptyMask(s, nullptr);
-        else
-            layer.attachEmptyMesh(s);
-        return s;
+            return false;
+        answer.name = QStringLiteral("s%1").arg(++made);
+        answer.color = Qt::red;
+        return true;
     }
-    void discardStructure(kernel::CRSegmentedStructure* structure) override
+    // As the window's own roads make and drop structures: by the layer.
+    kernel::CRSegmentedStructure* newStructure(int kind)
     {
-        layer.releaseStructure(structure);
-        structures->deleteChild(structure->getKey());
+        return layer.createStructure(kind, QStringLiteral("s%1").arg(++made), Qt::red, nullptr);
     }
+    void discardStructure(kernel::CRSegmentedStructure* structure) { layer.removeStructure(structure); }
     void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override
     {
         Material linked;
@@ -271,7 +272,8 @@ public:
     }
 
     KRV_ResourceManager resources{nullptr, nullptr};
-    kernel::InformationTreeNode root{"case"};
+    kernel::MedicalCaseRecord root;
+    RecordStoreOf store{[this] { return &root; }};
     kernel::InformationTreeNode* structures = nullptr;
     KRV_ResourceImage* imageResource = nullptr;
     krv::CaseLayer layer;
@@ -461,8 +463,9 @@ TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
 TEST(CaseLayer, AnImportedMeshJoinsItsNewStructureAndRefusalsChangeNothing)
 {
     Case c;
-    auto* fresh = new kernel::CRSegmentedStructure("imported");
-    c.structures->setChild(fresh);
+    kernel::CRSegmentedStructure* fresh = c.layer.createStructure(krv::CaseResultHost::MeshKind, "imported", Qt::red,
+                                                                   nullptr, krv::CaseLayer::NewData::None);
+    ASSERT_TRUE(fresh);
     QSignalSpy changed(&c.layer, &krv::CaseLayer::meshChanged);
     const auto meshes = [&] { return c.resources.getResources(KrvResourceType::Mesh).size(); };
     const auto fileMesh = [](vtkPolyData* data) { return std::make_unique<KRV_ResourceMesh>("/in/arm.obj", data); };

@@ -17,6 +17,7 @@
 #include "structuretrees/StructureTreeTestSupport.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "support/RecordStoreOf.h"
 #include "caselayer/CaseLayer.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"
@@ -32,6 +33,7 @@ struct ImportWindow {
         meshView.setCategory(TreeWidgetItem::Mesh);
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setCaseRecordModule(&module);
+        layer.setRecordStore(&store);
         wrapper->setCaseLayer(&layer);
         textures.setTextureCaseRecord(module.caseRecord());
     }
@@ -60,6 +62,7 @@ struct ImportWindow {
     KRV_TaskManager tasks;
     KRV_ResourceManager resources{&tasks, nullptr};
     // The window's layer: the one the trees and the importers change.
+    RecordStoreOf store{[this] { return module.caseRecord(); }};
     krv::CaseLayer layer{&resources};
     TextureImageDatabase textures{&resources};
 };

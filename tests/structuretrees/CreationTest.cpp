@@ -1,4 +1,5 @@
 #include "StructureTreeTestSupport.h"
+#include "support/RecordStoreOf.h"
 
 #include "structuretrees/CreateStructureOrGroupDialog.h"
 #include "structuretrees/TransparencyLevelWidget.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include "app/services/ColorManager.h"
+#include "caselayer/CaseLayer.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -46,6 +48,8 @@ protected:
         meshView.setCategory(TreeWidgetItem::Mesh);
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setCaseRecordModule(&module);
+        layer.setRecordStore(&store);
+        wrapper->setCaseLayer(&layer);
         ask.caseRecordProvider = [this] { return module.caseRecord(); };
     }
     void TearDown() override { wrapper.reset(); }
@@ -70,6 +74,8 @@ protected:
 
     QApplication& app = application();
     kernel::MedicalCaseRecordModule module;
+    RecordStoreOf store{[this] { return module.caseRecord(); }};
+    krv::CaseLayer layer{nullptr};
     FakeCommands commands;
     TreeWidgetView maskView;
     TreeWidgetView meshView;

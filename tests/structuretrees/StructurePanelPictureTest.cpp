@@ -1,5 +1,6 @@
 #include "StructureTreeTestSupport.h"
 #include "support/StructurePanelPixels.h"
+#include "support/RecordStoreOf.h"
 
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "caselayer/CaseLayer.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericVectorAttribute.h"
@@ -51,6 +53,10 @@ TEST(StructurePanelPicture, SwatchesAndTransparencyMarksShowTheRecord)
     layout->addWidget(meshes);
     TreeWidgetWrapper wrapper({masks, meshes}, &commands);
     wrapper.setCaseRecordModule(&module);
+    RecordStoreOf store([&] { return module.caseRecord(); });
+    krv::CaseLayer layer(nullptr);
+    layer.setRecordStore(&store);
+    wrapper.setCaseLayer(&layer);
     wrapper.disableTreeManipulation();
 
     struct Row {

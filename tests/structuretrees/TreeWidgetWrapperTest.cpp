@@ -1,4 +1,5 @@
 #include "StructureTreeTestSupport.h"
+#include "support/RecordStoreOf.h"
 
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -65,6 +66,7 @@ protected:
         meshView.setCategory(TreeWidgetItem::Mesh);
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setResourceManager(&resources);
+        layer.setRecordStore(&store);
         wrapper->setCaseLayer(&layer);
         wrapper->setCaseRecordModule(&module);
         wrapper->disableTreeManipulation();
@@ -78,6 +80,12 @@ protected:
         return wrapper->addItem(name, parent.isValid() ? parent : masks->rootIndex(), Qt::red);
     }
     QModelIndex indexOf(TreeWidgetItem* item) { return wrapper->indexOfItem(item); }
+    // A mask structure without data made by the layer, its row in parent's group.
+    void addBare(const QString& name, const QModelIndex& parent)
+    {
+        wrapper->placeNextStructure(TreeWidgetItem::Mask, parent);
+        layer.createStructure(TreeWidgetItem::Mask, name, Qt::red, nullptr, krv::CaseLayer::NewData::None);
+    }
     void select(TreeWidgetView& view, TreeWidgetItem* item)
     {
         view.selectionModel()->select(indexOf(item), QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -102,6 +110,7 @@ protected:
     kernel::MedicalCaseRecordModule module;
     KRV_TaskManager tasks;
     KRV_ResourceManager resources{&tasks, nullptr};
+    RecordStoreOf store{[this] { return module.caseRecord(); }};
     krv::CaseLayer layer{&resources};
     FakeCommands commands;
     TreeWidgetView maskView;
@@ -388,6 +397,68 @@ TEST_F(TreeWidgetWrapperTest, DragsNotStartedInTheViewAreRefusedWhateverTheirPay
     }
 }
 
+// The layer makes and removes structures on every road (a tool's result, a
+// paste, an import, a copy); the trees follow its signals alone: a row in
+// the current row's group, or where the caller placed it, and no row left
+// once it removes one. Refused kinds and a case without record make nothing.
+TEST_F(TreeWidgetWrapperTest, StructuresTheLayerMakesOrRemovesReachTheTreesByItsSignals)
+{
+    TreeWidgetItem* group = wrapper->addGroupItem("Abdomen", masks->rootIndex(), Qt::black);
+    TreeWidgetItem* other = wrapper->addGroupItem("Chest", masks->rootIndex(), Qt::black);
+    maskView.setCurrentIndex(indexOf(group));
+    const struct {
+        const char* name;
+        int kind;
+        TreeWidgetItem* placedIn;  // null: as the current row says
+        TreeWidgetItem* expectedParent;
+    } roads[] = {
+        {"Liver", TreeWidgetItem::Mask, nullptr, group},
+        {"Lung", TreeWidgetItem::Mask, other, other},
+        {"Bone", TreeWidgetItem::Mesh, nullptr, meshes->rootItem()},
+    };
+    QList<kernel::CRSegmentedStructure*> made;
+    for (const auto& road : roads) {
+        if (road.placedIn)
+            wrapper->placeNextStructure(road.kind, indexOf(road.placedIn));
+        kernel::CRSegmentedStructure* s = layer.createStructure(road.kind, road.name, Qt::red, nullptr);
+        ASSERT_NE(s, nullptr) << road.name;
+        TreeWidgetItem* row = wrapper->takeAddedItem(s, road.kind);
+        ASSERT_NE(row, nullptr) << road.name;
+        EXPECT_EQ(row->structure(), s);
+        EXPECT_EQ(row->parent(), road.expectedParent) << road.name;
+        EXPECT_EQ(wrapper->takeAddedItem(s, road.kind), nullptr) << "taken once";
+        EXPECT_TRUE(road.kind == TreeWidgetItem::Mask ? bool(layer.maskOf(s)) : bool(layer.meshOf(s))) << road.name;
+        made << s;
+    }
+    // A placement is used once; the next goes by the current row again.
+    kernel::CRSegmentedStructure* later = layer.createStructure(TreeWidgetItem::Mask, "Spleen", Qt::red, nullptr);
+    EXPECT_EQ(wrapper->takeAddedItem(later, TreeWidgetItem::Mask)->parent(), group);
+
+    // A copy node joins through the layer too, renamed where its key is held.
+    auto copy = std::make_unique<kernel::CRSegmentedStructure>(made[0]->getKey());
+    kernel::getName(copy.get())->setValue("Liver");
+    kernel::CRSegmentedStructure* copied = layer.addStructure(std::move(copy), TreeWidgetItem::Mask);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(QString::fromStdString(kernel::getName(copied)->getValue()), "Liver_Copy");
+    EXPECT_NE(wrapper->takeAddedItem(copied, TreeWidgetItem::Mask), nullptr);
+
+    QSignalSpy maskDeleted(wrapper.get(), &TreeWidgetWrapper::maskDeleted);
+    const int masksBefore = wrapper->categoryItemCount(TreeWidgetItem::Mask);
+    const int resourcesBefore = int(resources.getResources(KrvResourceType::Mask).size());
+    layer.removeStructure(made[0]);
+    EXPECT_EQ(maskDeleted.count(), 1);
+    EXPECT_EQ(wrapper->categoryItemCount(TreeWidgetItem::Mask), masksBefore - 1);
+    EXPECT_EQ(int(resources.getResources(KrvResourceType::Mask).size()), resourcesBefore - 1);
+    EXPECT_FALSE(wrapper->structureIndexMap(TreeWidgetItem::Mask).contains(made[0]));
+    layer.removeStructure(made[2]);
+    EXPECT_EQ(wrapper->categoryItemCount(TreeWidgetItem::Mesh), 0);
+
+    EXPECT_EQ(layer.createStructure(TreeWidgetItem::Material, "Steel", Qt::gray, nullptr), nullptr);
+    layer.setRecordStore(nullptr);
+    EXPECT_EQ(layer.createStructure(TreeWidgetItem::Mask, "Kidney", Qt::red, nullptr), nullptr);
+    EXPECT_EQ(wrapper->categoryItemCount(TreeWidgetItem::Mask), masksBefore - 1);
+}
+
 TEST_F(TreeWidgetWrapperTest, CreateAndDeleteStructuresWithTheirResources)
 {
     // New structures get their data through the window's layer, whose
@@ -632,7 +703,7 @@ TEST_F(TreeWidgetWrapperTest, FiveThousandStructuresExpandAndCollapseQuickly)
     for (int g = 0; g < 50; ++g) {
         TreeWidgetItem* group = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), masks->rootIndex(), Qt::black);
         for (int s = 0; s < 100; ++s)
-            masks->addItem(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group), Qt::red, nullptr);
+            addBare(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group));
         last = group;
     }
     EXPECT_EQ(wrapper->categoryItemCount(1), 5000);
@@ -676,7 +747,7 @@ TEST_P(WholeTreeExpansionTest, FiveThousandStructuresExpandAndCollapseAllQuickly
         for (int g = 0; g < layout.groups; ++g) {
             TreeWidgetItem* group = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), parent, Qt::black);
             for (int s = 0; s < 5000 / layout.groups; ++s)
-                masks->addItem(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group), Qt::red, nullptr);
+                addBare(QStringLiteral("S%1_%2").arg(g).arg(s), indexOf(group));
             if (layout.nested)
                 parent = indexOf(group);
         }

@@ -1,6 +1,12 @@
 #include "TreeTestSupport.h"
 
+#include "support/RecordStoreOf.h"
+#include "caselayer/CaseLayer.h"
+#include "trees/TreeWidgetModel.h"
+
 #include <QHeaderView>
+
+#include <map>
 
 #include "app/services/TreeItemAttributes.h"
 #include "kernel/CRHierarchies.h"
@@ -118,6 +124,49 @@ QString text(kernel::InformationTreeNode* node, const char* key)
 {
     auto* child = node ? node->findByPath(key) : nullptr;
     return child ? QString::fromStdString(child->toString()) : QString();
+}
+
+namespace {
+
+struct ModelLayer {
+    explicit ModelLayer(TreeWidgetModel& model) : store([&model] { return model.caseRecord(); })
+    {
+        layer.setRecordStore(&store);
+    }
+    RecordStoreOf store;
+    krv::CaseLayer layer{nullptr};
+};
+
+// One layer per model for its life, as the window keeps one: the layer
+// reads the record's ids once, not at every add of a large tree.
+ModelLayer& layerOf(TreeWidgetModel& model)
+{
+    static std::map<TreeWidgetModel*, std::unique_ptr<ModelLayer>> layers;
+    std::unique_ptr<ModelLayer>& held = layers[&model];
+    if (!held) {
+        held = std::make_unique<ModelLayer>(model);
+        QObject::connect(&model, &QObject::destroyed, [&model] { layers.erase(&model); });
+    }
+    return *held;
+}
+
+}  // namespace
+
+TreeWidgetItem* addStructureRow(TreeWidgetModel& model, const QString& name, const QModelIndex& parent,
+                                const QColor& color)
+{
+    ModelLayer& made = layerOf(model);
+    kernel::CRSegmentedStructure* structure =
+        made.layer.createStructure(model.category(), name, color, nullptr, krv::CaseLayer::NewData::None);
+    return structure ? model.addStructureItem(structure, parent) : nullptr;
+}
+
+TreeWidgetItem* addCopyRow(TreeWidgetModel& model, kernel::CRSegmentedStructure* copy)
+{
+    ModelLayer& made = layerOf(model);
+    kernel::CRSegmentedStructure* structure =
+        made.layer.addStructure(std::unique_ptr<kernel::CRSegmentedStructure>(copy), model.category());
+    return structure ? model.addStructureItem(structure, QModelIndex()) : nullptr;
 }
 
 }  // namespace treetest

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class QModelIndex;
+class TreeWidgetItem;
+class TreeWidgetModel;
 namespace kernel {
 class CRSegmentedStructure;
 class CRSegmentedStructureGroup;
@@ -38,6 +41,13 @@ kernel::CRSegmentedStructureGroup* addGroup(kernel::InformationTreeNode* parentG
 kernel::CRSegmentedStructure* addStructure(kernel::MedicalCaseRecord& record, kernel::InformationTreeNode* group,
                                            const std::string& name, const QColor& color = Qt::red,
                                            const std::string& type = "Mask", long dbId = 1);
+// A new structure as the program makes one, by a case layer over the
+// model's record, and the row the model gives it below parent's group.
+TreeWidgetItem* addStructureRow(TreeWidgetModel& model, const QString& name, const QModelIndex& parent,
+                                const QColor& color);
+// A copy node joining the model's record through a case layer, and its row
+// at the top.
+TreeWidgetItem* addCopyRow(TreeWidgetModel& model, kernel::CRSegmentedStructure* copy);
 // A further link to a structure from another group.
 void linkStructure(kernel::InformationTreeNode* group, kernel::CRSegmentedStructure* structure,
                    const std::string& key);

@@ -1,5 +1,7 @@
 #include "TreeTestSupport.h"
 
+#include "support/RecordStoreOf.h"
+#include "caselayer/CaseLayer.h"
 #include "trees/TreeDragPayload.h"
 #include "trees/TreeItemMimeData.h"
 #include "trees/TreeWidgetModel.h"
@@ -139,7 +141,7 @@ TEST_F(TreeWidgetModelTest, BuildsGiveAStructureShownTwiceOneId)
     EXPECT_EQ(model.itemOf(hearts[0])->structure(), heart);
     EXPECT_EQ(model.itemOf(hearts[1])->structure(), heart);
 
-    TreeWidgetItem* added = model.addItem(QStringLiteral("Added"), find("Abdomen"), Qt::yellow, nullptr);
+    TreeWidgetItem* added = addStructureRow(model, QStringLiteral("Added"), find("Abdomen"), Qt::yellow);
     ASSERT_NE(added, nullptr);
     const int addedId = added->id();
     kernel::getDbId(added->structure()->getMask())->setValue(11);
@@ -279,8 +281,8 @@ TEST_F(TreeWidgetModelTest, RowsSetAtOnceAnnounceOnlyWhatChanged)
 TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
 {
     const QModelIndex ab = find("Abdomen");
-    TreeWidgetItem* first = model.addItem("Liver", ab, Qt::yellow, nullptr);
-    TreeWidgetItem* second = model.addItem("Liver", ab, Qt::yellow, nullptr);
+    TreeWidgetItem* first = addStructureRow(model, "Liver", ab, Qt::yellow);
+    TreeWidgetItem* second = addStructureRow(model, "Liver", ab, Qt::yellow);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(text(first->structure(), "Id"), "mask_0_Liver");
     EXPECT_EQ(text(second->structure(), "Id"), "mask_1_Liver");
@@ -288,7 +290,7 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
     EXPECT_EQ(model.itemOf(find("Abdomen"))->childCount(), 5);
 
     // Beside a structure: into its group.
-    TreeWidgetItem* beside = model.addItem("Cyst", find("KidneyL"), Qt::yellow, nullptr);
+    TreeWidgetItem* beside = addStructureRow(model, "Cyst", find("KidneyL"), Qt::yellow);
     ASSERT_TRUE(beside);
     EXPECT_EQ(beside->parent(), model.itemOf(find("Kidneys")));
     EXPECT_EQ(linkKeys(kidneys).back(), "Cyst");
@@ -302,7 +304,7 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
         auto* copy = new kernel::CRSegmentedStructure("id_Heart");
         kernel::getName(copy)->setValue("Heart");
         kernel::getId(copy)->setValue("id_Heart");
-        TreeWidgetItem* added = model.addItem("", QModelIndex(), QColor(), copy);
+        TreeWidgetItem* added = addCopyRow(model, copy);
         ASSERT_TRUE(added);
         EXPECT_EQ(text(copy, "Name"), expected);
         EXPECT_EQ(copy->getKey(), std::string("id_") + expected);
@@ -312,7 +314,7 @@ TEST_F(TreeWidgetModelTest, AddingGivesIdsLinkKeysAndCopies)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
     meshes.setCaseRecord(&record);
-    TreeWidgetItem* mesh = meshes.addItem("Bone2", QModelIndex(), Qt::gray, nullptr);
+    TreeWidgetItem* mesh = addStructureRow(meshes, "Bone2", QModelIndex(), Qt::gray);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(text(mesh->structure(), "OriginMask"), "mask_Bone2");
     EXPECT_EQ(text(mesh->structure(), "OriginalDataType"), "Mesh");
@@ -344,21 +346,21 @@ TEST_F(TreeWidgetModelTest, AddsIntoALargeTreeGiveWhatASmallOnesDo)
             continue;
         const QModelIndex group = model.indexOfItem(model.addGroupItem(c.group, QModelIndex(), Qt::red));
         for (int i = 0; i < c.links; ++i)
-            ASSERT_TRUE(model.addItem(QString(c.group[0]) + QString::number(i), group, Qt::red, nullptr));
+            ASSERT_TRUE(addStructureRow(model, QString(c.group[0]) + QString::number(i), group, Qt::red));
     }
     std::vector<QModelIndex> bulk;
     for (int g = 0; g < 64; ++g)
         bulk.push_back(model.indexOfItem(model.addGroupItem(QStringLiteral("B%1").arg(g), QModelIndex(), Qt::red)));
     for (int i = 0; i < 16500; ++i)
-        ASSERT_TRUE(model.addItem(QStringLiteral("S%1").arg(i), bulk[static_cast<std::size_t>(i) % bulk.size()],
-                                  Qt::green, nullptr));
+        ASSERT_TRUE(addStructureRow(model, QStringLiteral("S%1").arg(i), bulk[static_cast<std::size_t>(i) % bulk.size()],
+                                  Qt::green));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         const QModelIndex group = find(c.group);
         TreeWidgetItem* groupItem = model.itemOf(group);
         ASSERT_TRUE(groupItem);
         const int rows = groupItem->childCount();
-        TreeWidgetItem* added = model.addItem(c.name, group, Qt::yellow, nullptr);
+        TreeWidgetItem* added = addStructureRow(model, c.name, group, Qt::yellow);
         ASSERT_TRUE(added);
         EXPECT_EQ(text(added->structure(), "Id"), c.id);
         EXPECT_EQ(added->link()->getKey(), std::string(c.linkKey));
@@ -371,26 +373,26 @@ TEST_F(TreeWidgetModelTest, AddsIntoALargeTreeGiveWhatASmallOnesDo)
 TEST_F(TreeWidgetModelTest, AddsIntoAGroupFollowItsLinkListSwappedInTheRecord)
 {
     const QModelIndex ab = find("Abdomen");
-    ASSERT_TRUE(model.addItem("Cyst", ab, Qt::yellow, nullptr));
+    ASSERT_TRUE(addStructureRow(model, "Cyst", ab, Qt::yellow));
     ASSERT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Spleen", "Cyst"}));
 
     // Kept alive here: the model's items still point at its links.
     std::unique_ptr<kernel::InformationTreeAttribute> former(abdomen->takeChild("Structures"));
     ASSERT_TRUE(former);
     ASSERT_TRUE(abdomen->setChild(new kernel::ITList<kernel::CRSegmentedStructure>("Structures")));
-    TreeWidgetItem* added = model.addItem("Polyp", ab, Qt::yellow, nullptr);
+    TreeWidgetItem* added = addStructureRow(model, "Polyp", ab, Qt::yellow);
     ASSERT_TRUE(added);
     EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Polyp"}));
     auto* formerList = dynamic_cast<kernel::InformationTreeNode*>(former.get());
     ASSERT_TRUE(formerList);
     EXPECT_EQ(formerList->getEntries()->getChildCount(), 3u) << "nothing added to the list taken out";
-    ASSERT_TRUE(model.addItem("Polyp", ab, Qt::yellow, nullptr));
+    ASSERT_TRUE(addStructureRow(model, "Polyp", ab, Qt::yellow));
     EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Polyp", "Polyp_0"}));
 
     // The former list back, as the items expect it at the end.
     abdomen->deleteChild("Structures");
     ASSERT_TRUE(abdomen->setChild(former.release()));
-    ASSERT_TRUE(model.addItem("Cyst", ab, Qt::yellow, nullptr));
+    ASSERT_TRUE(addStructureRow(model, "Cyst", ab, Qt::yellow));
     EXPECT_EQ(linkKeys(abdomen), (std::vector<std::string>{"Liver", "Spleen", "Cyst", "Cyst_0"}));
 }
 
@@ -402,7 +404,7 @@ TEST_F(TreeWidgetModelTest, IdTextsAreFreedWithTheirStructures)
     model.clear();
     model.setCaseRecord(&record);
     auto add = [&](const char* name) {
-        TreeWidgetItem* item = model.addItem(name, find("Abdomen"), Qt::yellow, nullptr);
+        TreeWidgetItem* item = addStructureRow(model, name, find("Abdomen"), Qt::yellow);
         return item ? text(item->structure(), "Id") : QString();
     };
     EXPECT_EQ(add("Cyst"), "mask_1_Cyst");
@@ -450,6 +452,17 @@ TEST_F(TreeWidgetModelTest, ConversionMirrorsTheGroupPath)
     model.setCaseRecord(&record);
     TreeWidgetModel meshes(&columns.set, TreeWidgetItem::Mesh);
     meshes.setCaseRecord(&record);
+    // The copy is made by the case layer; its row, as the trees follow the
+    // layer, where the conversion placed it.
+    RecordStoreOf store([this] { return &record; });
+    krv::CaseLayer layer(nullptr);
+    layer.setRecordStore(&store);
+    model.setCaseLayer(&layer);
+    QObject::connect(&layer, &krv::CaseLayer::structureAdded, [&](kernel::CRSegmentedStructure* s, int kind) {
+        QModelIndex parent;
+        if (kind == TreeWidgetItem::Mesh && meshes.takePlacement(parent))
+            meshes.addStructureItem(s, parent);
+    });
     TreeWidgetItem* converted = model.convertStructure(find("KidneyL"), &meshes);
     ASSERT_TRUE(converted);
     kernel::CRSegmentedStructure* copy = converted->structure();
@@ -680,7 +693,7 @@ TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
         };
         // Every third name is taken already: its link gets "_0", "_1".
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(beds.addItem(prefix + QString::number(i % 3 == 2 ? 0 : i), groupIndex("Ward"), Qt::red, nullptr));
+            ASSERT_TRUE(addStructureRow(beds, prefix + QString::number(i % 3 == 2 ? 0 : i), groupIndex("Ward"), Qt::red));
         check(ward, "Ward", "added");
         for (int i = 0; i < count / 3; ++i)
             ASSERT_TRUE(beds.removeStructureItem(beds.index(count / 3, 0, groupIndex("Ward")), true));
@@ -689,8 +702,8 @@ TEST_F(TreeWidgetModelTest, LinkKeysOfSmallAndLargeGroupsStayFoundThroughEdits)
         kernel::InformationTreeLinkURI* first = beds.linkOfItem(beds.itemOf(beds.index(0, 0, groupIndex("Ward"))));
         ASSERT_TRUE(first->setName("Renamed"));
         check(ward, "Ward", "renamed");
-        ASSERT_TRUE(beds.addItem(prefix + "0", groupIndex("Ward"), Qt::red, nullptr));
-        ASSERT_TRUE(beds.addItem("Renamed", groupIndex("Ward"), Qt::red, nullptr));
+        ASSERT_TRUE(addStructureRow(beds, prefix + "0", groupIndex("Ward"), Qt::red));
+        ASSERT_TRUE(addStructureRow(beds, "Renamed", groupIndex("Ward"), Qt::red));
         EXPECT_EQ(linkKeys(ward).back(), "Renamed_0");
         check(ward, "Ward", "added after the rename");
         // Out to the other group, and its bed in before the ward's first row.
@@ -731,7 +744,7 @@ TEST_F(TreeWidgetModelTest, TheWholeTreesStructuresFollowEveryChangeOfItsItems)
         const char* what;
         std::function<void()> make;
     } changes[] = {
-        {"a structure added", [&] { ASSERT_TRUE(model.addItem("Cyst", find("Kidneys"), Qt::yellow, nullptr)); }},
+        {"a structure added", [&] { ASSERT_TRUE(addStructureRow(model, "Cyst", find("Kidneys"), Qt::yellow)); }},
         {"a structure's row removed", [&] { ASSERT_TRUE(model.removeStructureItem(find("Spleen"), true)); }},
         {"a row moved into another group",
          [&] {
@@ -795,9 +808,9 @@ TEST(TreeWidgetModelLinkBlocks, LinksAndTheirBlocksGoWithEitherTeardownOrder)
             ASSERT_TRUE(innerIndex.isValid());
             // Several blocks' worth in one group, a few in the nested one.
             for (int i = 0; i < 100; ++i)
-                ASSERT_TRUE(model->addItem(QStringLiteral("S%1").arg(i), outerIndex, QColor(i, 0, 0), nullptr));
+                ASSERT_TRUE(addStructureRow(*model, QStringLiteral("S%1").arg(i), outerIndex, QColor(i, 0, 0)));
             for (int i = 0; i < 5; ++i)
-                ASSERT_TRUE(model->addItem(QStringLiteral("N%1").arg(i), innerIndex, Qt::green, nullptr));
+                ASSERT_TRUE(addStructureRow(*model, QStringLiteral("N%1").arg(i), innerIndex, Qt::green));
             // Links out of the first block and the next, and one moved to
             // another group.
             for (int i = 1; i <= 40; ++i)
@@ -912,7 +925,7 @@ TEST(TreeWidgetModelGroupValues, FollowAddsRemovalsEditsDropsAndPastesAsReadingE
         {"adds of one colour, one of another, more of the first",
          [](MergeSide& s) {
              for (const QColor& colour : {QColor(Qt::red), QColor(Qt::red), QColor(Qt::blue), QColor(Qt::red)})
-                 s.change([&] { s.model.addItem("A", s.find("Kidneys"), colour, nullptr); });
+                 s.change([&] { addStructureRow(s.model, "A", s.find("Kidneys"), colour); });
          }},
         {"the odd row edited to agree, then an add",
          [](MergeSide& s) {
@@ -920,18 +933,18 @@ TEST(TreeWidgetModelGroupValues, FollowAddsRemovalsEditsDropsAndPastesAsReadingE
                  const QModelIndex odd = s.model.index(2, 2, s.find("Kidneys"));
                  s.model.setData(odd, "255,0,0,255");
              });
-             s.change([&] { s.model.addItem("B", s.find("Kidneys"), Qt::red, nullptr); });
+             s.change([&] { addStructureRow(s.model, "B", s.find("Kidneys"), Qt::red); });
          }},
         {"a row of another colour added to rows of one, removed, then an add",
          [](MergeSide& s) {
-             s.change([&] { s.model.addItem("G", s.find("Kidneys"), Qt::blue, nullptr); });
+             s.change([&] { addStructureRow(s.model, "G", s.find("Kidneys"), Qt::blue); });
              s.change([&] { s.model.removeStructureItem(s.find("G"), true); });
-             s.change([&] { s.model.addItem("H", s.find("Kidneys"), Qt::red, nullptr); });
+             s.change([&] { addStructureRow(s.model, "H", s.find("Kidneys"), Qt::red); });
          }},
         {"the row of another colour removed, then an add",
          [](MergeSide& s) {
              s.change([&] { s.model.removeStructureItem(s.find("Spleen"), true); });
-             s.change([&] { s.model.addItem("C", s.find("Abdomen"), Qt::red, nullptr); });
+             s.change([&] { addStructureRow(s.model, "C", s.find("Abdomen"), Qt::red); });
          }},
         {"a row dropped into a group, then an add",
          [](MergeSide& s) {
@@ -939,15 +952,15 @@ TEST(TreeWidgetModelGroupValues, FollowAddsRemovalsEditsDropsAndPastesAsReadingE
                  std::unique_ptr<QMimeData> data(s.model.mimeData({s.find("Heart")}));
                  s.model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, s.find("Kidneys"));
              });
-             s.change([&] { s.model.addItem("D", s.find("Kidneys"), Qt::green, nullptr); });
+             s.change([&] { addStructureRow(s.model, "D", s.find("Kidneys"), Qt::green); });
          }},
         {"a row copied and pasted, the group's colour spread down, then adds",
          [](MergeSide& s) {
              s.change([&] { s.model.addToClipboard(s.find("Liver"), false); });
              s.change([&] { s.model.paste(s.find("Kidneys")); });
              s.change([&] { s.model.setData(s.find("Kidneys").siblingAtColumn(2), "0,0,255,255"); });
-             s.change([&] { s.model.addItem("E", s.find("Kidneys"), Qt::blue, nullptr); });
-             s.change([&] { s.model.addItem("F", s.find("Kidneys"), Qt::red, nullptr); });
+             s.change([&] { addStructureRow(s.model, "E", s.find("Kidneys"), Qt::blue); });
+             s.change([&] { addStructureRow(s.model, "F", s.find("Kidneys"), Qt::red); });
          }},
     };
     MergeSide kept(false);

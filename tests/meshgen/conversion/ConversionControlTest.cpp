@@ -14,6 +14,7 @@
 
 #include "../MeshgenFixtures.h"
 #include "app/ApplicationState.h"
+#include "support/RecordStoreOf.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/VoxelMemory.h"
 #include "kernel/CRSegmentationMask.h"
@@ -54,6 +55,7 @@ protected:
         wrapper = std::make_unique<TreeWidgetWrapper>(QList<TreeWidgetView*>{&maskView, &meshView}, &commands);
         wrapper->setCaseRecordModule(&module);
         wrapper->setResourceManager(&resources);
+        layer.setRecordStore(&store);
         wrapper->setCaseLayer(&layer);
         control = std::make_unique<krv::ConversionControl>(&resources, &tasks, wrapper.get(), nullptr);
         reference.reset(sphereMask(24, 0));
@@ -118,6 +120,7 @@ protected:
     std::unique_ptr<TreeWidgetWrapper> wrapper;
     KRV_TaskManager tasks;
     KRV_ResourceManager resources{&tasks, nullptr};
+    RecordStoreOf store{[this] { return module.caseRecord(); }};
     krv::CaseLayer layer{&resources};
     std::unique_ptr<krv::ConversionControl> control;
     Held reference;
