@@ -60,7 +60,7 @@ QStringList writeSeries(const QDir& dir, const Patient& p, int slices = 3)
     return files;
 }
 
-bool openAndFill(MainWindow& window, const QString& file)
+bool openSeriesAndFill(MainWindow& window, const QString& file)
 {
     QSignalSpy filled(&window, &MainWindow::windowFilled);
     window.openFile(QStringList{file}, MainWindow::OpenImage);
@@ -106,7 +106,7 @@ TEST(MainWindowViewMetaData, SliceViewsShowTheSeriesPatientAndStudy)
         ASSERT_TRUE(dir.mkdir(sub));
         dir.cd(sub);
         const QStringList files = writeSeries(dir, c.patient);
-        ASSERT_TRUE(openAndFill(window, files.first()));
+        ASSERT_TRUE(openSeriesAndFill(window, files.first()));
         const QDate birth = QDate::fromString(c.patient.birth, "yyyyMMdd");
         const QDate study = QDate::fromString(c.patient.studyDate, "yyyyMMdd");
         QStringList patient{"Patient: " + c.name, "Birth: " + shortDate(birth.year(), birth.month(), birth.day()),
@@ -132,7 +132,7 @@ TEST(MainWindowViewMetaData, SliceViewsShowTheSeriesPatientAndStudy)
     mainwindowtest::writeFile(tmp.filePath("plain.raw"), QByteArray(8 * 8 * 8 * 2, '\0'));
     mainwindowtest::writeFile(mhd, "ObjectType = Image\nNDims = 3\nDimSize = 8 8 8\nElementSpacing = 1 1 1\n"
                                    "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = plain.raw\n");
-    ASSERT_TRUE(openAndFill(window, mhd));
+    ASSERT_TRUE(openSeriesAndFill(window, mhd));
     for (int v = 0; v < SliceViewContainer::viewCount; ++v) {
         krv::Annotations2D* texts = window.viewContainer()->view(v)->annotations();
         EXPECT_TRUE(texts->text(krv::Annotations2D::Patient).isEmpty()) << "view " << v;

@@ -203,7 +203,7 @@ vtkSmartPointer<vtkPolyData> triangleMesh()
     return mesh;
 }
 
-void refer(kernel::InformationTreeNode* element, const KRV_Resource* resource)
+void referToResource(kernel::InformationTreeNode* element, const KRV_Resource* resource)
 {
     element->findByPath("Filename")->fromText(resource->fileName().toStdString());
     element->findByPath("DB_ID")->fromText(std::to_string(resource->id()));
@@ -293,7 +293,7 @@ struct WiredWindow : public ::testing::Test, public toolresults::ToolWindow {
         auto* mask = cubeMask();
         KRV_ResourceMask* r = window.resourceManager()->addMaskResource(mask);
         mask->UnRegister();
-        refer(item->structure()->getMask(), r);
+        referToResource(item->structure()->getMask(), r);
         if (resource)
             *resource = r;
         return item;
@@ -302,7 +302,7 @@ struct WiredWindow : public ::testing::Test, public toolresults::ToolWindow {
     {
         TreeWidgetItem* item = addStructure(2, name, Qt::green);
         KRV_ResourceMesh* r = window.resourceManager()->addMeshResource(triangleMesh());
-        refer(item->structure()->getMesh(0), r);
+        referToResource(item->structure()->getMesh(0), r);
         if (resource)
             *resource = r;
         return item;

@@ -82,7 +82,7 @@ struct Opening : mainwindowtest::AppFirst {
     bool waitFilled() { return QTest::qWaitFor([this] { return host.filled && !tasks.hasTasks(); }, 30000); }
 };
 
-constexpr int allTypes = 1 | 2 | 4;
+constexpr int everyType = 1 | 2 | 4;
 
 }  // namespace
 
@@ -97,9 +97,9 @@ TEST(OpenController, RefusalsReachTheHostBeforeTheCaseIsClosed)
         std::function<void(krv::OpenController&)> open;
         QStringList calls;
     } cases[] = {
-        {"missing", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("none.mhd")}, allTypes); },
+        {"missing", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("none.mhd")}, everyType); },
          {"error The file \"" + dir.filePath("none.mhd") + "\" does not exist."}},
-        {"unsupported", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("notes.xyz")}, allTypes); },
+        {"unsupported", [&](krv::OpenController& c) { c.openFile(QStringList{dir.filePath("notes.xyz")}, everyType); },
          {"unsupported"}},
         {"empty", [&](krv::OpenController& c) { c.openFile(dir.filePath("empty.mhd")); },
          {"error The file \"" + dir.filePath("empty.mhd") + "\" is empty."}},
@@ -152,14 +152,14 @@ TEST(OpenController, TheFirstFileOfAnOpenIsProbedOnce)
         std::function<void(krv::OpenController&)> open;
         const char* refusal;  // null: the volume opens
     } cases[] = {
-        {"picked", first, [&](krv::OpenController& c) { c.openFile(QStringList{first}, allTypes); }, nullptr},
+        {"picked", first, [&](krv::OpenController& c) { c.openFile(QStringList{first}, everyType); }, nullptr},
         {"named", first, [&](krv::OpenController& c) { c.openFile(first); }, nullptr},
         {"recent", first, [&](krv::OpenController& c) { c.openRecentFile(first); }, nullptr},
         {"chosen series", first, [&](krv::OpenController& c) { c.openDicomFiles(series); }, nullptr},
         {"chosen file", first, [&](krv::OpenController& c) { c.openDicomFiles({first}); }, nullptr},
         {"dataset", first, [&](krv::OpenController& c) { c.openDataset(first); }, nullptr},
         {"plan", bad.plan, [&](krv::OpenController& c) { c.openDicomFiles({bad.plan}); }, "holds no image"},
-        {"cut short", bad.truncated, [&](krv::OpenController& c) { c.openFile(QStringList{bad.truncated}, allTypes); },
+        {"cut short", bad.truncated, [&](krv::OpenController& c) { c.openFile(QStringList{bad.truncated}, everyType); },
          "cut short"},
     };
     for (const auto& c : cases) {
