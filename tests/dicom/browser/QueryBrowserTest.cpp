@@ -2,6 +2,7 @@
 // becomes the query, series are moved into the storage server and listed
 // from their files, and no second operation starts while one runs.
 #include <chrono>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,6 +33,78 @@ using namespace std::chrono_literals;
 namespace net = vorl::test::net;
 using vorl::test::browser::QueryArchive;
 using State = krv::RetrievalState;
+
+// The browser's query, its end waited for while events flow, as the
+// dialog's loop lets it end.
+::testing::AssertionResult query(PACSBrowser& b)
+{
+    b.queryPACS();
+    return vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); });
+}
+
+// The selected series retrieved, and what the retrieval's end said.
+State retrieve(PACSBrowser& b, bool forImport = false)
+{
+    State state = State::RetrievalIncomplete;
+    bool ended = false;
+    const QMetaObject::Connection c = QObject::connect(&b, &PACSBrowser::retrievalFinished, [&](State s, bool) {
+        state = s;
+        ended = true;
+    });
+    if (b.retrieveSelectedSeries(forImport))
+        EXPECT_TRUE(vorl::test::becomesTrue(60s, [&]() { return ended; }));
+    QObject::disconnect(c);
+    return state;
+}
+
+::testing::AssertionResult retrievePatient(PACSBrowser& b)
+{
+    b.retrieveSelectedPatient();
+    return vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); });
+}
+
+// Runs `onGui` on the GUI thread once the network call that `reached`
+// picks has returned on the client's thread, and holds that thread until it
+// ran: a step of the run's own, whatever the threads' speeds.
+class AtNetworkStep {
+public:
+    AtNetworkStep(PACSNetworkModule& m, QObject* guiContext, std::function<bool(const krv::DcmQueryRetrieve&)> reached,
+                  std::function<void()> onGui)
+    {
+        krv::DcmQueryRetrieve* client = m.client();
+        connection = QObject::connect(
+            client, &krv::DcmQueryRetrieve::queryDone, client,
+            [this, client, guiContext, reached, onGui]() {
+                if (fired || !reached(*client))
+                    return;
+                fired = true;
+                QMetaObject::invokeMethod(guiContext, [this, onGui]() {
+                    onGui();
+                    ran.release();
+                });
+                EXPECT_TRUE(ran.tryAcquire(1, 20000)) << "the GUI thread ran the step";
+            },
+            Qt::DirectConnection);
+    }
+    ~AtNetworkStep() { QObject::disconnect(connection); }
+    // After the first move that came back.
+    static bool afterMove(const krv::DcmQueryRetrieve& c) { return !c.getLastMoveResult().empty(); }
+    // After the first series query.
+    static bool afterSeriesQuery(const krv::DcmQueryRetrieve& c)
+    {
+        for (const auto& r : c.getLastFindResult()) {
+            OFString level;
+            if (r && r->m_dataset && r->m_dataset->findAndGetOFString(DCM_QueryRetrieveLevel, level).good())
+                return level == "SERIES";
+        }
+        return false;
+    }
+
+private:
+    QMetaObject::Connection connection;
+    bool fired = false;
+    QSemaphore ran;
+};
 
 class QueryBrowser : public net::ModuleFixture {
 protected:
@@ -196,7 +270,7 @@ TEST_F(QueryBrowser, TheSearchFormBecomesTheQuery)
         if (c.asked || c.refused)
             answers.click(QDialogButtonBox::Ok);
         const int before = started.count();
-        b.queryPACS();
+        ASSERT_TRUE(query(b));
         EXPECT_EQ(answers.answered(), (c.asked || c.refused) ? 1 : 0);
         EXPECT_EQ(started.count() - before, c.refused ? 0 : 1);
         EXPECT_EQ(patientIds(), c.ids);
@@ -218,32 +292,32 @@ TEST_F(QueryBrowser, RetrievedSeriesIsListedFromItsFilesAndPreviewed)
 {
     PACSBrowser& b = makeBrowser();
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(patientIds(), QStringList{"PA"});
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     QSignalSpy started(&b, &PACSBrowserBase::processStarted);
     QSignalSpy confirmed(&b, &DicomBrowserBase::selectionConfirmed);
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalIncomplete);  // nothing selected
+    EXPECT_FALSE(b.retrieveSelectedSeries(false));  // nothing selected
     EXPECT_EQ(started.count(), 0);
 
     selectSeries(seriesRow(QueryArchive::seriesA1));
     EXPECT_TRUE(child<QPushButton>("pushButtonSeriesRetrieve")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("pushButtonSeriesExport")->isEnabled());
     // Clicks while the move runs.
-    QList<int> during;
+    QList<bool> during;
     bool clicked = false;
     QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
         if (value != 10 || clicked)
             return;
         clicked = true;
-        during << int(b.retrieveSelectedSeries(false));
+        during << b.retrieveSelectedSeries(false);
         b.queryPACS();
         b.retrieveSelectedPatient();
         b.seriesViewDoubleClicked(b.seriesTreeView()->currentIndex());
         EXPECT_FALSE(b.getSelectedWasRetrieved(false));
     });
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalComplete);
-    EXPECT_EQ(during, QList<int>{int(State::RetrievalIncomplete)});
+    EXPECT_EQ(retrieve(b), State::RetrievalComplete);
+    EXPECT_EQ(during, QList<bool>{false});
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(confirmed.count(), 0);
 
@@ -277,23 +351,24 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
 {
     PACSBrowser& b = makeBrowser();
     resetForm("Doe");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     selectSeries(seriesRow(QueryArchive::seriesB2));
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalAddedSeries);
+    EXPECT_EQ(retrieve(b), State::RetrievalAddedSeries);
     EXPECT_EQ(b.seriesTreeView()->model()->rowCount(), 3);
 
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QMetaObject::Connection abortAfterFirstMove = QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
-        if (value > 10 && value < 100)
-            b.abortRetrieveQuery();
-    });
-    b.retrieveSelectedPatient();
-    QObject::disconnect(abortAfterFirstMove);
+    bool cancelled = false;
+    QObject::connect(&b, &PACSBrowser::patientRetrievalFinished, [&](bool c) { cancelled = c; });
+    {
+        AtNetworkStep abortAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() { b.abortRetrieveQuery(); });
+        ASSERT_TRUE(retrievePatient(b));
+    }
+    EXPECT_TRUE(cancelled) << "the end says the retrieval was cancelled";
     bool a1 = false, a2 = false;
     const QStringList files1 = storeFiles(QueryArchive::seriesA1, &a1);
     const QStringList files2 = storeFiles(QueryArchive::seriesA2, &a2);
@@ -303,7 +378,8 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
     EXPECT_FALSE(b.isBusy());
     EXPECT_TRUE(b.patientTreeView()->isEnabled());
 
-    b.retrieveSelectedPatient();
+    ASSERT_TRUE(retrievePatient(b));
+    EXPECT_FALSE(cancelled);
     storeFiles(QueryArchive::seriesA1, &a1);
     storeFiles(QueryArchive::seriesA2, &a2);
     EXPECT_TRUE(a1 && a2);
@@ -316,7 +392,7 @@ TEST_F(QueryBrowser, AnUnreachablePacsLeavesTheBrowserUsable)
     configure("QRSCP", net::freePort(), {{"pacs/profile", "Loopback"}});
     PACSBrowser& b = makeBrowser();
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     EXPECT_FALSE(boxes.empty());
     EXPECT_TRUE(patientIds().isEmpty());
     EXPECT_FALSE(b.isBusy());
@@ -341,14 +417,14 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
     dialog.show();
     q->findChild<QLineEdit*>("lineEditName")->setText("*");
     bool stillOpenAfterEscape = false;
-    QObject::connect(q, &PACSBrowserBase::newProgressTextAvailable, &dialog, [&](const QString& text) {
-        if (text != "Querying PACS ...")
-            return;
-        dialog.reject();
-        stillOpenAfterEscape = dialog.isVisible();
-        dialog.done(QDialog::Rejected);
-    });
-    q->queryPACS();
+    {
+        AtNetworkStep closeAfterFirstSeriesQuery(*module, &dialog, AtNetworkStep::afterSeriesQuery, [&]() {
+            dialog.reject();
+            stillOpenAfterEscape = dialog.isVisible();
+            dialog.done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(query(*q));
+    }
     EXPECT_TRUE(stillOpenAfterEscape);
     EXPECT_FALSE(dialog.isVisible());
     krv::DcmPACSScanner* s = q->pacsScanner();
@@ -364,16 +440,18 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
     // Closing during a patient's retrieval: the running C-MOVE ends, the
     // next one is not started, and what arrived is listed complete.
     q->findChild<QLineEdit*>("lineEditName")->setText("Smith");
-    q->queryPACS();
+    ASSERT_TRUE(query(*q));
     ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 2);
     dialog.show();
     q->patientTreeView()->selectionModel()->select(q->patientTreeView()->model()->index(0, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QObject::connect(q, &PACSBrowserBase::progressChanged, &dialog, [&](int value) {
-        if (value > 10 && value < 100 && dialog.isVisible())
-            dialog.done(QDialog::Rejected);
-    });
-    q->retrieveSelectedPatient();
+    {
+        AtNetworkStep closeAfterFirstMove(*module, &dialog, AtNetworkStep::afterMove, [&]() {
+            if (dialog.isVisible())
+                dialog.done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(retrievePatient(*q));
+    }
     EXPECT_FALSE(dialog.isVisible());
     int retrieved = 0;
     for (const dcm::SeriesRecord& r : s->series()) {
@@ -400,7 +478,7 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
     // Not shown: a shown modal dialog would take the message box's answer.
     dialog.setCurrentTab(1);
     q->findChild<QLineEdit*>("lineEditName")->setText("Doe");
-    q->queryPACS();
+    ASSERT_TRUE(query(*q));
     QAbstractItemModel* rows = q->seriesTreeView()->model();
     ASSERT_EQ(rows->rowCount(), 2);
     QModelIndex b2;
@@ -415,6 +493,7 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
     vorl::test::ModalAnswer answers;
     answers.click(QDialogButtonBox::Ok);
     open->click();
+    EXPECT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !q->isBusy() && answers.answered() == 1; }));
     EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_EQ(dialog.result(), 0);
