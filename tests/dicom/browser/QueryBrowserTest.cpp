@@ -24,6 +24,7 @@
 #include "support/EventLoopWait.h"
 #include "support/ModalAnswer.h"
 #include "tasks/KRV_TaskManager.h"
+#include "../net/HostileArchives.h"
 #include "../net/ModuleFixture.h"
 #include "QueryArchiveFixture.h"
 
@@ -384,6 +385,119 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
     storeFiles(QueryArchive::seriesA2, &a2);
     EXPECT_TRUE(a1 && a2);
     EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// Two series retrieved at once, cancelled once the first move came back:
+// the other one is not moved, the end says the retrieval was cancelled and
+// incomplete, and only the series that arrived whole is listed as such.
+TEST_F(QueryBrowser, ACancelledRetrievalStopsAfterTheMoveUnderWayAndSaysSo)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    ASSERT_TRUE(query(b));
+    ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    QItemSelectionModel* selection = b.seriesTreeView()->selectionModel();
+    for (const char* uid : {QueryArchive::seriesA1, QueryArchive::seriesA2})
+        selection->select(seriesRow(uid), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(b.selectedSeries(false).size(), 2);
+    QList<QPair<State, bool>> ends;
+    QObject::connect(&b, &PACSBrowser::retrievalFinished, [&](State s, bool c) { ends << qMakePair(s, c); });
+    {
+        AtNetworkStep abortAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() { b.abortRetrieveQuery(); });
+        ASSERT_TRUE(b.retrieveSelectedSeries(false));
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !ends.isEmpty(); }));
+    }
+    vorl::test::handleEventsFor(200ms);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].first, State::RetrievalIncomplete) << "not reported as done";
+    EXPECT_TRUE(ends[0].second) << "said to be cancelled";
+    bool a1 = false, a2 = false;
+    const QStringList files1 = storeFiles(QueryArchive::seriesA1, &a1);
+    const QStringList files2 = storeFiles(QueryArchive::seriesA2, &a2);
+    EXPECT_NE(a1, a2) << "the move under way ran to its end, the other did not start";
+    EXPECT_EQ(files1.size() + files2.size(), a1 ? 3 : 2);
+    EXPECT_FALSE(b.isBusy());
+    EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// A search the archive answers slowly: the call returns at once, the GUI
+// thread's timers fire meanwhile, and a second search or retrieval asked
+// for then is refused, so one search runs and ends once.
+TEST_F(QueryBrowser, ALongSearchLeavesEventsFlowingAndRefusesASecondRequest)
+{
+    net::FloodingFindArchive slow(true, "STUDY", 40, 20);
+    ASSERT_TRUE(slow.start());
+    configure("FLOOD", slow.port, {{"pacs/profile", "Flood"}, {"pacs/informationModel", 1}});
+    PACSBrowser& b = makeBrowser();
+    resetForm("Flood");
+    QSignalSpy started(&b, &PACSBrowserBase::processStarted);
+    QSignalSpy finished(&b, &PACSBrowserBase::processFinished);
+    QElapsedTimer clock;
+    clock.start();
+    b.queryPACS();
+    EXPECT_LT(clock.elapsed(), 500) << "the click returned at once";
+    EXPECT_TRUE(b.isBusy());
+    EXPECT_FALSE(child<QPushButton>("pushButtonScan")->isEnabled());
+    int ticks = 0;
+    bool busyAtTick = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&]() {
+        if (++ticks != 3)
+            return;
+        busyAtTick = b.isBusy();
+        b.queryPACS();
+        b.retrieveSelectedPatient();
+        EXPECT_FALSE(b.retrieveSelectedSeries(false));
+    });
+    timer.start(50);
+    ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); }));
+    timer.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(busyAtTick);
+    vorl::test::handleEventsFor(200ms);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(b.pacsScanner()->studies().size(), 20);
+    EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// The browser deleted while its patient retrieval runs: the deletion waits
+// for the run without handling events and no end arrives for it; the
+// module is free for the next operation at once.
+TEST_F(QueryBrowser, DeletingTheBrowserDuringARetrievalWaitsForItsRun)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    ASSERT_TRUE(query(b));
+    b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    int ends = 0;
+    QObject::connect(&b, &PACSBrowser::patientRetrievalFinished, [&](bool) { ++ends; });
+    QObject::connect(module.get(), &PACSNetworkModule::sessionFinished, [&]() { ++ends; });
+    bool deleted = false;
+    {
+        // Deleted by a later event: the step holds the run's thread until
+        // it has run, and the deletion joins that thread.
+        AtNetworkStep deleteAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() {
+            QTimer::singleShot(0, [&]() {
+                browser.reset();
+                deleted = true;
+            });
+        });
+        b.retrieveSelectedPatient();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return deleted; }));
+    }
+    EXPECT_FALSE(module->isBusy()) << "the run was joined";
+    vorl::test::handleEventsFor(300ms);
+    EXPECT_EQ(ends, 0);
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
+    query.putAndInsertString(DCM_StudyInstanceUID, "");
+    krv::FindResponses responses;
+    EXPECT_TRUE(net::findNow(*module, &query, responses).good());
+    EXPECT_EQ(responses.size(), 3u) << "two studies and the final answer";
 }
 
 // An archive nobody answers for: the module says so, the browser stays usable.
