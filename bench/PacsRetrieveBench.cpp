@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -294,10 +295,36 @@ struct OurSide {
     }
 };
 
+// Handles events until `ended`, as the window's loop does while a run of
+// the network module works.
+void handleEventsUntil(const bool& ended)
+{
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// Runs `work` as one run of the scanner and waits for its end.
+bool inRun(krv::DcmPACSScanner& scanner, const std::function<void()>& work, bool retrieval)
+{
+    bool ended = false;
+    if (!scanner.runInBackground("bench", work, [&ended] { ended = true; }, retrieval))
+        return false;
+    handleEventsUntil(ended);
+    return true;
+}
+
 // The scanner as the browser's search and retrieval see it.
 class QueryAdapter : public krv::PacsQueryScanner, public krv::PacsRetrieveScanner {
 public:
     explicit QueryAdapter(krv::DcmPACSScanner& s) : m_s(s) {}
+    bool runInBackground(std::function<void()> work, std::function<void()> done) override
+    {
+        return m_s.runInBackground("search", std::move(work), std::move(done));
+    }
+    bool runRetrievalInBackground(std::function<void()> work, std::function<void()> done) override
+    {
+        return m_s.runInBackground("retrieval", std::move(work), std::move(done), true);
+    }
     bool isConnected() override { return m_s.isConnected(); }
     void establishConnection() override { m_s.establishConnection(); }
     void scanForPatients(const krv::PacsQueryValues& q) override
@@ -346,7 +373,12 @@ krv::PacsQueryBuild nameQuery()
 bool search(QueryAdapter& adapter)
 {
     krv::PacsQueryRun run;
-    return run.run(&adapter, nameQuery(), [] { return true; });
+    bool ended = false;
+    QObject::connect(&run, &krv::PacsQueryRun::searchEnded, [&ended](bool) { ended = true; });
+    if (!run.run(&adapter, nameQuery(), [] { return true; }))
+        return false;
+    handleEventsUntil(ended);
+    return true;
 }
 
 // The retrieval of the one listed series, as the browser's Retrieve button
@@ -357,8 +389,17 @@ QStringList retrieve(krv::DcmPACSScanner& scanner, QueryAdapter& adapter)
     if (listed.size() != 1 || !listed[0].isQueryResult)
         return {};
     const QList<krv::SeriesIds> ids{{PatientId, listed[0].uid, StudyUid}};
-    krv::retrieveSeriesList(
-        adapter, ids, 10, 100, [](const QString&) { return false; }, [] { return false; }, [](int) {}, [] {});
+    const bool ran = inRun(
+        scanner,
+        [&adapter, &ids] {
+            if (!adapter.isConnected())
+                adapter.establishConnection();
+            krv::retrieveSeriesList(
+                adapter, ids, 10, 100, [](const QString&) { return false; }, [] { return false; }, [](int) {}, [] {});
+        },
+        true);
+    if (!ran)
+        return {};
     const QList<dcm::SeriesRecord> after = scanner.series();
     if (after.size() != 1 || after[0].isQueryResult)
         return {};
@@ -421,10 +462,8 @@ void BM_BrowserRetrieve(benchmark::State& state)
         }
         // movescu associates for its move: so do we, as the Retrieve
         // button connects first when the search's association is gone.
-        ours.module->disconnectSCU(false);
+        ours.module->disconnectNow();
         const auto start = std::chrono::steady_clock::now();
-        if (!adapter.isConnected())
-            adapter.establishConnection();
         const QStringList files = retrieve(*ours.scanner, adapter);
         const auto end = std::chrono::steady_clock::now();
         if (files.size() != setup->slices) {

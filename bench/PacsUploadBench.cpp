@@ -107,7 +107,19 @@ void BM_ModuleUpload(benchmark::State& state)
         state.PauseTiming();
         clearReceived();
         state.ResumeTiming();
-        if (setup->module->performStore(setup->files, nullptr).bad())
+        // One run of the module, waited for as the window's loop does.
+        OFCondition cond = EC_IllegalCall;
+        bool ended = false;
+        const OFList<OFString>& files = setup->files;
+        if (!setup->module->startSession(
+                nullptr, "bench", [&cond, &files](krv::PacsSession& s) { cond = s.store(files, nullptr); },
+                [&ended] { ended = true; })) {
+            state.SkipWithError("the upload was refused");
+            return;
+        }
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (cond.bad())
             state.SkipWithError(setup->module->client()->getLastMessage().toUtf8().constData());
     }
     setup->lastReceived[0] = receivedDigest();

@@ -220,6 +220,7 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
         query->findChild<QCheckBox*>("checkBoxModality")->setChecked(true);
         query->findChild<QCheckBox*>("checkBoxCT")->setChecked(true);
         query->findChild<QPushButton*>("pushButtonScan")->click();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !query->isBusy(); }));
         for (int r = 0; r < query->patientTreeView()->model()->rowCount(); ++r)
             queriedPatients << query->patientTreeView()->model()->index(r, 2).data().toString();
         queriedSeries = query->seriesTreeView()->model()->rowCount();
@@ -227,6 +228,7 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
         // One series retrieved by C-MOVE: listed from its files and previewed.
         selectRow(query->seriesTreeView(), rowOfUid(query, QueryArchive::seriesA1));
         query->findChild<QPushButton*>("pushButtonSeriesRetrieve")->click();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !query->isBusy(); }));
         a1Retrieved = query->getSelectedWasRetrieved(false);
         ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !query->isGenerating() && !query->shownImage().isNull(); }));
         queryShot = shoot(modal, query, query->findChild<QGraphicsView*>("graphicsViewPreview"), "query");
@@ -470,6 +472,8 @@ TEST(DicomCollectionPacsWindow, UploadFromTheFileSystemTabReachesStorescp)
         ASSERT_NE(upload, nullptr);
         uploadShown = !upload->isHidden() && upload->isEnabled();
         upload->click();
+        // The upload runs in the background with the local tab locked.
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return local->isEnabled(); }));
         modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
     });
     window.findChild<QAction*>("actionDicomCollection")->trigger();

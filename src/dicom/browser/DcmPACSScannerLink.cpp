@@ -4,6 +4,28 @@
 
 namespace krv {
 
+bool DcmPACSScannerLink::runInBackground(std::function<void()> work, std::function<void()> done)
+{
+    return m_scanner && m_scanner->runInBackground("PACS operation", std::move(work), std::move(done));
+}
+
+bool DcmPACSScannerLink::runRetrievalInBackground(std::function<void()> work, std::function<void()> done)
+{
+    return m_scanner && m_scanner->runInBackground("retrieval", std::move(work), std::move(done), true);
+}
+
+void DcmPACSScannerLink::cancelRun()
+{
+    if (m_scanner)
+        m_scanner->cancelRun();
+}
+
+void DcmPACSScannerLink::abandonRun()
+{
+    if (m_scanner)
+        m_scanner->abandonRun();
+}
+
 bool DcmPACSScannerLink::isConnected() { return m_scanner && m_scanner->isConnected(); }
 
 void DcmPACSScannerLink::establishConnection()

@@ -15,6 +15,11 @@ class DcmPACSScannerLink : public PacsQueryScanner, public PacsRetrieveScanner, 
 public:
     explicit DcmPACSScannerLink(DcmPACSScanner* scanner) : m_scanner(scanner) {}
 
+    bool runInBackground(std::function<void()> work, std::function<void()> done) override;
+    bool runRetrievalInBackground(std::function<void()> work, std::function<void()> done) override;
+    // Cancels the scanner's run (a halt), or waits for it (a destructor).
+    void cancelRun();
+    void abandonRun() override;
     bool isConnected() override;
     void establishConnection() override;
     void scanForPatients(const PacsQueryValues& query) override;

@@ -331,7 +331,8 @@ void DicomImportDialog::setPACSNetworkModule(PACSNetworkModule* module)
         << connect(q, &PACSBrowserBase::processFinished, this, &DicomImportDialog::hideProgress)
         << connect(q, &PACSBrowserBase::newProgressTextAvailable, this, &DicomImportDialog::setProgressText)
         << connect(q, &PACSBrowserBase::progressChanged, progressBar, &QProgressBar::setValue)
-        << connect(q, &PACSBrowserBase::processCancelable, this, &DicomImportDialog::makePACSDownloadCancelable);
+        << connect(q, &PACSBrowserBase::processCancelable, this, &DicomImportDialog::makePACSDownloadCancelable)
+        << connect(q, &PACSBrowser::retrievalFinished, this, &DicomImportDialog::openRetrievedSeries);
     PACSBrowserPassive* r = receiveBrowser;
     pacsConnections
         << connect(r, &DicomBrowserBase::selectionChanged, this, &DicomImportDialog::changeImportAvailability)
@@ -818,24 +819,35 @@ void DicomImportDialog::updateSelectSeries()
         // A second click while the retrieval runs is refused by the browser.
         if (queryBrowser->isBusy())
             return;
-        switch (queryBrowser->retrieveSelectedSeries(false)) {
-        case krv::RetrievalState::RetrievalComplete:
-            break;
-        case krv::RetrievalState::RetrievalAddedSeries: {
-            KRV_MessageBox box;
-            box.setModal(true);
-            box.setTitle(tr("Warning"));
-            box.setText(tr("Several series with similar characteristics were found!"));
-            box.setIconType(QStringLiteral("Warning"));
-            box.setStandardButtons(QDialogButtonBox::Ok);
-            box.exec();
-            return;
-        }
-        case krv::RetrievalState::RetrievalIncomplete:
-            return;
-        }
+        // The series opens when its retrieval has ended.
+        openAfterRetrieval = queryBrowser->retrieveSelectedSeries(false);
+        return;
     }
     accept();
+}
+
+void DicomImportDialog::openRetrievedSeries(krv::RetrievalState state)
+{
+    if (!openAfterRetrieval)
+        return;
+    openAfterRetrieval = false;
+    switch (state) {
+    case krv::RetrievalState::RetrievalComplete:
+        accept();
+        return;
+    case krv::RetrievalState::RetrievalAddedSeries: {
+        KRV_MessageBox box;
+        box.setModal(true);
+        box.setTitle(tr("Warning"));
+        box.setText(tr("Several series with similar characteristics were found!"));
+        box.setIconType(QStringLiteral("Warning"));
+        box.setStandardButtons(QDialogButtonBox::Ok);
+        box.exec();
+        return;
+    }
+    case krv::RetrievalState::RetrievalIncomplete:
+        return;
+    }
 }
 
 DicomBrowserBase* DicomImportDialog::browserOfMode() const

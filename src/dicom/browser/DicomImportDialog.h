@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "dicom/browser/PacsRetrieval.h"
 #include "dicom/browser/RecentDicomDirectories.h"
 #include "dicom/net/PacsNotice.h"
 #include "widgets/KRV_Dialog.h"
@@ -104,6 +105,9 @@ public slots:
     void switchBrowsingMode(int currentTabIndex);
     void blockTabsWhileInFileReceiveMode(bool lookingForFiles);
     void updateSelectSeries();
+    // The end of the retrieval that Open started: opens the series when it
+    // came whole.
+    void openRetrievedSeries(krv::RetrievalState state);
     void uploadPatientToPACS();
     void uploadSeriesToPACS();
 
@@ -129,6 +133,8 @@ private:
     bool autoUpdateChecked = false;
     QString initialDirPath;
     bool queryProcessRunning = false;
+    // Open started a retrieval; its end decides.
+    bool openAfterRetrieval = false;
     PACSBrowser* queryBrowser = nullptr;
     bool receiveProcessRunning = false;
     PACSBrowserPassive* receiveBrowser = nullptr;

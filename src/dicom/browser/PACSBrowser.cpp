@@ -98,10 +98,15 @@ PACSBrowser::PACSBrowser(PACSNetworkModule* network, QWidget* parent)
         labelQueryNotice->setText(notice);
         labelQueryNotice->setVisible(!notice.isEmpty());
     });
+    connect(queryRun, &krv::PacsQueryRun::searchEnded, this, &PACSBrowser::searchEnded);
 }
 
 PACSBrowser::~PACSBrowser()
 {
+    // The run uses this browser, its scanner and its link.
+    abortRequested = true;
+    queryRun->abort();
+    link->abandonRun();
     disconnectPreview();
     disconnectViews();
 }
@@ -347,14 +352,17 @@ void PACSBrowser::queryPACS()
         return;
     }
     abortRequested = false;
-    bool started = false;
-    const QMetaObject::Connection watch =
-        connect(queryRun, &krv::PacsQueryRun::processStarted, this, [&started]() { started = true; });
-    queryRun->run(link.get(), built, [this]() { return krv::askUnspecificQuery(this); });
-    disconnect(watch);
+    if (!queryRun->run(link.get(), built, [this]() { return krv::askUnspecificQuery(this); })) {
+        pushButtonScan->setEnabled(true);
+        busy = false;
+    }
+}
+
+void PACSBrowser::searchEnded(bool sent)
+{
     pushButtonScan->setEnabled(true);
     busy = false;
-    if (!started)
+    if (!sent)
         return;
     emit selectionChanged(seriesView->selectionModel()->selection(), QItemSelection());
     currentPatientChanged(patientView->selectionModel()->selection(), QItemSelection());
@@ -362,6 +370,8 @@ void PACSBrowser::queryPACS()
     currentSeriesChanged(rows.isEmpty() ? QModelIndex() : rows.first());
     updatePatients();
 }
+
+void PACSBrowser::toGui(std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call)); }
 
 QModelIndexList PACSBrowser::selectedSeriesRows() const
 {
@@ -389,12 +399,6 @@ bool PACSBrowser::getSelectedWasRetrieved(bool useLastSelection)
     return true;
 }
 
-void PACSBrowser::retrieveSeries(const QModelIndex& seriesRow, int from, int to)
-{
-    FunctionTrace trace("void __cdecl PACSBrowser::retrieveSeries(const class QModelIndex &,int,int)");
-    retrieveSeries(seriesRow.data(Qt::UserRole + 2).toString(), seriesRow.data(Qt::UserRole + 1).toString(), from, to);
-}
-
 void PACSBrowser::retrieveSeries(const QString& seriesKey, const QString& studyKey, int from, int to)
 {
     FunctionTrace trace(
@@ -409,36 +413,17 @@ void PACSBrowser::retrieveSeries(const QString& seriesKey, const QString& studyK
     }
     const QString patientId = scanner->patientOfStudy(studyKey).id;
     link->retrieveSeries(seriesRecords.first().uid, studyRecords.first().uid, patientId);
-    emit progressChanged(from + int(double(to - from) * 0.7));
+    const int moved = from + int(double(to - from) * 0.7);
+    toGui([this, moved] { emit progressChanged(moved); });
     while (link->evaluateNextReceivedDataset()) {
-        emit progressChanged(to);
-        updatePatients();
+        toGui([this, to] {
+            emit progressChanged(to);
+            updatePatients();
+        });
     }
 }
 
-void PACSBrowser::retrieveMultipleSeries(const SeriesSelection& series, int from, int to)
-{
-    FunctionTrace trace(
-        "void __cdecl PACSBrowser::retrieveMultipleSeries(const class QMap<class QString,class QString> &,int,int)");
-    QList<krv::SeriesIds> ids;
-    // The retrieved state is a property of the store key; the identifiers
-    // name the series on the PACS.
-    QHash<QString, QString> keyOfUid;
-    for (auto it = series.cbegin(); it != series.cend(); ++it) {
-        const krv::DcmAbstractScanner::KeyTriple keys{scanner->patientOfStudy(it.key()).key, it.value(), it.key()};
-        const QList<krv::DcmAbstractScanner::KeyTriple> found = scanner->convertToIdentifiers({keys});
-        if (found.isEmpty())
-            continue;
-        ids << krv::SeriesIds{found.first().patient, found.first().series, found.first().study};
-        keyOfUid.insert(found.first().series, it.value());
-    }
-    krv::retrieveSeriesList(
-        *link, ids, from, to, [&](const QString& uid) { return getSeriesWasRetrieved(keyOfUid.value(uid)); },
-        [this]() { return abortRequested; }, [this](int value) { emit progressChanged(value); },
-        [this]() { updatePatients(); });
-}
-
-void PACSBrowser::beginRetrieval(const QString& text, bool cancelable, bool lockPatients)
+void PACSBrowser::beginRetrieval(bool lockPatients)
 {
     abortRequested = false;
     busy = true;
@@ -449,12 +434,29 @@ void PACSBrowser::beginRetrieval(const QString& text, bool cancelable, bool lock
         patientView->setEnabled(false);
     emit progressChanged(5);
     emit newProgressTextAvailable(tr("Establishing Connection ..."));
-    if (!link->isConnected())
-        link->establishConnection();
-    emit progressChanged(10);
-    emit newProgressTextAvailable(text);
+}
+
+bool PACSBrowser::startRetrieval(const QString& text, bool cancelable, bool lockPatients, std::function<void()> moves,
+                                 std::function<void()> finish)
+{
+    beginRetrieval(lockPatients);
+    // The progress row and its halt show before anything is sent, so that a
+    // halt can come before the first move.
     emit processCancelable(cancelable);
     emit processStarted();
+    auto work = [this, text, moves] {
+        if (!link->isConnected())
+            link->establishConnection();
+        toGui([this, text] {
+            emit progressChanged(10);
+            emit newProgressTextAvailable(text);
+        });
+        moves();
+    };
+    if (link->runRetrievalInBackground(work, std::move(finish)))
+        return true;
+    endRetrieval(lockPatients);
+    return false;
 }
 
 void PACSBrowser::endRetrieval(bool lockPatients)
@@ -471,16 +473,16 @@ void PACSBrowser::endRetrieval(bool lockPatients)
     emit selectionChanged(seriesView->selectionModel()->selection(), QItemSelection());
 }
 
-PACSBrowser::RetrievalState PACSBrowser::retrieveSelectedSeries(bool retrieveForImport)
+bool PACSBrowser::retrieveSelectedSeries(bool retrieveForImport)
 {
-    FunctionTrace trace("enum PACSBrowser::RetrievalState __cdecl PACSBrowser::retrieveSelectedSeries(bool)");
+    FunctionTrace trace("bool __cdecl PACSBrowser::retrieveSelectedSeries(bool)");
     if (busy)
-        return RetrievalState::RetrievalIncomplete;
+        return false;
     const SeriesSelection map = selectedSeries(retrieveForImport);
     if (map.isEmpty())
-        return RetrievalState::RetrievalIncomplete;
+        return false;
     QItemSelectionModel* selection = seriesView->selectionModel();
-    auto selectPreviousRow = [&]() {
+    auto selectPreviousRow = [this, selection]() {
         if (previousSeriesRow >= 0)
             selection->select(seriesView->model()->index(previousSeriesRow, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -494,37 +496,61 @@ PACSBrowser::RetrievalState PACSBrowser::retrieveSelectedSeries(bool retrieveFor
         for (const dcm::SeriesRecord& r : scanner->seriesByKey(seriesKey))
             selectedUids.insert(r.uid);
 
-    beginRetrieval(tr("Retrieving Series ..."), false, false);
+    QList<krv::SeriesIds> ids;
+    // The retrieved state is a property of the store key; the identifiers
+    // name the series on the PACS.
+    QHash<QString, QString> keyOfUid;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const krv::DcmAbstractScanner::KeyTriple keys{scanner->patientOfStudy(it.key()).key, it.value(), it.key()};
+        const QList<krv::DcmAbstractScanner::KeyTriple> found = scanner->convertToIdentifiers({keys});
+        if (found.isEmpty())
+            continue;
+        ids << krv::SeriesIds{found.first().patient, found.first().series, found.first().study};
+        keyOfUid.insert(found.first().series, it.value());
+    }
     const int rowsBefore = seriesView->model()->rowCount();
-    retrieveMultipleSeries(map, 10, 100);
-    if (selectedSeriesRows().isEmpty()) {
-        for (int row = 0; row < seriesView->model()->rowCount(); ++row) {
-            const QModelIndex index = seriesView->model()->index(row, 0);
-            for (const dcm::SeriesRecord& r : scanner->seriesByKey(index.data(Qt::UserRole + 2).toString()))
-                if (selectedUids.contains(r.uid))
-                    selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    auto moves = [this, ids, keyOfUid] {
+        krv::retrieveSeriesList(
+            *link, ids, 10, 100, [&](const QString& uid) { return getSeriesWasRetrieved(keyOfUid.value(uid)); },
+            [this]() { return abortRequested.load(); },
+            [this](int value) { toGui([this, value] { emit progressChanged(value); }); },
+            [this]() { toGui([this] { updatePatients(); }); });
+    };
+    auto finish = [this, selection, selectedUids, rowsBefore, retrieveForImport, selectPreviousRow] {
+        const bool cancelled = abortRequested;
+        if (selectedSeriesRows().isEmpty()) {
+            for (int row = 0; row < seriesView->model()->rowCount(); ++row) {
+                const QModelIndex index = seriesView->model()->index(row, 0);
+                for (const dcm::SeriesRecord& r : scanner->seriesByKey(index.data(Qt::UserRole + 2).toString()))
+                    if (selectedUids.contains(r.uid))
+                        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
         }
-    }
-    endRetrieval(false);
+        endRetrieval(false);
 
-    const QModelIndexList rows = selectedSeriesRows();
-    if (!rows.isEmpty()) {
-        currentSeriesChanged(rows.first());
-        updateSeriesSelectionData();
-        previewSeriesAt(rows.first(), 0.5);
-    } else if (retrieveForImport) {
-        selectPreviousRow();
-    }
-    bool allRetrieved = !selectedUids.isEmpty();
-    for (const QString& uid : selectedUids) {
-        bool found = false;
-        for (const dcm::SeriesRecord& r : scanner->series())
-            found = found || (r.uid == uid && !r.isQueryResult);
-        allRetrieved = allRetrieved && found;
-    }
-    for (const QModelIndex& row : selectedSeriesRows())
-        allRetrieved = allRetrieved && getSeriesWasRetrieved(row.data(Qt::UserRole + 2).toString());
-    return krv::retrievalState(allRetrieved, true, rowsBefore, seriesView->model()->rowCount());
+        const QModelIndexList rows = selectedSeriesRows();
+        if (!rows.isEmpty()) {
+            currentSeriesChanged(rows.first());
+            updateSeriesSelectionData();
+            previewSeriesAt(rows.first(), 0.5);
+        } else if (retrieveForImport) {
+            selectPreviousRow();
+        }
+        bool allRetrieved = !selectedUids.isEmpty();
+        for (const QString& uid : selectedUids) {
+            bool found = false;
+            for (const dcm::SeriesRecord& r : scanner->series())
+                found = found || (r.uid == uid && !r.isQueryResult);
+            allRetrieved = allRetrieved && found;
+        }
+        for (const QModelIndex& row : selectedSeriesRows())
+            allRetrieved = allRetrieved && getSeriesWasRetrieved(row.data(Qt::UserRole + 2).toString());
+        if (cancelled)
+            qDebug() << "Warning: retrieval cancelled";
+        emit retrievalFinished(krv::retrievalState(allRetrieved, true, rowsBefore, seriesView->model()->rowCount()),
+                               cancelled);
+    };
+    return startRetrieval(tr("Retrieving Series ..."), false, false, moves, finish);
 }
 
 void PACSBrowser::retrieveSelectedPatient()
@@ -541,21 +567,29 @@ void PACSBrowser::retrieveSelectedPatient()
     QList<QPair<QString, QString>> keys;
     for (const QPersistentModelIndex& row : rows)
         keys << qMakePair(row.data(Qt::UserRole + 2).toString(), row.data(Qt::UserRole + 1).toString());
-    beginRetrieval(tr("Retrieving Patient ..."), true, true);
-    const int step = 90 / keys.size();
-    int from = 10;
-    for (const auto& key : keys) {
-        const int to = from + step;
-        if (!getSeriesWasRetrieved(key.first) && !abortRequested)
-            retrieveSeries(key.first, key.second, from, to);
-        from = to;
-    }
-    endRetrieval(true);
-    const QModelIndexList selected = selectedSeriesRows();
-    if (!selected.isEmpty()) {
-        currentSeriesChanged(selected.first());
-        previewSeriesAt(selected.first(), 0.5);
-    }
+    auto moves = [this, keys] {
+        const int step = 90 / keys.size();
+        int from = 10;
+        for (const auto& key : keys) {
+            const int to = from + step;
+            if (!getSeriesWasRetrieved(key.first) && !abortRequested)
+                retrieveSeries(key.first, key.second, from, to);
+            from = to;
+        }
+    };
+    auto finish = [this] {
+        const bool cancelled = abortRequested;
+        endRetrieval(true);
+        const QModelIndexList selected = selectedSeriesRows();
+        if (!selected.isEmpty()) {
+            currentSeriesChanged(selected.first());
+            previewSeriesAt(selected.first(), 0.5);
+        }
+        if (cancelled)
+            qDebug() << "Warning: retrieval cancelled";
+        emit patientRetrievalFinished(cancelled);
+    };
+    startRetrieval(tr("Retrieving Patient ..."), true, true, moves, finish);
 }
 
 void PACSBrowser::seriesViewDoubleClicked(const QModelIndex& idx)
@@ -574,6 +608,8 @@ void PACSBrowser::abortRetrieveQuery()
     FunctionTrace trace("void __cdecl PACSBrowser::abortRetrieveQuery(void)");
     abortRequested = true;
     queryRun->abort();
+    // The operation in flight ends early too, where the archive allows it.
+    link->cancelRun();
     emit newProgressTextAvailable(tr("Cancel Retrieving ..."));
 }
 

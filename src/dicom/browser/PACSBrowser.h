@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QMap>
@@ -27,11 +29,15 @@ class PacsQueryRun;
 // moved (C-MOVE) into the program's storage server and listed from their
 // files once they arrived; only retrieved series can be exported or opened.
 //
-// Every call blocks in the network module while GUI events keep flowing, so
-// the browser refuses to start a second query or retrieval while one runs
-// (`isBusy`); the buttons are disabled for that time as well. An abort ends
-// the running loop between two network operations, never inside one, so the
-// store always holds complete answers.
+// A query or a retrieval is one background run of the scanner on the network
+// module's thread; the slots start it and return, and the browser finishes
+// it when the run's end arrives on the GUI thread (searchEnded of the query
+// run, retrievalFinished). A second query or retrieval while one runs is
+// refused (`isBusy`); the buttons are disabled for that time as well. An
+// abort ends the run between two network operations, never inside one, so
+// the store always holds complete answers; a series whose move was cut
+// short is dropped, not listed as retrieved. Deleting the browser waits
+// for its run, handling no event.
 class PACSBrowser : public PACSBrowserBase {
     Q_OBJECT
 public:
@@ -53,34 +59,52 @@ public:
     void updatePacsButtonAvailability(const QList<QModelIndex>& patientIndexes, const QModelIndex& currentSeries) override;
 
     bool getSelectedWasRetrieved(bool useLastSelection);
-    void retrieveMultipleSeries(const SeriesSelection& series, int from, int to);
-    void retrieveSeries(const QModelIndex& seriesRow, int from, int to);
-    void retrieveSeries(const QString& seriesKey, const QString& studyKey, int from, int to);
 
     // The form's values as the search reads them.
     krv::PacsSearchForm searchForm() const;
 
 public slots:
     void queryPACS();
-    RetrievalState retrieveSelectedSeries(bool retrieveForImport);
-    RetrievalState retrieveSelectedSeries() { return retrieveSelectedSeries(false); }
+    // Starts retrieving the selected series; false when nothing started
+    // (busy, nothing selected, the run refused). retrievalFinished follows.
+    bool retrieveSelectedSeries(bool retrieveForImport);
+    bool retrieveSelectedSeries() { return retrieveSelectedSeries(false); }
     void retrieveSelectedPatient();
     void seriesViewDoubleClicked(const QModelIndex& idx) override;
     void abortRetrieveQuery();
     void handleCheckboxEnabled();
     void handleQuickDateSelection(int index);
 
+signals:
+    // The end of a retrieval of the selected series, on the GUI thread:
+    // what it came to, and whether an abort cut it short.
+    void retrievalFinished(krv::RetrievalState state, bool cancelled);
+    // The end of a retrieval of a patient.
+    void patientRetrievalFinished(bool cancelled);
+
 private:
+    // Called inside the retrieval's run.
+    void retrieveSeries(const QString& seriesKey, const QString& studyKey, int from, int to);
+    // What a query run's end leaves to the browser.
+    void searchEnded(bool sent);
+    // Runs `moves` as the one retrieval; `finish` on the GUI thread after
+    // it. False when the scanner refused the run (nothing changed then).
+    bool startRetrieval(const QString& text, bool cancelable, bool lockPatients, std::function<void()> moves,
+                        std::function<void()> finish);
+    // A call from the run's thread, made on the GUI thread; dropped once the
+    // browser is gone.
+    void toGui(std::function<void()> call);
     void buildForm();
     // Start and end of a retrieval: the flags, the buttons and the signals.
-    void beginRetrieval(const QString& text, bool cancelable, bool lockPatients);
+    void beginRetrieval(bool lockPatients);
     void endRetrieval(bool lockPatients);
     QModelIndexList selectedSeriesRows() const;
 
     std::unique_ptr<krv::DcmPACSScanner> queryScanner;
     std::unique_ptr<krv::DcmPACSScannerLink> link;
     krv::PacsQueryRun* queryRun = nullptr;
-    bool abortRequested = false;
+    // Set on the GUI thread, read by the run.
+    std::atomic<bool> abortRequested{false};
 
     QCheckBox* checkBoxPatientName = nullptr;
     QLineEdit* lineEditName = nullptr;

@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 
 #include "dicom/browser/DicomPreviewBrowser.h"
+#include "dicom/net/PACSNetworkModule.h"
 
-class PACSNetworkModule;
 class QAbstractButton;
 class QFrame;
 class QGraphicsView;
@@ -113,7 +114,8 @@ protected:
     // "frame_6" with the preview picture and the series' information.
     QHBoxLayout* buildPreview();
 
-    PACSNetworkModule* networkModule = nullptr;
+    // Not owned; the main window may delete it first at the program's end.
+    QPointer<PACSNetworkModule> networkModule;
     QDir localDirectory{QString()};
     bool initialized = false;
     bool refreshNeeded = false;

@@ -85,7 +85,7 @@ PACSBrowserPassive::~PACSBrowserPassive()
     directoryWatcher.disconnect(this);
     if (networkModule && networkModule->storageMode() == 1) {
         // Half destroyed, the browser must see no event of a wait.
-        networkModule->stopSCP(false);
+        networkModule->stopSCP();
         networkModule->setStorageMode(0);
     }
     disconnectPreview();

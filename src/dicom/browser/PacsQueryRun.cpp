@@ -49,38 +49,63 @@ bool PacsQueryRun::run(PacsQueryScanner* scanner, const PacsQueryBuild& query,
     if (!query.specific && !(confirmUnspecific && confirmUnspecific())) {
         qDebug() << "Warning: Request Aborted";
         m_busy = false;
+        emit searchEnded(false);
         return true;
     }
     m_abortRequested = false;
     m_cutNotice.clear();
+    m_runCutNotice.clear();
     emit progressChanged(5);
     emit newProgressTextAvailable(runText("Establishing Connection ..."));
     emit processCancelable(false);
     emit processStarted();
-    if (!scanner->isConnected())
-        scanner->establishConnection();
-    emit progressChanged(20);
-    emit newProgressTextAvailable(runText("Querying PACS ..."));
-    scanner->scanForPatients(query.query);
-    emit patientsUpdated();
-    emit progressChanged(30);
-    const int studies = scanner->numberOfStudiesToScan();
-    qDebug().noquote() << "Numbers of Studies to Scan: " + QString::number(studies);
-    if (scanner->scanForNextSeries()) {
-        float done = 0.0f;
-        do {
-            if (m_abortRequested)
-                break;
-            done += 1.0f;
-            emit progressChanged(seriesProgress(done, studies));
+    // From the run's thread the signals are queued to this object's; a
+    // search deleted meanwhile drops them.
+    auto toGui = [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call)); };
+    const PacsQueryValues values = query.query;
+    auto work = [this, scanner, values, toGui] {
+        if (!scanner->isConnected())
+            scanner->establishConnection();
+        toGui([this] {
+            emit progressChanged(20);
+            emit newProgressTextAvailable(runText("Querying PACS ..."));
+        });
+        scanner->scanForPatients(values);
+        toGui([this] {
             emit patientsUpdated();
-        } while (scanner->scanForNextSeries());
+            emit progressChanged(30);
+        });
+        const int studies = scanner->numberOfStudiesToScan();
+        qDebug().noquote() << "Numbers of Studies to Scan: " + QString::number(studies);
+        if (scanner->scanForNextSeries()) {
+            float done = 0.0f;
+            do {
+                if (m_abortRequested)
+                    break;
+                done += 1.0f;
+                const int value = seriesProgress(done, studies);
+                toGui([this, value] {
+                    emit progressChanged(value);
+                    emit patientsUpdated();
+                });
+            } while (scanner->scanForNextSeries());
+        }
+        m_runCutNotice = scanner->cutNotice();
+    };
+    auto finish = [this] {
+        m_cutNotice = m_runCutNotice;
+        emit progressChanged(100);
+        emit processFinished();
+        m_busy = false;
+        emit resultsCut(m_cutNotice);
+        emit searchEnded(true);
+    };
+    if (!scanner->runInBackground(work, finish)) {
+        emit progressChanged(100);
+        emit processFinished();
+        m_busy = false;
+        return false;
     }
-    m_cutNotice = scanner->cutNotice();
-    emit progressChanged(100);
-    emit processFinished();
-    m_busy = false;
-    emit resultsCut(m_cutNotice);
     return true;
 }
 

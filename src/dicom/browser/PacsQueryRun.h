@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 #include "dicom/browser/PacsSearchQuery.h"
@@ -14,11 +15,21 @@ namespace krv {
 // The question before a query with nothing narrowing it; true for Ok.
 bool askUnspecificQuery(QWidget* parent);
 
-// What a search needs of the PACS scanner, in call order. Each call blocks
-// until the network operation has returned, GUI events flowing meanwhile.
+// What a search needs of the PACS scanner. The search runs as one piece of
+// work handed to runInBackground; the other calls are made from inside that
+// work and block its thread until the network operation has returned.
 class PacsQueryScanner {
 public:
     virtual ~PacsQueryScanner() = default;
+    // Runs `work` off the GUI thread as the one network operation, then
+    // `done` on the GUI thread; false when refused (another one runs). A
+    // stand-in without a network may run both at once, as this does.
+    virtual bool runInBackground(std::function<void()> work, std::function<void()> done)
+    {
+        work();
+        done();
+        return true;
+    }
     virtual bool isConnected() = 0;
     virtual void establishConnection() = 0;
     virtual void scanForPatients(const PacsQueryValues& query) = 0;
@@ -30,8 +41,9 @@ public:
 };
 
 // One search of the query browser: the patient query, then one series
-// query per study found, with progress. One at a time: a search asked for
-// while one runs is refused.
+// query per study found, with progress, all of it one background run of the
+// scanner; its signals arrive on the GUI thread. One at a time: a search
+// asked for while one runs is refused.
 class PacsQueryRun : public QObject {
     Q_OBJECT
 public:
@@ -40,9 +52,10 @@ public:
     // Progress after `done` of `total` series queries: 30 to 100, capped.
     static int seriesProgress(float done, int total);
 
-    // False when refused (a search runs already). `confirmUnspecific` is
-    // asked when the query has nothing that narrows it; declining ends the
-    // search before anything is sent.
+    // Starts a search and returns; searchEnded follows. False when refused
+    // (a search runs already, or the scanner refused the run).
+    // `confirmUnspecific` is asked when the query has nothing that narrows
+    // it; declining ends the search before anything is sent.
     bool run(PacsQueryScanner* scanner, const PacsQueryBuild& query, const std::function<bool()>& confirmUnspecific);
     bool isBusy() const { return m_busy; }
     // Of the last search that ran: why its lists are not the PACS's whole
@@ -64,11 +77,17 @@ signals:
     void patientsUpdated();
     // At the end of each search that ran, with `cutNotice()`.
     void resultsCut(const QString& notice);
+    // Every run that returned true ends with this, last; `sent` is false
+    // when the unspecific question was declined.
+    void searchEnded(bool sent);
 
 private:
     bool m_busy = false;
-    bool m_abortRequested = false;
+    // Set on the GUI thread, read by the run.
+    std::atomic<bool> m_abortRequested{false};
     QString m_cutNotice;
+    // Written by the run, read after it on the GUI thread.
+    QString m_runCutNotice;
 };
 
 }  // namespace krv

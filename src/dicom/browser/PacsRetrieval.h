@@ -7,10 +7,20 @@
 
 namespace krv {
 
-// What retrieving needs of the PACS scanner.
+// What retrieving needs of the PACS scanner. A retrieval runs as one piece
+// of work handed to runInBackground; the other calls are made from inside
+// it and block its thread.
 class PacsRetrieveScanner {
 public:
     virtual ~PacsRetrieveScanner() = default;
+    // As PacsQueryScanner's runInBackground, for a retrieval: the storage
+    // server is started for it first.
+    virtual bool runRetrievalInBackground(std::function<void()> work, std::function<void()> done)
+    {
+        work();
+        done();
+        return true;
+    }
     // C-MOVE of one series to the program's storage server.
     virtual void retrieveSeries(const QString& seriesUid, const QString& studyUid, const QString& patientId) = 0;
     // Prescans the next received file into the store; false when none is left.
@@ -34,7 +44,8 @@ struct SeriesIds {
 
 // Moves the series not yet retrieved one after the other, progress stepping
 // from `from` towards `to`; an abort skips the remaining moves. The received
-// files of all series are evaluated after the last move.
+// files of all series are evaluated after the last move. Called inside the
+// scanner's run; the callbacks are called on the run's thread.
 void retrieveSeriesList(PacsRetrieveScanner& scanner, const QList<SeriesIds>& ids, int from, int to,
                         const std::function<bool(const QString& seriesUid)>& wasRetrieved,
                         const std::function<bool()>& abortRequested, const std::function<void(int)>& progress,

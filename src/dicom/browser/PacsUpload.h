@@ -4,16 +4,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class ThreadProgress;
 
 namespace krv {
 
-// What an upload needs of the PACS scanner of the query browser. uploadFiles
-// blocks until the upload has ended or was stopped, keeping GUI events
-// flowing meanwhile, so stopUpload can arrive from the halt button.
+// What an upload needs of the PACS scanner of the query browser. The upload
+// runs as one piece of work handed to runInBackground; the connection and
+// uploadFiles are called from inside it and block its thread until the
+// upload has ended or was stopped. stopUpload comes from the GUI thread
+// (the halt button) while the work runs.
 class PacsUploadScanner {
 public:
     virtual ~PacsUploadScanner() = default;
+    // As PacsQueryScanner's: `work` off the GUI thread, then `done` on it;
+    // false when refused.
+    virtual bool runInBackground(std::function<void()> work, std::function<void()> done)
+    {
+        work();
+        done();
+        return true;
+    }
+    // For a caller being destroyed: stops the work it started and waits for
+    // it, handling no event; its `done` is dropped.
+    virtual void abandonRun() {}
     virtual bool isConnected() = 0;
     virtual void establishConnection() = 0;
     virtual void uploadFiles(const QStringList& files, ThreadProgress* progress) = 0;
@@ -31,11 +48,18 @@ class PacsUpload : public QObject {
     Q_OBJECT
 public:
     explicit PacsUpload(QObject* parent = nullptr);
+    // An upload still running is stopped and waited for.
+    ~PacsUpload() override;
 
-    // False when nothing was started: no scanner, no files or an upload
-    // already running. Returns when the upload has ended.
+    // False when nothing was started: no scanner, no files, an upload
+    // already running or the scanner refusing the run. Starts the upload
+    // and returns; its end (the controls unlocked, uploadEnded) follows on
+    // the GUI thread.
     bool run(PacsUploadScanner* scanner, const QStringList& files, const QString& progressText);
+    // Until a halt or the end.
     bool isRunning() const { return m_running; }
+    // Until the end has arrived, also after a halt.
+    bool isActive() const { return m_inCall; }
     // The scanner's summary of the last upload that ran, or empty.
     QString lastSummary() const { return m_summary; }
 
@@ -57,8 +81,13 @@ signals:
 private:
     PacsUploadScanner* m_scanner = nullptr;
     bool m_running = false;
-    // The call is still inside run(), also after a stop.
+    // The run has not ended yet, also after a stop.
     bool m_inCall = false;
+    // Set by a halt on the GUI thread, read by the run.
+    std::atomic<bool> m_stopRequested{false};
+    // Written by the run, read after it.
+    bool m_sent = false;
+    std::unique_ptr<ThreadProgress> m_progress;
     QString m_summary;
 };
 

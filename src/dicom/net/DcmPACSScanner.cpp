@@ -16,6 +16,7 @@
 #include "dicom/PatientModule.h"
 #include "dicom/Prescanner.h"
 #include "dicom/net/PACSNetworkModule.h"
+#include "dicom/net/PacsSession.h"
 #include "dicom/net/PacsSettings.h"
 
 namespace krv {
@@ -63,8 +64,12 @@ DcmPACSScanner::~DcmPACSScanner()
 {
     FunctionTrace trace("virtual __cdecl krv::DcmPACSScanner::~DcmPACSScanner(void)");
     if (m_network) {
-        netLog("About to disconnect from SCU");
-        m_network->disconnectSCU(false);
+        m_network->abandonSession(this);
+        // Another caller's session keeps the association it uses.
+        if (!m_network->isBusy()) {
+            netLog("About to disconnect from SCU");
+            m_network->disconnectNow();
+        }
     }
     netLog("Delete open find queries");
     m_openQueries.clear();
@@ -72,11 +77,43 @@ DcmPACSScanner::~DcmPACSScanner()
     m_imagesToRetrieve.clear();
 }
 
+bool DcmPACSScanner::runInBackground(const char* operation, std::function<void()> work, std::function<void()> done,
+                                     bool needsStorageServer)
+{
+    if (!m_network)
+        return false;
+    return m_network->startSession(
+        this, operation,
+        [this, work](PacsSession& session) {
+            m_session = &session;
+            work();
+            m_session = nullptr;
+        },
+        std::move(done), needsStorageServer);
+}
+
+void DcmPACSScanner::cancelRun()
+{
+    if (m_network)
+        m_network->cancelSession(this);
+}
+
+void DcmPACSScanner::abandonRun()
+{
+    if (m_network)
+        m_network->abandonSession(this);
+}
+
 bool DcmPACSScanner::findAndNoteCut(DcmDataset* identifier, FindResponses& responses)
 {
-    if (m_network->performFindQuery(identifier, responses).bad())
+    PacsSession* session = m_session;
+    if (!session) {
+        netLog("Error: find outside a PACS session");
         return false;
-    const QString notice = m_network->client() ? m_network->client()->getLastCutNotice() : QString();
+    }
+    if (session->find(identifier, responses).bad())
+        return false;
+    const QString notice = session->client().getLastCutNotice();
     if (!notice.isEmpty() && !m_cutNotices.contains(notice))
         m_cutNotices << notice;
     return true;
@@ -92,23 +129,28 @@ QString DcmPACSScanner::lastUploadSummary() const
 bool DcmPACSScanner::isConnected()
 {
     FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::isConnected(void)");
-    return m_network && m_network->isSCUConnected();
+    if (PacsSession* session = m_session)
+        return session->client().isConnected();
+    return m_network && !m_network->isBusy() && m_network->isSCUConnected();
 }
 
 void DcmPACSScanner::establishConnection()
 {
     FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::establishConnection(void)");
-    if (!m_network)
+    PacsSession* session = m_session;
+    if (!session) {
+        netLog("Error: connection outside a PACS session");
         return;
-    if (m_network->connectSCU().bad()) {
+    }
+    if (session->connect().bad()) {
         netLog("Error: Connection failed: Disconnect from SCU");
-        m_network->disconnectSCU(true);
+        session->disconnect();
         return;
     }
     netLog("Connection OK");
-    if (m_network->performEcho().bad()) {
+    if (session->echo().bad()) {
         netLog("Error: Echo failed: Disconnect from SCU");
-        m_network->disconnectSCU(true);
+        session->disconnect();
         return;
     }
     netLog("Echo OK");
@@ -299,13 +341,15 @@ void DcmPACSScanner::scanForSeries(SeriesQueryData& seriesQuery)
         netLog("Error: Perform findquery failed");
         return;
     }
+    // The find ran, so a session does.
+    PacsSession* session = m_session;
     debugLogSection("LISTING FOUND DATASETS");
     for (const std::shared_ptr<QRResponse>& response : responses) {
         if (!response)
             continue;
         if (response->m_dataset) {
             OFList<OFString> files =
-                m_network->getReceivedFilesBySeries(stringOf(response->m_dataset, DCM_SeriesInstanceUID));
+                session->module().getReceivedFilesBySeries(stringOf(response->m_dataset, DCM_SeriesInstanceUID));
             if (files.empty())
                 addSeries(prescanner.digestFromQuery(*response->m_dataset, seriesQuery.studyKey));
             else
@@ -330,7 +374,8 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     put(identifier, DCM_SeriesInstanceUID, seriesInstanceUID);
     put(identifier, DCM_StudyInstanceUID, studyInstanceUID);
     MoveResponses responses;
-    const bool moved = m_network->performMoveQuery(&identifier, responses).good();
+    PacsSession* session = m_session;
+    const bool moved = session && session->move(&identifier, responses).good();
     // A move that broke off (the PACS stopped answering, the association
     // aborted) or ended in failure or cancel leaves part of the series: its
     // files are dropped so the series stays on the PACS instead of opening
@@ -340,7 +385,8 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     const bool finished = moved && (last == STATUS_Success || (last & 0xF000) == 0xB000);
     if (!finished) {
         netLog(moved ? "Error: move ended without success" : "Error: bad move query");
-        m_network->discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
+        if (session)
+            session->module().discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
         return;
     }
     debugLogSection("LISTING MOVED DATASETS");
@@ -361,7 +407,8 @@ void DcmPACSScanner::setSeriesToRetrieve(const QString& seriesInstanceUID)
     put(identifier, DCM_SeriesInstanceUID, seriesInstanceUID);
     put(identifier, DCM_SOPInstanceUID, "");
     FindResponses responses;
-    if (m_network->performFindQuery(&identifier, responses).bad()) {
+    PacsSession* session = m_session;
+    if (!session || session->find(&identifier, responses).bad()) {
         netLog("Error: find query failed");
         return;
     }
@@ -401,7 +448,8 @@ void DcmPACSScanner::retrieveImage(OFString& sopInstanceUID)
     put(identifier, DCM_QueryRetrieveLevel, "IMAGE");
     put(identifier, DCM_SOPInstanceUID, sopInstanceUID.c_str());
     MoveResponses responses;
-    if (m_network->performMoveQuery(&identifier, responses).bad()) {
+    PacsSession* session = m_session;
+    if (!session || session->move(&identifier, responses).bad()) {
         netLog("Error: bad move query");
         return;
     }
@@ -414,9 +462,10 @@ void DcmPACSScanner::retrieveImage(OFString& sopInstanceUID)
 bool DcmPACSScanner::evaluateNextReceivedDataset()
 {
     FunctionTrace trace("virtual bool __cdecl krv::DcmPACSScanner::evaluateNextReceivedDataset(void)");
-    if (!m_network)
+    PacsSession* session = m_session;
+    if (!session)
         return false;
-    OFList<OFString> files = m_network->getRecentlyReceivedFiles();
+    OFList<OFString> files = session->module().getRecentlyReceivedFiles();
     if (files.empty()) {
         netLog("Warning: No files to evaluate");
         return false;
@@ -453,20 +502,21 @@ void DcmPACSScanner::uploadFiles(const QStringList& files, ThreadProgress* progr
 {
     FunctionTrace trace(
         "virtual void __cdecl krv::DcmPACSScanner::uploadFiles(const class QStringList &,class ThreadProgress *)");
-    if (!m_network)
+    PacsSession* session = m_session;
+    if (!session) {
+        netLog("Error: upload outside a PACS session");
         return;
+    }
     OFList<OFString> paths;
     for (const QString& file : files)
         paths.push_back(OFString(file.toUtf8().constData()));
-    m_network->performStore(paths, progress);
+    session->store(paths, progress);
 }
 
 void DcmPACSScanner::stopUpload()
 {
     FunctionTrace trace("virtual void __cdecl krv::DcmPACSScanner::stopUpload(void)");
-    if (!m_network)
-        return;
-    m_network->stopStore();
+    cancelRun();
 }
 
 const char* DcmPACSScanner::findStatusText(Uint16 status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -8,17 +9,21 @@
 #include <dcmtk/ofstd/oflist.h>
 #include <dcmtk/ofstd/ofstring.h>
 
+#include <atomic>
+#include <functional>
 #include <list>
 #include <memory>
 
 #include "dicom/DcmAbstractScanner.h"
 #include "dicom/PersonName.h"
+#include "dicom/net/PACSNetworkModule.h"
 
 class DcmDataset;
-class PACSNetworkModule;
 class ThreadProgress;
 
 namespace krv {
+
+class PacsSession;
 
 // Fills the scanner store from a PACS: the query browser's search becomes
 // patient, study and series queries whose matches are listed as not
@@ -49,6 +54,19 @@ public:
     ~DcmPACSScanner() override;
 
     void scan() override;
+
+    // Runs `work` as one session of the network module; the network calls
+    // the work makes through this scanner use that session. `done` follows
+    // on the GUI thread. False (nothing runs) without a module or while the
+    // module runs another session. `needsStorageServer` for a retrieval.
+    bool runInBackground(const char* operation, std::function<void()> work, std::function<void()> done,
+                         bool needsStorageServer = false);
+    // The running session of this scanner ends after its current network
+    // operation (an upload after the instance in transfer).
+    void cancelRun();
+    // For the owner's destructor: cancels a run of this scanner and waits
+    // for it, handling no event; its `done` is dropped.
+    void abandonRun();
 
     virtual bool isConnected();
     virtual void establishConnection();
@@ -89,7 +107,10 @@ private:
     // A C-FIND through the module; true when it succeeded, its cut noted.
     bool findAndNoteCut(DcmDataset* identifier, std::list<std::shared_ptr<QRResponse>>& responses);
 
-    PACSNetworkModule* m_network;
+    // Not owned; may go first (the program's end), then every call does nothing.
+    QPointer<PACSNetworkModule> m_network;
+    // The session of the running work; set and read on its thread.
+    std::atomic<PacsSession*> m_session{nullptr};
     QStringList m_cutNotices;
     std::list<std::shared_ptr<DcmDataset>> m_openQueries;
     std::list<SeriesQueryData> m_pendingSeriesQueries;

@@ -1,71 +1,128 @@
 #include "dicom/net/PACSNetworkModule.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "app/services/FunctionTrace.h"
 #include "dicom/net/DcmStorage.h"
+
+namespace {
+
+// What the echo test's run found, written on the client's thread and read
+// after its join.
+struct EchoTestRun {
+    OFCondition connected;
+    OFCondition echoed;
+    QString connectMessage;
+    QString echoMessage;
+};
+
+}  // namespace
 
 PACSNetworkModule::PACSNetworkModule()
 {
     FunctionTrace trace("__cdecl PACSNetworkModule::PACSNetworkModule(void)");
     m_client = new krv::DcmQueryRetrieve;
     m_storageServer = new krv::DcmStorage;
-    connect(&m_clientThread, &BackgroundRun::finished, this, &PACSNetworkModule::clientRunFinished);
+    connect(&m_clientThread, &BackgroundRun::finished, this, &PACSNetworkModule::sessionRunFinished);
 }
 
 PACSNetworkModule::~PACSNetworkModule()
 {
     FunctionTrace trace("virtual __cdecl PACSNetworkModule::~PACSNetworkModule(void)");
-    // A wait below us on the stack (an event of its loop deleted us) sees
-    // this and returns without touching the module. The waits here process
-    // no events, so nothing re-enters.
+    // A receiver of a notice below us on the stack sees this and returns
+    // without touching the module.
     *m_alive = false;
-    // An echo test still running ends here unannounced.
-    waitWhileRunning(m_clientThread, false);
-    m_echoTest.running = false;
+    // A session still running ends here unannounced.
+    if (m_session) {
+        m_session->run->cancel();
+        m_clientThread.waitForFinished();
+        m_session.reset();
+    }
     if (m_storageThread.isRunning()) {
-        waitWhileRunning(m_clientThread, false);
-        disconnectSCU(false);
+        runClientNow(&krv::DcmQueryRetrieve::disconnect);
         // The listen loop looks at the stop flag every turn, so closing takes
         // a second or so without anyone having to connect.
         m_storageServer->stopServer();
         m_storageThread.waitForFinished(60000);
         checkSCPStopped();
     }
-    waitWhileRunning(m_clientThread, false);
+    m_clientThread.waitForFinished();
     delete m_storageServer;
     delete m_client;
 }
 
-OFCondition PACSNetworkModule::closedDuringWaitCondition()
+bool PACSNetworkModule::startSession(const void* owner, const char* operation, SessionWork work, SessionDone done,
+                                     bool needsStorageServer)
 {
-    return makeOFCondition(OFM_dcmnet, 1951, OF_error, "PACS network module closed during the operation");
-}
-
-bool PACSNetworkModule::waitWhileRunning(BackgroundRun& run, bool processEvents)
-{
-    const std::shared_ptr<bool> alive = m_alive;
-    ++m_waiting;
-    while (run.isRunning()) {
-        run.waitForFinished(20);
-        if (processEvents) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-            if (!*alive)
-                return false;  // `run` and the counter went with the module
-        }
-    }
-    --m_waiting;
-    return true;
-}
-
-bool PACSNetworkModule::refuseWhileBusy(const char* operation)
-{
-    if (!isBusy())
+    if (m_session) {
+        krv::netLog(QString("Error: %1 refused: another PACS operation is running").arg(operation));
         return false;
-    krv::netLog(QString("Error: %1 refused: another PACS operation is running").arg(operation));
+    }
+    if (needsStorageServer && !m_storageThread.isRunning()) {
+        const std::shared_ptr<bool> alive = m_alive;
+        const OFCondition started = startSCPInternal();
+        if (!*alive)
+            return false;
+        if (started.bad())
+            krv::netLog(QString("Error: %1: ").arg(operation), started);
+    }
+    auto session = std::make_unique<Session>();
+    session->run = std::make_unique<krv::PacsSession>(*this, operation);
+    session->owner = owner;
+    session->done = std::move(done);
+    krv::PacsSession* run = session->run.get();
+    m_session = std::move(session);
+    // The GUI thread touches neither the client nor the session until the
+    // run's thread is joined.
+    m_clientThread.start([run, work] { work(*run); });
     return true;
+}
+
+void PACSNetworkModule::cancelSession(const void* owner)
+{
+    if (m_session && (!owner || m_session->owner == owner))
+        m_session->run->cancel();
+}
+
+void PACSNetworkModule::abandonSession(const void* owner)
+{
+    if (!m_session || m_session->owner != owner)
+        return;
+    m_session->run->cancel();
+    m_clientThread.waitForFinished();
+    m_session.reset();
+}
+
+void PACSNetworkModule::disconnectNow()
+{
+    if (m_session) {
+        m_session->run->cancel();
+        m_clientThread.waitForFinished();
+        m_session.reset();
+    }
+    runClientNow(&krv::DcmQueryRetrieve::disconnect);
+}
+
+void PACSNetworkModule::sessionRunFinished()
+{
+    // Ends of runs that were waited for (or abandoned) find no session.
+    if (!m_session || m_clientThread.isRunning())
+        return;
+    const std::unique_ptr<Session> ended = std::move(m_session);
+    const std::shared_ptr<bool> alive = m_alive;
+    for (const krv::PacsSession::Raised& raised : ended->run->raised()) {
+        if (raised.closeWaitBox)
+            emit closePleaseBePatient(true);
+        else
+            emit noticeRaised(raised.notice);
+        if (!*alive)
+            return;
+    }
+    if (ended->done)
+        ended->done();
+    if (!*alive)
+        return;
+    emit sessionFinished();
 }
 
 void PACSNetworkModule::announce(const QString& title, const QString& text, const QString& icon, const QString& details)
@@ -78,235 +135,45 @@ void PACSNetworkModule::announce(const QString& title, const QString& text, cons
     emit noticeRaised(notice);
 }
 
-void PACSNetworkModule::announceClient(const char* title, const char* text, const char* icon)
-{
-    announce(tr(title), tr(text), icon, m_client->getLastMessage());
-}
-
-OFCondition PACSNetworkModule::runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents)
+void PACSNetworkModule::runClientNow(void (krv::DcmQueryRetrieve::*slot)())
 {
     krv::DcmQueryRetrieve* client = m_client;
     m_clientThread.start([client, slot] { (client->*slot)(); });
-    if (!waitWhileRunning(m_clientThread, processEvents))
-        return closedDuringWaitCondition();
-    return m_client->getLastCondition();
+    m_clientThread.waitForFinished();
 }
 
-OFCondition PACSNetworkModule::connectSCU()
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::connectSCU(void)");
-    if (refuseWhileBusy("connect"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::connect);
-    if (!*alive)
-        return cond;
-    if (cond.bad()) {
-        emit closePleaseBePatient(true);
-        announceClient("DICOM Association Test Failed", "It was not possible to establish a DICOM association.");
-    }
-    return cond;
-}
-
-OFCondition PACSNetworkModule::disconnectSCU(bool processEvents)
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::disconnectSCU(bool)");
-    if (refuseWhileBusy("disconnect"))
-        return EC_IllegalCall;
-    return runClient(&krv::DcmQueryRetrieve::disconnect, processEvents);
-}
-
-OFCondition PACSNetworkModule::performEcho()
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performEcho(void)");
-    if (refuseWhileBusy("echo"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    if (!m_client->isConnected()) {
-        const OFCondition cond = connectSCU();
-        if (!*alive)
-            return cond;
-        if (cond.bad()) {
-            krv::netLog("Error: echo failed: ", cond);
-            return cond;
-        }
-    }
-    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doEcho);
-    if (!*alive)
-        return cond;
-    if (cond.bad()) {
-        emit closePleaseBePatient(true);
-        announceClient("DICOM Association Test Failed",
-                      "It was possible to establish a DICOM association, but C-ECHO failed.");
-    }
-    return cond;
-}
-
-OFCondition PACSNetworkModule::performFindQuery(DcmDataset* query, krv::FindResponses& responses)
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performFindQuery(DcmDataset*,std::list<std::shared_ptr<"
-                        "QRResponse>>&)");
-    if (refuseWhileBusy("find"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    if (!m_client->isConnected()) {
-        const OFCondition cond = connectSCU();
-        if (!*alive)
-            return cond;
-        if (cond.bad()) {
-            krv::netLog("Error: find failed: ", cond);
-            return cond;
-        }
-    }
-    if (!query) {
-        krv::netLog("Error: find query is empty");
-        return EC_IllegalParameter;
-    }
-    m_client->setFindQuery(query);
-    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doFind);
-    if (!*alive)
-        return cond;
-    m_client->setFindQuery(nullptr);
-    if (cond.good()) {
-        responses = m_client->getLastFindResult();
-    } else {
-        announceClient("Unable to Query the PACS", "C-FIND failed");
-    }
-    return cond;
-}
-
-OFCondition PACSNetworkModule::performMoveQuery(DcmDataset* query, krv::MoveResponses& responses)
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performMoveQuery(DcmDataset*,std::list<std::shared_ptr<"
-                        "RetrieveResponse>>&)");
-    if (refuseWhileBusy("move"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    if (!m_storageThread.isRunning()) {
-        const OFCondition cond = startSCPInternal();
-        if (!*alive)
-            return cond;
-        if (cond.bad()) {
-            krv::netLog("Error: move failed: ", cond);
-            return cond;
-        }
-    }
-    if (!m_client->isConnected()) {
-        const OFCondition cond = connectSCU();
-        if (!*alive)
-            return cond;
-        if (cond.bad()) {
-            krv::netLog("Error: move connection failed: ", cond);
-            return cond;
-        }
-    }
-    if (!query)
-        return EC_IllegalParameter;
-    m_client->setMoveQuery(query);
-    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doMove);
-    if (!*alive)
-        return cond;
-    m_client->setMoveQuery(nullptr);
-    if (cond.good()) {
-        responses = m_client->getLastMoveResult();
-    } else {
-        announceClient("Unable to Retrieve Dataset", "C-MOVE failed");
-    }
-    return cond;
-}
-
-OFCondition PACSNetworkModule::performStore(const OFList<OFString>& files, ThreadProgress* progress)
-{
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::performStore(OFList<OFString>,ThreadProgress*)");
-    if (refuseWhileBusy("store"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    if (!m_client->isConnected()) {
-        const OFCondition cond = connectSCU();
-        if (!*alive)
-            return cond;
-        if (cond.bad()) {
-            krv::netLog("Error: store failed: ", cond);
-            return cond;
-        }
-    }
-    const int count = m_client->setStoreFiles(files);
-    if (count == 0) {
-        announceClient("Unable to Upload Files to the PACS", "There are no valid DICOM files to upload.");
-        return m_client->getLastCondition();
-    }
-    if (m_client->getLastCondition().bad())
-        announceClient("Unable to Upload Some Files to the PACS", "Some files cannot be uploaded.", "Warning");
-    m_client->setThreadProgress(progress);
-    const OFCondition cond = runClient(&krv::DcmQueryRetrieve::doStore);
-    if (!*alive)
-        return cond;
-    m_client->setThreadProgress(nullptr);
-    if (cond.bad())
-        announceClient("Unable to Upload Files to the PACS", "C-STORE failed");
-    else if (m_client->lastStoreStopped())
-        announce(tr("Upload Stopped"), m_client->getLastStoreSummary(), "Info", QString());
-    return cond;
-}
-
-void PACSNetworkModule::stopStore()
-{
-    FunctionTrace trace("void __cdecl PACSNetworkModule::stopStore(void)");
-    m_client->doStopStore();
-}
-
-bool PACSNetworkModule::launchServer(bool temporary)
+void PACSNetworkModule::launchServer(bool temporary)
 {
     krv::DcmStorage* server = m_storageServer;
     m_storageThread.start([server, temporary] { server->startServer(temporary); });
-    const std::shared_ptr<bool> alive = m_alive;
-    ++m_waiting;
-    while (!server->isStarted() && m_storageThread.isRunning()) {
+    // Opening the port takes no time worth handling events for.
+    while (!server->isStarted() && m_storageThread.isRunning())
         m_storageThread.waitForFinished(20);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        if (!*alive)
-            return false;
-    }
-    --m_waiting;
-    return true;
 }
 
 OFCondition PACSNetworkModule::startSCPInternal()
 {
     FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::startSCPInternal(void)");
-    if (refuseWhileBusy("start of the local server"))
-        return EC_IllegalCall;
-    const std::shared_ptr<bool> alive = m_alive;
-    const bool wasConnected = m_client->isConnected();
-    if (wasConnected) {
+    if (m_client->isConnected()) {
+        // The next session connects again when it needs to.
         krv::netLog("Warning: Already connected: close previous connection");
-        disconnectSCU(true);
-        if (!*alive)
-            return closedDuringWaitCondition();
+        runClientNow(&krv::DcmQueryRetrieve::disconnect);
     }
     bool ok = false;
     if (!m_storageThread.isRunning()) {
         m_storageServer->setConnectionTimeout(10);
-        if (!launchServer(true))
-            return closedDuringWaitCondition();
+        launchServer(true);
         if (m_storageThread.isRunning()) {
-            const OFCondition stopped = stopSCPInternal(true);
-            if (!*alive)
-                return closedDuringWaitCondition();
-            ok = stopped.good() || !m_storageThread.isRunning();
+            stopSCPInternal();
+            ok = !m_storageThread.isRunning();
         }
     }
-    if (ok) {
-        if (!launchServer(false))
-            return closedDuringWaitCondition();
-    } else {
+    if (ok)
+        launchServer(false);
+    else
         krv::netLog("Warning: could not start scp thread");
-    }
-    if (m_storageThread.isRunning()) {
-        if (wasConnected)
-            connectSCU();
-        return *alive ? EC_Normal : closedDuringWaitCondition();
-    }
+    if (m_storageThread.isRunning())
+        return EC_Normal;
     krv::netLog("Error: Local scp could not be started");
     announce(tr("Local DICOM Receiver Could Not Be Started"),
             tr("Starting the local DICOM receiver (SCP) failed. It will not be possible to receive datasets from the "
@@ -314,51 +181,43 @@ OFCondition PACSNetworkModule::startSCPInternal()
             "Critical",
             m_storageServer->isStarted() ? QString("Could not establish a connection with the local server.")
                                          : krv::fromOF(m_storageServer->lastError()));
-    if (wasConnected)
-        connectSCU();
     return EC_IllegalCall;
 }
 
-OFCondition PACSNetworkModule::stopSCPInternal(bool processEvents)
+void PACSNetworkModule::stopSCPInternal()
 {
-    FunctionTrace trace("OFCondition __cdecl PACSNetworkModule::stopSCPInternal(bool)");
-    const std::shared_ptr<bool> alive = m_alive;
-    if (!waitWhileRunning(m_clientThread, processEvents))
-        return closedDuringWaitCondition();
-    runClient(&krv::DcmQueryRetrieve::disconnect, processEvents);
-    if (!*alive)
-        return closedDuringWaitCondition();
-    if (m_storageThread.isRunning()) {
-        m_storageServer->stopServer();
-        // Wakes the loop at once instead of at the end of its turn.
-        const OFCondition ping = runClient(&krv::DcmQueryRetrieve::pingLocalSCP, processEvents);
-        Q_UNUSED(ping);
-        if (!*alive)
-            return closedDuringWaitCondition();
-        // The loop sees the stop flag within one turn, ping or not; without
-        // events the wait is bounded as the destructor's is.
-        if (processEvents) {
-            if (!waitWhileRunning(m_storageThread, true))
-                return closedDuringWaitCondition();
-        } else {
-            m_storageThread.waitForFinished(60000);
-        }
-        checkSCPStopped();
-    }
-    return m_client->getLastCondition();
+    FunctionTrace trace("void __cdecl PACSNetworkModule::stopSCPInternal(void)");
+    runClientNow(&krv::DcmQueryRetrieve::disconnect);
+    if (!m_storageThread.isRunning())
+        return;
+    m_storageServer->stopServer();
+    // Wakes the loop at once instead of at the end of its turn; the loop
+    // sees the stop flag within one turn, ping or not.
+    runClientNow(&krv::DcmQueryRetrieve::pingLocalSCP);
+    m_storageThread.waitForFinished(60000);
+    checkSCPStopped();
 }
 
 bool PACSNetworkModule::startSCP()
 {
     if (m_storageThread.isRunning())
         return true;
+    if (m_session) {
+        krv::netLog("Error: start of the local server refused: another PACS operation is running");
+        return false;
+    }
     return startSCPInternal().good();
 }
 
-void PACSNetworkModule::stopSCP(bool processEvents)
+void PACSNetworkModule::stopSCP()
 {
-    if (m_storageThread.isRunning() && !refuseWhileBusy("stop of the local server"))
-        stopSCPInternal(processEvents);
+    if (!m_storageThread.isRunning())
+        return;
+    if (m_session) {
+        krv::netLog("Error: stop of the local server refused: another PACS operation is running");
+        return;
+    }
+    stopSCPInternal();
 }
 
 void PACSNetworkModule::checkSCPStopped()
@@ -437,82 +296,69 @@ void PACSNetworkModule::testCEcho()
 
 void PACSNetworkModule::testCEchoWith(const krv::PacsSettings& values)
 {
-    if (refuseWhileBusy("echo test"))
+    if (m_session) {
+        krv::netLog("Error: echo test refused: another PACS operation is running");
         return;
-    m_echoTest = EchoTestRun();
-    m_echoTest.running = true;
-    krv::DcmQueryRetrieve* client = m_client;
-    EchoTestRun* run = &m_echoTest;
+    }
+    auto result = std::make_shared<EchoTestRun>();
     // Read here, so that the settings store (and its secret reader) is used
     // on the GUI thread only.
     const krv::PacsSettings stored = krv::PacsSettings::read();
-    // One run: the GUI thread touches neither the client nor the record
-    // until the run's thread is joined.
-    m_clientThread.start([client, run, values, stored] {
+    auto work = [result, values, stored](krv::PacsSession& session) {
+        krv::DcmQueryRetrieve& client = session.client();
         // An association still open would be echoed instead of the peer tested.
-        if (client->isConnected())
-            client->disconnect();
-        client->useSettings(values);
-        client->connect();
-        run->connected = client->getLastCondition();
-        run->connectMessage = client->getLastMessage();
-        if (run->connected.good()) {
-            client->doEcho();
-            run->echoed = client->getLastCondition();
-            run->echoMessage = client->getLastMessage();
+        if (client.isConnected())
+            client.disconnect();
+        client.useSettings(values);
+        client.connect();
+        result->connected = client.getLastCondition();
+        result->connectMessage = client.getLastMessage();
+        if (result->connected.good()) {
+            client.doEcho();
+            result->echoed = client.getLastCondition();
+            result->echoMessage = client.getLastMessage();
         }
-        if (client->isConnected())
-            client->disconnect();
-        client->useSettings(stored);
-    });
-}
-
-void PACSNetworkModule::clientRunFinished()
-{
-    // The blocking operations read their run's results themselves.
-    if (m_echoTest.running)
-        finishEchoTest();
-}
-
-void PACSNetworkModule::finishEchoTest()
-{
-    m_echoTest.running = false;
-    const std::shared_ptr<bool> alive = m_alive;
-    const EchoTestRun run = m_echoTest;
-    bool success = false;
-    emit closePleaseBePatient(true);
-    if (!*alive)
-        return;
-    if (run.connected.bad()) {
-        announce(tr("DICOM Association Test Failed"), tr("It was not possible to establish a DICOM association."),
-                 "Critical", run.connectMessage);
+        if (client.isConnected())
+            client.disconnect();
+        client.useSettings(stored);
+    };
+    auto done = [this, result] {
+        const std::shared_ptr<bool> alive = m_alive;
+        bool success = false;
+        emit closePleaseBePatient(true);
         if (!*alive)
             return;
-        krv::netLog("Error: echo failed: ", run.connected);
-    } else if (run.echoed.bad()) {
-        announce(tr("DICOM Association Test Failed"),
-                 tr("It was possible to establish a DICOM association, but C-ECHO failed."), "Critical",
-                 run.echoMessage);
-    } else {
-        success = true;
-        announce(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
-    }
-    if (!*alive)
-        return;
-    emit cEchoTested(success);
+        if (result->connected.bad()) {
+            announce(tr("DICOM Association Test Failed"), tr("It was not possible to establish a DICOM association."),
+                     "Critical", result->connectMessage);
+            if (!*alive)
+                return;
+            krv::netLog("Error: echo failed: ", result->connected);
+        } else if (result->echoed.bad()) {
+            announce(tr("DICOM Association Test Failed"),
+                     tr("It was possible to establish a DICOM association, but C-ECHO failed."), "Critical",
+                     result->echoMessage);
+        } else {
+            success = true;
+            announce(tr("DICOM Association Test Successful"), tr("C-ECHO was successful."), "Info", QString());
+        }
+        if (!*alive)
+            return;
+        emit cEchoTested(success);
+    };
+    startSession(this, "echo test", work, done);
 }
 
 void PACSNetworkModule::updateFromSettings()
 {
     FunctionTrace trace("void __cdecl PACSNetworkModule::updateFromSettings(void)");
-    if (refuseWhileBusy("settings update"))
+    if (m_session) {
+        krv::netLog("Error: settings update refused: another PACS operation is running");
         return;
-    const std::shared_ptr<bool> alive = m_alive;
+    }
     const bool wasRunning = m_storageThread.isRunning();
     if (wasRunning)
-        stopSCPInternal(true);
-    if (!*alive)
-        return;
+        stopSCPInternal();
     m_storageServer->updateSettings();
     m_client->updateSettings();
     emit pacsSetupChanged();

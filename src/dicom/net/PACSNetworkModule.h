@@ -8,59 +8,72 @@
 #include <dcmtk/ofstd/oflist.h>
 #include <dcmtk/ofstd/ofstring.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "dicom/net/DcmQueryRetrieve.h"
 #include "dicom/net/PacsNotice.h"
+#include "dicom/net/PacsSession.h"
 #include "dicom/net/PacsSettings.h"
 #include "tasks/BackgroundRun.h"
-
-class DcmDataset;
-class ThreadProgress;
 
 namespace krv {
 class DcmStorage;
 }
 
-// The program's one gateway to the DICOM network. Every operation is called
-// on the GUI thread. The echo test runs as one background run on the
-// client's thread and returns at once; its end arrives as signals on the GUI
-// thread. The other operations block until the work, done on the client's or
-// the storage server's own thread, has ended; the GUI keeps processing events
-// meanwhile. What the user is to be told is raised as a notice
-// (noticeRaised) for the window over the module to show; the module shows no
-// box itself. One operation at a time: a second one, started from an event
-// during a wait or while the echo test runs, is refused. An event during a
-// wait may also delete the module: the destructor then finishes the threads'
-// work, and the operation that waited returns `closedDuringWaitCondition()`
-// without touching the module again.
+// The program's one gateway to the DICOM network. Every call comes from the
+// GUI thread, and no call waits with events handled. Each operation towards
+// the archive (connect, echo, find, move, store, disconnect, or a series of
+// them such as a search) is one session: its work runs on the client's
+// thread through a krv::PacsSession, and its end arrives on the GUI thread
+// (queued there by the run), where the notices it raised leave as
+// noticeRaised, in order, before the caller's `done` and sessionFinished.
+// One session at a time: a second one is refused with a log line. A session
+// can be cancelled; it then ends after its current network operation. The
+// module's owner deletes it from the GUI thread; the destructor cancels and
+// joins a session still running and drops its `done` (the work's owner
+// must still be alive then, or have abandoned it, see abandonSession).
 class PACSNetworkModule : public QObject {
     Q_OBJECT
 public:
+    using SessionWork = std::function<void(krv::PacsSession&)>;
+    using SessionDone = std::function<void()>;
+
     PACSNetworkModule();
     ~PACSNetworkModule() override;
 
-    OFCondition connectSCU();
-    OFCondition disconnectSCU(bool processEvents);
-    OFCondition performEcho();
-    OFCondition performFindQuery(DcmDataset* query, krv::FindResponses& responses);
-    OFCondition performMoveQuery(DcmDataset* query, krv::MoveResponses& responses);
-    OFCondition performStore(const OFList<OFString>& files, ThreadProgress* progress);
-    void stopStore();
-    OFCondition startSCPInternal();
-    OFCondition stopSCPInternal(bool processEvents);
+    // Starts `work` as the one session; false (with a log line naming
+    // `operation`) while another runs. `owner` only names the caller for
+    // abandonSession; it may be null. A run that needs the storage server
+    // (`needsStorageServer`, a move) has it started first.
+    bool startSession(const void* owner, const char* operation, SessionWork work, SessionDone done = SessionDone(),
+                      bool needsStorageServer = false);
+    // Asks the running session to end after its current operation; with an
+    // `owner`, only when the session is that owner's.
+    void cancelSession(const void* owner = nullptr);
+    // For an owner being destroyed: when the running session is its own,
+    // cancels it and waits for its thread, handling no event; its `done`
+    // and its notices are dropped.
+    void abandonSession(const void* owner);
+    // Closes the association on the client's thread and waits for it, after
+    // any running session (cancelled first), handling no event: for
+    // destructors.
+    void disconnectNow();
+
+    // The storage server's start and stop wait without handling events: for
+    // its port to open, and for its listen loop, which the stop's ping wakes
+    // at once. Refused (a log line) while a session runs.
     bool startSCP();
-    // Without `processEvents` the stop handles no event while it waits (at
-    // most a minute for the listen loop): for a caller that is being
-    // destroyed.
-    void stopSCP(bool processEvents = true);
+    void stopSCP();
     void checkSCPStopped();
+    // Not while a session runs: the client is the session's then.
     bool isSCUConnected() const;
     QDir storageDirectory() const;
     int storageMode() const;
     void setStorageMode(int mode);
+    // The files received since the last call; called from a session's work.
     OFList<OFString> getRecentlyReceivedFiles();
     // Deletes the files received for `seriesUid` since the last call above:
     // what a move that broke off left of a series must not pass for the
@@ -69,23 +82,23 @@ public:
     int discardRecentlyReceived(const OFString& seriesUid);
     OFList<OFString> getReceivedFilesBySeries(OFString uid);
 
-    // An operation is waiting for its thread, or the echo test runs.
-    bool isBusy() const { return m_waiting > 0 || m_echoTest.running; }
-    // What an operation returns when the module was deleted during its wait.
-    static OFCondition closedDuringWaitCondition();
+    // A session runs (the echo test's too).
+    bool isBusy() const { return m_session != nullptr; }
     bool isSCPRunning() const { return m_storageThread.isRunning(); }
     // What the client and the server hold, for their callers' checks.
     krv::DcmQueryRetrieve* client() const { return m_client; }
     krv::DcmStorage* storageServer() const { return m_storageServer; }
 
 signals:
-    // Raised on the GUI thread where the operation used to show its box, so a
-    // receiver connected directly shows it at the same point of the run.
+    // Raised on the GUI thread at the end of the session that has it to
+    // say, before that session's `done`.
     void noticeRaised(const krv::PacsNotice& notice);
     void cEchoTested(bool success);
     void closePleaseBePatient(bool success);
     void pacsSetupChanged();
     void pacsReadConfigurationChanged();
+    // A session ended, after its notices and its `done`.
+    void sessionFinished();
 
 public slots:
     void updateFromSettings();
@@ -103,43 +116,34 @@ public:
     void testCEchoWith(const krv::PacsSettings& values);
 
 private:
-    // Runs one client slot on the client thread and waits for it.
-    OFCondition runClient(void (krv::DcmQueryRetrieve::*slot)(), bool processEvents = true);
-    // False when the module was deleted by an event during the wait: the
-    // caller returns at once, touching no member.
-    bool waitWhileRunning(BackgroundRun& run, bool processEvents);
+    // Runs one client slot on the client thread and waits for it without
+    // handling events; only while no session runs.
+    void runClientNow(void (krv::DcmQueryRetrieve::*slot)());
     // Starts the storage thread with the server in temporary or persistent
-    // mode and waits until it listens or gave up; false as above.
-    bool launchServer(bool temporary);
-    // Refuses (with a log line) an operation entered during another's wait
-    // or the echo test.
-    bool refuseWhileBusy(const char* operation);
-    // The end of a client run, on the GUI thread.
-    void clientRunFinished();
-    void finishEchoTest();
+    // mode and waits, handling no event, until it listens or gave up.
+    void launchServer(bool temporary);
+    OFCondition startSCPInternal();
+    void stopSCPInternal();
+    // The end of a session, on the GUI thread.
+    void sessionRunFinished();
     void announce(const QString& title, const QString& text, const QString& icon, const QString& details);
-    // A notice whose details are the client's last message.
-    void announceClient(const char* title, const char* text, const char* icon = "Critical");
 
     krv::DcmQueryRetrieve* m_client = nullptr;
-    // Each runs one job at a time: a client slot, or the listen loop.
+    // Each runs one job at a time: a session, or the listen loop.
     BackgroundRun m_clientThread;
     krv::DcmStorage* m_storageServer = nullptr;
     BackgroundRun m_storageThread;
     std::vector<std::pair<OFString, OFList<OFString>>> m_receivedFilesBySeries;
     // Taken from the server by a discard, for other series than its own.
     std::vector<std::pair<OFString, OFList<OFString>>> m_heldBack;
-    int m_waiting = 0;
-    // What the echo test's run found, written on the client's thread and
-    // read after its join.
-    struct EchoTestRun {
-        bool running = false;
-        OFCondition connected;
-        OFCondition echoed;
-        QString connectMessage;
-        QString echoMessage;
+    // The running session and what its end does on the GUI thread.
+    struct Session {
+        std::unique_ptr<krv::PacsSession> run;
+        const void* owner = nullptr;
+        SessionDone done;
     };
-    EchoTestRun m_echoTest;
-    // Turned false first thing in the destructor; each wait holds a copy.
+    std::unique_ptr<Session> m_session;
+    // Turned false first thing in the destructor: a receiver of a notice
+    // may delete the module (its box handles events).
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

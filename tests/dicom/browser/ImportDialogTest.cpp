@@ -23,6 +23,7 @@
 #include "support/TestSupport.h"
 #include "tasks/KRV_TaskManager.h"
 #include "../net/NetTestSupport.h"
+#include "../net/SessionWait.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(ImportDialog, ShowsTheNoticesOfTheNetworkModule)
         dialog.setPACSNetworkModule(&module);
         // Set twice, the dialog still shows each notice once.
         dialog.setPACSNetworkModule(&module);
-        EXPECT_TRUE(module.performEcho().bad());
+        EXPECT_TRUE(net::echoNow(module).bad());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
         EXPECT_EQ(boxes[0].text, "It was not possible to establish a DICOM association.");
@@ -197,7 +198,7 @@ TEST(ImportDialog, ShowsTheNoticesOfTheNetworkModule)
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].details, boxes[0].details);
     }
-    EXPECT_TRUE(module.performEcho().bad());
+    EXPECT_TRUE(net::echoNow(module).bad());
     EXPECT_EQ(notices.size(), 2u);
     EXPECT_EQ(boxes.size(), 1u) << "shown by the module itself";
     krv::MessageBoxPresenter::setPresenter(previous);

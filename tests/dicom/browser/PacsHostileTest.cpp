@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/EventLoopWait.h"
+
 #include "dicom/browser/DcmPACSScannerLink.h"
 #include "dicom/browser/PACSBrowser.h"
 #include "dicom/browser/PacsUpload.h"
@@ -46,6 +48,8 @@ protected:
         }
         browser->findChild<QLineEdit*>("lineEditName")->setText(name);
         browser->queryPACS();
+        // The search runs in the background; its end comes by the event loop.
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(120), [this]() { return !browser->isBusy(); }));
     }
     QStringList patientIds() const
     {
@@ -134,6 +138,7 @@ TEST_F(PacsHostile, TheUploadSaysHowManyFilesWentOut)
     QStringList ended;
     QObject::connect(&upload, &krv::PacsUpload::uploadEnded, [&](const QString& s) { ended << s; });
     ASSERT_TRUE(upload.run(&link, files, "Uploading Series ..."));
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(60), [&]() { return !upload.isActive(); }));
     EXPECT_EQ(upload.lastSummary(), "The archive stored 5 of 6 files; 1 were refused (first status 0xa700).");
     EXPECT_EQ(ended, QStringList{upload.lastSummary()});
     ASSERT_EQ(boxes.size(), 1u);
@@ -147,6 +152,7 @@ TEST_F(PacsHostile, TheUploadSaysHowManyFilesWentOut)
             upload.stop();
     });
     ASSERT_TRUE(upload.run(&link, files, "Uploading Series ..."));
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(60), [&]() { return !upload.isActive(); }));
     const int sent = archive.received;
     EXPECT_LT(sent, 6);
     EXPECT_EQ(upload.lastSummary(),

@@ -2,6 +2,7 @@
 // becomes the query, series are moved into the storage server and listed
 // from their files, and no second operation starts while one runs.
 #include <chrono>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "support/EventLoopWait.h"
 #include "support/ModalAnswer.h"
 #include "tasks/KRV_TaskManager.h"
+#include "../net/HostileArchives.h"
 #include "../net/ModuleFixture.h"
 #include "QueryArchiveFixture.h"
 
@@ -31,6 +34,78 @@ using namespace std::chrono_literals;
 namespace net = vorl::test::net;
 using vorl::test::browser::QueryArchive;
 using State = krv::RetrievalState;
+
+// The browser's query, its end waited for while events flow, as the
+// dialog's loop lets it end.
+::testing::AssertionResult query(PACSBrowser& b)
+{
+    b.queryPACS();
+    return vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); });
+}
+
+// The selected series retrieved, and what the retrieval's end said.
+State retrieve(PACSBrowser& b, bool forImport = false)
+{
+    State state = State::RetrievalIncomplete;
+    bool ended = false;
+    const QMetaObject::Connection c = QObject::connect(&b, &PACSBrowser::retrievalFinished, [&](State s, bool) {
+        state = s;
+        ended = true;
+    });
+    if (b.retrieveSelectedSeries(forImport))
+        EXPECT_TRUE(vorl::test::becomesTrue(60s, [&]() { return ended; }));
+    QObject::disconnect(c);
+    return state;
+}
+
+::testing::AssertionResult retrievePatient(PACSBrowser& b)
+{
+    b.retrieveSelectedPatient();
+    return vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); });
+}
+
+// Runs `onGui` on the GUI thread once the network call that `reached`
+// picks has returned on the client's thread, and holds that thread until it
+// ran: a step of the run's own, whatever the threads' speeds.
+class AtNetworkStep {
+public:
+    AtNetworkStep(PACSNetworkModule& m, QObject* guiContext, std::function<bool(const krv::DcmQueryRetrieve&)> reached,
+                  std::function<void()> onGui)
+    {
+        krv::DcmQueryRetrieve* client = m.client();
+        connection = QObject::connect(
+            client, &krv::DcmQueryRetrieve::queryDone, client,
+            [this, client, guiContext, reached, onGui]() {
+                if (fired || !reached(*client))
+                    return;
+                fired = true;
+                QMetaObject::invokeMethod(guiContext, [this, onGui]() {
+                    onGui();
+                    ran.release();
+                });
+                EXPECT_TRUE(ran.tryAcquire(1, 20000)) << "the GUI thread ran the step";
+            },
+            Qt::DirectConnection);
+    }
+    ~AtNetworkStep() { QObject::disconnect(connection); }
+    // After the first move that came back.
+    static bool afterMove(const krv::DcmQueryRetrieve& c) { return !c.getLastMoveResult().empty(); }
+    // After the first series query.
+    static bool afterSeriesQuery(const krv::DcmQueryRetrieve& c)
+    {
+        for (const auto& r : c.getLastFindResult()) {
+            OFString level;
+            if (r && r->m_dataset && r->m_dataset->findAndGetOFString(DCM_QueryRetrieveLevel, level).good())
+                return level == "SERIES";
+        }
+        return false;
+    }
+
+private:
+    QMetaObject::Connection connection;
+    bool fired = false;
+    QSemaphore ran;
+};
 
 class QueryBrowser : public net::ModuleFixture {
 protected:
@@ -196,7 +271,7 @@ TEST_F(QueryBrowser, TheSearchFormBecomesTheQuery)
         if (c.asked || c.refused)
             answers.click(QDialogButtonBox::Ok);
         const int before = started.count();
-        b.queryPACS();
+        ASSERT_TRUE(query(b));
         EXPECT_EQ(answers.answered(), (c.asked || c.refused) ? 1 : 0);
         EXPECT_EQ(started.count() - before, c.refused ? 0 : 1);
         EXPECT_EQ(patientIds(), c.ids);
@@ -218,32 +293,32 @@ TEST_F(QueryBrowser, RetrievedSeriesIsListedFromItsFilesAndPreviewed)
 {
     PACSBrowser& b = makeBrowser();
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(patientIds(), QStringList{"PA"});
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     QSignalSpy started(&b, &PACSBrowserBase::processStarted);
     QSignalSpy confirmed(&b, &DicomBrowserBase::selectionConfirmed);
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalIncomplete);  // nothing selected
+    EXPECT_FALSE(b.retrieveSelectedSeries(false));  // nothing selected
     EXPECT_EQ(started.count(), 0);
 
     selectSeries(seriesRow(QueryArchive::seriesA1));
     EXPECT_TRUE(child<QPushButton>("pushButtonSeriesRetrieve")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("pushButtonSeriesExport")->isEnabled());
     // Clicks while the move runs.
-    QList<int> during;
+    QList<bool> during;
     bool clicked = false;
     QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
         if (value != 10 || clicked)
             return;
         clicked = true;
-        during << int(b.retrieveSelectedSeries(false));
+        during << b.retrieveSelectedSeries(false);
         b.queryPACS();
         b.retrieveSelectedPatient();
         b.seriesViewDoubleClicked(b.seriesTreeView()->currentIndex());
         EXPECT_FALSE(b.getSelectedWasRetrieved(false));
     });
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalComplete);
-    EXPECT_EQ(during, QList<int>{int(State::RetrievalIncomplete)});
+    EXPECT_EQ(retrieve(b), State::RetrievalComplete);
+    EXPECT_EQ(during, QList<bool>{false});
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(confirmed.count(), 0);
 
@@ -277,23 +352,24 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
 {
     PACSBrowser& b = makeBrowser();
     resetForm("Doe");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     selectSeries(seriesRow(QueryArchive::seriesB2));
-    EXPECT_EQ(b.retrieveSelectedSeries(false), State::RetrievalAddedSeries);
+    EXPECT_EQ(retrieve(b), State::RetrievalAddedSeries);
     EXPECT_EQ(b.seriesTreeView()->model()->rowCount(), 3);
 
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
     b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QMetaObject::Connection abortAfterFirstMove = QObject::connect(&b, &PACSBrowserBase::progressChanged, &b, [&](int value) {
-        if (value > 10 && value < 100)
-            b.abortRetrieveQuery();
-    });
-    b.retrieveSelectedPatient();
-    QObject::disconnect(abortAfterFirstMove);
+    bool cancelled = false;
+    QObject::connect(&b, &PACSBrowser::patientRetrievalFinished, [&](bool c) { cancelled = c; });
+    {
+        AtNetworkStep abortAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() { b.abortRetrieveQuery(); });
+        ASSERT_TRUE(retrievePatient(b));
+    }
+    EXPECT_TRUE(cancelled) << "the end says the retrieval was cancelled";
     bool a1 = false, a2 = false;
     const QStringList files1 = storeFiles(QueryArchive::seriesA1, &a1);
     const QStringList files2 = storeFiles(QueryArchive::seriesA2, &a2);
@@ -303,11 +379,125 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
     EXPECT_FALSE(b.isBusy());
     EXPECT_TRUE(b.patientTreeView()->isEnabled());
 
-    b.retrieveSelectedPatient();
+    ASSERT_TRUE(retrievePatient(b));
+    EXPECT_FALSE(cancelled);
     storeFiles(QueryArchive::seriesA1, &a1);
     storeFiles(QueryArchive::seriesA2, &a2);
     EXPECT_TRUE(a1 && a2);
     EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// Two series retrieved at once, cancelled once the first move came back:
+// the other one is not moved, the end says the retrieval was cancelled and
+// incomplete, and only the series that arrived whole is listed as such.
+TEST_F(QueryBrowser, ACancelledRetrievalStopsAfterTheMoveUnderWayAndSaysSo)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    ASSERT_TRUE(query(b));
+    ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 2);
+    QItemSelectionModel* selection = b.seriesTreeView()->selectionModel();
+    for (const char* uid : {QueryArchive::seriesA1, QueryArchive::seriesA2})
+        selection->select(seriesRow(uid), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(b.selectedSeries(false).size(), 2);
+    QList<QPair<State, bool>> ends;
+    QObject::connect(&b, &PACSBrowser::retrievalFinished, [&](State s, bool c) { ends << qMakePair(s, c); });
+    {
+        AtNetworkStep abortAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() { b.abortRetrieveQuery(); });
+        ASSERT_TRUE(b.retrieveSelectedSeries(false));
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !ends.isEmpty(); }));
+    }
+    vorl::test::handleEventsFor(200ms);
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends[0].first, State::RetrievalIncomplete) << "not reported as done";
+    EXPECT_TRUE(ends[0].second) << "said to be cancelled";
+    bool a1 = false, a2 = false;
+    const QStringList files1 = storeFiles(QueryArchive::seriesA1, &a1);
+    const QStringList files2 = storeFiles(QueryArchive::seriesA2, &a2);
+    EXPECT_NE(a1, a2) << "the move under way ran to its end, the other did not start";
+    EXPECT_EQ(files1.size() + files2.size(), a1 ? 3 : 2);
+    EXPECT_FALSE(b.isBusy());
+    EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// A search the archive answers slowly: the call returns at once, the GUI
+// thread's timers fire meanwhile, and a second search or retrieval asked
+// for then is refused, so one search runs and ends once.
+TEST_F(QueryBrowser, ALongSearchLeavesEventsFlowingAndRefusesASecondRequest)
+{
+    net::FloodingFindArchive slow(true, "STUDY", 40, 20);
+    ASSERT_TRUE(slow.start());
+    configure("FLOOD", slow.port, {{"pacs/profile", "Flood"}, {"pacs/informationModel", 1}});
+    PACSBrowser& b = makeBrowser();
+    resetForm("Flood");
+    QSignalSpy started(&b, &PACSBrowserBase::processStarted);
+    QSignalSpy finished(&b, &PACSBrowserBase::processFinished);
+    QElapsedTimer clock;
+    clock.start();
+    b.queryPACS();
+    EXPECT_LT(clock.elapsed(), 500) << "the click returned at once";
+    EXPECT_TRUE(b.isBusy());
+    EXPECT_FALSE(child<QPushButton>("pushButtonScan")->isEnabled());
+    int ticks = 0;
+    bool busyAtTick = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&]() {
+        if (++ticks != 3)
+            return;
+        busyAtTick = b.isBusy();
+        b.queryPACS();
+        b.retrieveSelectedPatient();
+        EXPECT_FALSE(b.retrieveSelectedSeries(false));
+    });
+    timer.start(50);
+    ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); }));
+    timer.stop();
+    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(busyAtTick);
+    vorl::test::handleEventsFor(200ms);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(b.pacsScanner()->studies().size(), 20);
+    EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+}
+
+// The browser deleted while its patient retrieval runs: the deletion waits
+// for the run without handling events and no end arrives for it; the
+// module is free for the next operation at once.
+TEST_F(QueryBrowser, DeletingTheBrowserDuringARetrievalWaitsForItsRun)
+{
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    ASSERT_TRUE(query(b));
+    b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    int ends = 0;
+    QObject::connect(&b, &PACSBrowser::patientRetrievalFinished, [&](bool) { ++ends; });
+    QObject::connect(module.get(), &PACSNetworkModule::sessionFinished, [&]() { ++ends; });
+    bool deleted = false;
+    {
+        // Deleted by a later event: the step holds the run's thread until
+        // it has run, and the deletion joins that thread.
+        AtNetworkStep deleteAfterFirstMove(*module, &b, AtNetworkStep::afterMove, [&]() {
+            QTimer::singleShot(0, [&]() {
+                browser.reset();
+                deleted = true;
+            });
+        });
+        b.retrieveSelectedPatient();
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return deleted; }));
+    }
+    EXPECT_FALSE(module->isBusy()) << "the run was joined";
+    vorl::test::handleEventsFor(300ms);
+    EXPECT_EQ(ends, 0);
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
+    query.putAndInsertString(DCM_StudyInstanceUID, "");
+    krv::FindResponses responses;
+    EXPECT_TRUE(net::findNow(*module, &query, responses).good());
+    EXPECT_EQ(responses.size(), 3u) << "two studies and the final answer";
 }
 
 // An archive nobody answers for: the module says so, the browser stays usable.
@@ -316,7 +506,7 @@ TEST_F(QueryBrowser, AnUnreachablePacsLeavesTheBrowserUsable)
     configure("QRSCP", net::freePort(), {{"pacs/profile", "Loopback"}});
     PACSBrowser& b = makeBrowser();
     resetForm("Smith");
-    b.queryPACS();
+    ASSERT_TRUE(query(b));
     EXPECT_FALSE(boxes.empty());
     EXPECT_TRUE(patientIds().isEmpty());
     EXPECT_FALSE(b.isBusy());
@@ -341,14 +531,14 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
     dialog.show();
     q->findChild<QLineEdit*>("lineEditName")->setText("*");
     bool stillOpenAfterEscape = false;
-    QObject::connect(q, &PACSBrowserBase::newProgressTextAvailable, &dialog, [&](const QString& text) {
-        if (text != "Querying PACS ...")
-            return;
-        dialog.reject();
-        stillOpenAfterEscape = dialog.isVisible();
-        dialog.done(QDialog::Rejected);
-    });
-    q->queryPACS();
+    {
+        AtNetworkStep closeAfterFirstSeriesQuery(*module, &dialog, AtNetworkStep::afterSeriesQuery, [&]() {
+            dialog.reject();
+            stillOpenAfterEscape = dialog.isVisible();
+            dialog.done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(query(*q));
+    }
     EXPECT_TRUE(stillOpenAfterEscape);
     EXPECT_FALSE(dialog.isVisible());
     krv::DcmPACSScanner* s = q->pacsScanner();
@@ -364,16 +554,18 @@ TEST_F(QueryBrowser, ClosingTheDialogDuringAQueryEndsIt)
     // Closing during a patient's retrieval: the running C-MOVE ends, the
     // next one is not started, and what arrived is listed complete.
     q->findChild<QLineEdit*>("lineEditName")->setText("Smith");
-    q->queryPACS();
+    ASSERT_TRUE(query(*q));
     ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 2);
     dialog.show();
     q->patientTreeView()->selectionModel()->select(q->patientTreeView()->model()->index(0, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QObject::connect(q, &PACSBrowserBase::progressChanged, &dialog, [&](int value) {
-        if (value > 10 && value < 100 && dialog.isVisible())
-            dialog.done(QDialog::Rejected);
-    });
-    q->retrieveSelectedPatient();
+    {
+        AtNetworkStep closeAfterFirstMove(*module, &dialog, AtNetworkStep::afterMove, [&]() {
+            if (dialog.isVisible())
+                dialog.done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(retrievePatient(*q));
+    }
     EXPECT_FALSE(dialog.isVisible());
     int retrieved = 0;
     for (const dcm::SeriesRecord& r : s->series()) {
@@ -400,7 +592,7 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
     // Not shown: a shown modal dialog would take the message box's answer.
     dialog.setCurrentTab(1);
     q->findChild<QLineEdit*>("lineEditName")->setText("Doe");
-    q->queryPACS();
+    ASSERT_TRUE(query(*q));
     QAbstractItemModel* rows = q->seriesTreeView()->model();
     ASSERT_EQ(rows->rowCount(), 2);
     QModelIndex b2;
@@ -415,6 +607,7 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
     vorl::test::ModalAnswer answers;
     answers.click(QDialogButtonBox::Ok);
     open->click();
+    EXPECT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !q->isBusy() && answers.answered() == 1; }));
     EXPECT_EQ(answers.answered(), 1);
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_EQ(dialog.result(), 0);

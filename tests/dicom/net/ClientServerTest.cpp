@@ -35,7 +35,7 @@ TEST_F(ClientServer, EchoesAndUploadsToStorescpAndSkipsFilesWithoutPixels)
     configure("STORESCP", port);
     PACSNetworkModule& m = make();
 
-    ASSERT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+    ASSERT_TRUE(echoNow(m).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_TRUE(m.isSCUConnected());
 
     SeriesFiles series = writeCtSeries(temp.file("ct"), 3, "P1", "1.2.826.0.1.3680043.99.10", "1.2.826.0.1.3680043.99.11");
@@ -49,7 +49,7 @@ TEST_F(ClientServer, EchoesAndUploadsToStorescpAndSkipsFilesWithoutPixels)
     files.push_back(temp.file("missing.dcm"));
 
     ThreadProgress progress;
-    const OFCondition cond = m.performStore(ofList(files), &progress);
+    const OFCondition cond = storeNow(m, ofList(files), &progress);
     EXPECT_TRUE(cond.good()) << cond.text() << " " << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(m.client()->getLastMessage(), "C-STORE successfull.");
     EXPECT_DOUBLE_EQ(progress.getValue(), 1.0);
@@ -204,7 +204,7 @@ TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)
     // the server answers 0xC000, writes nothing, and the upload is a failure.
     SeriesFiles bad = writeCtSeries(temp.file("bad"), 2, "P3", "1.2.826.0.1.3680043.99.30", "1.2/../../escape", 4,
                                      "1.2.826.0.1.3680043.99.32");
-    const OFCondition cond = m.performStore(ofList(bad.files), nullptr);
+    const OFCondition cond = storeNow(m, ofList(bad.files), nullptr);
     EXPECT_TRUE(cond.bad());
     EXPECT_TRUE(m.client()->getLastMessage().contains("0xc000")) << m.client()->getLastMessage().toStdString();
     ASSERT_FALSE(boxes.empty());
@@ -250,7 +250,7 @@ TEST_F(ClientServer, BadAddressesFailAtOnceWithAMessage)
         PACSNetworkModule& m = make();
         QElapsedTimer t;
         t.start();
-        EXPECT_TRUE(m.performEcho().bad()) << c.key;
+        EXPECT_TRUE(echoNow(m).bad()) << c.key;
         EXPECT_LT(t.elapsed(), 2000);
         ASSERT_EQ(boxes.size(), 1u) << c.key;
         EXPECT_EQ(boxes[0].title, "DICOM Association Test Failed");
@@ -272,7 +272,8 @@ TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
     QTimer::singleShot(300, [&] {
         timerRan = true;
         busySeen = m.isBusy();
-        second = m.performEcho();
+        second = m.startSession(nullptr, "second", [](krv::PacsSession& s) { s.echo(); }) ? EC_Normal
+                                                                                         : refusedCondition();
         // A second test is refused as well, and announces nothing.
         m.testCEcho();
     });
@@ -297,18 +298,19 @@ TEST_F(ClientServer, ASilentPeerTimesOutAndASecondCallDuringTheWaitIsRefused)
     EXPECT_EQ(echoTested.size(), 1u) << "the refused test announced an end";
 }
 
-TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly)
+TEST_F(ClientServer, AModuleDeletedByAnEventDuringAnOperationWaitsForItsRunAndAnnouncesNothing)
 {
     // A silent peer keeps the association set-up waiting; an event of the
-    // wait's loop deletes the module. The frames that waited return without
-    // touching it (ASan would see any use of the freed module).
+    // GUI thread deletes the module. Its destructor joins the run, which
+    // touches nothing freed (ASan would see it), and nothing is announced.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     configure("SILENT", silent.serverPort(), {{"pacs/acseTimeout", 1}});
-    for (const char* operation : {"performEcho", "testCEcho", "performFindQuery"}) {
+    for (const char* operation : {"echo", "testCEcho", "find"}) {
         PACSNetworkModule& m = make();
-        int echoTests = 0;
+        int echoTests = 0, ends = 0;
         QObject::connect(&m, &PACSNetworkModule::cEchoTested, [&](bool) { ++echoTests; });
+        QObject::connect(&m, &PACSNetworkModule::sessionFinished, [&] { ++ends; });
         bool deleted = false;
         QTimer::singleShot(300, [&] {
             module.reset();
@@ -319,22 +321,23 @@ TEST_F(ClientServer, AModuleDeletedByAnEventDuringItsWaitEndsTheOperationCleanly
         OFCondition cond = EC_Normal;
         DcmDataset query;
         krv::FindResponses responses;
-        if (std::string(operation) == "performEcho") {
-            cond = m.performEcho();
-        } else if (std::string(operation) == "performFindQuery") {
-            cond = m.performFindQuery(&query, responses);
+        if (std::string(operation) == "echo") {
+            cond = echoNow(m);
+        } else if (std::string(operation) == "find") {
+            cond = findNow(m, &query, responses);
         } else {
             // Returns at once; the deletion comes from the loop of the test,
             // while the run waits for the peer.
             m.testCEcho();
             EXPECT_FALSE(deleted);
             EXPECT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return deleted; }));
-            vorl::test::handleEventsFor(100ms);
+            cond = moduleGoneCondition();
         }
+        vorl::test::handleEventsFor(100ms);
         EXPECT_TRUE(deleted) << operation;
-        if (std::string(operation) != "testCEcho")
-            EXPECT_EQ(cond, PACSNetworkModule::closedDuringWaitCondition()) << operation;
+        EXPECT_EQ(cond, moduleGoneCondition()) << operation;
         EXPECT_EQ(echoTests, 0) << operation;
+        EXPECT_EQ(ends, 0) << operation;
         EXPECT_TRUE(responses.empty()) << operation;
         EXPECT_LT(t.elapsed(), 8000) << operation;
         EXPECT_TRUE(boxes.empty()) << operation;
@@ -361,7 +364,7 @@ TEST_F(ClientServer, EchoTestAgainstStorescpShowsTheSuccessBox)
     EXPECT_FALSE(m.isSCUConnected());
     // A null query is refused without a box.
     krv::FindResponses responses;
-    EXPECT_EQ(m.performFindQuery(nullptr, responses), EC_IllegalParameter);
+    EXPECT_EQ(findNow(m, nullptr, responses), EC_IllegalParameter);
     EXPECT_EQ(boxes.size(), 1u);
 }
 
@@ -375,7 +378,7 @@ TEST_F(ClientServer, EchoTestOfUnsavedValuesUsesThemOnceAndClosesAnOpenAssociati
     ASSERT_TRUE(storedPeer.started() && unsavedPeer.started());
     configure("STORESCP", stored, {{"pacs/acseTimeout", 5}, {"pacs/dimseTimeout", 5}});
     PACSNetworkModule& m = make();
-    ASSERT_TRUE(m.connectSCU().good());
+    ASSERT_TRUE(connectNow(m).good());
     storedPeer.stop();
     krv::PacsSettings values = krv::PacsSettings::read();
     values.aetPacs = "OTHERSCP";
@@ -386,7 +389,7 @@ TEST_F(ClientServer, EchoTestOfUnsavedValuesUsesThemOnceAndClosesAnOpenAssociati
     ASSERT_TRUE(vorl::test::becomesTrue(8000ms, [&] { return !tested.empty(); }));
     EXPECT_EQ(tested, std::vector<bool>{true}) << "the association open to the stopped peer was echoed";
     EXPECT_FALSE(m.isSCUConnected());
-    EXPECT_FALSE(m.performEcho().good()) << "the stored, stopped peer again, not the tested one";
+    EXPECT_FALSE(echoNow(m).good()) << "the stored, stopped peer again, not the tested one";
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "DICOM Association Test Successful");
     EXPECT_EQ(boxes[1].title, "DICOM Association Test Failed");

@@ -49,7 +49,7 @@ TimedFind timedStudyFind(PACSNetworkModule& m)
     f.rssBeforeKb = peakRssKb();
     QElapsedTimer t;
     t.start();
-    f.cond = m.performFindQuery(&query, f.responses);
+    f.cond = findNow(m, &query, f.responses);
     f.ms = t.elapsed();
     f.rssAfterKb = peakRssKb();
     return f;
@@ -87,7 +87,7 @@ TEST_F(HostileAnswers, AFindThatNeverEndsIsCancelledAtItsBound)
         krv::FindResponses responses;
         QElapsedTimer t;
         t.start();
-        const OFCondition cond = m.performFindQuery(&query, responses);
+        const OFCondition cond = findNow(m, &query, responses);
         EXPECT_LT(t.elapsed(), 20000);
         EXPECT_TRUE(cond.good()) << m.client()->getLastMessage().toStdString();
         int matches = 0;
@@ -107,7 +107,7 @@ TEST_F(HostileAnswers, AFindThatNeverEndsIsCancelledAtItsBound)
         if (!c.obeyCancel)
             EXPECT_FALSE(m.isSCUConnected());
         if (c.timeLimit >= 300) {
-            EXPECT_TRUE(m.performFindQuery(&query, responses).good());
+            EXPECT_TRUE(findNow(m, &query, responses).good());
             EXPECT_EQ(responses.size(), size_t(c.maxMatches) + (m.isSCUConnected() ? 1 : 0));
         }
         module.reset();
@@ -129,7 +129,7 @@ TEST_F(HostileAnswers, AMoveThatNeverEndsIsCancelledAtItsTimeBound)
     krv::MoveResponses responses;
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(m.performMoveQuery(&query, responses).bad());
+    EXPECT_TRUE(moveNow(m, &query, responses).bad());
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_TRUE(archive.cancelSeen);
     ASSERT_EQ(boxes.size(), 1u);
@@ -209,7 +209,7 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     PACSNetworkModule& m = make();
     const SeriesFiles series =
         writeCtSeries(temp.file("ct"), 9, "P90", "1.2.826.0.1.3680043.99.90", "1.2.826.0.1.3680043.99.91");
-    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).bad());
+    EXPECT_TRUE(storeNow(m, ofList(series.files), nullptr).bad());
     EXPECT_EQ(archive.received, 9);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "C-STORE failed");
@@ -231,9 +231,9 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     ThreadProgress progress;
     QObject::connect(&progress, qOverload<int>(&ThreadProgress::progressUpdated), &progress, [&](int) {
         if (accepting.received >= 4)
-            m2.stopStore();
+            m2.cancelSession();
     });
-    const OFCondition cond = m2.performStore(ofList(series.files), &progress);
+    const OFCondition cond = storeNow(m2, ofList(series.files), &progress);
     EXPECT_TRUE(cond.good()) << cond.text();
     const int sent = accepting.received;
     EXPECT_GE(sent, 4);

@@ -34,7 +34,7 @@ TEST(HostileArchive, ThousandsOfPendingResponsesAreCollectedAndOnesWithoutDatase
             query.putAndInsertString(DCM_QueryRetrieveLevel, "STUDY");
             query.putAndInsertString(DCM_StudyInstanceUID, "");
             krv::FindResponses responses;
-            const OFCondition cond = m.performFindQuery(&query, responses);
+            const OFCondition cond = findNow(m, &query, responses);
             if (withDatasets) {
                 EXPECT_TRUE(cond.good()) << m.client()->getLastMessage().toStdString();
                 EXPECT_EQ(responses.size(), 10001u);

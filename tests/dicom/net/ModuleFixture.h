@@ -12,6 +12,7 @@
 #include "dicom/net/PACSNetworkModule.h"
 #include "support/TestSupport.h"
 #include "NetTestSupport.h"
+#include "SessionWait.h"
 
 namespace vorl::test::net {
 

@@ -41,9 +41,24 @@ protected:
     {
         configure("QRSCP", archivePort, {{"pacs/informationModel", informationModel}});
         scanner = std::make_unique<DcmPACSScanner>(&make());
-        scanner->establishConnection();
-        EXPECT_TRUE(scanner->isConnected()) << (boxes.empty() ? "" : boxes[0].details.toStdString());
+        bool connected = false;
+        run([&] {
+            scanner->establishConnection();
+            connected = scanner->isConnected();
+        });
+        EXPECT_TRUE(connected) << (boxes.empty() ? "" : boxes[0].details.toStdString());
         return *scanner;
+    }
+    // The scanner's network calls of `work` in one run of it, as the browser
+    // makes them; a retrieval connects again after the storage server's
+    // start, as the browser's does. The module's notices arrive at the end.
+    void run(const std::function<void()>& work, bool retrieval = false)
+    {
+        ASSERT_TRUE(inScannerRun(*scanner, *module, [&] {
+            if (retrieval && !scanner->isConnected())
+                scanner->establishConnection();
+            work();
+        }, retrieval));
     }
     static DcmPACSScanner::QueryData queryFor(const QString& patientId)
     {
@@ -74,14 +89,16 @@ TEST_F(PacsScanner, ASearchListsThePatientStudyAndSeriesAsNotRetrieved)
         SCOPED_TRACE(model);
         DcmPACSScanner& s = connect(model);
         DcmPACSScanner::QueryData q = queryFor("P50");
-        s.scanForPatients(q);
+        run([&] { s.scanForPatients(q); });
         ASSERT_EQ(s.numberOfStudiesToScan(), 1);
         EXPECT_EQ(s.openQueries().size(), 1u);
         const auto& pending = s.pendingSeriesQueries().front();
         EXPECT_STREQ(pending.studyInstanceUID.c_str(), ScannedStudyUid);
         EXPECT_STREQ(pending.patientId.c_str(), "P50");
 
-        EXPECT_EQ(scanAllSeries(s), 1);
+        int seriesQueries = 0;
+        run([&] { seriesQueries = scanAllSeries(s); });
+        EXPECT_EQ(seriesQueries, 1);
         EXPECT_EQ(s.numberOfStudiesToScan(), 0);
 
         const QList<dcm::StudyRecord> studies = s.studies();
@@ -104,14 +121,14 @@ TEST_F(PacsScanner, OneStudyQueryPerModalityAndNoneMatchesOtherPatients)
     DcmPACSScanner& s = connect(1);
     DcmPACSScanner::QueryData q = queryFor("P50");
     q.modalities = {"CT", "MR"};
-    s.scanForPatients(q);
+    run([&] { s.scanForPatients(q); });
     ASSERT_EQ(s.openQueries().size(), 2u);
     OFString modality;
     s.openQueries().back()->findAndGetOFString(DCM_ModalitiesInStudy, modality);
     EXPECT_STREQ(modality.c_str(), "MR");
 
     DcmPACSScanner::QueryData other = queryFor("NOBODY");
-    s.scanForPatients(other);
+    run([&] { s.scanForPatients(other); });
     EXPECT_EQ(s.numberOfStudiesToScan(), 0);
 }
 
@@ -119,14 +136,25 @@ TEST_F(PacsScanner, ARetrievedSeriesIsListedFromItsReceivedFiles)
 {
     DcmPACSScanner& s = connect(0);
     DcmPACSScanner::QueryData q = queryFor("P50");
-    s.scanForPatients(q);
-    ASSERT_EQ(scanAllSeries(s), 1);
-    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+    int seriesQueries = 0;
+    bool evaluated = true;
+    run([&] {
+        s.scanForPatients(q);
+        seriesQueries = scanAllSeries(s);
+        evaluated = s.evaluateNextReceivedDataset();
+    });
+    ASSERT_EQ(seriesQueries, 1);
+    EXPECT_FALSE(evaluated);
 
-    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+    run([&] { s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50"); }, true);
     ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
-    EXPECT_TRUE(s.evaluateNextReceivedDataset());
-    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+    bool first = false, second = true;
+    run([&] {
+        first = s.evaluateNextReceivedDataset();
+        second = s.evaluateNextReceivedDataset();
+    });
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
 
     // The placeholder gave way to the series of real files.
     const QList<dcm::SeriesRecord> all = s.series();
@@ -140,8 +168,11 @@ TEST_F(PacsScanner, ARetrievedSeriesIsListedFromItsReceivedFiles)
 
     // A later search lists the received series from its files, not as remote.
     s.clear();
-    s.scanForPatients(q);
-    ASSERT_EQ(scanAllSeries(s), 1);
+    run([&] {
+        s.scanForPatients(q);
+        seriesQueries = scanAllSeries(s);
+    });
+    ASSERT_EQ(seriesQueries, 1);
     const QList<dcm::SeriesRecord> again = s.series();
     ASSERT_EQ(again.size(), 1);
     EXPECT_FALSE(again[0].isQueryResult);
@@ -165,14 +196,20 @@ TEST_F(PacsScanner, ARetrievalDoesNotWaitForDelayedAcknowledgements)
     ASSERT_TRUE(archive);
     scanner = std::make_unique<DcmPACSScanner>(&network);
     DcmPACSScanner& s = *scanner;
-    s.establishConnection();
-    ASSERT_TRUE(s.isConnected());
-    QElapsedTimer timer;
-    timer.start();
-    s.retrieveSeries("1.2.826.0.1.3680043.99.56", "1.2.826.0.1.3680043.99.55", "P52");
-    const qint64 elapsed = timer.elapsed();
+    // Timed from the move on: the connection and the storage server's start
+    // are not the retrieval.
+    qint64 elapsed = 0;
+    bool evaluated = false;
+    run([&] {
+        ASSERT_TRUE(s.isConnected());
+        QElapsedTimer timer;
+        timer.start();
+        s.retrieveSeries("1.2.826.0.1.3680043.99.56", "1.2.826.0.1.3680043.99.55", "P52");
+        elapsed = timer.elapsed();
+    }, true);
     ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
-    EXPECT_TRUE(s.evaluateNextReceivedDataset());
+    run([&] { evaluated = s.evaluateNextReceivedDataset(); });
+    EXPECT_TRUE(evaluated);
     ASSERT_EQ(s.series().size(), 1);
     EXPECT_EQ(s.series()[0].elements, 40);
     EXPECT_LT(elapsed, 40 * 40) << "ms for 40 instances";
@@ -182,20 +219,27 @@ TEST_F(PacsScanner, ASearchAfterAnAbortedOneRunsOnlyItsOwnSeriesQueries)
 {
     DcmPACSScanner& s = connect(0);
     DcmPACSScanner::QueryData first = queryFor("P50");
-    s.scanForPatients(first);
+    run([&] { s.scanForPatients(first); });
     ASSERT_EQ(s.numberOfStudiesToScan(), 1);
     // Aborted: no series query ran. The browser empties the store.
     s.clear();
     DcmPACSScanner::QueryData second = queryFor("NOBODY");
-    s.scanForPatients(second);
-    EXPECT_EQ(s.numberOfStudiesToScan(), 0);
-    EXPECT_EQ(scanAllSeries(s), 0);
+    int seriesQueries = -1;
+    run([&] {
+        s.scanForPatients(second);
+        EXPECT_EQ(s.numberOfStudiesToScan(), 0);
+        seriesQueries = scanAllSeries(s);
+    });
+    EXPECT_EQ(seriesQueries, 0);
     EXPECT_TRUE(s.series().isEmpty());
 
-    s.scanForPatients(first);
-    s.scanForPatients(first);
-    EXPECT_EQ(s.numberOfStudiesToScan(), 1);
-    EXPECT_EQ(scanAllSeries(s), 1);
+    run([&] {
+        s.scanForPatients(first);
+        s.scanForPatients(first);
+        EXPECT_EQ(s.numberOfStudiesToScan(), 1);
+        seriesQueries = scanAllSeries(s);
+    });
+    EXPECT_EQ(seriesQueries, 1);
     EXPECT_EQ(s.series().size(), 1);
 }
 
@@ -207,16 +251,20 @@ TEST_F(PacsScanner, UploadedFilesAreFoundByTheNextSearch)
     QStringList paths;
     for (const std::string& f : upload.files)
         paths << QString::fromStdString(f);
-    s.uploadFiles(paths, nullptr);
+    run([&] { s.uploadFiles(paths, nullptr); });
     ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
 
     // The upload ends its association; a search connects first, as the
     // browser does.
-    if (!s.isConnected())
-        s.establishConnection();
     DcmPACSScanner::QueryData q = queryFor("P51");
-    s.scanForPatients(q);
-    ASSERT_EQ(scanAllSeries(s), 1);
+    int seriesQueries = 0;
+    run([&] {
+        if (!s.isConnected())
+            s.establishConnection();
+        s.scanForPatients(q);
+        seriesQueries = scanAllSeries(s);
+    });
+    ASSERT_EQ(seriesQueries, 1);
     const QList<dcm::SeriesRecord> found = s.series();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].uid, "1.2.826.0.1.3680043.99.53");
@@ -227,11 +275,16 @@ TEST_F(PacsScanner, AnImageQueryTheArchiveRefusesLeavesNothingToRetrieve)
     // The image query names the series only; this archive wants the whole
     // hierarchy of unique keys and answers 0xC000.
     DcmPACSScanner& s = connect(1);
-    s.setSeriesToRetrieve(ScannedSeriesUid);
-    EXPECT_EQ(s.numberOfDatasetsToRetrieve(), 0);
-    EXPECT_FALSE(s.retrieveNextDataset());
+    bool next = true, evaluated = true;
+    run([&] {
+        s.setSeriesToRetrieve(ScannedSeriesUid);
+        EXPECT_EQ(s.numberOfDatasetsToRetrieve(), 0);
+        next = s.retrieveNextDataset();
+        evaluated = s.evaluateNextReceivedDataset();
+    });
+    EXPECT_FALSE(next);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(s.evaluateNextReceivedDataset());
+    EXPECT_FALSE(evaluated);
     EXPECT_TRUE(s.series().isEmpty());
 }
 
@@ -241,14 +294,16 @@ TEST_F(PacsScanner, NothingHappensWhileNotConnected)
     DcmPACSScanner s(&make());
     ASSERT_FALSE(s.isConnected());
     DcmPACSScanner::QueryData q = queryFor("P50");
-    s.scanForPatients(q);
-    s.scan();
     DcmPACSScanner::SeriesQueryData sq{"P50", ScannedStudyUid, "", ""};
-    s.scanForSeries(sq);
-    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
-    s.setSeriesToRetrieve(ScannedSeriesUid);
     OFString uid(series.sopInstanceUids[0].c_str());
-    s.retrieveImage(uid);
+    ASSERT_TRUE(inScannerRun(s, *module, [&] {
+        s.scanForPatients(q);
+        s.scan();
+        s.scanForSeries(sq);
+        s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+        s.setSeriesToRetrieve(ScannedSeriesUid);
+        s.retrieveImage(uid);
+    }));
     EXPECT_TRUE(s.openQueries().empty());
     EXPECT_EQ(s.numberOfStudiesToScan(), 0);
     EXPECT_EQ(s.numberOfDatasetsToRetrieve(), 0);
@@ -263,6 +318,7 @@ TEST(PacsScannerWithoutModule, EveryCallIsANoOp)
 {
     DcmPACSScanner s(nullptr);
     EXPECT_FALSE(s.isConnected());
+    EXPECT_FALSE(s.runInBackground("search", [] {}, [] {}));
     s.establishConnection();
     DcmPACSScanner::QueryData q;
     s.scanForPatients(q);
@@ -303,20 +359,22 @@ TEST_F(PacsScannerLog, EachStepWritesItsLine)
     scanner = std::make_unique<DcmPACSScanner>(&make());
     DcmPACSScanner& s = *scanner;
     DcmPACSScanner::QueryData q = queryFor("P50");
-    s.scanForPatients(q);
-    s.scan();
     DcmPACSScanner::SeriesQueryData sq{"P50", ScannedStudyUid, "", ""};
-    s.scanForSeries(sq);
-    s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
-    s.setSeriesToRetrieve(ScannedSeriesUid);
     OFString uid(series.sopInstanceUids[0].c_str());
-    s.retrieveImage(uid);
-    s.scanForNextSeries();
-    s.retrieveNextDataset();
-    s.evaluateNextReceivedDataset();
+    run([&] {
+        s.scanForPatients(q);
+        s.scan();
+        s.scanForSeries(sq);
+        s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+        s.setSeriesToRetrieve(ScannedSeriesUid);
+        s.retrieveImage(uid);
+        s.scanForNextSeries();
+        s.retrieveNextDataset();
+        s.evaluateNextReceivedDataset();
 
-    s.establishConnection();
-    s.scanForPatients(q);
+        s.establishConnection();
+        s.scanForPatients(q);
+    });
     const QByteArray text = logText();
     for (const char* line :
          {"Error: connection failed: abort scan for patients",

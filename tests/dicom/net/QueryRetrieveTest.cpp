@@ -51,7 +51,7 @@ TEST_F(QueryRetrieve, FindsOnThePatientAndTheStudyRootModel)
         if (std::string(c.level) == "STUDY")
             query.putAndInsertString(DCM_StudyInstanceUID, "");
         krv::FindResponses responses;
-        const OFCondition cond = m.performFindQuery(&query, responses);
+        const OFCondition cond = findNow(m, &query, responses);
         ASSERT_TRUE(cond.good()) << c.model << ": " << m.client()->getLastMessage().toStdString();
         int matches = 0;
         for (const auto& r : responses) {
@@ -78,7 +78,7 @@ TEST_F(QueryRetrieve, MovesASeriesIntoOurServer)
     query.putAndInsertString(DCM_StudyInstanceUID, StudyUid);
     query.putAndInsertString(DCM_SeriesInstanceUID, SeriesUid);
     krv::MoveResponses responses;
-    const OFCondition cond = m.performMoveQuery(&query, responses);
+    const OFCondition cond = moveNow(m, &query, responses);
     ASSERT_TRUE(cond.good()) << m.client()->getLastMessage().toStdString() << " "
                              << (boxes.empty() ? "" : boxes[0].details.toStdString());
     ASSERT_FALSE(responses.empty());
@@ -103,7 +103,7 @@ TEST_F(QueryRetrieve, AMoveTheArchiveRefusesIsAFailure)
     query.putAndInsertString(DCM_StudyInstanceUID, StudyUid);
     query.putAndInsertString(DCM_SeriesInstanceUID, SeriesUid);
     krv::MoveResponses responses;
-    EXPECT_TRUE(m.performMoveQuery(&query, responses).bad());
+    EXPECT_TRUE(moveNow(m, &query, responses).bad());
     EXPECT_TRUE(responses.empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Unable to Retrieve Dataset");

@@ -39,9 +39,9 @@ TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
     ASSERT_TRUE(storescp->started()) << storescp->output().toStdString();
     configure("STORESCP", port, tls("client", certs().caDir));
     PACSNetworkModule& m = make();
-    ASSERT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+    ASSERT_TRUE(echoNow(m).good()) << m.client()->getLastMessage().toStdString();
     SeriesFiles series = writeCtSeries(temp.file("ct"), 2, "P50", "1.2.826.0.1.3680043.99.50", "1.2.826.0.1.3680043.99.51");
-    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_TRUE(storeNow(m, ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(QDir(QString::fromStdString(temp.path())).entryList({"CT.*"}, QDir::Files).size(), 2);
     storescp.reset();
 
@@ -56,7 +56,7 @@ TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
     ASSERT_TRUE(dcmrecv.started()) << dcmrecv.output().toStdString();
     QSettings().setValue("pacs/portPacs", recvPort);
     m.updateFromSettings();
-    EXPECT_TRUE(m.performStore(ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
+    EXPECT_TRUE(storeNow(m, ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(QDir(recvDir).entryList(QDir::Files).size(), 2) << dcmrecv.output().toStdString();
     EXPECT_TRUE(boxes.empty());
 }
@@ -93,7 +93,7 @@ TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)
         PACSNetworkModule& m = make();
         QElapsedTimer t;
         t.start();
-        EXPECT_TRUE(m.performEcho().bad()) << c.what;
+        EXPECT_TRUE(echoNow(m).bad()) << c.what;
         EXPECT_LT(t.elapsed(), 12000) << c.what;
         EXPECT_EQ(boxes.size(), 1u) << c.what;
         module.reset();
@@ -170,7 +170,7 @@ TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
     configure("STORESCP", port, settings);
     {
         PACSNetworkModule& m = make();
-        EXPECT_TRUE(m.performEcho().good()) << m.client()->getLastMessage().toStdString();
+        EXPECT_TRUE(echoNow(m).good()) << m.client()->getLastMessage().toStdString();
         module.reset();
     }
     // A wrong or missing pass phrase: the key does not load, a message, no
@@ -190,7 +190,7 @@ TEST_F(Tls, AKeyProtectedByAPassPhraseIsUsedWithItAndThePassPhraseIsNeverLogged)
         PACSNetworkModule& m = make();
         QElapsedTimer t;
         t.start();
-        EXPECT_TRUE(m.performEcho().bad()) << wrong.toStdString();
+        EXPECT_TRUE(echoNow(m).bad()) << wrong.toStdString();
         EXPECT_LT(t.elapsed(), 12000);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_FALSE(boxes[0].details.contains(secret));
@@ -263,7 +263,7 @@ TEST_F(Tls, FindsAndMovesThroughTlsRelaysOnBothLegs)
     find.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.99.54");
     find.putAndInsertString(DCM_SeriesInstanceUID, "");
     krv::FindResponses found;
-    ASSERT_TRUE(m.performFindQuery(&find, found).good()) << m.client()->getLastMessage().toStdString();
+    ASSERT_TRUE(findNow(m, &find, found).good()) << m.client()->getLastMessage().toStdString();
     ASSERT_EQ(found.size(), 2u);  // one match and the final status
     OFString seriesUid;
     found.front()->m_dataset->findAndGetOFString(DCM_SeriesInstanceUID, seriesUid);
@@ -274,7 +274,7 @@ TEST_F(Tls, FindsAndMovesThroughTlsRelaysOnBothLegs)
     move.putAndInsertString(DCM_StudyInstanceUID, "1.2.826.0.1.3680043.99.54");
     move.putAndInsertString(DCM_SeriesInstanceUID, "1.2.826.0.1.3680043.99.55");
     krv::MoveResponses moved;
-    ASSERT_TRUE(m.performMoveQuery(&move, moved).good()) << m.client()->getLastMessage().toStdString();
+    ASSERT_TRUE(moveNow(m, &move, moved).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
     EXPECT_TRUE(boxes.empty()) << boxes[0].title.toStdString() << ": " << boxes[0].details.toStdString();
 }

@@ -1462,6 +1462,9 @@ TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
             });
             watch.start(5);
             click(upload);
+            // The upload runs in the background; the watch closes the
+            // program while it does.
+            EXPECT_TRUE(mainwindowtest::waitFor([&] { return atClose >= 0 && !dialog.isVisible(); }, 60000));
             watch.stop();
             EXPECT_FALSE(dialog.isVisible()) << "the collection closed with the program";
         },
