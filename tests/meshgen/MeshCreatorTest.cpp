@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
 
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelMemory.h"
 #include "meshgen/MeshCreator.h"
 #include "tasks/ThreadProgress.h"
+#include "vtk/MarchingCubes.h"
 #include "MeshgenFixtures.h"
 
 using namespace meshgenfixture;
@@ -370,4 +374,59 @@ TEST(MeshCreator, CancelDuringDecimationLeavesNoMesh)
     EXPECT_GT(progress.seen, from);
     EXPECT_LT(progress.seen, to);
     EXPECT_EQ(creator.polyData(), nullptr);
+}
+
+// The contour step renumbers the extraction's points in the order its
+// triangles first use them, on all cores: the same points and triangles as
+// the walk in order over the extraction, on a surface of many pieces.
+TEST(MeshCreator, ContoursComeInFirstUseOrder)
+{
+    Held mask(raggedBallMask(112));
+    vtkNew<krv::MarchingCubes> extraction;
+    extraction->setMaskDataset(mask.get());
+    extraction->Update();
+    vtkPolyData* raw = extraction->GetOutput();
+    ASSERT_GT(raw->GetNumberOfPolys(), 100000);
+    // The walk in order, as the reference.
+    std::vector<vtkIdType> newId(static_cast<std::size_t>(raw->GetNumberOfPoints()), -1);
+    std::vector<float> points;
+    std::vector<vtkIdType> corners;
+    vtkIdType n = 0;
+    const vtkIdType* ids = nullptr;
+    vtkIdType next = 0;
+    for (raw->GetPolys()->InitTraversal(); raw->GetPolys()->GetNextCell(n, ids);)
+        for (vtkIdType k = 0; k < n; ++k) {
+            vtkIdType& id = newId[static_cast<std::size_t>(ids[k])];
+            if (id < 0) {
+                id = next++;
+                double x[3];
+                raw->GetPoint(ids[k], x);
+                points.insert(points.end(), {float(x[0]), float(x[1]), float(x[2])});
+            }
+            corners.push_back(id);
+        }
+
+    MeshCreator creator;
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    creator.setParameters(p);
+    creator.setImage(mask.get());
+    creator.setMask(mask.get());
+    creator.computeContours(nullptr);
+    vtkPolyData* surface = creator.polyData();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetNumberOfPoints(), next);
+    std::vector<float> got;
+    for (vtkIdType i = 0; i < surface->GetNumberOfPoints(); ++i) {
+        double x[3];
+        surface->GetPoint(i, x);
+        got.insert(got.end(), {float(x[0]), float(x[1]), float(x[2])});
+    }
+    EXPECT_EQ(got, points);
+    std::vector<vtkIdType> gotCorners;
+    for (surface->GetPolys()->InitTraversal(); surface->GetPolys()->GetNextCell(n, ids);) {
+        ASSERT_EQ(n, 3);
+        gotCorners.insert(gotCorners.end(), ids, ids + 3);
+    }
+    EXPECT_EQ(gotCorners, corners);
 }
