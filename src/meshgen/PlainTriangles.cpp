@@ -28,23 +28,29 @@ std::size_t pieceCount(std::size_t corners)
 // piece's largest id goes to `pieceEnd` on the way.
 template <typename Stored>
 bool trianglesValid(const Stored* offsets, const Stored* connectivity, vtkIdType cells, vtkIdType pointCount,
-                    std::vector<std::uint32_t>& pieceEnd)
+                    PlainTriangleView& view)
 {
     const std::size_t corners = static_cast<std::size_t>(3 * cells);
     std::vector<std::uint8_t> good(pieceCount(corners), 0);
-    pieceEnd.assign(good.size(), 0);
+    view.pieceEnd.assign(good.size(), 0);
+    view.pieceJump.assign(good.size(), -1);
     vorl::parallelPieces(good.size(), 0, [&](std::size_t piece) {
         const std::size_t begin = piece * kTrianglePieceCorners, end = std::min(corners, begin + kTrianglePieceCorners);
         bool wrong = false;
-        Stored largest = -1;
+        std::int64_t largest = -1, jump = -1;
         for (std::size_t r = begin; r < end; r += 3) {
             const Stored a = connectivity[r], b = connectivity[r + 1], d = connectivity[r + 2];
             wrong = wrong || offsets[r / 3] != static_cast<Stored>(r) || a < 0 || b < 0 || d < 0 || a >= pointCount ||
                     b >= pointCount || d >= pointCount || a == b || b == d || a == d;
-            largest = std::max(largest, std::max(a, std::max(b, d)));
+            for (const std::int64_t id : {std::int64_t(a), std::int64_t(b), std::int64_t(d)}) {
+                if (id > largest + 1)
+                    jump = std::max(jump, id);
+                largest = std::max(largest, id);
+            }
         }
         good[piece] = !wrong;
-        pieceEnd[piece] = wrong ? 0 : static_cast<std::uint32_t>(largest + 1);
+        view.pieceEnd[piece] = wrong ? 0 : static_cast<std::uint32_t>(largest + 1);
+        view.pieceJump[piece] = jump;
     });
     return offsets[cells] == 3 * cells && detail::allTrue(good);
 }
@@ -82,8 +88,8 @@ bool valid(vtkPolyData* mesh, PlainTriangleView& view)
     const vtkIdType cells = polys->GetNumberOfCells();
     const auto n = static_cast<vtkIdType>(view.points);
     if (view.ids64 != nullptr)
-        return trianglesValid(polys->GetOffsetsArray64()->GetPointer(0), view.ids64, cells, n, view.pieceEnd);
-    return trianglesValid(polys->GetOffsetsArray32()->GetPointer(0), view.ids32, cells, n, view.pieceEnd);
+        return trianglesValid(polys->GetOffsetsArray64()->GetPointer(0), view.ids64, cells, n, view);
+    return trianglesValid(polys->GetOffsetsArray32()->GetPointer(0), view.ids32, cells, n, view);
 }
 
 }  // namespace
@@ -125,24 +131,21 @@ std::vector<std::uint32_t> firstOwnIds(const PlainTriangleView& view)
     return firstOwn;
 }
 
-// From the largest id before it, a new id is always the next one.
-bool pieceInFirstUseOrder(const PlainTriangleView& view, std::size_t piece, std::uint32_t firstOwn)
-{
-    std::int64_t m = std::int64_t(firstOwn) - 1;
-    bool ok = true;
-    for (std::size_t r = view.pieceBegin(piece); r < view.pieceFinish(piece); ++r) {
-        const std::int64_t id = view[r];
-        ok = ok && id <= m + 1;
-        m = std::max(m, id);
-    }
-    return ok;
-}
-
 }  // namespace detail
 
 bool inFirstUseOrder(const PlainTriangleView& view)
 {
-    return inFirstUseOrder(view, [](std::size_t, std::uint32_t) {});
+    if (!view)
+        return false;
+    // A new id is always the next one: past what the piece used before it,
+    // an id may pass only the largest id of the pieces before.
+    const std::vector<std::uint32_t> firstOwn = detail::firstOwnIds(view);
+    if (firstOwn.back() != view.points)
+        return false;
+    for (std::size_t k = 0; k < view.pieces(); ++k)
+        if (view.pieceJump[k] > std::int64_t(firstOwn[k]))
+            return false;
+    return true;
 }
 
 }  // namespace krv

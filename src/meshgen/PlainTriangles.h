@@ -5,8 +5,6 @@
 
 #include <vtkType.h>
 
-#include "core/ParallelFor.h"
-
 class vtkPolyData;
 
 namespace krv {
@@ -31,9 +29,12 @@ struct PlainTriangleView {
     const vtkTypeInt32* ids32 = nullptr;
     std::size_t corners = 0;
     std::size_t points = 0;
-    // Per piece of kTrianglePieceCorners corners, one past its largest id,
-    // taken in the same pass as the check.
+    // Per piece of kTrianglePieceCorners corners, taken in the same pass as
+    // the check: one past its largest id, and its largest id that is more
+    // than one past every id before it in the piece (-1 for none), which
+    // tells first-use order without another pass.
     std::vector<std::uint32_t> pieceEnd;
+    std::vector<std::int64_t> pieceJump;
     std::size_t pieces() const { return pieceEnd.size(); }
     std::size_t pieceBegin(std::size_t k) const { return k * kTrianglePieceCorners; }
     std::size_t pieceFinish(std::size_t k) const
@@ -53,34 +54,12 @@ PlainTriangleView plainTriangleView(vtkPolyData* mesh);
 // cleanTriangles make. Pieces of the triangles then each first use a run
 // of consecutive ids, which lets their points be worked on piece by piece.
 bool inFirstUseOrder(const PlainTriangleView& view);
-// The same check with a second pass of one's own over each piece's ids,
-// perPiece(k, firstOwn) with the first id piece k may use first: it runs
-// on every piece whatever the answer.
-template <typename F>
-bool inFirstUseOrder(const PlainTriangleView& view, F&& perPiece);
 
 namespace detail {
-// One past the largest id of the pieces before each piece, and the check of
-// one piece from there.
+// Per piece the first id it may use first (one past the largest id of the
+// pieces before it), and one past the last at the end.
 std::vector<std::uint32_t> firstOwnIds(const PlainTriangleView& view);
-bool pieceInFirstUseOrder(const PlainTriangleView& view, std::size_t piece, std::uint32_t firstOwn);
 bool allTrue(const std::vector<std::uint8_t>& flags);
 }  // namespace detail
-
-template <typename F>
-bool inFirstUseOrder(const PlainTriangleView& view, F&& perPiece)
-{
-    if (!view)
-        return false;
-    const std::vector<std::uint32_t> firstOwn = detail::firstOwnIds(view);
-    if (firstOwn.back() != view.points)
-        return false;
-    std::vector<std::uint8_t> ordered(view.pieces(), 0);
-    vorl::parallelPieces(view.pieces(), 0, [&](std::size_t k) {
-        ordered[k] = detail::pieceInFirstUseOrder(view, k, firstOwn[k]);
-        perPiece(k, firstOwn[k]);
-    });
-    return detail::allTrue(ordered);
-}
 
 }  // namespace krv

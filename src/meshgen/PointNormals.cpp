@@ -9,10 +9,8 @@
 #include <vtkTriangle.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/ParallelFor.h"
@@ -84,35 +82,31 @@ void normalise(float* n)
 }
 
 // For meshes in first-use order: the triangles cut into fixed pieces, each
-// piece first uses a run of consecutive ids. A point whose triangles all
-// lie in its first piece is summed there, in cell order, with no list of
-// the triangles at each point; the few points that reach into later pieces
-// (`reused`) are summed afterwards in one pass over those pieces' corners
-// at them, in piece order, so every sum still runs over the cells in order.
+// piece first uses a run of consecutive ids. Every piece sums the triangles
+// at its own points, in cell order, with no list of the triangles at each
+// point; a corner at a point an earlier piece owns is kept aside, and those
+// are added afterwards piece by piece in order, so every point's sum still
+// runs over its cells in order (a float sum keeps its bits only in it).
 template <typename T>
-void normalsInFirstUseOrder(const T* x, const PlainTriangleView& view, const std::atomic<std::uint8_t>* reused,
-                            float* out)
+void normalsInFirstUseOrder(const T* x, const PlainTriangleView& view, float* out)
 {
     const std::size_t pieces = view.pieces();
     const std::vector<Index> firstOwn = detail::firstOwnIds(view);
-    // The corners at reused points, per piece in order, with their
-    // triangle's normal.
     struct Late {
         Index point;
         float n[3];
     };
     std::vector<std::vector<Late>> late(pieces);
     vorl::parallelPieces(pieces, 0, [&](std::size_t piece) {
-        const Index own = firstOwn[piece], ownEnd = firstOwn[piece + 1];
-        std::fill(out + 3 * std::size_t(own), out + 3 * std::size_t(ownEnd), 0.0f);
+        const Index own = firstOwn[piece];
+        std::fill(out + 3 * std::size_t(own), out + 3 * std::size_t(firstOwn[piece + 1]), 0.0f);
         std::vector<Late>& kept = late[piece];
-        kept.reserve((view.pieceFinish(piece) - view.pieceBegin(piece)) / 8);
         for (std::size_t r = view.pieceBegin(piece); r < view.pieceFinish(piece); r += 3) {
             float f[3];
             faceNormal(x, view, r / 3, f);
             for (int k = 0; k < 3; ++k) {
                 const Index p = view[r + k];
-                if (reused[p].load(std::memory_order_relaxed) != 0) {
+                if (p < own) {
                     kept.push_back({p, {f[0], f[1], f[2]}});
                     continue;
                 }
@@ -122,9 +116,6 @@ void normalsInFirstUseOrder(const T* x, const PlainTriangleView& view, const std
                 n[2] += f[2];
             }
         }
-        for (Index p = own; p < ownEnd; ++p)
-            if (reused[p].load(std::memory_order_relaxed) == 0)
-                normalise(out + 3 * std::size_t(p));
     });
     for (const std::vector<Late>& corners : late)
         for (const Late& c : corners) {
@@ -135,8 +126,7 @@ void normalsInFirstUseOrder(const T* x, const PlainTriangleView& view, const std
         }
     vorl::parallelPieces(pieces, 0, [&](std::size_t piece) {
         for (Index p = firstOwn[piece]; p < firstOwn[piece + 1]; ++p)
-            if (reused[p].load(std::memory_order_relaxed) != 0)
-                normalise(out + 3 * std::size_t(p));
+            normalise(out + 3 * std::size_t(p));
     });
 }
 
@@ -152,31 +142,21 @@ vtkSmartPointer<vtkPolyData> PointNormals::withNormals(vtkPolyData* mesh)
         return nullptr;
     const std::size_t points = static_cast<std::size_t>(mesh->GetNumberOfPoints());
     vtkDataArray* data = mesh->GetPoints()->GetData();
-    // The points a piece uses that an earlier piece used first, marked in
-    // the pass that checks the order (zeroed on allocation).
-    std::unique_ptr<std::atomic<std::uint8_t>[]> reused(new std::atomic<std::uint8_t>[points]());
-    const bool firstUse = inFirstUseOrder(view, [&](std::size_t piece, Index firstOwn) {
-        for (std::size_t r = view.pieceBegin(piece); r < view.pieceFinish(piece); ++r)
-            if (view[r] < firstOwn)
-                reused[view[r]].store(1, std::memory_order_relaxed);
-    });
-    if (firstUse) {
+    if (inFirstUseOrder(view)) {
         auto normals = vtkSmartPointer<vtkFloatArray>::New();
         normals->SetName("Normals");
         normals->SetNumberOfComponents(3);
         normals->SetNumberOfTuples(static_cast<vtkIdType>(points));
         if (auto* f = vtkFloatArray::FastDownCast(data))
-            normalsInFirstUseOrder(f->GetPointer(0), view, reused.get(), normals->GetPointer(0));
+            normalsInFirstUseOrder(f->GetPointer(0), view, normals->GetPointer(0));
         else
-            normalsInFirstUseOrder(vtkDoubleArray::FastDownCast(data)->GetPointer(0), view, reused.get(),
-                                   normals->GetPointer(0));
+            normalsInFirstUseOrder(vtkDoubleArray::FastDownCast(data)->GetPointer(0), view, normals->GetPointer(0));
         auto result = vtkSmartPointer<vtkPolyData>::New();
         result->SetPoints(mesh->GetPoints());
         result->SetPolys(mesh->GetPolys());
         result->GetPointData()->SetNormals(normals);
         return result;
     }
-    reused.reset();
     const std::vector<Index> ids = plainTriangleIds(mesh);
     const std::size_t triangles = ids.size() / 3;
 

@@ -13,7 +13,7 @@ namespace krv {
 // bit; computed in parallel pieces over the triangles and the points
 // instead of one pass each. A mesh in first-use order (inFirstUseOrder)
 // needs no list of the triangles at each point: its memory is the normals
-// and a byte per point.
+// and the corners where pieces meet.
 class PointNormals {
 public:
     // True for what `withNormals` takes: the meshes of plainTriangleIds,
