@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
 #include <vector>
@@ -430,3 +433,67 @@ TEST(MeshCreator, ContoursComeInFirstUseOrder)
     }
     EXPECT_EQ(gotCorners, corners);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator sees every heap block of the process, VTK's
+// arrays and the voxel blocks included: its hooks give the heap's exact
+// high-water mark, which the resident size of a small run cannot.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+
+namespace {
+
+std::atomic<bool> countingHeap{false};
+std::atomic<long long> heapNow{0}, heapPeak{0};
+
+void onMalloc(const volatile void*, std::size_t bytes)
+{
+    if (!countingHeap.load(std::memory_order_relaxed))
+        return;
+    const long long now = heapNow.fetch_add(static_cast<long long>(bytes)) + static_cast<long long>(bytes);
+    long long peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void onFree(const volatile void* block)
+{
+    if (countingHeap.load(std::memory_order_relaxed))
+        heapNow.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(block)));
+}
+
+}  // namespace
+
+// The window's mesh step for a mask alone holds at most half a mesh more
+// than the mesh it makes: the surface is renumbered, given normals and
+// cleaned without a second copy of it.
+TEST(MeshCreator, MeshStepHoldsLittleMoreThanItsMesh)
+{
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    ASSERT_NE(installed, 0);
+    Held mask(raggedBallMask(128));
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    vtkSmartPointer<vtkPolyData> mesh;
+    {
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(mask.get());
+        creator.setMask(mask.get());
+        heapNow = 0;
+        heapPeak = 0;
+        countingHeap = true;
+        creator.run();
+        countingHeap = false;
+        mesh = creator.polyData();
+    }
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetPointData()->GetNormals(), nullptr);
+    const double meshBytes = 1024.0 * double(mesh->GetActualMemorySize());
+    ASSERT_GT(mesh->GetNumberOfPolys(), 100000);
+    EXPECT_LE(double(heapPeak.load()), 1.5 * meshBytes) << "peak " << heapPeak.load() << " bytes, mesh " << meshBytes;
+}
+#endif
