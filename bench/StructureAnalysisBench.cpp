@@ -7,17 +7,21 @@
 // meshes.
 // bench/structure_analysis_vs_vtk.py runs the same filters from Python.
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <unistd.h>
 
 #include <QCoreApplication>
 
@@ -74,23 +78,47 @@ long statusKiB(const char* key)
     return 0;
 }
 
-// Peak resident memory above the start of `work`, and what stays resident
-// once it returned, in KiB. Memory the allocator kept from earlier runs goes
-// back to the system first: left resident, it would serve whichever side
-// runs next and hide its working set.
+// Peak resident memory of `work` and what stays resident once it returned,
+// in KiB, both above the lowest resident size seen from its start to its
+// end (sampled every millisecond, the end included): memory that was
+// resident before and that the work frees (a cache of the mesh rebuilt, a
+// thread's cached stack) is not the work's, and counted from the start it
+// made what stays read negative. Memory the allocator kept from earlier
+// runs goes back to the system first: left resident, it would serve
+// whichever side runs next and hide its working set.
 struct Resident {
     long peak = 0;
     long kept = 0;
 };
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 Resident residentAboveKiB(const std::function<void()>& work)
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
-    const long before = statusKiB("VmRSS:");
+    std::atomic<long> lowest{residentKiB()};
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done.load()) {
+            const long now = residentKiB();
+            if (now < lowest.load())
+                lowest.store(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     work();
-    return {statusKiB("VmHWM:") - before, statusKiB("VmRSS:") - before};
+    done.store(true);
+    watch.join();
+    const long after = residentKiB();
+    const long floor = std::min(lowest.load(), after);
+    return {statusKiB("VmHWM:") - floor, after - floor};
 }
 
 // As the tool: the cell bounds taken first, then one run per measure, all

@@ -12,9 +12,9 @@ same label, voxel count, upper corner, mask size and set voxels.
 
 Also prints the tool's whole run on the 256^3 dumbbell (BM_ToolSplit)
 against the pipeline alone on the same cut-out part (BM_ToolSplitPipelineOnly)
-in the same run: the tool's share on top of the pipeline is the cut-out, the
-contact surfaces, the merge and the new components' masks. Target: at most
-1.1.
+in the same run, in interleaved pairs (medians of --pairs each): the tool's
+share on top of the pipeline is the cut-out, the contact surfaces, the merge
+and the new components' masks. Target: at most 1.1.
 
 scipy runs on one thread; ours gets the cores given in --threads (default
 3, through taskset when there) and shares the labelling among them.
@@ -27,6 +27,7 @@ import argparse
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -63,6 +64,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bench")
     ap.add_argument("--threads", type=int, default=3)
+    ap.add_argument("--pairs", type=int, default=7)
     args = ap.parse_args()
     program = benchlib.find_bench("bench_tools_separation", args.bench)
     prefix = []
@@ -100,14 +102,18 @@ def main():
         print(f"component analysis ratio (target <= 1.0): {our_time / their_time:.3f}")
         benchlib.compare("component_analysis", our_time / their_time, 1.0)
 
-        splits = {}
-        for name in ("BM_ToolSplitPipelineOnly", "BM_ToolSplit"):
-            best = min(ours(name)[0] for _ in range(5))
-            splits[name] = best
-        print(f"dumbbell 256^3: tool run {splits['BM_ToolSplit'] * 1e3:.1f} ms, "
-              f"pipeline alone {splits['BM_ToolSplitPipelineOnly'] * 1e3:.1f} ms, "
-              f"ratio (target <= 1.1): {splits['BM_ToolSplit'] / splits['BM_ToolSplitPipelineOnly']:.3f}")
-        benchlib.compare("tool_split/pipeline_only", splits["BM_ToolSplit"] / splits["BM_ToolSplitPipelineOnly"], 1.1)
+        # Interleaved pairs, the order alternating, and the medians: on a
+        # loaded machine a stretch of load then falls on both jobs alike.
+        splits = {"BM_ToolSplitPipelineOnly": [], "BM_ToolSplit": []}
+        for i in range(args.pairs):
+            names = list(splits)
+            for name in names if i % 2 == 0 else reversed(names):
+                splits[name].append(ours(name)[0])
+        tool = statistics.median(splits["BM_ToolSplit"])
+        pipeline = statistics.median(splits["BM_ToolSplitPipelineOnly"])
+        print(f"dumbbell 256^3: tool run {tool * 1e3:.1f} ms, pipeline alone {pipeline * 1e3:.1f} ms "
+              f"(medians of {args.pairs} interleaved pairs), ratio (target <= 1.1): {tool / pipeline:.3f}")
+        benchlib.compare("tool_split/pipeline_only", tool / pipeline, 1.1)
 
 
 if __name__ == "__main__":

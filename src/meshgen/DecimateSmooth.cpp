@@ -350,13 +350,15 @@ void DecimateSmooth::normals(ThreadSubProgress* sub)
 {
     if (outputMesh == nullptr)
         return;
-    if (krv::PointNormals::handles(outputMesh)) {
-        vtkSmartPointer<vtkPolyData> completed;
-        if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred,
-                           [&] { completed = krv::PointNormals::withNormals(outputMesh); })) {
-            setOutput(nullptr);
-            return;
-        }
+    // PointNormals takes what it handles (null for anything else, which goes
+    // to the filter): asked once, since its checks read the whole mesh.
+    vtkSmartPointer<vtkPolyData> completed;
+    if (!guardedUpdate("DecimateSmooth::normals", kUnknownOccurred,
+                       [&] { completed = krv::PointNormals::withNormals(outputMesh); })) {
+        setOutput(nullptr);
+        return;
+    }
+    if (completed) {
         if (sub != nullptr)
             sub->update(1.0);
         setOutput(completed);

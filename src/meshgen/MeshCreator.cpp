@@ -3,6 +3,9 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
 #include <vtkCellArrayIterator.h>
+#include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
+#include <vtkIdTypeArray.h>
 #include <vtkCellData.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -12,12 +15,17 @@
 #include <vtkPolyData.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "core/DatasetBoundingBox.h"
+#include "core/ParallelFor.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/AxisResample.h"
 #include "datasetops/ContentQueries.h"
@@ -29,6 +37,7 @@
 #include "datasetops/VoxelBoundingBox.h"
 #include "meshgen/DecimateSmooth.h"
 #include "meshgen/FilterGuard.h"
+#include "meshgen/PlainTriangles.h"
 #include "meshgen/TriangleCleanup.h"
 #include "tasks/ThreadProgress.h"
 #include "tools/thresholds/ThresholdEstimator.h"
@@ -49,11 +58,115 @@ void report(ThreadSubProgress* sub, double v)
         sub->update(v);
 }
 
+template <typename Array>
+void copyPoint(Array* from, std::size_t at, Array* to, std::size_t id)
+{
+    const auto* p = from->GetPointer(0) + 3 * at;
+    auto* q = to->GetPointer(0) + 3 * id;
+    q[0] = p[0];
+    q[1] = p[1];
+    q[2] = p[2];
+}
+
+// inFirstUseOrder on all cores for plain triangles in 64-bit cells, null
+// where that does not apply. Each point's first corner is the least corner
+// index at it (an atomic minimum); the pieces of the corners then count
+// their first corners, and numbering them from each piece's running start
+// gives the ids the walk in order gives. With `inPlace` the cells are
+// renumbered where they are (the mesh is spent), else into new ones.
+vtkSmartPointer<vtkPolyData> inFirstUseOrderParallel(vtkPolyData* mesh, bool inPlace)
+{
+    const krv::PlainTriangleView view = krv::plainTriangleView(mesh);
+    if (!view || view.ids64 == nullptr)
+        return nullptr;
+    vtkDataArray* data = mesh->GetPoints()->GetData();
+    auto* floats = vtkFloatArray::FastDownCast(data);
+    auto* doubles = vtkDoubleArray::FastDownCast(data);
+    const std::size_t points = view.points, corners = view.corners;
+    constexpr std::size_t piece = krv::kTrianglePieceCorners;
+    const std::size_t pieces = (corners + piece - 1) / piece;
+    constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
+    const std::size_t pointPieces = (points + piece - 1) / piece;
+
+    std::unique_ptr<std::atomic<std::uint32_t>[]> first(new std::atomic<std::uint32_t>[points]);
+    vorl::parallelPieces(pointPieces, 0, [&](std::size_t k) {
+        for (std::size_t p = k * piece; p < std::min(points, (k + 1) * piece); ++p)
+            first[p].store(unset, std::memory_order_relaxed);
+    });
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        for (std::size_t r = k * piece; r < std::min(corners, (k + 1) * piece); ++r) {
+            std::atomic<std::uint32_t>& f = first[view[r]];
+            std::uint32_t seen = f.load(std::memory_order_relaxed);
+            while (r < seen && !f.compare_exchange_weak(seen, static_cast<std::uint32_t>(r), std::memory_order_relaxed)) {
+            }
+        }
+    });
+    std::vector<std::uint32_t> start(pieces + 1, 0);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        std::uint32_t n = 0;
+        for (std::size_t r = k * piece; r < std::min(corners, (k + 1) * piece); ++r)
+            n += first[view[r]].load(std::memory_order_relaxed) == r;
+        start[k + 1] = n;
+    });
+    for (std::size_t k = 0; k < pieces; ++k)
+        start[k + 1] += start[k];
+    const std::size_t used = start[pieces];
+
+    std::vector<std::uint32_t> newId(points, unset);
+    vtkSmartPointer<vtkDataArray> moved = vtk::TakeSmartPointer(data->NewInstance());
+    moved->SetNumberOfComponents(3);
+    moved->SetNumberOfTuples(static_cast<vtkIdType>(used));
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        std::uint32_t next = start[k];
+        for (std::size_t r = k * piece; r < std::min(corners, (k + 1) * piece); ++r) {
+            const std::uint32_t p = view[r];
+            if (first[p].load(std::memory_order_relaxed) != r)
+                continue;
+            newId[p] = next;
+            if (floats)
+                copyPoint(floats, p, static_cast<vtkFloatArray*>(moved.Get()), next);
+            else
+                copyPoint(doubles, p, static_cast<vtkDoubleArray*>(moved.Get()), next);
+            ++next;
+        }
+    });
+    first.reset();
+
+    vtkCellArray* polys = mesh->GetPolys();
+    vtkSmartPointer<vtkCellArray> cells;
+    vtkIdType* out = nullptr;
+    if (inPlace) {
+        cells = polys;
+        out = polys->GetConnectivityArray64()->GetPointer(0);
+    } else {
+        auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+        connectivity->SetNumberOfValues(static_cast<vtkIdType>(corners));
+        out = connectivity->GetPointer(0);
+        cells = vtkSmartPointer<vtkCellArray>::New();
+        cells->SetData(polys->GetOffsetsArray64(), connectivity);
+    }
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        for (std::size_t r = k * piece; r < std::min(corners, (k + 1) * piece); ++r)
+            out[r] = newId[view[r]];
+    });
+    if (inPlace)
+        polys->Modified();
+    auto reordered = vtkSmartPointer<vtkPoints>::New();
+    reordered->SetData(moved);
+    auto result = vtkSmartPointer<vtkPolyData>::New();
+    result->SetPoints(reordered);
+    result->SetPolys(cells);
+    return result;
+}
+
 // The surface with its points numbered in the order the triangles first use
 // them. The extraction numbers points per slab, far from the triangles that
 // share them; the decimation walks triangles and points together and runs
 // markedly quicker on neighbours that lie close in memory. A mesh with point
-// data or cells other than triangles is returned unchanged.
+// data or cells other than triangles is returned unchanged. A mesh held
+// nowhere else (the extraction's own output, its filter gone) is spent: its
+// cells are renumbered where they are, so that the surface is not held
+// twice.
 vtkSmartPointer<vtkPolyData> inFirstUseOrder(vtkPolyData* mesh)
 {
     vtkPoints* points = mesh ? mesh->GetPoints() : nullptr;
@@ -63,6 +176,10 @@ vtkSmartPointer<vtkPolyData> inFirstUseOrder(vtkPolyData* mesh)
         mesh->GetNumberOfLines() > 0 || mesh->GetNumberOfStrips() > 0 ||
         polys->GetNumberOfConnectivityIds() != 3 * polys->GetNumberOfCells())
         return mesh;
+    const bool spent = mesh->GetReferenceCount() == 1 && polys->GetReferenceCount() == 1 &&
+                       polys->IsStorage64Bit() && polys->GetConnectivityArray64()->GetReferenceCount() == 1;
+    if (vtkSmartPointer<vtkPolyData> fast = inFirstUseOrderParallel(mesh, spent))
+        return fast;
     const vtkIdType pointCount = points->GetNumberOfPoints();
     std::vector<vtkIdType> newId(static_cast<std::size_t>(pointCount), -1);
     auto reordered = vtkSmartPointer<vtkPoints>::New();
@@ -502,7 +619,11 @@ void MeshCreator::computeContours(ThreadSubProgress* sub)
     if (guardedUpdate("MeshCreator::computeContours", kUnknownOccurred,
                       [&] {
                           filter->Update();
-                          surface = inFirstUseOrder(filter->GetOutput());
+                          // The filter goes first: its output is then ours
+                          // alone and is renumbered where it lies.
+                          vtkSmartPointer<vtkPolyData> extracted = filter->GetOutput();
+                          filter = nullptr;
+                          surface = inFirstUseOrder(extracted);
                       }))
         setPolyData(surface);
     else

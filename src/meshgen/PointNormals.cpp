@@ -53,22 +53,114 @@ void triangleNormals(const T* x, const std::vector<Index>& ids, float* out)
 bool PointNormals::handles(vtkPolyData* mesh)
 {
     return mesh != nullptr && mesh->GetPointData()->GetNumberOfArrays() == 0 &&
-           mesh->GetCellData()->GetNumberOfArrays() == 0 && !plainTriangleIds(mesh).empty();
+           mesh->GetCellData()->GetNumberOfArrays() == 0 && plainTriangleView(mesh);
 }
+
+namespace {
+
+template <typename T>
+void faceNormal(const T* x, const PlainTriangleView& view, std::size_t t, float out[3])
+{
+    double v[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 3; ++d)
+            v[k][d] = static_cast<double>(x[3 * std::size_t(view[3 * t + k]) + d]);
+    double n[3];
+    vtkTriangle::ComputeNormal(v[0], v[1], v[2], n);
+    for (int d = 0; d < 3; ++d)
+        out[d] = static_cast<float>(n[d]);
+}
+
+// The filter's arithmetic: the squared length summed in float, its root
+// and the quotients in double.
+void normalise(float* n)
+{
+    const double length = std::sqrt(static_cast<double>(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]));
+    if (length != 0.0)
+        for (int d = 0; d < 3; ++d)
+            n[d] = static_cast<float>(n[d] / length);
+}
+
+// For meshes in first-use order: the triangles cut into fixed pieces, each
+// piece first uses a run of consecutive ids. Every piece sums the triangles
+// at its own points, in cell order, with no list of the triangles at each
+// point; a corner at a point an earlier piece owns is kept aside, and those
+// are added afterwards piece by piece in order, so every point's sum still
+// runs over its cells in order (a float sum keeps its bits only in it).
+template <typename T>
+void normalsInFirstUseOrder(const T* x, const PlainTriangleView& view, float* out)
+{
+    const std::size_t pieces = view.pieces();
+    const std::vector<Index> firstOwn = detail::firstOwnIds(view);
+    struct Late {
+        Index point;
+        float n[3];
+    };
+    std::vector<std::vector<Late>> late(pieces);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t piece) {
+        const Index own = firstOwn[piece];
+        std::fill(out + 3 * std::size_t(own), out + 3 * std::size_t(firstOwn[piece + 1]), 0.0f);
+        std::vector<Late>& kept = late[piece];
+        for (std::size_t r = view.pieceBegin(piece); r < view.pieceFinish(piece); r += 3) {
+            float f[3];
+            faceNormal(x, view, r / 3, f);
+            for (int k = 0; k < 3; ++k) {
+                const Index p = view[r + k];
+                if (p < own) {
+                    kept.push_back({p, {f[0], f[1], f[2]}});
+                    continue;
+                }
+                float* n = out + 3 * std::size_t(p);
+                n[0] += f[0];
+                n[1] += f[1];
+                n[2] += f[2];
+            }
+        }
+    });
+    for (const std::vector<Late>& corners : late)
+        for (const Late& c : corners) {
+            float* n = out + 3 * std::size_t(c.point);
+            n[0] += c.n[0];
+            n[1] += c.n[1];
+            n[2] += c.n[2];
+        }
+    vorl::parallelPieces(pieces, 0, [&](std::size_t piece) {
+        for (Index p = firstOwn[piece]; p < firstOwn[piece + 1]; ++p)
+            normalise(out + 3 * std::size_t(p));
+    });
+}
+
+}  // namespace
 
 vtkSmartPointer<vtkPolyData> PointNormals::withNormals(vtkPolyData* mesh)
 {
     if (mesh == nullptr || mesh->GetPointData()->GetNumberOfArrays() > 0 ||
         mesh->GetCellData()->GetNumberOfArrays() > 0)
         return nullptr;
-    const std::vector<Index> ids = plainTriangleIds(mesh);
-    if (ids.empty())
+    const PlainTriangleView view = plainTriangleView(mesh);
+    if (!view)
         return nullptr;
     const std::size_t points = static_cast<std::size_t>(mesh->GetNumberOfPoints());
+    vtkDataArray* data = mesh->GetPoints()->GetData();
+    if (inFirstUseOrder(view)) {
+        auto normals = vtkSmartPointer<vtkFloatArray>::New();
+        normals->SetName("Normals");
+        normals->SetNumberOfComponents(3);
+        normals->SetNumberOfTuples(static_cast<vtkIdType>(points));
+        if (auto* f = vtkFloatArray::FastDownCast(data))
+            normalsInFirstUseOrder(f->GetPointer(0), view, normals->GetPointer(0));
+        else
+            normalsInFirstUseOrder(vtkDoubleArray::FastDownCast(data)->GetPointer(0), view, normals->GetPointer(0));
+        auto result = vtkSmartPointer<vtkPolyData>::New();
+        result->SetPoints(mesh->GetPoints());
+        result->SetPolys(mesh->GetPolys());
+        result->GetPointData()->SetNormals(normals);
+        return result;
+    }
+    const std::vector<Index> ids = plainTriangleIds(mesh);
     const std::size_t triangles = ids.size() / 3;
 
     std::vector<float> faces(3 * triangles);
-    vtkDataArray* data = mesh->GetPoints()->GetData();
     if (auto* f = vtkFloatArray::FastDownCast(data))
         triangleNormals(f->GetPointer(0), ids, faces.data());
     else

@@ -11,7 +11,9 @@ namespace krv {
 // only: each triangle's unit normal as the filter computes it, stored as
 // float, summed at its corners in cell order and normalised, to the last
 // bit; computed in parallel pieces over the triangles and the points
-// instead of one pass each.
+// instead of one pass each. A mesh in first-use order (inFirstUseOrder)
+// needs no list of the triangles at each point: its memory is the normals
+// and the corners where pieces meet.
 class PointNormals {
 public:
     // True for what `withNormals` takes: the meshes of plainTriangleIds,

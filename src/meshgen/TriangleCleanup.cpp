@@ -11,12 +11,15 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "core/ParallelFor.h"
 #include "meshgen/PlainTriangles.h"
 
 namespace krv {
@@ -43,42 +46,100 @@ std::uint64_t bitsOf(T v)
     }
 }
 
-// True when two of the listed points lie on each other or a coordinate is
-// not finite: then the filter's own merging decides.
 template <typename T>
-bool anyCoincident(const T* x, const std::vector<std::uint32_t>& used)
+std::uint64_t pointHash(const T* p)
 {
-    std::size_t capacity = 1024;
-    while (capacity < 2 * used.size())
-        capacity *= 2;
-    std::vector<std::uint32_t> table(capacity, kUnset);
-    for (std::uint32_t id : used) {
-        const T* p = x + 3 * static_cast<std::size_t>(id);
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            return true;
-        std::uint64_t h = bitsOf(p[0]) * 0x9E3779B97F4A7C15ull;
-        h = (h ^ bitsOf(p[1])) * 0xC2B2AE3D27D4EB4Full;
-        h = (h ^ bitsOf(p[2])) * 0x165667B19E3779F9ull;
-        std::size_t slot = static_cast<std::size_t>(h >> 20) & (capacity - 1);
-        for (;; slot = (slot + 1) & (capacity - 1)) {
-            const std::uint32_t other = table[slot];
-            if (other == kUnset) {
-                table[slot] = id;
-                break;
-            }
-            const T* q = x + 3 * static_cast<std::size_t>(other);
-            if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2])
-                return true;
+    std::uint64_t h = bitsOf(p[0]) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ bitsOf(p[1])) * 0xC2B2AE3D27D4EB4Full;
+    return (h ^ bitsOf(p[2])) * 0x165667B19E3779F9ull;
+}
+
+// True when two of the listed points (`used`, or every point when null) lie
+// on each other or a coordinate is not finite: then the filter's own
+// merging decides. The points are sorted into buckets by their hash, and
+// each bucket is searched with a table of its own small enough for a
+// core's cache, all on every core.
+template <typename T>
+bool anyCoincident(const T* x, std::size_t count, const std::uint32_t* used)
+{
+    constexpr std::size_t piece = std::size_t(1) << 16;
+    constexpr int bucketBits = 8;
+    constexpr std::size_t buckets = std::size_t(1) << bucketBits;
+    const std::size_t pieces = (count + piece - 1) / piece;
+    const auto idAt = [&](std::size_t i) { return used != nullptr ? used[i] : static_cast<std::uint32_t>(i); };
+    const auto bucketOf = [](std::uint64_t h) { return static_cast<std::size_t>(h >> (64 - bucketBits)); };
+    // Per piece, how many of its points fall in each bucket.
+    std::vector<std::uint32_t> counts(pieces * buckets, 0);
+    std::atomic<bool> found{false};
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        std::uint32_t* c = counts.data() + k * buckets;
+        for (std::size_t i = k * piece; i < std::min(count, (k + 1) * piece); ++i) {
+            const T* p = x + 3 * static_cast<std::size_t>(idAt(i));
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                found.store(true, std::memory_order_relaxed);
+            ++c[bucketOf(pointHash(p))];
         }
-    }
-    return false;
+    });
+    if (found.load())
+        return true;
+    // Bucket by bucket, each piece's share in piece order.
+    std::vector<std::size_t> start(pieces * buckets + 1, 0);
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < buckets; ++b)
+        for (std::size_t k = 0; k < pieces; ++k) {
+            start[b * pieces + k] = at;
+            at += counts[k * buckets + b];
+        }
+    start[pieces * buckets] = at;
+    // The points themselves, bucket by bucket: each bucket's search then
+    // reads only its own entries.
+    struct Entry {
+        T p[3];
+    };
+    std::vector<Entry> sorted(count);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        std::vector<std::size_t> next(buckets);
+        for (std::size_t b = 0; b < buckets; ++b)
+            next[b] = start[b * pieces + k];
+        for (std::size_t i = k * piece; i < std::min(count, (k + 1) * piece); ++i) {
+            const T* p = x + 3 * static_cast<std::size_t>(idAt(i));
+            Entry& e = sorted[next[bucketOf(pointHash(p))]++];
+            e.p[0] = p[0];
+            e.p[1] = p[1];
+            e.p[2] = p[2];
+        }
+    });
+    vorl::parallelPieces(buckets, 0, [&](std::size_t b) {
+        const std::size_t first = start[b * pieces], last = start[(b + 1) * pieces];
+        std::size_t capacity = 64;
+        while (capacity < 2 * (last - first))
+            capacity *= 2;
+        std::vector<std::uint32_t> table(capacity, kUnset);
+        for (std::size_t i = first; i < last && !found.load(std::memory_order_relaxed); ++i) {
+            const T* p = sorted[i].p;
+            std::size_t slot = static_cast<std::size_t>(pointHash(p) >> 20) & (capacity - 1);
+            for (;; slot = (slot + 1) & (capacity - 1)) {
+                const std::uint32_t other = table[slot];
+                if (other == kUnset) {
+                    table[slot] = static_cast<std::uint32_t>(i - first);
+                    break;
+                }
+                const T* q = sorted[first + other].p;
+                if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+                    found.store(true, std::memory_order_relaxed);
+                    break;
+                }
+            }
+        }
+    });
+    return found.load();
 }
 
 template <typename T, typename Array>
 vtkSmartPointer<vtkDataArray> reorderedPoints(Array* source, const std::vector<std::uint32_t>& order, bool& coincident)
 {
     const T* x = source->GetPointer(0);
-    coincident = anyCoincident(x, order);
+    coincident = anyCoincident(x, order.size(), order.data());
     if (coincident)
         return nullptr;
     auto result = vtkSmartPointer<Array>::New();
@@ -96,10 +157,44 @@ vtkSmartPointer<vtkDataArray> reorderedPoints(Array* source, const std::vector<s
 
 }  // namespace
 
+namespace {
+
+// The mesh itself, when it is in the order the filter makes and nothing
+// merges: its arrays are shared, not copied, which would double the
+// mesh's memory for a copy equal to it. Null when this does not apply.
+vtkSmartPointer<vtkPolyData> alreadyClean(vtkPolyData* mesh, const PlainTriangleView& view, bool& coincident)
+{
+    coincident = false;
+    // The filter's cells are 64-bit; others are renumbered into such.
+    if (view.ids64 == nullptr || !inFirstUseOrder(view))
+        return nullptr;
+    vtkDataArray* data = mesh->GetPoints()->GetData();
+    if (auto* f = vtkFloatArray::FastDownCast(data))
+        coincident = anyCoincident(f->GetPointer(0), view.points, nullptr);
+    else
+        coincident = anyCoincident(vtkDoubleArray::FastDownCast(data)->GetPointer(0), view.points, nullptr);
+    if (coincident)
+        return nullptr;
+    auto result = vtkSmartPointer<vtkPolyData>::New();
+    result->SetPoints(mesh->GetPoints());
+    result->SetPolys(mesh->GetPolys());
+    vtkPointData* from = mesh->GetPointData();
+    vtkPointData* to = result->GetPointData();
+    for (int i = 0; i < from->GetNumberOfArrays(); ++i)
+        to->AddArray(from->GetAbstractArray(i));
+    for (int a = 0; a < vtkDataSetAttributes::NUM_ATTRIBUTES; ++a)
+        if (vtkAbstractArray* active = from->GetAbstractAttribute(a))
+            if (active->GetName() != nullptr)
+                to->SetActiveAttribute(active->GetName(), a);
+    return result;
+}
+
+}  // namespace
+
 vtkSmartPointer<vtkPolyData> cleanTriangles(vtkPolyData* mesh)
 {
-    const std::vector<std::uint32_t> ids = plainTriangleIds(mesh);
-    if (ids.empty() || mesh->GetCellData()->GetNumberOfArrays() > 0)
+    const PlainTriangleView view = plainTriangleView(mesh);
+    if (!view || mesh->GetCellData()->GetNumberOfArrays() > 0)
         return nullptr;
     // Ids are copied only on request and unnamed arrays cannot keep a role:
     // such point data is the filter's to handle.
@@ -109,6 +204,12 @@ vtkSmartPointer<vtkPolyData> cleanTriangles(vtkPolyData* mesh)
     for (int i = 0; i < pointData->GetNumberOfArrays(); ++i)
         if (pointData->GetAbstractArray(i)->GetName() == nullptr)
             return nullptr;
+    bool coincident = false;
+    if (vtkSmartPointer<vtkPolyData> same = alreadyClean(mesh, view, coincident))
+        return same;
+    if (coincident)
+        return nullptr;
+    const std::vector<std::uint32_t> ids = plainTriangleIds(mesh);
     vtkPoints* points = mesh->GetPoints();
     const std::size_t pointCount = static_cast<std::size_t>(points->GetNumberOfPoints());
 
@@ -128,7 +229,6 @@ vtkSmartPointer<vtkPolyData> cleanTriangles(vtkPolyData* mesh)
         conn[k] = id;
     }
 
-    bool coincident = false;
     vtkSmartPointer<vtkDataArray> moved;
     if (auto* f = vtkFloatArray::FastDownCast(points->GetData()))
         moved = reorderedPoints<float>(f, order, coincident);

@@ -1579,6 +1579,12 @@ bool SurfaceWalk::walkByRows(std::int64_t denominator)
         triangles = rowTriangleFirst[rowCount];
     }
 
+    // The filter's room sized by its estimate goes before the exact blocks
+    // come: held beside them it was most of the run's peak above the surface
+    // (the cells' room is four ids per estimated point, offsets and ids).
+    directPoints->Initialize();
+    directPoints->SetNumberOfComponents(3);
+    cells->Initialize();
     directPoints->SetArray(static_cast<float*>(allocateOutput(static_cast<std::size_t>(3 * points) * sizeof(float))),
                            3 * points, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE);
     std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[static_cast<std::size_t>(points) + 1]);

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <vtkCellArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelMemory.h"
 #include "meshgen/MeshCreator.h"
 #include "tasks/ThreadProgress.h"
+#include "vtk/MarchingCubes.h"
 #include "MeshgenFixtures.h"
 
 using namespace meshgenfixture;
@@ -371,3 +378,122 @@ TEST(MeshCreator, CancelDuringDecimationLeavesNoMesh)
     EXPECT_LT(progress.seen, to);
     EXPECT_EQ(creator.polyData(), nullptr);
 }
+
+// The contour step renumbers the extraction's points in the order its
+// triangles first use them, on all cores: the same points and triangles as
+// the walk in order over the extraction, on a surface of many pieces.
+TEST(MeshCreator, ContoursComeInFirstUseOrder)
+{
+    Held mask(raggedBallMask(112));
+    vtkNew<krv::MarchingCubes> extraction;
+    extraction->setMaskDataset(mask.get());
+    extraction->Update();
+    vtkPolyData* raw = extraction->GetOutput();
+    ASSERT_GT(raw->GetNumberOfPolys(), 100000);
+    // The walk in order, as the reference.
+    std::vector<vtkIdType> newId(static_cast<std::size_t>(raw->GetNumberOfPoints()), -1);
+    std::vector<float> points;
+    std::vector<vtkIdType> corners;
+    vtkIdType n = 0;
+    const vtkIdType* ids = nullptr;
+    vtkIdType next = 0;
+    for (raw->GetPolys()->InitTraversal(); raw->GetPolys()->GetNextCell(n, ids);)
+        for (vtkIdType k = 0; k < n; ++k) {
+            vtkIdType& id = newId[static_cast<std::size_t>(ids[k])];
+            if (id < 0) {
+                id = next++;
+                double x[3];
+                raw->GetPoint(ids[k], x);
+                points.insert(points.end(), {float(x[0]), float(x[1]), float(x[2])});
+            }
+            corners.push_back(id);
+        }
+
+    MeshCreator creator;
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    creator.setParameters(p);
+    creator.setImage(mask.get());
+    creator.setMask(mask.get());
+    creator.computeContours(nullptr);
+    vtkPolyData* surface = creator.polyData();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetNumberOfPoints(), next);
+    std::vector<float> got;
+    for (vtkIdType i = 0; i < surface->GetNumberOfPoints(); ++i) {
+        double x[3];
+        surface->GetPoint(i, x);
+        got.insert(got.end(), {float(x[0]), float(x[1]), float(x[2])});
+    }
+    EXPECT_EQ(got, points);
+    std::vector<vtkIdType> gotCorners;
+    for (surface->GetPolys()->InitTraversal(); surface->GetPolys()->GetNextCell(n, ids);) {
+        ASSERT_EQ(n, 3);
+        gotCorners.insert(gotCorners.end(), ids, ids + 3);
+    }
+    EXPECT_EQ(gotCorners, corners);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator sees every heap block of the process, VTK's
+// arrays and the voxel blocks included: its hooks give the heap's exact
+// high-water mark, which the resident size of a small run cannot.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+
+namespace {
+
+std::atomic<bool> countingHeap{false};
+std::atomic<long long> heapNow{0}, heapPeak{0};
+
+void onMalloc(const volatile void*, std::size_t bytes)
+{
+    if (!countingHeap.load(std::memory_order_relaxed))
+        return;
+    const long long now = heapNow.fetch_add(static_cast<long long>(bytes)) + static_cast<long long>(bytes);
+    long long peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void onFree(const volatile void* block)
+{
+    if (countingHeap.load(std::memory_order_relaxed))
+        heapNow.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(block)));
+}
+
+}  // namespace
+
+// The window's mesh step for a mask alone holds at most half a mesh more
+// than the mesh it makes: the surface is renumbered, given normals and
+// cleaned without a second copy of it.
+TEST(MeshCreator, MeshStepHoldsLittleMoreThanItsMesh)
+{
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    ASSERT_NE(installed, 0);
+    Held mask(raggedBallMask(128));
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    vtkSmartPointer<vtkPolyData> mesh;
+    {
+        MeshCreator creator;
+        creator.setParameters(p);
+        creator.setImage(mask.get());
+        creator.setMask(mask.get());
+        heapNow = 0;
+        heapPeak = 0;
+        countingHeap = true;
+        creator.run();
+        countingHeap = false;
+        mesh = creator.polyData();
+    }
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->GetPointData()->GetNormals(), nullptr);
+    const double meshBytes = 1024.0 * double(mesh->GetActualMemorySize());
+    ASSERT_GT(mesh->GetNumberOfPolys(), 100000);
+    EXPECT_LE(double(heapPeak.load()), 1.5 * meshBytes) << "peak " << heapPeak.load() << " bytes, mesh " << meshBytes;
+}
+#endif

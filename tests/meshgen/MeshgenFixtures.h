@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
@@ -36,6 +37,26 @@ inline Mask8* sphereMask(std::size_t n, double r)
             for (std::size_t x = 0; x < n; ++x) {
                 const double dx = x - c, dy = y - c, dz = z - c;
                 v[x + n * (y + n * z)] = (dx * dx + dy * dy + dz * dz <= r * r) ? 1 : 0;
+            }
+    return m;
+}
+
+// A ball whose surface is ragged by a voxel: tens of thousands of
+// triangles from a small grid, enough for several pieces of the parallel
+// mesh passes. Nothing on the grid's faces.
+inline Mask8* raggedBallMask(std::size_t n)
+{
+    Mask8* m = vorl::test::volume<unsigned char>(n, n, n);
+    unsigned char* v = voxelsOf(m);
+    const double c = (static_cast<double>(n) - 1.0) / 2.0, r = c - 3.0;
+    std::uint32_t h = 12345;
+    for (std::size_t z = 0; z < n; ++z)
+        for (std::size_t y = 0; y < n; ++y)
+            for (std::size_t x = 0; x < n; ++x) {
+                h = h * 1664525u + 1013904223u;
+                const double wobble = r + double(h >> 24) / 255.0 - 0.5;
+                const double dx = x - c, dy = y - c, dz = z - c;
+                v[x + n * (y + n * z)] = (dx * dx + dy * dy + dz * dz <= wobble * wobble) ? 1 : 0;
             }
     return m;
 }

@@ -2,9 +2,11 @@
 // settings DecimateSmooth uses, bit for bit, and the meshes left to it.
 #include "meshgen/PointNormals.h"
 #include "MeshgenFixtures.h"
+#include "meshgen/PlainTriangles.h"
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
+#include <vtkCleanPolyData.h>
 #include <vtkDataArray.h>
 #include <vtkFloatArray.h>
 #include <vtkNew.h>
@@ -35,6 +37,15 @@ vtkSmartPointer<vtkPolyData> plainSphere(int theta, int phi, double radius, bool
     m->DeepCopy(source->GetOutput());
     m->GetPointData()->Initialize();
     return m;
+}
+
+// The mesh in first-use order, as vtkCleanPolyData numbers it.
+vtkSmartPointer<vtkPolyData> inFirstUse(vtkSmartPointer<vtkPolyData> mesh)
+{
+    vtkNew<vtkCleanPolyData> clean;
+    clean->SetInputData(mesh);
+    clean->Update();
+    return clean->GetOutput();
 }
 
 // A sheet with an edge, a point no triangle uses and a pair of triangles
@@ -68,11 +79,29 @@ TEST(PointNormals, SameBitsAsVtkPolyDataNormals)
         {"awkward", awkward},
         // Over one piece of points and of triangles.
         {"several pieces", [] { return plainSphere(200, 120, 30.0); }},
+        // First-use order: points summed in their first piece, and those
+        // reaching into later ones (the poles' fans over three pieces).
+        {"first use, several pieces", [] { return inFirstUse(plainSphere(400, 300, 30.0)); }},
+        {"first use, fans over pieces", [] { return inFirstUse(plainSphere(60000, 4, 50.0)); }},
+        {"first use, double points", [] { return inFirstUse(plainSphere(300, 200, 3.0, true)); }},
+        {"first use, creator's contour", [] {
+             meshgenfixture::Held mask(meshgenfixture::raggedBallMask(96));
+             MeshCreator creator;
+             MeshCreatorParameters p;
+             p.useIsoValues = false;
+             creator.setParameters(p);
+             creator.setImage(mask.get());
+             creator.setMask(mask.get());
+             creator.computeContours(nullptr);
+             return vtkSmartPointer<vtkPolyData>(creator.polyData());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vtkSmartPointer<vtkPolyData> mesh = c.make();
         ASSERT_TRUE(krv::PointNormals::handles(mesh));
+        if (std::strncmp(c.name, "first use", 9) == 0)
+            ASSERT_TRUE(krv::inFirstUseOrder(krv::plainTriangleView(mesh)));
         vtkSmartPointer<vtkPolyData> ours = krv::PointNormals::withNormals(mesh);
         ASSERT_NE(ours, nullptr);
         vtkSmartPointer<vtkPolyData> theirs = meshgenfixture::filterNormals(mesh);

@@ -144,6 +144,34 @@ TEST(TriangleCleanup, RenumbersAsVtksCleanFilterDoes)
     }
 }
 
+// A mesh the filter would leave as it is (in first-use order, every point
+// used, nothing to merge) comes back sharing its arrays rather than as a
+// copy, which would double the memory of the creator's last step; one
+// coincident pair among many points still goes to the filter.
+TEST(TriangleCleanup, CleanMeshesShareTheirArrays)
+{
+    meshgenfixture::Held mask(meshgenfixture::raggedBallMask(96));
+    MeshCreatorParameters p;
+    p.useIsoValues = false;
+    const vtkSmartPointer<vtkPolyData> surface = meshgenfixture::surfaceOf(mask.get(), p);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_GT(surface->GetNumberOfPolys(), 65536);
+    ASSERT_NE(surface->GetPointData()->GetNormals(), nullptr);
+    const vtkSmartPointer<vtkPolyData> ours = krv::cleanTriangles(surface);
+    ASSERT_NE(ours, nullptr);
+    expectSameMesh(ours, vtkCleaned(surface));
+    EXPECT_EQ(ours->GetPoints(), surface->GetPoints());
+    EXPECT_EQ(ours->GetPolys(), surface->GetPolys());
+    EXPECT_EQ(ours->GetPointData()->GetNormals(), surface->GetPointData()->GetNormals());
+
+    vtkNew<vtkPolyData> twin;
+    twin->DeepCopy(surface);
+    double x[3];
+    twin->GetPoint(twin->GetNumberOfPoints() - 1, x);
+    twin->GetPoints()->SetPoint(7, x);
+    EXPECT_EQ(krv::cleanTriangles(twin), nullptr);
+}
+
 // Whatever the filter would merge or drop is left to it: coincident points
 // (also 0 and -0), a non-finite point, repeated ids, quads, cell data.
 TEST(TriangleCleanup, MeshesWithSomethingToMergeAreLeftToTheFilter)

@@ -4,12 +4,54 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/TypedDispatch.h"
 
 namespace casemods {
 namespace {
+
+// Volumes above this size are written past the caches: the target is not
+// read again soon, and a store that first fetches its line costs a third
+// more memory traffic. (Whether memcpy streams a slice of its own accord
+// depends on the cache sizes the C library detects: the same flip ran at
+// the speed of a memcpy of the volume on one machine and at two thirds of
+// it on another.)
+constexpr std::size_t streamingBytes = std::size_t(32) << 20;
+
+// memcpy with non-temporal stores where the target is 16-byte aligned.
+void copyBytes(unsigned char* to, const unsigned char* from, std::size_t bytes, bool streaming)
+{
+#if defined(__SSE2__)
+    if (streaming && bytes >= 256) {
+        const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16;
+        std::memcpy(to, from, head);
+        to += head;
+        from += head;
+        bytes -= head;
+        const std::size_t blocks = bytes / 64;
+        for (std::size_t i = 0; i < blocks; ++i, to += 64, from += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+        }
+        std::memcpy(to, from, bytes % 64);
+        return;
+    }
+#else
+    (void)streaming;
+#endif
+    std::memcpy(to, from, bytes);
+}
 
 // One target slice z of a reversal of voxels of type T.
 template <typename T>
@@ -20,7 +62,13 @@ void reverseSlice(const unsigned char* in, unsigned char* out, const std::size_t
     const std::size_t row = nx * sizeof(T), slice = row * ny;
     unsigned char* to = out + z * slice;
     if (axis == 2) {
-        std::memcpy(to, in + (nz - 1 - z) * slice, slice);
+        const bool streaming = slice * nz >= streamingBytes;
+        copyBytes(to, in + (nz - 1 - z) * slice, slice, streaming);
+#if defined(__SSE2__)
+        // The streamed stores are ordered before the slice counts as done.
+        if (streaming)
+            _mm_sfence();
+#endif
         return;
     }
     const unsigned char* from = in + z * slice;

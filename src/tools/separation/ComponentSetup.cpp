@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "core/ParallelFor.h"
 #include "core/Progress.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/TImageDataset.h"
@@ -184,7 +186,18 @@ void ComponentSetup<L>::findContactFaces(const vorl::TImageDataset<L, 3>& labelI
     const std::int32_t XY = X * Y;
     const std::int32_t offsets[6] = {-1, 1, -X, X, -XY, XY};
     const std::int32_t axes[6] = {0, 0, 1, 1, 2, 2};
-    for (std::int32_t z = 1; z <= Z - 2; ++z) {
+    // Each slice's candidate faces in scan order (a face met from both of
+    // its voxels twice), on all cores; then the slices in order keep each
+    // face at its first meeting, as one scan of the volume does.
+    struct Candidate {
+        std::int32_t voxel, axis;
+        L lower, upper;
+    };
+    const std::size_t slices = std::size_t(Z - 2);
+    std::vector<std::vector<Candidate>> found(slices);
+    const auto scan = [&](std::size_t piece) {
+        const std::int32_t z = std::int32_t(piece) + 1;
+        std::vector<Candidate>& out = found[piece];
         for (std::int32_t y = 1; y <= Y - 2; ++y)
             for (std::int32_t x = 1; x <= X - 2; ++x) {
                 const std::int32_t i = x + X * (y + Y * z);
@@ -196,17 +209,23 @@ void ComponentSetup<L>::findContactFaces(const vorl::TImageDataset<L, 3>& labelI
                     const L l = lab[n];
                     if (l == L(0) || l == h)
                         continue;
-                    const std::uint64_t k = key(std::min(i, n), axes[o]);
-                    if (faceIndex.emplace(k, std::int32_t(faces.size())).second) {
-                        faces.emplace_back(std::min(i, n), axes[o]);
-                        faceLabels.emplace_back(std::min(h, l), std::max(h, l));
-                    }
+                    out.push_back({std::min(i, n), axes[o], std::min(h, l), std::max(h, l)});
                 }
             }
-        // One slice left to do at Z = 3: a share of 0/0 would be NaN.
+    };
+    // One slice left to do at Z = 3: a share of 0/0 would be NaN.
+    const auto report = [&](std::size_t done) {
         if (progress)
-            progress->report(Z > 3 ? double(z - 1) / double(Z - 3) : 1.0);
-    }
+            progress->report(Z > 3 ? double(done - 1) / double(Z - 3) : 1.0);
+        return true;
+    };
+    vorl::parallelPiecesReporting(slices, 0, scan, report);
+    for (const std::vector<Candidate>& slice : found)
+        for (const Candidate& c : slice)
+            if (faceIndex.emplace(key(c.voxel, c.axis), std::int32_t(faces.size())).second) {
+                faces.emplace_back(c.voxel, c.axis);
+                faceLabels.emplace_back(c.lower, c.upper);
+            }
 }
 
 template <typename L>

@@ -44,14 +44,57 @@ private:
     const T* values = nullptr;
 };
 
+// floor(x) of a finite x >= 0, inline: from 2^52 on every double is whole,
+// below it the truncating conversion is exact (std::floor is a library
+// call at the baseline instruction set, once per sample).
+inline double floorNonNegative(double x)
+{
+    constexpr double whole = 4503599627370496.0;  // 2^52
+    return x < whole ? static_cast<double>(static_cast<std::int64_t>(x)) : x;
+}
+
+// Half away from zero, clamped to [0, extent - 1]: std::round's index,
+// without its library call.
 inline std::size_t nearestIndex(double x, std::size_t extent)
 {
-    // Half away from zero; the clamp only catches rounding at the faces.
-    const double r = std::round(x);
-    if (!(r > 0))
+    if (!(x > 0))
         return 0;
-    return std::min<std::size_t>(extent - 1, static_cast<std::size_t>(r));
+    if (x >= static_cast<double>(extent - 1))
+        return extent - 1;
+    const auto i = static_cast<std::size_t>(x);
+    return i + (x - static_cast<double>(i) >= 0.5 ? 1 : 0);
 }
+
+// ValueBinning::bin inline, bit for bit: the range's test and the value
+// steps are taken once, and the shift down to the histogram's width is a
+// product with a power of two (exact, as the ldexp it replaces).
+class InlineBinning {
+public:
+    explicit InlineBinning(const ValueBinning& b)
+        : min(b.min),
+          range(b.max - b.min),
+          usable(std::isfinite(b.max - b.min) && b.max - b.min > 0),
+          steps(std::ldexp(1.0, b.typeBits) - 1.0),
+          shift(std::ldexp(1.0, b.histogramBits - b.typeBits)),
+          last(double(b.binCount() - 1))
+    {
+    }
+    int operator()(double value) const
+    {
+        double normalised = 0;
+        if (usable)
+            normalised = std::clamp((value - min) / range, 0.0, 1.0);
+        if (std::isnan(normalised))
+            normalised = 0;
+        const double step = floorNonNegative(steps * normalised + 0.5);
+        return int(std::min(floorNonNegative(step * shift), last));
+    }
+
+private:
+    double min, range;
+    bool usable;
+    double steps, shift, last;
+};
 
 template <typename T>
 void sampleRaysTyped(const vorl::ImageDataset* dataset, std::vector<SketchRay>& rays, const RayParameters& p,
@@ -65,6 +108,7 @@ void sampleRaysTyped(const vorl::ImageDataset* dataset, std::vector<SketchRay>& 
     const int n = std::max(1, p.samples);
     const double step = (std::isfinite(p.step) && p.step > 0) ? p.step : 1.0;
     const int bins = binning.binCount();
+    const InlineBinning binOf(binning);
     std::vector<std::size_t> offsets(static_cast<std::size_t>(n));
     for (SketchRay& ray : rays) {
         if (!ray.valid)
@@ -103,7 +147,7 @@ void sampleRaysTyped(const vorl::ImageDataset* dataset, std::vector<SketchRay>& 
                     accumulated += w;
                 }
             }
-            h[binning.bin(v)] += w;
+            h[binOf(v)] += w;
         }
         for (double& b : ray.histogram)
             b /= n;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "dataset/TImageDataset.h"
 #include "tools/sketch/SketchRaycaster.h"
 #include "tools/sketch/SketchSampling.h"
+#include "tools/sketch/SketchSamplingKernels.h"
 
 namespace {
 
@@ -52,6 +54,53 @@ TEST(SketchValueBins, MapValuesToTheBinsOfEveryWidth)
         EXPECT_EQ(b.bin(c.value), c.bin) << c.name;
         EXPECT_EQ(b.bin(std::nan("")), 0) << c.name;
     }
+}
+
+// The ray kernel's inline binning and rounding against the library's own:
+// every width and range of the table above, over the values that decide a
+// bin's edge (each step's neighbours) and a spread of random ones.
+TEST(SketchValueBins, RayKernelBinsAndRoundsAsTheLibrary)
+{
+    const double inf = std::numeric_limits<double>::infinity(), two63 = std::ldexp(1.0, 63);
+    const struct {
+        int typeBits, histogramBits;
+        double min, max;
+    } ranges[] = {
+        {1, 1, 0, 1},           {8, 8, -128, 127},  {16, 8, -1024, 3071}, {16, 1, 0, 65535},
+        {16, 16, 0, 65535},     {32, 8, -2147483648.0, 2147483647.0},     {64, 8, -two63, two63},
+        {64, 4, 0, 2 * two63},  {64, 8, -1.5, 7.25}, {16, 8, 5, 5},       {32, 8, 0, inf},
+    };
+    std::mt19937_64 random(11);
+    for (const auto& r : ranges) {
+        ValueBinning b;
+        b.min = r.min;
+        b.max = r.max;
+        b.typeBits = r.typeBits;
+        b.histogramBits = r.histogramBits;
+        const sketchsampling::detail::InlineBinning inlineBin(b);
+        std::vector<double> values = {r.min, r.max, -inf, inf, std::nan(""), 0.0, -0.0, 1e300, -1e300};
+        const double span = std::isfinite(r.max - r.min) ? r.max - r.min : 1e6;
+        std::uniform_real_distribution<double> spread(r.min - span / 8, r.min + span * 9 / 8);
+        for (int i = 0; i < 20000; ++i) {
+            const double v = spread(random);
+            values.insert(values.end(), {v, std::nextafter(v, inf), std::nextafter(v, -inf), std::round(v)});
+        }
+        for (double v : values)
+            ASSERT_EQ(inlineBin(v), b.bin(v)) << "value " << v << " of " << r.typeBits << " bits";
+    }
+
+    const std::size_t extent = 512;
+    const auto rounded = [&](double x) {
+        const double q = std::round(x);
+        return !(q > 0) ? std::size_t(0) : std::min<std::size_t>(extent - 1, std::size_t(std::min(q, 1e18)));
+    };
+    std::vector<double> xs = {std::nan(""), -inf, inf, -0.5, -0.0, 0.0, 0.49999999999999994, 0.5, 510.5, 510.49999999999994,
+                              511.0, 511.5, 1e300};
+    for (int i = -4; i <= 4 * int(extent) + 4; ++i)
+        for (double x : {i * 0.25, std::nextafter(i * 0.25, inf), std::nextafter(i * 0.25, -inf)})
+            xs.push_back(x);
+    for (double x : xs)
+        EXPECT_EQ(sketchsampling::detail::nearestIndex(x, extent), rounded(x)) << "x " << x;
 }
 
 TEST(SketchValueBins, BitsFollowTheVoxelType)

@@ -10,9 +10,11 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "app/services/ColorManager.h"
 #include "caselayer/CaseEntries.h"
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/CopyConvert.h"
 #include "datasetops/CropPaste.h"
@@ -200,9 +202,19 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
         const int* in = part->blocks[0].voxels.data();
         int* out = merged->blocks[0].voxels.data();
         const int labelB = maxLabel + 1;
-        PartBox boxA, boxB;
-        int low = from[0], high = from[0];
-        for (int Z = 0; Z < int(d[2]); ++Z) {
+        // Slice by slice on all cores, each with its own boxes and range,
+        // joined in slice order afterwards (counts add, corners and ranges
+        // take the larger and smaller: the same whatever the order).
+        struct SliceResult {
+            PartBox boxA, boxB;
+            int low = 0, high = 0;
+        };
+        std::vector<SliceResult> slices(d[2]);
+        vorl::parallelPieces(d[2], 0, [&](std::size_t slice) {
+            const int Z = int(slice);
+            PartBox& boxA = slices[slice].boxA;
+            PartBox& boxB = slices[slice].boxB;
+            int low = from[0], high = from[0];
             const int z = Z - at[2];
             for (int Y = 0; Y < int(d[1]); ++Y) {
                 const int y = Y - at[1];
@@ -230,6 +242,21 @@ SegmentationSeparationTool::SeparationResult SegmentationSeparationTool::compute
                 low = std::min(low, *range.first);
                 high = std::max(high, *range.second);
             }
+            slices[slice].low = low;
+            slices[slice].high = high;
+        });
+        const auto join = [](PartBox& box, const PartBox& part) {
+            box.count += part.count;
+            for (int a = 0; a < 3; ++a)
+                box.upper[a] = std::max(box.upper[a], part.upper[a]);
+        };
+        PartBox boxA, boxB;
+        int low = from[0], high = from[0];
+        for (const SliceResult& r : slices) {
+            join(boxA, r.boxA);
+            join(boxB, r.boxB);
+            low = std::min(low, r.low);
+            high = std::max(high, r.high);
         }
         merged->setMinMaxValue(low, high);
 
