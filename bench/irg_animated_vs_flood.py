@@ -13,7 +13,8 @@ reports one). The same porous 256^3
 int16 cube is built with numpy and flooded (26-connectivity) from the same
 seed over the same threshold mask; the flood's time is printed beside the
 growth only when both sides found the same region (voxel count and a
-weighted checksum of the region's voxel indices).
+weighted checksum of the region's voxel indices). The script exits
+non-zero when a row's outputs differ or a row is over its bound.
 
     bench/irg_animated_vs_flood.py [build/release/bin/bench_tools_irg]
 """
@@ -52,17 +53,27 @@ def main():
     if "error_message" in animated:
         print("animated growth:", animated["error_message"])
         return 1
+    over = []
+
+    def held(name, ratio, bound, equal=True):
+        if benchlib.compare(name, ratio, bound, equal) and bound is not None and ratio > bound:
+            over.append(name)
+
     print(f"animated / without hand-over: {animated['vs_no_handover']:.3f} "
           f"(median of pairs {animated['pair_ratio_min']:.3f}-{animated['pair_ratio_max']:.3f}, "
           f"fastest of each side {animated['fastest_ratio']:.3f}; {int(animated['waves'])} waves; "
           f"target at most 1.1)")
-    benchlib.compare("animated/without_hand-over", animated["vs_no_handover"], 1.1)
+    held("animated/without_hand-over", animated["vs_no_handover"], 1.1)
     ok = benchlib.print_rows("", [
         ("growth without hand-over / flood", plain["seconds"], t_flood, same,
          f"limit 3.0; region of {flat.size} voxels; flood has no costs, waves or history", 3.0),
         ("animated growth / flood", animated["seconds"], t_flood, same, "reported beside, no target", None),
     ], peer="flood")
-    return 0 if ok else 1
+    if same and plain["seconds"] / t_flood > 3.0:
+        over.append("growth_without_hand-over/flood")
+    for name in over:
+        print(f"error: {name} is over its bound")
+    return 0 if ok and not over else 1
 
 
 if __name__ == "__main__":

@@ -17,7 +17,8 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
   growth's.
 
 Ratios are printed only when both sides worked on the same region (checked
-voxel by voxel through a weighted checksum). Both sides allocate their
+voxel by voxel through a weighted checksum); the script exits non-zero when
+the regions differ or a row is over its bound. Both sides allocate their
 outputs, and both take the best of three runs: three growths, three floods.
 Beside the growth row: its processor, kernel time and page faults, the load
 before the run and the system's huge page and reclaim counters over our
@@ -105,6 +106,16 @@ def our_times(binary):
     return results
 
 
+# Rows over their bound, for the exit status (benchlib's counts only the
+# rows whose outputs differ).
+over = []
+
+
+def compare(name, ratio, bound, equal=True):
+    if benchlib.compare(name, ratio, bound, equal) and bound is not None and ratio > bound:
+        over.append(name)
+
+
 def main():
     binary = benchlib.find_bench("bench_tools_region_growing", sys.argv[1] if len(sys.argv) > 1 else None)
     ours = our_times(binary)
@@ -138,7 +149,7 @@ def main():
         if checked:
             print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
                   f"{ours[mine] / theirs[other]:8.2f}{note}")
-        benchlib.compare(f"{mine}/{other}", ours[mine] / theirs[other] if checked else None, 1.0, checked)
+        compare(f"{mine}/{other}", ours[mine] / theirs[other] if checked else None, 1.0, checked)
     full = ours.get("BM_RegionGrowingFull")
     if full:
         counters = " ".join(f"{k} {v}" for k, v in sorted(ours["vmstat"].items()))
@@ -159,19 +170,21 @@ def main():
                 title = f"back to wave {int(ours[name + ':wave'])}{what} / growth"
                 print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
                       f"   (limit {limit}; {undone:.1%} of the region undone)")
-                benchlib.compare(name, ours[name] / full, limit)
+                compare(name, ours[name] / full, limit)
             else:
                 print(f"{name:44} {ours[name] * 1e3:10.1f}")
-                benchlib.compare(name, None, limit, False)
+                compare(name, None, limit, False)
     for job, limit in (("BM_RegionGrowingBack", 0.5), ("BM_RegionGrowingBackAndForth", 1.2)):
         for arg in (50, 75, 90):
             if f"{job}/{arg}" not in ours:
                 print(f"error: {job}/{arg} gave no time (its state differed, or it failed)")
-                benchlib.compare(f"{job}/{arg}", None, limit, False)
+                compare(f"{job}/{arg}", None, limit, False)
     for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):
         if extra in ours:
             print(f"{extra:44} {ours[extra] * 1e3:10.1f}")
-    return benchlib.status()
+    for name in over:
+        print(f"error: {name} is over its bound")
+    return 1 if over else benchlib.status()
 
 
 if __name__ == "__main__":
