@@ -13,8 +13,14 @@ reports one). The same porous 256^3
 int16 cube is built with numpy and flooded (26-connectivity) from the same
 seed over the same threshold mask; the flood's time is printed beside the
 growth only when both sides found the same region (voxel count and a
-weighted checksum of the region's voxel indices). The script exits
-non-zero when a row's outputs differ or a row is over its bound.
+weighted checksum of the region's voxel indices).
+
+Beside them the tool's history slider through the controller: back to the
+middle wave alone, until word of its end reaches the event loop (held to
+0.1 of a fresh growth), and back and started there, to the end of the run
+(held to the share regrown plus 0.1), each the median of five pairs with a
+fresh growth through a controller of its own. The script exits non-zero
+when a row's outputs differ or a row is over its bound.
 
     bench/irg_animated_vs_flood.py [build/release/bin/bench_tools_irg]
 """
@@ -71,6 +77,20 @@ def main():
     ], peer="flood")
     if same and plain["seconds"] / t_flood > 3.0:
         over.append("growth_without_hand-over/flood")
+    slider = entries.get("BM_IrgSliderBack")
+    if slider is None or "error_message" in slider:
+        print("slider back:", slider.get("error_message") if slider else "no result")
+        held("slider_back", None, 0.1, False)
+        held("slider_back+regrow", None, None, False)
+    else:
+        wave, regrown = int(slider["wave"]), slider["regrown"]
+        limit = round(regrown + 0.1, 3)
+        print(f"slider back to wave {wave} / growth: {slider['back_vs_growth']:.3f} "
+              f"(limit 0.1; median of 5 pairs)")
+        held("slider_back", slider["back_vs_growth"], 0.1)
+        print(f"slider back to wave {wave} + regrow / growth: {slider['back_and_regrow_vs_growth']:.3f} "
+              f"(limit {limit:g}: the {regrown:.1%} of the region regrown + 0.1; median of 5 pairs)")
+        held("slider_back+regrow", slider["back_and_regrow_vs_growth"], limit)
     for name in over:
         print(f"error: {name} is over its bound")
     return 0 if ok and not over else 1

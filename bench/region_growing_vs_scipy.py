@@ -11,10 +11,11 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
 - region growing vs skimage.segmentation.flood (26-connectivity) from the
   same seed over the same threshold mask: a plain flood without path costs,
   waves or undo history, so the ratio shows the price of those;
-- going back to a wave alone (at most 0.5 of the whole growth) and going
-  back and growing again to the end (at most 1.2), beside the share of the
-  region undone; each only after its state compared equal to a fresh
-  growth's.
+- going back to a wave alone (at most 0.1 of a whole growth) and going
+  back and growing again to the end (at most the share of the pops undone,
+  which it grows again, plus 0.1), each the median of five pairs with a
+  fresh whole growth run beside it; each only after its state compared
+  equal to a fresh growth's.
 
 Ratios are printed only when both sides worked on the same region (checked
 voxel by voxel through a weighted checksum); the script exits non-zero when
@@ -91,14 +92,15 @@ def our_times(binary):
         # A job that failed its own check keeps no time.
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
-        # "BM_RegionGrowingBackAndForth/50/iterations:2/real_time": keep the
+        # "BM_RegionGrowingBackAndForth/50/iterations:5/manual_time": keep the
         # argument, drop the run options. Of repeated runs the fastest counts.
-        name = "/".join(p for p in b["name"].split("/") if ":" not in p and p != "real_time")
+        name = "/".join(p for p in b["name"].split("/") if ":" not in p and p not in ("real_time", "manual_time"))
         if name in results and results[name] <= b["seconds"]:
             continue
         results[name] = b["seconds"]
         for key in ("region", "waves", "components", "region_checksum", "checksum", "labelled_checksum",
-                    "undone", "wave", "cpu_seconds", "kernel_seconds", "faults"):
+                    "undone", "wave", "cpu_seconds", "kernel_seconds", "faults", "back_seconds", "back_vs_growth",
+                    "back_and_regrow_vs_growth"):
             if key in b:
                 results[name + ":" + key] = b[key]
     after = vmstat()
@@ -158,27 +160,37 @@ def main():
               f"{ours.get('BM_RegionGrowingFull:kernel_seconds', 0):10.2f} "
               f"{int(ours.get('BM_RegionGrowingFull:faults', 0)):8d}   (load {ours['load']:.1f} before; "
               f"over the run: {counters}; reported beside, no target)")
-    # The ways back through the history against the whole growth: back to a
-    # wave alone (held to 0.5) and back with the growth on to the end (1.2).
-    # A job whose state differed from a fresh growth's reports an error and
-    # no time, so it prints no ratio.
-    for job, what, limit in (("BM_RegionGrowingBack", "", 0.5), ("BM_RegionGrowingBackAndForth", " + regrow", 1.2)):
-        for name in sorted((k for k in ours if k.split("/")[0] == job and ":" not in k),
-                           key=lambda k: int(k.split("/")[1])):
-            undone = ours.get(name + ":undone")
-            if full and undone is not None:
-                title = f"back to wave {int(ours[name + ':wave'])}{what} / growth"
-                print(f"{title:44} {ours[name] * 1e3:10.1f} {full * 1e3:10.1f} {ours[name] / full:8.2f}"
-                      f"   (limit {limit}; {undone:.1%} of the region undone)")
-                compare(name, ours[name] / full, limit)
-            else:
-                print(f"{name:44} {ours[name] * 1e3:10.1f}")
-                compare(name, None, limit, False)
-    for job, limit in (("BM_RegionGrowingBack", 0.5), ("BM_RegionGrowingBackAndForth", 1.2)):
-        for arg in (50, 75, 90):
-            if f"{job}/{arg}" not in ours:
-                print(f"error: {job}/{arg} gave no time (its state differed, or it failed)")
-                compare(f"{job}/{arg}", None, limit, False)
+    # The ways back through the history against a fresh whole growth, paired
+    # run by run: back to a wave alone (held to 0.1) and back with the growth
+    # on to the end (held to the share it grows again plus 0.1). A job whose
+    # state differed from a fresh growth's reports an error and no time, so
+    # its rows print no ratio.
+    for arg in (50, 75, 90):
+        paired = f"BM_RegionGrowingBackAndForth/{arg}"
+        alone = f"BM_RegionGrowingBack/{arg}"
+        checked = paired in ours and alone in ours and (paired + ":undone") in ours
+        if not checked:
+            print(f"error: {paired} or {alone} gave no time (its state differed, or it failed)")
+            compare(f"back/{arg}", None, 0.1, False)
+            compare(f"back+regrow/{arg}", None, None, False)
+            continue
+        undone = ours[paired + ":undone"]
+        wave = int(ours[paired + ":wave"])
+        limit = round(undone + 0.1, 3)
+        ratio = ours[paired + ":back_vs_growth"]
+        title = f"back to wave {wave} / growth"
+        print(f"{title:44} {ours[paired + ':back_seconds'] * 1e3:10.1f} {'paired':>10} {ratio:8.3f}"
+              f"   (limit 0.1; {undone:.1%} of the region undone; median of 5 pairs)")
+        compare(f"back/{arg}", ratio, 0.1)
+        ratio = ours[paired + ":back_and_regrow_vs_growth"]
+        title = f"back to wave {wave} + regrow / growth"
+        print(f"{title:44} {ours[paired] * 1e3:10.1f} {'paired':>10} {ratio:8.3f}"
+              f"   (limit {limit:g}: the {undone:.1%} regrown + 0.1; median of 5 pairs)")
+        compare(f"back+regrow/{arg}", ratio, limit)
+        if full:
+            title = f"back to wave {wave} alone, fastest of 3"
+            print(f"{title:44} {ours[alone] * 1e3:10.1f} {full * 1e3:10.1f} {ours[alone] / full:8.3f}"
+                  f"   (beside the fastest growth; reported beside, no target)")
     for extra in ("BM_RegionGrowingSetInput", "BM_Memcpy"):
         if extra in ours:
             print(f"{extra:44} {ours[extra] * 1e3:10.1f}")

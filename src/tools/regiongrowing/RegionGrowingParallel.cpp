@@ -767,6 +767,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     const std::uint16_t* u = r.units + r.start[0];
                     const std::uint16_t* const uEnd = r.units + r.start[1];
                     ++r.start;
+                    const std::size_t popBytes = std::size_t(w - first);
                     unsigned recorded = 0;
                     for (; u != uEnd; ++u) {
                         const unsigned kind = (*u >> 5) & 3u, d = *u & 31u;
@@ -781,7 +782,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     }
                     *w++ = std::uint8_t(recorded);
                     if (!piece.any || o.wave > piece.maxWave)
-                        piece.rises.emplace_back(historyStart + i, o.wave);
+                        piece.rises.emplace_back(historyStart + i, o.wave, popBytes);
                     piece.maxWave = std::max(piece.maxWave, o.wave);
                     piece.lastWave = o.wave;
                     piece.any = true;
@@ -806,9 +807,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 r.count = piece.byteCount;
                 if (!piece.any)
                     continue;
-                for (const auto& r : piece.rises)
-                    if (waveRises.empty() || waveRises.back().wave < r.second)
-                        waveRises.push_back(WaveRise{r.first, r.second});
+                for (const auto& [at, wave, bytes] : piece.rises)
+                    if (waveRises.empty() || waveRises.back().wave < wave)
+                        waveRises.push_back(WaveRise{at, wave, bytesStart + piece.byte + bytes});
                 lastWave = piece.lastWave;
                 maxPopped = std::max(maxPopped, piece.maxWave);
             }
