@@ -198,10 +198,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g->invDelta = 1.0 / g->delta;
         g->row = paddedSizes[0];
         g->slice = paddedSizes[0] * paddedSizes[1];
-        g->threads = resolvedThreads(growthThreads.threads);
         g->plainKernel = growthThreads.plainPops;
-        if (g->threads > 1)
-            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
         const std::uint64_t edge = growthThreads.blockEdge >= 1 ? growthThreads.blockEdge : defaultBlockEdge;
         std::uint64_t total = 1;
         for (int i = 0; i < 3; ++i) {
@@ -209,6 +206,14 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             g->blockCount[i] = (dims[i] + g->blockEdge[i] - 1) / g->blockEdge[i];
             total *= g->blockCount[i];
         }
+        // A bucket's pops spread over its blocks: a thread past one a block
+        // (128^3 has 8) finds nothing to pop, yet every bucket wakes it and,
+        // on a loaded machine, waits for it to get a core.
+        g->threads = resolvedThreads(growthThreads.threads);
+        if (growthThreads.mode == IRGAH::GrowthThreads::Auto)
+            g->threads = unsigned(std::min<std::uint64_t>(g->threads, std::max<std::uint64_t>(total, 1)));
+        if (g->threads > 1)
+            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
         g->blocks.resize(std::size_t(total));
         for (std::uint64_t bz = 0; bz < g->blockCount[2]; ++bz)
             for (std::uint64_t by = 0; by < g->blockCount[1]; ++by)
