@@ -10,7 +10,9 @@ same porous int16 cube with numpy and prints ratios ours / theirs:
   and links the pieces from wave to wave, so it does more than one label);
 - region growing vs skimage.segmentation.flood (26-connectivity) from the
   same seed over the same threshold mask: a plain flood without path costs,
-  waves or undo history, so the ratio shows the price of those;
+  waves or undo history, so the ratio shows the price of those; also as the
+  median of five interleaved pairs, on this cube and on 128^3, where the
+  growth's fixed costs weigh most;
 - going back to a wave alone (at most 0.1 of a whole growth) and going
   back and growing again to the end (at most the share of the pops undone,
   which it grows again, plus 0.1), each the median of five pairs with a
@@ -44,11 +46,48 @@ def best_of(fn, repeats=3):
     return benchlib.timed(fn, repeats)
 
 
-def volume():
+def volume(edge=EDGE):
     # The pattern of RegionGrowingBench.cpp, indexed [z, y, x] (x fastest).
-    z, y, x = np.ogrid[0:EDGE, 0:EDGE, 0:EDGE]
+    z, y, x = np.ogrid[0:edge, 0:edge, 0:edge]
     inside = (x * 7 + y * 13 + z * 3) % 16 != 0
     return np.where(inside, 100 + (x + y + z) % 20, 0).astype(np.int16)
+
+
+# Pairs of the paired growth / flood rows.
+PAIRS = 5
+# The small cube of the paired rows, where fixed costs weigh most.
+SMALL_EDGE = 128
+
+
+def paired_growth_vs_flood(binary, edge):
+    """Median over PAIRS pairs of the fastest of three growths over the
+    fastest of three floods of the same region on an edge^3 cube, the side
+    that goes first taking turns, so that a changing load meets both alike;
+    with the median pair's times and the region's voxels and checksum."""
+    image = volume(edge)
+    c = edge // 2
+    mask = (image >= 90) & (image <= 130)
+    env = dict(os.environ, RG_BENCH_EDGE=str(edge))
+
+    def ours():
+        entries = benchlib.run_benchmarks(binary, ["--benchmark_filter=BM_RegionGrowingFull/"], env)
+        runs = [b for b in entries if b.get("run_type") != "aggregate" and not b.get("error_occurred")]
+        return min(b["seconds"] for b in runs), runs[-1]
+
+    def theirs():
+        return best_of(lambda: flood(mask, (c, c, c + 1), connectivity=3))
+
+    pairs = []
+    for i in range(PAIRS):
+        if i % 2 == 0:
+            (mine, entry), (other, region) = ours(), theirs()
+        else:
+            (other, region), (mine, entry) = theirs(), ours()
+        pairs.append((mine / other, mine, other))
+    pairs.sort()
+    same = (int(entry.get("region", -1)) == int(region.sum()) and
+            int(entry.get("region_checksum", -1)) == benchlib.weighted_checksum(region.astype(np.uint8)))
+    return pairs[len(pairs) // 2], same
 
 
 def their_times():
@@ -152,6 +191,17 @@ def main():
             print(f"{title:44} {ours[mine] * 1e3:10.1f} {theirs[other] * 1e3:10.1f} "
                   f"{ours[mine] / theirs[other]:8.2f}{note}")
         compare(f"{mine}/{other}", ours[mine] / theirs[other] if checked else None, 1.0, checked)
+    # Interleaved pairs, on this cube and on the small one, where the fixed
+    # costs of a growth (allocations, threads, whole-volume passes) weigh
+    # most: its ratio should be that of the large cube.
+    for edge in sorted({EDGE, SMALL_EDGE}, reverse=True):
+        (ratio, mine, other), same = paired_growth_vs_flood(binary, edge)
+        title = f"growth / flood, {edge}^3, median of {PAIRS} pairs"
+        if same:
+            print(f"{title:44} {mine * 1e3:10.1f} {other * 1e3:10.1f} {ratio:8.2f}   (load {os.getloadavg()[0]:.1f})")
+        else:
+            print(f"error: the regions of {edge}^3 differ")
+        compare(f"BM_RegionGrowingFull/flood/paired/{edge}", ratio if same else None, 1.0, same)
     full = ours.get("BM_RegionGrowingFull")
     if full:
         counters = " ".join(f"{k} {v}" for k, v in sorted(ours["vmstat"].items()))
