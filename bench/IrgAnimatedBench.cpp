@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset/TImageDataset.h"
+#include "tools/irg/AlgorithmWorker.h"
 #include "tools/irg/InteractiveRegionGrowingController.h"
 #include "tools/regiongrowing/RegionGrowing.h"
 #include "tools/regiongrowing/RegionGrowingComponents.h"
@@ -150,6 +151,96 @@ void BM_IrgAnimatedGrowth(benchmark::State& state)
     state.counters["fastest_ratio"] = fastestAnimated / fastestPlain;
 }
 BENCHMARK(BM_IrgAnimatedGrowth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+
+// Waits on the event loop until `done`.
+void waitFor(const bool& done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n ? (v[(n - 1) / 2] + v[n / 2]) / 2 : 0.0;
+}
+
+// The tool's history slider through the controller, with every hand-over to
+// this thread's event loop, to the argument's share of the highest wave:
+// back alone (the controller's setStateByWave on the worker, timed until
+// word of its end posted back arrives here), and back with the growth on
+// to the end, as the tool's start does it (startFromWave, to the end of the
+// run with its branch extraction). Each iteration pairs them with a fresh
+// growth without hand-over through a controller of its own (the one that
+// goes first taking turns); the counters are the medians of the pairs'
+// ratios. The share regrown is that of the region's voxels labelled past
+// the wave.
+void BM_IrgSliderBack(benchmark::State& state)
+{
+    image();
+    app();
+    InteractiveRegionGrowingController c;
+    c.setInputDataset(&image());
+    IRGAH::GrowingParameters& p = c.getParameters();
+    const int m = int(edge / 2);
+    p.seeds.push_back(vorl::DatasetCoordinates(m + 1, m, m, 0, 0));
+    p.homogeneity[0] = {90, 130};
+    bool done = false;
+    QObject::connect(&c, &InteractiveRegionGrowingController::finishedComputation, [&] { done = true; });
+    auto growOut = [&] {
+        c.setAnimatedGrowing(false);
+        done = false;
+        c.start();
+        waitFor(done);
+    };
+    growOut();
+    const auto fullMask = c.getWaveMask()->blocks[0].voxels;
+    const std::uint16_t wave = std::uint16_t(int(c.getMaxWave()) * int(state.range(0)) / 100);
+    const std::vector<std::int64_t> perWave = c.getVoxelsPerWave();
+    double region = 0, regrown = 0;
+    for (std::size_t w = 0; w < perWave.size(); ++w) {
+        region += double(perWave[w]);
+        if (w > wave)
+            regrown += double(perWave[w]);
+    }
+    std::vector<double> backRatios, bothRatios;
+    bool growthFirst = true, same = true;
+    for (auto _ : state) {
+        double growth = growthFirst ? run(false).seconds : 0.0;
+        // Back alone: the way back on the worker, and word of its end
+        // posted back to this thread after it.
+        bool back = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        c.setStateByWave(wave);
+        c.worker()->post([&] { QMetaObject::invokeMethod(&app(), [&] { back = true; }, Qt::QueuedConnection); });
+        waitFor(back);
+        const double backSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        growOut();
+        c.setAnimatedGrowing(false);
+        done = false;
+        const auto t1 = std::chrono::steady_clock::now();
+        c.startFromWave(wave);
+        waitFor(done);
+        const double both = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        if (!growthFirst)
+            growth = run(false).seconds;
+        growthFirst = !growthFirst;
+        state.SetIterationTime(both);
+        backRatios.push_back(backSeconds / growth);
+        bothRatios.push_back(both / growth);
+        same = same && c.getWaveMask()->blocks[0].voxels == fullMask;
+    }
+    if (!same) {
+        state.SkipWithError("the regrown waves differ from the whole growth's");
+        return;
+    }
+    state.counters["wave"] = wave;
+    state.counters["regrown"] = region > 0 ? regrown / region : 0.0;
+    state.counters["back_vs_growth"] = median(backRatios);
+    state.counters["back_and_regrow_vs_growth"] = median(bothRatios);
+}
+BENCHMARK(BM_IrgSliderBack)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The growth alone on this thread, wave by wave as the worker grows it, and
 // the wave components after it: their CPU times stay readable on a loaded

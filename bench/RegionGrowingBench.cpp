@@ -4,6 +4,8 @@
 // bench/region_growing_vs_scipy.py builds the same volume with numpy and
 // times scipy.ndimage.label and skimage.segmentation.flood on it.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -252,10 +254,31 @@ std::uint16_t growOutAndPick(IRGA& a, int percent)
     return std::uint16_t(a.getMaxWave() * percent / 100);
 }
 
+// One whole growth from a new algorithm, as BM_RegionGrowingFull times it.
+double freshGrowthSeconds()
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    IRGA a(&image());
+    a.setParameters(parameters());
+    growAll(a);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n ? (v[(n - 1) / 2] + v[n / 2]) / 2 : 0.0;
+}
+
 // Going back to a wave (the argument: percent of the highest wave, 50 the
-// middle one) and growing again: the undo path. Reports the share of the
-// pops undone, which the time should follow rather than the whole growth,
-// and fails unless the regrown waves equal those of a fresh growth.
+// middle one) and growing again: the undo path. Each iteration pairs it
+// with a fresh whole growth, the one that goes first taking turns, so that
+// a loaded machine meets both alike: `back_vs_growth` and
+// `back_and_regrow_vs_growth` are the medians of the pairs' ratios. Reports
+// the share of the pops undone, which the time should follow rather than
+// the whole growth, and fails unless the regrown waves equal those of a
+// fresh growth.
 void BM_RegionGrowingBackAndForth(benchmark::State& state)
 {
     const auto& fresh = grown().getWaveDataset()->blocks[0].voxels;
@@ -263,17 +286,36 @@ void BM_RegionGrowingBackAndForth(benchmark::State& state)
     const std::uint16_t back = growOutAndPick(a, int(state.range(0)));
     const std::uint64_t pops = a.getPosition();
     std::uint64_t kept = 0;
+    std::vector<double> backRatios, bothRatios, backSeconds;
+    bool growthFirst = true, same = true;
     for (auto _ : state) {
+        double growth = growthFirst ? freshGrowthSeconds() : 0.0;
+        const auto t0 = std::chrono::steady_clock::now();
         a.setStateByWave(back);
+        const auto t1 = std::chrono::steady_clock::now();
         kept = a.getPosition();
         growAll(a);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (!growthFirst)
+            growth = freshGrowthSeconds();
+        growthFirst = !growthFirst;
+        const double b = std::chrono::duration<double>(t1 - t0).count();
+        const double both = std::chrono::duration<double>(t2 - t0).count();
+        state.SetIterationTime(both);
+        backSeconds.push_back(b);
+        backRatios.push_back(b / growth);
+        bothRatios.push_back(both / growth);
+        same = same && a.getWaveDataset()->blocks[0].voxels == fresh;
     }
-    if (a.getWaveDataset()->blocks[0].voxels != fresh)
+    if (!same)
         state.SkipWithError("the regrown waves differ from a fresh growth");
     state.counters["undone"] = double(pops - kept) / double(pops);
     state.counters["wave"] = back;
+    state.counters["back_seconds"] = median(backSeconds);
+    state.counters["back_vs_growth"] = median(backRatios);
+    state.counters["back_and_regrow_vs_growth"] = median(bothRatios);
 }
-BENCHMARK(BM_RegionGrowingBackAndForth)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RegionGrowingBackAndForth)->Arg(50)->Arg(75)->Arg(90)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Whether two growths stand in the same state: labels, costs, predecessors
 // and the voxels per wave (trailing empty waves aside).

@@ -325,12 +325,13 @@ vorl::PieceWorkers& InteractiveRegionGrowingController::copyWorkers()
 void InteractiveRegionGrowingController::collectWaveMask()
 {
     // The copy follows the growth by the log of the labels written since
-    // the last hand-over, applied once the worker is let go. Past a label
-    // for every 128 voxels the whole copy is taken while the worker waits:
-    // a wave's labels lie scattered over its front, each write a cache miss
-    // on one thread, while the whole copy streams on every core (and a
-    // write behind the growth takes a core from a growth that uses them
-    // all). Small volumes may log more; their log stays small.
+    // the last hand-over, applied once the worker is let go, behind the
+    // growth. Past a label for every 16 voxels the whole copy is taken
+    // while the worker waits. A wave of a large region has more labels than
+    // one in 128 voxels: taken whole, every such wave held the growth for a
+    // copy of all the labels, a tenth and more of an animated run; its
+    // scattered writes behind the growth cost it less. Small volumes may
+    // log more; their log stays small.
     const WaveMask* source = algorithm->getWaveDataset();
     const WaveMask* held = waveMask.get();
     const bool logged = algorithm->takeWaveLabelLog(waveLabels);
@@ -339,7 +340,7 @@ void InteractiveRegionGrowingController::collectWaveMask()
         waveLabels.clear();
         copyOver(waveMask, source, copyWorkers());
         const std::size_t voxels = source && !source->isEmpty() ? source->blocks.front().voxels.size() : 0;
-        algorithm->startWaveLabelLog(std::max<std::size_t>(4096, voxels / 128));
+        algorithm->startWaveLabelLog(std::max<std::size_t>(4096, voxels / 16));
     }
     // Only an animated run hands over often enough for the log to pay.
     if (!algorithmWorker->isAnimated())

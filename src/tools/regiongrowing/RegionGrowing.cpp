@@ -40,6 +40,13 @@ constexpr std::uint64_t indexLimit = std::uint64_t(1) << 32;
 // Below this many pops the undo one by one is quicker than starting threads.
 constexpr std::uint64_t atOnceMinimum = 4096;
 
+// From this many pops on a rewind, which reads every cell of the slices
+// the pops lie in, is quicker than undoing them from their records.
+std::uint64_t rewindMinimum(std::size_t cells)
+{
+    return std::max<std::uint64_t>(atOnceMinimum, cells / 16);
+}
+
 template <typename T>
 T* voxelData(vorl::TImageDataset<T, 3>* d)
 {
@@ -531,9 +538,15 @@ void IRGA::setStateByWave(std::uint16_t wave)
     const std::uint64_t k = rise == waveRises.end() ? position : rise->position;
     if (position <= k)
         return;
-    // A long way back repeats the growth from the seed rather than undo it.
-    if (growthThreads.rollBack != IRGAH::GrowthThreads::RollBackPointByPoint &&
-        growthThreads.rollBack != IRGAH::GrowthThreads::RollBackAtOnce && k > 0 && regrowTo(wave, k))
+    // A long way back recomputes the cells it undoes, in one pass over the
+    // slices it touches, rather than walk the history's records.
+    const int mode = growthThreads.rollBack;
+    if ((mode == IRGAH::GrowthThreads::RollBackRewind ||
+         (mode == IRGAH::GrowthThreads::RollBackChosen && position - k >= rewindMinimum(cells.size()))) &&
+        rewindTo(std::size_t(rise - waveRises.begin())))
+        return;
+    // Or repeats the growth from the seed.
+    if (mode == IRGAH::GrowthThreads::RollBackRegrow && k > 0 && regrowTo(wave, k))
         return;
     rollBack(position - k);
 }

@@ -97,6 +97,7 @@ struct GrowthThreads {
         RollBackPointByPoint = 1, // each pop undone in turn, on the calling thread
         RollBackAtOnce = 2,       // all pops at once, spread over threads
         RollBackRegrow = 3,       // a way back to a wave start regrows from the seed where that is exact
+        RollBackRewind = 4,       // a way back to a wave start recomputes the cells it undoes where that is exact
     };
     int rollBack = RollBackChosen;
 };
@@ -104,6 +105,17 @@ struct GrowthThreads {
 struct ParallelGrowth;
 template <typename S, int Criterion>
 struct ParallelSteps;
+
+// What one piece of slices brings back from IRGA's rewind: the cells
+// queued at the kept position with their costs, and per wave the change of
+// its voxel count (index = wave).
+struct RewindTally {
+    std::vector<RadixQueue::Entry> queued;
+    std::vector<std::int64_t> perWave;
+};
+template <typename S, int Criterion>
+void rewindSlicesTyped(IRGA& a, const S* padded, const Homogeneity& h, const RadixQueue::Entry& cut,
+                       std::uint64_t zFrom, std::uint64_t zTo, RewindTally& tally);
 
 struct WaveState {
     vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> waveDataset;  // 0 never reached
@@ -133,6 +145,12 @@ public:
     virtual void popBlock(IRGA& algorithm, int criterion, ParallelGrowth& growth, std::uint32_t block) = 0;
     virtual std::uint16_t labelOfPop(IRGA& algorithm, int criterion, const ParallelGrowth& growth,
                                      std::uint32_t voxel) = 0;
+    // The rewind's typed part: every cell of padded slices [zFrom, zTo)
+    // queued, or popped at or after `cut` (the first pop undone), set to
+    // what the pops before it made it.
+    virtual void rewindSlices(IRGA& algorithm, int criterion, const Homogeneity& test,
+                              const RadixQueue::Entry& cut, std::uint64_t zFrom, std::uint64_t zTo,
+                              RewindTally& tally) = 0;
 };
 
 // Fills `cells` (one per padded voxel, sizes d + 2) with the input's values
@@ -330,6 +348,10 @@ private:
     friend bool growStepTyped(IRGA& a, const S* padded);
     template <typename S, int Criterion>
     friend struct IRGAH::ParallelSteps;
+    template <typename S, int Criterion>
+    friend void IRGAH::rewindSlicesTyped(IRGA& a, const S* padded, const IRGAH::Homogeneity& h,
+                                         const IRGAH::RadixQueue::Entry& cut, std::uint64_t zFrom, std::uint64_t zTo,
+                                         IRGAH::RewindTally& tally);
 
     using HeapEntry = IRGAH::RadixQueue::Entry;
     // Equal costs come out by voxel index, so the pops depend only on the
@@ -338,10 +360,13 @@ private:
     {
         return (a.cost < b.cost) | ((a.cost == b.cost) & (a.voxel < b.voxel));
     }
-    // A history position at which the largest wave popped so far rises.
+    // A history position at which the largest wave popped so far rises,
+    // and where that pop's change records start: a way back to it cuts both
+    // stacks there without reading them.
     struct WaveRise {
         std::uint64_t position;
         std::uint16_t wave;
+        std::uint64_t changesAt;
     };
 
     bool insideInput(const vorl::DatasetCoordinates& v) const;
@@ -391,6 +416,14 @@ private:
     // nothing changed, where that is not exact (barriers) or cheaper undone.
     bool regrowTo(std::uint16_t wave, std::uint64_t k);
     bool regrowIsExact() const;
+    // Back to the wave rise `rise` (history position k) without reading the
+    // history: the pops came by (cost, voxel), so a popped cell ordered
+    // before pop k's was popped before it, and every other reached cell
+    // takes again what those gave it (its cost and predecessor the shortest
+    // of its popped neighbours', first popped among equals; its label from
+    // the first popped), in one pass over the cells. Exact where the
+    // regrowth is (one test, no barriers), else false with nothing changed.
+    bool rewindTo(std::size_t rise);
     // The parallel growth of growWaves: Declined leaves everything as it was
     // (or as far as it got, always a state of the one-by-one growth) for the
     // pops one by one to go on from.

@@ -154,7 +154,7 @@ bool growStepTyped(IRGA& a, const S* padded)
         a.waveState.maxWave = wave;
     ++a.position;
     if (a.waveRises.empty() || a.waveRises.back().wave < wave)
-        a.waveRises.push_back(IRGA::WaveRise{a.history.size(), wave});
+        a.waveRises.push_back(IRGA::WaveRise{a.history.size(), wave, a.changes.size()});
     a.history.push_back(v);
     if (cells[v].state & IRGA::barrierBit) {
         // Recorded, but a barrier voxel does not grow further.
@@ -615,6 +615,133 @@ struct ParallelSteps {
     }
 };
 
+// The rewind of IRGA::rewindTo over padded slices [zFrom, zTo). A reached
+// cell neither queued, border nor barrier was popped, before the kept
+// position when it comes before `cut` by (cost, voxel); only those gave the
+// other cells what they hold there: the first of them is the smallest such
+// pair.
+template <typename S, int Criterion>
+void rewindSlicesTyped(IRGA& a, const S* padded, const Homogeneity& h, const RadixQueue::Entry& cut,
+                       std::uint64_t zFrom, std::uint64_t zTo, RewindTally& tally)
+{
+    using Test = std::conditional_t<Criterion == IRGAH::ValueDistance, IRGAH::detail::DistanceTest<S>,
+                                    IRGAH::detail::ThresholdTest<S>>;
+    const Test accepts(h.lower, h.upper);
+    IRGAH::Cell* cells = a.cells.data();
+    std::uint16_t* waves = a.waveState.waveDataset->blocks.front().voxels.data();
+    const IRGAH::NeighbourOffset* nb = a.neighbours.data();
+    const double waveWidth = a.waveWidth;
+    const std::uint64_t px = a.paddedSizes[0], py = a.paddedSizes[1];
+    const std::uint64_t nx = a.dims[0], ny = a.dims[1];
+    constexpr std::uint8_t notPopped = IRGA::queuedBit | IRGA::borderBit | IRGA::barrierBit;
+    const double cutCost = cut.cost;
+    const std::uint64_t cutVoxel = cut.voxel;
+    auto kept = [&](const IRGAH::Cell& cell, std::uint64_t i) {
+        const std::uint8_t s = cell.state;
+        return ((s & notPopped) == 0) & ((s & IRGA::predMask) != IRGA::predNone) &
+               ((cell.cost < cutCost) | ((cell.cost == cutCost) & (i < cutVoxel)));
+    };
+    auto count = [&](std::uint16_t w, std::int64_t by) {
+        if (tally.perWave.size() <= w)
+            tally.perWave.resize(std::size_t(w) + 1, 0);
+        tally.perWave[w] += by;
+    };
+    // Per row, whether each cell has a kept neighbour, from three planes of
+    // bytes: most cells to undo have none and go back to unreached without
+    // reading their neighbourhood. A cell written here never reads as kept,
+    // before or after, so the rows read ahead stay true.
+    std::vector<std::uint8_t> buffer(6 * px, 0);
+    std::uint8_t* plane[3] = {buffer.data(), buffer.data() + px, buffer.data() + 2 * px};
+    std::uint8_t* near[3] = {buffer.data() + 3 * px, buffer.data() + 4 * px, buffer.data() + 5 * px};
+    auto nearRow = [&](std::uint64_t y, std::uint64_t z, std::uint8_t* out) {
+        for (int dz = 0; dz < 3; ++dz) {
+            const std::uint64_t first = ((z + dz - 1) * py + y) * px;
+            const IRGAH::Cell* r = cells + first;
+            std::uint8_t* o = plane[dz];
+            for (std::uint64_t x = 0; x < px; ++x)
+                o[x] = std::uint8_t(kept(r[x], first + x));
+        }
+        out[0] = out[px - 1] = 0;
+        for (std::uint64_t x = 1; x + 1 < px; ++x)
+            out[x] = std::uint8_t(plane[0][x - 1] | plane[0][x] | plane[0][x + 1] | plane[1][x - 1] | plane[1][x] |
+                                  plane[1][x + 1] | plane[2][x - 1] | plane[2][x] | plane[2][x + 1]);
+    };
+    for (std::uint64_t z = std::max<std::uint64_t>(zFrom, 1); z < zTo && z + 1 < a.paddedSizes[2]; ++z) {
+        // Rows y - 1, y and y + 1 in near[0..2]; the border row has none.
+        std::fill(near[0], near[0] + px, std::uint8_t(0));
+        nearRow(1, z, near[1]);
+        for (std::uint64_t y = 1; y + 1 < py; ++y) {
+            nearRow(y + 1, z, near[2]);
+            const std::uint64_t rowStart = (z * py + y) * px;
+            IRGAH::Cell* row = cells + rowStart;
+            for (std::uint64_t x = 1; x + 1 < px; ++x) {
+                IRGAH::Cell& cell = row[x];
+                const std::uint64_t c = rowStart + x;
+                const std::uint8_t s = cell.state;
+                // Unreached, or kept: as they were.
+                if ((s & IRGA::predMask) == IRGA::predNone || (!(s & IRGA::queuedBit) && kept(cell, c)))
+                    continue;
+                bool reached = false;
+                double best = 0, bestFrom = 0, firstFrom = 0, firstCost = 0;
+                std::uint64_t bestVoxel = 0, firstVoxel = 0;
+                unsigned bestDir = IRGA::predNone;
+                if (near[0][x] | near[1][x] | near[2][x]) {
+                    const S value = IRGAH::detail::valueAt(cells, padded, c);
+                    for (unsigned e = 0; e < 26; ++e) {
+                        const std::uint64_t n = std::uint64_t(std::int64_t(c) + nb[e].paddedOffset);
+                        if (!kept(cells[n], n) || !accepts(IRGAH::detail::valueAt(cells, padded, n), value))
+                            continue;
+                        const double from = cells[n].cost;
+                        const double nc = from + nb[25 - e].length;
+                        if (!(nc / waveWidth < 65535.0))
+                            continue;
+                        if (!reached) {
+                            reached = true;
+                            best = firstCost = nc;
+                            bestFrom = firstFrom = from;
+                            bestVoxel = firstVoxel = n;
+                            bestDir = e;
+                            continue;
+                        }
+                        if ((from < firstFrom) | ((from == firstFrom) & (n < firstVoxel))) {
+                            firstFrom = from;
+                            firstVoxel = n;
+                            firstCost = nc;
+                        }
+                        if ((nc < best) |
+                            ((nc == best) & ((from < bestFrom) | ((from == bestFrom) & (n < bestVoxel))))) {
+                            best = nc;
+                            bestFrom = from;
+                            bestVoxel = n;
+                            bestDir = e;
+                        }
+                    }
+                }
+                const std::uint16_t old = cell.wave;
+                std::uint16_t label = 0;
+                if (reached) {
+                    label = std::uint16_t(std::uint16_t(firstCost / waveWidth) + 1);
+                    cell.state = std::uint8_t((s & ~IRGA::predMask) | bestDir | IRGA::queuedBit);
+                    cell.cost = best;
+                    tally.queued.push_back(IRGAH::RadixQueue::Entry{best, std::uint32_t(c)});
+                } else {
+                    cell.state = std::uint8_t((s & ~(IRGA::predMask | IRGA::queuedBit)) | IRGA::predNone);
+                    cell.cost = -1.0;
+                }
+                if (label != old) {
+                    cell.wave = label;
+                    waves[((z - 1) * ny + (y - 1)) * nx + (x - 1)] = label;
+                    if (old)
+                        count(old, -1);
+                    if (label)
+                        count(label, 1);
+                }
+            }
+            std::rotate(near, near + 1, near + 3);
+        }
+    }
+}
+
 template <typename S>
 class TypedPaddedVolume : public PaddedVolume {
 public:
@@ -635,6 +762,14 @@ public:
     {
         return criterion == ValueDistance ? ParallelSteps<S, ValueDistance>::labelOfPop(a, g, voxel, data.data())
                                           : ParallelSteps<S, Threshold>::labelOfPop(a, g, voxel, data.data());
+    }
+    void rewindSlices(IRGA& a, int criterion, const Homogeneity& test, const RadixQueue::Entry& cut,
+                      std::uint64_t zFrom, std::uint64_t zTo, RewindTally& tally) override
+    {
+        if (criterion == ValueDistance)
+            rewindSlicesTyped<S, ValueDistance>(a, data.data(), test, cut, zFrom, zTo, tally);
+        else
+            rewindSlicesTyped<S, Threshold>(a, data.data(), test, cut, zFrom, zTo, tally);
     }
 };
 

@@ -198,10 +198,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g->invDelta = 1.0 / g->delta;
         g->row = paddedSizes[0];
         g->slice = paddedSizes[0] * paddedSizes[1];
-        g->threads = resolvedThreads(growthThreads.threads);
         g->plainKernel = growthThreads.plainPops;
-        if (g->threads > 1)
-            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
         const std::uint64_t edge = growthThreads.blockEdge >= 1 ? growthThreads.blockEdge : defaultBlockEdge;
         std::uint64_t total = 1;
         for (int i = 0; i < 3; ++i) {
@@ -209,6 +206,14 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             g->blockCount[i] = (dims[i] + g->blockEdge[i] - 1) / g->blockEdge[i];
             total *= g->blockCount[i];
         }
+        // A bucket's pops spread over its blocks: a thread past one a block
+        // (128^3 has 8) finds nothing to pop, yet every bucket wakes it and,
+        // on a loaded machine, waits for it to get a core.
+        g->threads = resolvedThreads(growthThreads.threads);
+        if (growthThreads.mode == IRGAH::GrowthThreads::Auto)
+            g->threads = unsigned(std::min<std::uint64_t>(g->threads, std::max<std::uint64_t>(total, 1)));
+        if (g->threads > 1)
+            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
         g->blocks.resize(std::size_t(total));
         for (std::uint64_t bz = 0; bz < g->blockCount[2]; ++bz)
             for (std::uint64_t by = 0; by < g->blockCount[1]; ++by)
@@ -767,6 +772,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     const std::uint16_t* u = r.units + r.start[0];
                     const std::uint16_t* const uEnd = r.units + r.start[1];
                     ++r.start;
+                    const std::size_t popBytes = std::size_t(w - first);
                     unsigned recorded = 0;
                     for (; u != uEnd; ++u) {
                         const unsigned kind = (*u >> 5) & 3u, d = *u & 31u;
@@ -781,7 +787,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     }
                     *w++ = std::uint8_t(recorded);
                     if (!piece.any || o.wave > piece.maxWave)
-                        piece.rises.emplace_back(historyStart + i, o.wave);
+                        piece.rises.emplace_back(historyStart + i, o.wave, popBytes);
                     piece.maxWave = std::max(piece.maxWave, o.wave);
                     piece.lastWave = o.wave;
                     piece.any = true;
@@ -806,9 +812,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 r.count = piece.byteCount;
                 if (!piece.any)
                     continue;
-                for (const auto& r : piece.rises)
-                    if (waveRises.empty() || waveRises.back().wave < r.second)
-                        waveRises.push_back(WaveRise{r.first, r.second});
+                for (const auto& [at, wave, bytes] : piece.rises)
+                    if (waveRises.empty() || waveRises.back().wave < wave)
+                        waveRises.push_back(WaveRise{at, wave, bytesStart + piece.byte + bytes});
                 lastWave = piece.lastWave;
                 maxPopped = std::max(maxPopped, piece.maxWave);
             }

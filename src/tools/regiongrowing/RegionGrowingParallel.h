@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/ParallelFor.h"
@@ -151,7 +152,8 @@ struct ParallelGrowth {
         std::vector<std::uint8_t> bytes;  // its pops' change records, as the stack takes them
         std::size_t byteCount = 0;
         std::uint64_t byte = 0;           // its first change record, from the bucket's first
-        std::vector<std::pair<std::uint64_t, std::uint16_t>> rises;  // (history position, wave)
+        // (history position, wave, the pop's first byte in `bytes`)
+        std::vector<std::tuple<std::uint64_t, std::uint16_t, std::size_t>> rises;
         std::uint16_t lastWave = 0, maxWave = 0;
         bool any = false;
     };

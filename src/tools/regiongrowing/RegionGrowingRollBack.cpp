@@ -18,11 +18,9 @@ namespace {
 // work does not depend on the thread count (the result does not either: a
 // cell belongs to one slab).
 constexpr std::uint64_t rollBackSlabs = 16;
-// A pop undone at once costs about what a pop of the parallel growth costs
-// (79 and 87 ns on 256^3, 8 threads): a regrowth pays when it repeats fewer
-// pops than an undo would walk. Erring towards the regrowth keeps a way back
-// within what growing to that wave costs.
-constexpr double regrowPerUndoneRatio = 1.0;
+// Slices recomputed by one piece of a rewind: fixed, so that the pieces do
+// not depend on the thread count.
+constexpr std::uint64_t rewindSlices = 2;
 
 template <typename T>
 T* voxelData(vorl::TImageDataset<T, 3>* d)
@@ -181,9 +179,6 @@ bool IRGA::regrowTo(std::uint16_t wave, std::uint64_t k)
 {
     if (!regrowIsExact() || k > validPosition)
         return false;
-    if (growthThreads.rollBack == IRGAH::GrowthThreads::RollBackChosen &&
-        (!parallelEligible() || double(k) >= regrowPerUndoneRatio * double(position - k)))
-        return false;
     const std::uint16_t maxWave = waveState.maxWave;
     const std::uint64_t valid = validPosition;
     const std::size_t waveCounts = waveState.voxelsPerWave.size();
@@ -242,5 +237,65 @@ bool IRGA::regrowTo(std::uint16_t wave, std::uint64_t k)
     validPosition = valid;
     parameters.homogeneity = tests;
     cachedHomogeneity = nullptr;
+    return true;
+}
+
+bool IRGA::rewindTo(std::size_t rise)
+{
+    if (rise >= waveRises.size() || !paddedVolume)
+        return false;
+    const WaveRise to = waveRises[rise];
+    const std::uint64_t k = to.position;
+    if (k == 0 || k >= position || k > validPosition || position != history.size() || !regrowIsExact())
+        return false;
+    // The pops come by (cost, voxel) only while every step adds to the
+    // largest cost a label allows.
+    const double top = 65535.0 * waveWidth;
+    for (const IRGAH::NeighbourOffset& n : neighbours)
+        if (!(n.length > 0.0) || !(top + n.length > top))
+            return false;
+    // Most labels change: a copy is taken whole.
+    stopWaveLabelLog();
+    dropBuckets();
+    const std::uint32_t first = history[std::size_t(k)];
+    const HeapEntry cut{cells[first].cost, first};
+    const unsigned threads = growthThreads.mode == IRGAH::GrowthThreads::Never ? 1u : growthThreads.threads;
+
+    // Runs of slices taken alternately, so that no run reads a cell another
+    // run is writing.
+    const std::uint64_t zEnd = paddedSizes[2] - 1;
+    const std::size_t runs = std::size_t((zEnd - 1 + rewindSlices - 1) / rewindSlices);
+    std::vector<IRGAH::RewindTally> tallies(runs);
+    for (std::size_t parity = 0; parity < 2; ++parity)
+        vorl::parallelPieces((runs + 1 - parity) / 2, threads, [&](std::size_t j) {
+            const std::size_t run = 2 * j + parity;
+            const std::uint64_t z0 = 1 + run * rewindSlices;
+            paddedVolume->rewindSlices(*this, activeCriterion, regrowTest, cut, z0, std::min(zEnd, z0 + rewindSlices),
+                                       tallies[run]);
+        });
+
+    history.resize(std::size_t(k));
+    changes.truncate(std::size_t(to.changesAt));
+    position = k;
+    waveRises.resize(rise);
+    // Every queued cell is in the tallies: the queue is theirs alone.
+    heap.clear();
+    rising.clear();
+    std::size_t entries = 0;
+    for (const IRGAH::RewindTally& t : tallies)
+        entries += t.queued.size();
+    heap.reserve(entries);
+    for (IRGAH::RewindTally& t : tallies) {
+        heap.insert(heap.end(), t.queued.begin(), t.queued.end());
+        if (waveState.voxelsPerWave.size() < t.perWave.size())
+            waveState.voxelsPerWave.resize(t.perWave.size(), 0);
+        for (std::size_t w = 0; w < t.perWave.size(); ++w)
+            waveState.voxelsPerWave[w] += t.perWave[w];
+        std::vector<HeapEntry>().swap(t.queued);
+    }
+    queuedCount = entries;
+    rebuildQueue();
+    waveState.currentWave = waveState.maxWave;
+    waveState.waveDataset->setMinMaxValue(1.0, 0.0);
     return true;
 }

@@ -3,6 +3,7 @@
 // positions, test map), and so is every later undo, pop by pop, for any
 // number of threads and slabs.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -479,10 +480,10 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
         ++round;
         for (IRGAH::GrowthThreads t : {configurations[round % 2 ? 1 : 6], configurations[round % 2 ? 4 : 3],
                                        configurations[round % 2 ? 2 : 5], configurations[round % 2 ? 4 : 3]}) {
-            // Every way back in turn: chosen, at once, regrown.
+            // Every way back in turn: chosen, at once, regrown, rewound.
             const int ways[] = {IRGAH::GrowthThreads::RollBackChosen, IRGAH::GrowthThreads::RollBackAtOnce,
-                                IRGAH::GrowthThreads::RollBackRegrow};
-            t.rollBack = ways[way++ % 3];
+                                IRGAH::GrowthThreads::RollBackRegrow, IRGAH::GrowthThreads::RollBackRewind};
+            t.rollBack = ways[way++ % 4];
             const std::string name = nameOf(*v, t) + ", way back " + std::to_string(t.rollBack);
             Twins g(in.d, parametersOf(*v), t);
             State a, b;
@@ -563,8 +564,8 @@ TEST(RegionGrowingParallelTest, MixedWithPopsUndosBarriersAndNewTests)
     }
 }
 
-// The ways back through the history, at once over threads and regrown from
-// the seed, against the undo one pop after the other: after every move back
+// The ways back through the history, at once over threads, regrown from
+// the seed and rewound, against the undo one pop after the other: after every move back
 // to a wave and every growth on to the end, the same state.
 TEST(RegionGrowingParallelTest, EveryWayBackEndsInTheStateOfTheUndoPopByPop)
 {
@@ -576,6 +577,9 @@ TEST(RegionGrowingParallelTest, EveryWayBackEndsInTheStateOfTheUndoPopByPop)
         {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
         {IRGAH::GrowthThreads::Always, 2, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
         {IRGAH::GrowthThreads::Always, 8, 2, true, IRGAH::GrowthThreads::RollBackRegrow},
+        {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRewind},
+        {IRGAH::GrowthThreads::Always, 3, 2, false, IRGAH::GrowthThreads::RollBackRewind},
+        {IRGAH::GrowthThreads::Always, 8, 0, true, IRGAH::GrowthThreads::RollBackRewind},
     };
     std::mt19937 rng(29);
 #if defined(__SANITIZE_THREAD__)
@@ -589,8 +593,10 @@ TEST(RegionGrowingParallelTest, EveryWayBackEndsInTheStateOfTheUndoPopByPop)
         Held in(v.make());
         in.d->worldEmbedding.setVoxelSpacing(v.spacing);
         for (const IRGAH::GrowthThreads& t : ways) {
-            const std::string name = nameOf(v, t) + (t.rollBack == IRGAH::GrowthThreads::RollBackAtOnce ? ", at once"
-                                                                                                        : ", regrown");
+            const std::string name =
+                nameOf(v, t) + (t.rollBack == IRGAH::GrowthThreads::RollBackAtOnce  ? ", at once"
+                                : t.rollBack == IRGAH::GrowthThreads::RollBackRegrow ? ", regrown"
+                                                                                     : ", rewound");
             Twins g(in.d, parametersOf(v), t);
             auto growOut = [](IRGA& a) {
                 while (!a.isFinished())
@@ -659,7 +665,8 @@ TEST(RegionGrowingParallelTest, WaysBackOnALargeVolume)
             want.push_back(stateOf(plain));
         }
     }
-    for (int mode : {int(IRGAH::GrowthThreads::RollBackAtOnce), int(IRGAH::GrowthThreads::RollBackRegrow)}) {
+    for (int mode : {int(IRGAH::GrowthThreads::RollBackAtOnce), int(IRGAH::GrowthThreads::RollBackRegrow),
+                     int(IRGAH::GrowthThreads::RollBackRewind), int(IRGAH::GrowthThreads::RollBackChosen)}) {
         IRGA a(in.d);
         a.setGrowthThreads({IRGAH::GrowthThreads::Always, 4, 0, false, mode});
         a.setParameters(p);
@@ -674,6 +681,84 @@ TEST(RegionGrowingParallelTest, WaysBackOnALargeVolume)
             readState(a, b);
             ASSERT_TRUE(want[2 * i + 1] == b) << "way " << mode << ", grown out from wave " << backs[i] << ": "
                                               << differences(want[2 * i + 1], b);
+        }
+    }
+}
+
+// Going back to a wave leaves what a growth to that wave leaves: labels,
+// costs, predecessors, position and counts (the highest wave reached aside),
+// and the records of the pops before it, which a further undo pop by pop
+// reads; growing on ends in the state of a growth straight to the end.
+TEST(RegionGrowingParallelTest, BackToAWaveIsAFreshGrowthToThatWave)
+{
+#if defined(__SANITIZE_THREAD__)
+    const int n = 32;
+#else
+    const int n = 64;
+#endif
+    Held in(makeVolume<std::int16_t>(n, n, n, [](int x, int y, int z) {
+        return (x * 7 + y * 13 + z * 3) % 16 != 0 ? std::int16_t(100 + (x + y + z) % 20) : std::int16_t(0);
+    }));
+    IRGAH::GrowingParameters p;
+    p.seeds.push_back(at(n / 2 + 1, n / 2, n / 2));
+    p.homogeneity[0] = {90, 130};
+    auto growOut = [](IRGA& a) {
+        while (!a.isFinished())
+            a.growWaves(1);
+    };
+    auto trimmed = [](std::vector<std::int64_t> v) {
+        while (!v.empty() && v.back() == 0)
+            v.pop_back();
+        return v;
+    };
+    const IRGAH::GrowthThreads threads[] = {
+        {IRGAH::GrowthThreads::Always, 4, 0, false, IRGAH::GrowthThreads::RollBackChosen},
+        {IRGAH::GrowthThreads::Always, 3, 5, false, IRGAH::GrowthThreads::RollBackRewind},
+        {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRewind},
+    };
+    const IRGAH::GrowthThreads plainWay{IRGAH::GrowthThreads::Never, 1, 0, false,
+                                        IRGAH::GrowthThreads::RollBackPointByPoint};
+    IRGA whole(in.d);
+    whole.setGrowthThreads(plainWay);
+    whole.setParameters(p);
+    growOut(whole);
+    const State end = stateOf(whole);
+    const int last = whole.getMaxWave();
+    ASSERT_GT(last, 8);
+    // Waves as shares of the last: the first, the middle, three quarters,
+    // the one before the last.
+    for (const int percent : {2, 50, 75, 99}) {
+        const std::uint16_t wave = std::uint16_t(std::max(1, last * percent / 100));
+        IRGA fresh(in.d);
+        fresh.setGrowthThreads(plainWay);
+        fresh.setParameters(p);
+        fresh.growWaves(wave);
+        const State want = stateOf(fresh);
+        const std::uint64_t undo = std::min<std::uint64_t>(fresh.getPosition(), 300);
+        fresh.rollBack(undo);
+        const State wantUndone = stateOf(fresh);
+        for (const IRGAH::GrowthThreads& t : threads) {
+            const std::string name = "wave " + std::to_string(wave) + ", " + std::to_string(t.threads) +
+                                     " threads, way back " + std::to_string(t.rollBack);
+            IRGA a(in.d);
+            a.setGrowthThreads(t);
+            a.setParameters(p);
+            growOut(a);
+            a.setStateByWave(wave);
+            const State got = stateOf(a);
+            EXPECT_TRUE(got.waves == want.waves && rgvolumes::sameCosts(got.costs, want.costs) &&
+                        got.predecessors == want.predecessors && got.position == want.position &&
+                        trimmed(got.perWave) == trimmed(want.perWave))
+                << name << ": " << differences(want, got);
+            growOut(a);
+            EXPECT_TRUE(stateOf(a) == end) << name << ", grown on: " << differences(end, stateOf(a));
+            a.setStateByWave(wave);
+            a.rollBack(undo);
+            const State undone = stateOf(a);
+            EXPECT_TRUE(undone.waves == wantUndone.waves && rgvolumes::sameCosts(undone.costs, wantUndone.costs) &&
+                        undone.predecessors == wantUndone.predecessors && undone.position == wantUndone.position &&
+                        trimmed(undone.perWave) == trimmed(wantUndone.perWave))
+                << name << ", then " << undo << " pops undone: " << differences(wantUndone, undone);
         }
     }
 }
