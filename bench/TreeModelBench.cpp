@@ -53,6 +53,8 @@
 #include <unistd.h>
 
 #include "app/services/TreeItemAttributes.h"
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseRecordStore.h"
 #include "kernel/CRHierarchies.h"
 #include "kernel/CRSegmentedStructureGroup.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -98,7 +100,28 @@ int countRows(const QAbstractItemModel& model, const QModelIndex& parent = QMode
     return rows;
 }
 
-// Ours: returns the rows left.
+// The record the window's case layer makes structures in, as the window's
+// project part holds it; the whole-case operations are not used here.
+class BenchRecordStore final : public krv::CaseRecordStore {
+public:
+    explicit BenchRecordStore(kernel::MedicalCaseRecord* record) : m_record(record) {}
+    kernel::MedicalCaseRecord* caseRecord() const override { return m_record; }
+    void resetCaseRecord() override {}
+    void startCaseRecord(const QString&, const QString&) override {}
+    void assignResourceId(int, const QString&) override {}
+    void deleteCaseRecord() override {}
+    std::unique_ptr<kernel::MedicalCaseRecord> replaceCaseRecord(std::unique_ptr<kernel::MedicalCaseRecord>) override
+    {
+        return nullptr;
+    }
+
+private:
+    kernel::MedicalCaseRecord* m_record;
+};
+
+// Ours: returns the rows left. A structure is made as the program makes
+// one: the case layer writes its node into the record, the tree gives it
+// its row.
 int runStructureModel(int n, const Columns& columns)
 {
     kernel::MedicalCaseRecord record;
@@ -111,8 +134,14 @@ int runStructureModel(int n, const Columns& columns)
     }
     TreeWidgetModel model(const_cast<TreeWidgetAttributeSet*>(&columns.set), TreeWidgetItem::Mask);
     model.setCaseRecord(&record);
-    for (int i = 0; i < n; ++i)
-        model.addItem(QStringLiteral("S%1").arg(i), model.index(i % groups, 0), QColor(i % 256, 0, 0), nullptr);
+    BenchRecordStore store(&record);
+    krv::CaseLayer layer(nullptr);
+    layer.setRecordStore(&store);
+    for (int i = 0; i < n; ++i) {
+        kernel::CRSegmentedStructure* structure = layer.createStructure(
+            model.category(), QStringLiteral("S%1").arg(i), QColor(i % 256, 0, 0), nullptr, krv::CaseLayer::NewData::None);
+        model.addStructureItem(structure, model.index(i % groups, 0));
+    }
     for (int i = 0; i < kDeleted; ++i) {
         const QModelIndex group = model.index(i % groups, 0);
         model.removeStructureItem(model.index(0, 0, group), true);
