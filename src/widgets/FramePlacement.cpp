@@ -15,7 +15,7 @@ class FrameCorrection : public QObject {
 public:
     static constexpr const char* Name = "krv-frame-correction";
 
-    FrameCorrection(QWidget* window, QPoint framePos) : QObject(window), m_window(window), m_target(framePos)
+    FrameCorrection(QWidget* window, QPoint framePos) : QObject(window), m_shown(window), m_target(framePos)
     {
         setObjectName(QLatin1String(Name));
         // The frame's size arrives in a message of its own, not always with
@@ -30,19 +30,19 @@ public:
 private:
     void check()
     {
-        if (m_done || !m_window || !m_window->isVisible())
+        if (m_done || !m_shown || !m_shown->isVisible())
             return;  // not shown yet
-        if (m_window->isMaximized() || m_window->isFullScreen()) {
+        if (m_shown->isMaximized() || m_shown->isFullScreen()) {
             finish();
             return;
         }
-        const QRect frame = m_window->frameGeometry();
-        if (frame == m_window->geometry())
+        const QRect frame = m_shown->frameGeometry();
+        if (frame == m_shown->geometry())
             return;  // not framed yet (or never: the timer ends the watch)
         // Only the manager's offset is mended: the client where the frame
         // was asked for. A window moved meanwhile stays where it was moved.
-        if (frame.topLeft() != m_target && m_window->geometry().topLeft() == m_target)
-            m_window->move(m_target);
+        if (frame.topLeft() != m_target && m_shown->geometry().topLeft() == m_target)
+            m_shown->move(m_target);
         finish();
     }
 
@@ -53,7 +53,7 @@ private:
         deleteLater();
     }
 
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_shown;
     QPoint m_target;
     QTimer m_poll;
     bool m_done = false;
