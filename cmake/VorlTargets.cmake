@@ -62,6 +62,7 @@ function(vorl_add_library name kind)
   # No header uses an export macro; without one a module compiles the same
   # shared or static, and the compiler cache serves both.
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  set_property(GLOBAL APPEND PROPERTY VORL_LIBRARIES ${name})
   vorl_wall_register(${name})
 endfunction()
 

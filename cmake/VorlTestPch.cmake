@@ -62,11 +62,29 @@ set(VORL_BENCHMARK_PCH_LINK_CORE ${VORL_BENCHMARK_PCH_LINK_PLAIN} ${VORL_PCH_LIN
 set(VORL_BENCHMARK_PCH_LINK_GUI ${VORL_BENCHMARK_PCH_LINK_PLAIN} ${VORL_PCH_LINK_GUI})
 set(VORL_BENCHMARK_PCH_KINDS QT CORE GUI)
 
+# Libraries: the standard headers and VTK's object basics; Qt's headers only
+# for the widget libraries, since Qt's keyword macros (slots, emit) would
+# rewrite names of the kernels' own. Every kind with VTK starts with its
+# debug prints left out, as a target with a precompiled header takes that
+# header from it.
+set(VORL_LIBRARY_PCH_PLAIN ${VORL_PCH_STD})
+set(VORL_LIBRARY_PCH_VTK ${VORL_PCH_STD} ${VORL_QUIET_VTK_DEBUG} <vtkObject.h> <vtkSmartPointer.h> <vtkNew.h>)
+set(VORL_LIBRARY_PCH_QTGUI ${VORL_PCH_STD} ${VORL_PCH_QT} ${VORL_PCH_GUI})
+set(VORL_LIBRARY_PCH_GUI ${VORL_PCH_STD} ${VORL_PCH_CORE} ${VORL_PCH_GUI})
+set(VORL_LIBRARY_PCH_LINK_PLAIN "")
+set(VORL_LIBRARY_PCH_LINK_VTK VTK::CommonCore)
+set(VORL_LIBRARY_PCH_LINK_QTGUI Qt5::Core Qt5::Gui Qt5::Widgets)
+set(VORL_LIBRARY_PCH_LINK_GUI VTK::CommonCore ${VORL_LIBRARY_PCH_LINK_QTGUI})
+set(VORL_LIBRARY_PCH_KINDS VTK QTGUI GUI)
+
 # Programs that include TBB's headers themselves: Qt's keyword macro "emit",
 # from a header read before theirs, would rewrite a TBB function's name.
 set(VORL_PCH_EXCLUDED bench_vtk_marching_cubes)
 
 option(VORL_TEST_PCH "Precompiled headers for the test and benchmark programs" ON)
+# A library batch spends a third to a half of its compile parsing headers,
+# most of them the standard library's, Qt's and VTK's.
+option(VORL_LIBRARY_PCH "Precompiled headers shared by the libraries" ON)
 
 # Collects the libraries whose compile settings (macros, include folders,
 # options) reach a target: what it links itself and, from there, what each
@@ -128,7 +146,13 @@ function(_vorl_share_pch family programs_property prefix options)
     string(TOLOWER ${kind} lower)
     set(maker ${prefix}_${lower})
     if(NOT TARGET ${maker})
-      add_executable(${maker} ${main})
+      # A library's maker is a library too, compiled as the libraries'
+      # sources are (-fPIC, where an executable's take -fPIE).
+      if(family STREQUAL "LIBRARY")
+        add_library(${maker} OBJECT ${main})
+      else()
+        add_executable(${maker} ${main})
+      endif()
       set_target_properties(${maker} PROPERTIES UNITY_BUILD OFF)
       target_link_libraries(${maker} PRIVATE ${VORL_${family}_PCH_LINK_${kind}})
       cmake_language(CALL ${options} ${maker})
@@ -152,5 +176,16 @@ endfunction()
 function(vorl_benchmark_precompiled_headers)
   if(VORL_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     _vorl_share_pch(BENCHMARK VORL_BENCHMARK_PROGRAMS vorl_benchmark_pch vorl_benchmark_compile_options)
+  endif()
+endfunction()
+
+# vorl_library_precompiled_headers(): likewise for the libraries, once every
+# library exists. They take the project's own options only.
+function(vorl_library_compile_options target)
+endfunction()
+
+function(vorl_library_precompiled_headers)
+  if(VORL_LIBRARY_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    _vorl_share_pch(LIBRARY VORL_LIBRARIES vorl_library_pch vorl_library_compile_options)
   endif()
 endfunction()
