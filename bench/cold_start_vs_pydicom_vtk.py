@@ -45,7 +45,9 @@ TIMEOUT_S = 120
 STEPS = [
     ("main", "process start to main"),
     ("application_made", "Qt start (application object)"),
-    ("main_window_construction", "splash, settings, hardware check"),
+    ("splash_shown", "splash shown"),
+    ("hardware_checked", "settings, language, hardware check"),
+    ("main_window_construction", "to the main window"),
     ("main_window_made", "main window made"),
     ("main_window_show_returned", "show (viewports made, wired)"),
     ("open_called", "to the open call"),
@@ -186,12 +188,14 @@ def load():
 
 
 def breakdown(runs):
-    """Median time of each step from the one before it, over the rounds."""
+    """Median time of each step from the one before it, over the rounds, in
+    the order the steps were reached (the read ends on its own thread, the
+    GL warm-up may end before or after it)."""
     rows = []
     previous = None
-    for step, title in STEPS + [("views_drawn", "all views drawn")]:
-        if not all(step in r for r in runs):
-            continue
+    steps = [s for s in STEPS + [("views_drawn", "all views drawn")] if all(s[0] in r for r in runs)]
+    steps.sort(key=lambda s: statistics.median(r[s[0]] for r in runs))
+    for step, title in steps:
         if previous is None:
             values = [r[step] for r in runs]
         else:

@@ -346,6 +346,7 @@ int main(int argc, char* argv[])
 
     krv::SplashScreen splash(nullptr);
     splash.show();
+    markStartupStep("splash_shown");
 
     // The stored proxy is enciphered under the installation's pair.
     const krv::settings::InstallationConfig installation = krv::settings::InstallationConfig::load();
@@ -368,6 +369,7 @@ int main(int argc, char* argv[])
     status = paragraph(checkingHardware);
     splash.setMessage(status);
     checkHardware();
+    markStartupStep("hardware_checked");
     status = paragraph(checkingHardware + QLatin1Char(' ')
                        + krv::SplashScreen::successText(QCoreApplication::translate("Startup", "OK")));
     splash.setMessage(status);
