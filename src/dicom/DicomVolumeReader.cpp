@@ -1,5 +1,6 @@
 #include "dicom/DicomVolumeReader.h"
 
+#include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/CompressedPixelData.h"
 #include "dicom/DcmHeader.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,6 +27,33 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("krv::DicomVolumeReader", text);
 }
+
+// A series read reports after every file, and a window's progress bar
+// repaints at once on each report it gets: a fast read of hundreds of files
+// would queue more repaints than frames the screen can show, and the GUI
+// thread works them off before it takes the volume. Reports pass on at most
+// once per frame interval (the first and the last always); every call still
+// asks whether to stop.
+class FramePacedProgress : public vorl::Progress {
+public:
+    explicit FramePacedProgress(vorl::Progress* target) : target(target) {}
+
+    void report(double fraction) override
+    {
+        if (fraction < 1.0 && clock.isValid() && clock.elapsed() < intervalMs)
+            return;
+        clock.start();
+        target->report(fraction);
+    }
+    void cancel() override { target->cancel(); }
+    bool canceled() const override { return target->canceled(); }
+
+    static constexpr qint64 intervalMs = 16;
+
+private:
+    vorl::Progress* target;
+    QElapsedTimer clock;
+};
 
 // An empty Pixel Data element (the DICOM part of a DICOM+TIFF pair) holds
 // no image either; compressed pixel data does.
@@ -111,7 +140,8 @@ DicomVolume DicomVolumeReader::readSeries(const QStringList& files, const QStrin
     }
     volume.header = std::make_shared<DcmHeader>();
     DcmReadSeries reader({options.allowColor, options.allow4D, options.stackSlices});
-    vorl::ReadResult read = reader.load(toRead, volume.header->datasetSlot(), progress);
+    FramePacedProgress paced(progress);
+    vorl::ReadResult read = reader.load(toRead, volume.header->datasetSlot(), progress ? &paced : nullptr);
     volume.messages << reader.messages;
     volume.ok = read.ok && !volume.header->isEmpty() && read.dataset;
     volume.incomplete = !reader.warnings.isEmpty();

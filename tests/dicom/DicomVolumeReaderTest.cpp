@@ -1,10 +1,12 @@
 // The DICOM volume reads an image resource makes: files, series, DICOM+TIFF
 // pairs and streams, each giving the volume, its attributes and its lines.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <dcmtk/config/osconfig.h>
@@ -12,6 +14,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+#include "core/Progress.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmTiffSerialization.h"
@@ -122,3 +125,50 @@ TEST(DicomVolumeReader, PixelRangeAttributesFollowTheValues)
 }
 
 }  // namespace
+
+namespace {
+
+class RecordedProgress : public vorl::Progress {
+public:
+    void report(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
+};
+
+}  // namespace
+
+// A series read tells its progress at most once per frame interval, the end
+// always, and still stops when asked to.
+TEST(DicomVolumeReader, SeriesProgressIsPacedReachesTheEndAndStops)
+{
+    vorl::test::TempDir dir;
+    DicomImageFixture slice;
+    QStringList series;
+    for (int z = 0; z < 40; ++z) {
+        slice.position[2] = z;
+        slice.instanceNumber = z + 1;
+        const std::string name = dir.file("s" + std::to_string(z) + ".dcm");
+        ASSERT_EQ(writeImage(slice, name), "");
+        series << q(name);
+    }
+    const DicomVolumeReader reader({});
+    RecordedProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    const DicomVolume volume = reader.readSeries(series, series[0], &progress);
+    const qint64 elapsedMs = clock.elapsed();
+    ASSERT_TRUE(volume.ok);
+    EXPECT_EQ(volume.dataset->dimensions()[2], 40u);
+    ASSERT_FALSE(progress.fractions.empty());
+    EXPECT_EQ(progress.fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+    // One report per interval begun, and the last; unpaced it would be two per file.
+    EXPECT_LE(progress.fractions.size(), std::size_t(2 + elapsedMs / 16)) << elapsedMs << " ms";
+
+    RecordedProgress stopped;
+    stopped.cancel();
+    const DicomVolume none = reader.readSeries(series, series[0], &stopped);
+    EXPECT_FALSE(none.ok);
+    EXPECT_FALSE(none.dataset);
+    ASSERT_FALSE(none.messages.isEmpty());
+    EXPECT_TRUE(none.messages.join('\n').contains("CANCELLED")) << none.messages.join('\n').toStdString();
+}

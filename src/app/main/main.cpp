@@ -15,10 +15,14 @@
 #include "app/ProgramMessageHandler.h"
 #include "app/services/BuildInfo.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
 #include "dicom/net/PacsSettings.h"
 #include "importui/ImportDialogRegistration.h"
 #include "io/VtkQuietOutputWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SliceViewContainer.h"
+#include "resources/KRV_Resource.h"
+#include "resources/KRV_ResourceManager.h"
 #include "meshgen/MeshServices.h"
 #include "widgets/KRV_MessageBox.h"
 #include "project/MedicalCaseRecordWriter.h"
@@ -54,14 +58,21 @@
 #include <dcmtk/oflog/nullap.h>
 
 #include <QtPlatformHeaders/QWindowsWindowFunctions>
+#include <QGuiApplication>
+#include <QOpenGLWindow>
+#include <QPointer>
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -125,11 +136,132 @@ void closeAfterLoadWhenAsked(MainWindow& mainWindow, bool& nothingLoaded)
     });
 }
 
+// QUORVANE_TIMING=1: one line per step of the start, "QUORVANE_TIMING
+// <step> <ms>", the wall clock in ms since the epoch, so that whoever started
+// the program can put the lines beside its own clock. Only watches: nothing
+// of the start waits for it.
+bool startupTimingAsked()
+{
+    static const bool asked = qEnvironmentVariableIntValue("QUORVANE_TIMING") == 1;
+    return asked;
+}
+
+void markStartupStep(const char* step)
+{
+    if (!startupTimingAsked())
+        return;
+    const double ms = double(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count()) * 1e-3;
+    qInfo("QUORVANE_TIMING %s %.3f", step, ms);
+}
+
+// The steps only the event loop shows: the window's first expose and paint,
+// the series in the resources, the views given it, the filled window and the
+// frames its render widgets swap after it. After the last first frame, one
+// line with the volume's size and its checksum (the voxels weighted 1 to 9 by
+// their index modulo 9), for a comparison to check what was shown.
+class StartupTimingWatch : public QObject {
+public:
+    explicit StartupTimingWatch(MainWindow& window) : QObject(&window), window(window)
+    {
+        window.installEventFilter(this);
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
+        connect(window.resourceManager(), &KRV_ResourceManager::resourceAdded, this, [](KRV_Resource* r) {
+            if (r && r->typeId() == KrvResourceType::Image)
+                markStartupStep("series_in_resources");
+        });
+        connect(&window, &MainWindow::datasetChanged, this, [](const vorl::ImageDataset* d) {
+            if (d)
+                markStartupStep("views_given_input");
+        });
+        connect(&window, &MainWindow::windowFilled, this, [this] {
+            markStartupStep("window_filled");
+            watchFrames();
+        });
+        if (SliceViewContainer* views = window.viewContainer())
+            connect(views, &SliceViewContainer::glWarmUpEnded, this, [] { markStartupStep("gl_warm_up_ended"); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window.windowHandle() && event->type() == QEvent::Expose && !exposed
+            && window.windowHandle()->isExposed()) {
+            exposed = true;
+            markStartupStep("window_exposed");
+        } else if (watched == &window && event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            markStartupStep("window_paint");
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watchFrames()
+    {
+        if (!frames.empty())
+            return;
+        // The render widgets draw into native GL windows of their own.
+        for (QWindow* w : QGuiApplication::allWindows()) {
+            auto* frame = qobject_cast<QOpenGLWindow*>(w);
+            if (!frame || !frame->isVisible())
+                continue;
+            frames.push_back(frame);
+            connect(frame, &QOpenGLWindow::frameSwapped, this, [this, frame] { frameSwapped(frame); });
+        }
+    }
+
+    void frameSwapped(QOpenGLWindow* frame)
+    {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i] == frame && std::find(swapped.begin(), swapped.end(), i) == swapped.end()) {
+                swapped.push_back(i);
+                markStartupStep(("first_frame_" + std::to_string(i)).c_str());
+            }
+        if (swapped.size() == frames.size() && !reported) {
+            reported = true;
+            markStartupStep("views_drawn");
+            reportShownVolume();
+        }
+    }
+
+    void reportShownVolume() const
+    {
+        const vorl::ImageDataset* d = window.currentDataset();
+        if (!d)
+            return;
+        const std::size_t* e = d->dimensions();
+        qInfo("QUORVANE_TIMING volume %zu %zu %zu type %d checksum %lld", e[0], e[1], e[2], int(d->type_id()),
+              static_cast<long long>(weightedChecksum(d)));
+    }
+
+    // Int16 volumes only (a CT series); -1 for any other type.
+    static std::int64_t weightedChecksum(const vorl::ImageDataset* d)
+    {
+        if (d->type_id() != vorl::TYPE_INT16)
+            return -1;
+        const auto& v = static_cast<const vorl::TImageDataset<std::int16_t, 3>*>(d)->blocks.front().voxels;
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            sum += std::int64_t(v[i]) * std::int64_t(i % 9 + 1);
+        return sum;
+    }
+
+    MainWindow& window;
+    bool exposed = false;
+    bool painted = false;
+    bool reported = false;
+    std::vector<QPointer<QOpenGLWindow>> frames;
+    std::vector<std::size_t> swapped;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(programMessageHandler);
+    markStartupStep("main");
 
     // Types, format updaters and importers are registered by explicit calls,
     // so that no registration depends on what the linker keeps.
@@ -170,6 +302,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "minimal");
 
     krv::Application application(argc, argv);
+    markStartupStep("application_made");
     // Large files a save replaces are freed on this worker, beside the save.
     ReplacedFileCloserThread replacedFileCloser;
     KRV_MessageBox::installAsPresenter();
@@ -213,6 +346,7 @@ int main(int argc, char* argv[])
 
     krv::SplashScreen splash(nullptr);
     splash.show();
+    markStartupStep("splash_shown");
 
     // The stored proxy is enciphered under the installation's pair.
     const krv::settings::InstallationConfig installation = krv::settings::InstallationConfig::load();
@@ -235,6 +369,7 @@ int main(int argc, char* argv[])
     status = paragraph(checkingHardware);
     splash.setMessage(status);
     checkHardware();
+    markStartupStep("hardware_checked");
     status = paragraph(checkingHardware + QLatin1Char(' ')
                        + krv::SplashScreen::successText(QCoreApplication::translate("Startup", "OK")));
     splash.setMessage(status);
@@ -252,7 +387,9 @@ int main(int argc, char* argv[])
 
     splash.setMessage(status);
 
+    markStartupStep("main_window_construction");
     MainWindow mainWindow;
+    markStartupStep("main_window_made");
     // Boxes raised from here on (a debug log that cannot be created, file errors)
     // open over the main window instead of behind it.
     krv::MessageBoxPresenter::setDefaultParent(&mainWindow);
@@ -285,7 +422,10 @@ int main(int argc, char* argv[])
 
     QTimer::singleShot(1500, &splash, &QWidget::close);
 
+    if (startupTimingAsked())
+        new StartupTimingWatch(mainWindow);
     mainWindow.show();
+    markStartupStep("main_window_show_returned");
     closeAfterShowWhenAsked(mainWindow);
     bool nothingLoaded = false;
     closeAfterLoadWhenAsked(mainWindow, nothingLoaded);
@@ -296,7 +436,9 @@ int main(int argc, char* argv[])
         krv::MessageBoxPresenter::notify(krv::CrashLogNotice::request(crash));
 
     if (!file.isEmpty()) {
+        markStartupStep("open_called");
         mainWindow.openFile(QStringList{file}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
+        markStartupStep("open_returned");
         mainWindow.setMasksToImport(masks);
         mainWindow.setMeshesToImport(meshes);
     } else {
@@ -319,6 +461,7 @@ int main(int argc, char* argv[])
 
     // The window is closed already only when the test hook closed it while a box
     // held the start; a new loop would not see the quit that followed.
+    markStartupStep("event_loop");
     const int exitCode = mainWindow.isVisible() ? QApplication::exec() : 0;
     krv::PlatformServices::keepGraphicsDriversLoaded();
 
