@@ -5,11 +5,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include <sys/resource.h>
 
 namespace benchtiming {
+
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), 0 when absent.
+inline long statusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
 
 // The fastest of a few runs, in seconds: the run least disturbed by the
 // rest of the machine.

@@ -37,6 +37,7 @@
 #include <vtkTriangleMeshPointNormals.h>
 
 #include "BenchCompare.h"
+#include "BenchTiming.h"
 #include "BenchVolumes.h"
 #include "dataset/TImageDataset.h"
 #include "meshgen/MeshCreator.h"
@@ -220,14 +221,7 @@ Agreement agreement(vtkPolyData* a, vtkPolyData* b)
     return r;
 }
 
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
+using benchtiming::statusKiB;
 
 // The high-water mark of resident memory during `work` above the resident
 // memory just before it, in KiB. What the allocator kept from earlier runs

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTiming.h"
+
 #include "BenchVolumes.h"
 
 #include "core/DatasetCoordinates.h"
@@ -183,11 +185,7 @@ long maxRssKiB()
 
 long currentRssKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
+    return benchtiming::statusKiB("VmRSS:");
 }
 
 void BM_Split(benchmark::State& state)

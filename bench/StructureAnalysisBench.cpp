@@ -69,14 +69,7 @@ vtkSmartPointer<vtkPolyData> ellipsoidMesh()
     return pd;
 }
 
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
+using benchtiming::statusKiB;
 
 // Peak resident memory of `work` and what stays resident once it returned,
 // in KiB, both above the lowest resident size seen from its start to its
