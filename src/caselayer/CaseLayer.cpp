@@ -247,15 +247,6 @@ QString CaseLayer::checkResults(const QList<ToolResult>& results)
                 return tr("The placement of the 3D model is not valid. Nothing was stored.");
             return QString();
         },
-        [](const MaterialResult& material) {
-            return material.material ? QString() : tr("A tool result holds no material.");
-        },
-        [](const DatasetResult& dataset) {
-            return dataset.dataset ? QString() : tr("A tool result holds no dataset.");
-        },
-        [](const CaseModificationResult& change) {
-            return change.modifier ? QString() : tr("A tool result holds no change of the project.");
-        },
         // Checked while applied: the picture may still be read from its file.
         [](const AnnotationResult&) { return QString(); },
         [](const StructureColoring&) { return QString(); },
@@ -277,9 +268,6 @@ CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results,
             [](const std::monostate&) { return QString(); },
             [&](const MaskResult& mask) { return applyMask(mask, host, cancelled); },
             [&](const MeshResult& mesh) { return applyMesh(mesh, host, cancelled); },
-            [&](const MaterialResult& material) { return host.takeMaterial(material, cancelled); },
-            [&](const DatasetResult& dataset) { return host.showDataset(dataset); },
-            [&](const CaseModificationResult& change) { return host.runCaseModification(change); },
             [&](const AnnotationResult& annotation) { return applyAnnotation(annotation, host, cancelled); },
             [&](const StructureColoring& coloring) { return host.applyColouring(coloring); },
         };

@@ -44,9 +44,10 @@ struct VolumeSource;
 // entry in the case record (its "DB_ID", file name and placement) and the
 // resource the entry names change together here, so record and resources
 // never disagree. The trees observe structureAdded and structureRemoved to
-// make and drop their rows; materials, the shown dataset, case-wide runs
-// and annotation rows belong to their owners above, which the layer reaches
-// through a CaseResultHost while it applies tool results.
+// make and drop their rows; annotation rows belong to their owner above,
+// which the layer reaches through a CaseResultHost while it applies tool
+// results. Materials, the shown dataset and case-wide runs are no tool
+// results of the layer's: the window hands them to their owners.
 //
 // Every operation returns an empty text when it succeeded, else why it
 // failed, and a failed operation leaves the case as it was. Nothing throws.
@@ -185,8 +186,7 @@ public:
     int addPicture(const QImage& picture);
 
     // Why the list cannot be applied at all (no or an empty mask, a mesh
-    // without points or with a non-finite placement, an empty material or
-    // dataset); empty when it can.
+    // without points or with a non-finite placement); empty when it can.
     static QString checkResults(const QList<ToolResult>& results);
 
     enum class Outcome { Applied, Refused, Cancelled, Failed };

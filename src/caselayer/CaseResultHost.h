@@ -16,9 +16,8 @@ namespace krv {
 
 // What the case layer asks of the program while it applies tool results:
 // the user's answers (overwrite, name and colour of a structure the layer
-// makes), the structures selected in the trees, and the owners of
-// materials, the shown dataset, case-wide runs and annotation rows. The
-// window fills it; tests answer it.
+// makes), the structures selected in the trees, and the owner of the
+// annotation rows. The window fills it; tests answer it.
 class CaseResultHost {
 public:
     enum class Overwrite { Yes, No, Cancel };
@@ -45,12 +44,9 @@ public:
     // new structure.
     virtual void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) = 0;
 
-    // The kinds whose owners sit above the case layer. Each returns why the
+    // Annotations, whose rows sit above the case layer. Each returns why the
     // result could not be applied, or an empty text: applied, or declined by
     // the user when it sets cancelled.
-    virtual QString takeMaterial(const MaterialResult& result, bool& cancelled) = 0;
-    virtual QString showDataset(const DatasetResult& result) = 0;
-    virtual QString runCaseModification(const CaseModificationResult& result) = 0;
     // The picture an image annotation stores (null: none), at the size it
     // is stored at.
     virtual QImage annotationPicture(const AnnotationResult& result) = 0;

@@ -18,13 +18,14 @@
 #include "caselayer/AnnotationsData.h"
 #include "dataset/ImageDatasetPtr.h"
 
-class CaseModifier;
 class Material;
 namespace kernel {
 class CRTreeElement;
 }
 
-// The payloads a tool hands back to the open case, one type per kind. Each
+// The payloads a tool hands back to the open case, one type per kind (the
+// kinds whose owners sit above the case, materials, the shown dataset and
+// case-wide runs, are OwnerResult's, tools/framework/OwnerResult.h). Each
 // owns what it carries: a list of results can be copied, queued across
 // threads and dropped on any way out without anything freed by hand.
 
@@ -51,24 +52,6 @@ struct MaskResult {
 struct MeshResult {
     vtkSmartPointer<vtkPolyData> mesh;
     vtkSmartPointer<vtkMatrix4x4> transformation;
-};
-
-// A material for the materials list: overwrites the selected one or becomes
-// a new one.
-struct MaterialResult {
-    std::shared_ptr<Material> material;
-};
-
-// A dataset that replaces the shown one.
-struct DatasetResult {
-    vorl::ImageDatasetPtr dataset;
-};
-
-// A change of the whole case, run by the program over the case record, and
-// the text of the task that runs it.
-struct CaseModificationResult {
-    std::shared_ptr<CaseModifier> modifier;
-    QString message;
 };
 
 // A new annotation, or the replacement of the current one of its type. The
@@ -98,8 +81,7 @@ PayloadVisitor(Fs...) -> PayloadVisitor<Fs...>;
 // One entry of a tool's results. Default-made it holds nothing and is
 // skipped when applied.
 struct ToolResult {
-    using Payload = std::variant<std::monostate, MaskResult, MeshResult, MaterialResult, DatasetResult,
-                                 CaseModificationResult, AnnotationResult, StructureColoring>;
+    using Payload = std::variant<std::monostate, MaskResult, MeshResult, AnnotationResult, StructureColoring>;
 
     ToolResult() = default;
     template <typename P, typename = std::enable_if_t<!std::is_same<std::decay_t<P>, ToolResult>::value>>

@@ -88,6 +88,7 @@ MainWindowTools::MainWindowTools(Parts parts, std::unique_ptr<Host> host, QObjec
                 Qt::UniqueConnection);
     if (ToolSet* tools = m_parts.toolSet) {
         connect(tools, &ToolSet::rewriteMaskToCaseRecordClicked, this, &MainWindowTools::rewriteStructures);
+        connect(tools, &ToolSet::ownerResultClicked, this, &MainWindowTools::takeOwnerResult);
         connect(tools, &ToolSet::changeVolumeRendererType, this, &MainWindowTools::setToolRenderMode);
     }
 }
@@ -356,12 +357,7 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
     // it holds are the window's for its whole life; the viewports are not.
     if (!m_processor) {
         m_processor = std::make_unique<krv::ToolResultProcessor>(
-            m_parts.caseLayer, trees, m_parts.annotations, m_parts.materials,
-            [this](std::shared_ptr<CaseModifier> modifier, QString title) {
-                runCaseModifier(std::move(modifier), title);
-            },
-            [this](vorl::ImageDataset* dataset) { setCurrentDatasetFromTool(dataset); }, viewports,
-            qobject_cast<QMainWindow*>(m_parts.window));
+            m_parts.caseLayer, trees, m_parts.annotations, viewports, qobject_cast<QMainWindow*>(m_parts.window));
         m_processor->setMaskWrittenHandler([this](TreeWidgetItem* item) { showMaskOverlay(item); });
     }
     krv::ToolResultProcessor& processor = *m_processor;
@@ -390,6 +386,55 @@ bool MainWindowTools::rewriteStructures(Tool* sourceTool, QList<ToolResult> resu
             bar->panel()->closeAllTools(false);
     }
     return applied;
+}
+
+bool MainWindowTools::takeOwnerResult(Tool*, OwnerResult result)
+{
+    // Refused before anything changes, as a list of the case's results is.
+    const PayloadVisitor check{
+        [](const std::monostate&) { return QString(); },
+        [](const MaterialResult& material) {
+            return material.material ? QString() : tr("A tool result holds no material.");
+        },
+        [](const DatasetResult& dataset) {
+            return dataset.dataset ? QString() : tr("A tool result holds no dataset.");
+        },
+        [](const CaseModificationResult& change) {
+            return change.modifier ? QString() : tr("A tool result holds no change of the project.");
+        },
+    };
+    if (const QString why = std::visit(check, result.payload); !why.isEmpty()) {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Warning");
+        request.title = tr("Tool Result");
+        request.text = why;
+        request.parent = m_parts.window;
+        krv::MessageBoxPresenter::show(request);
+        return false;
+    }
+    const PayloadVisitor apply{
+        [](const std::monostate&) { return true; },
+        [this](const MaterialResult& material) {
+            // The controller copies it and asks before it overwrites or adds;
+            // a declined question applies nothing.
+            return m_parts.materials && m_parts.materials->takeMaterialFromTool(material.material.get());
+        },
+        [this](const DatasetResult& dataset) {
+            setCurrentDatasetFromTool(dataset.dataset.get());
+            return true;
+        },
+        [this](const CaseModificationResult& change) {
+            runCaseModifier(change.modifier, change.message);
+            return true;
+        },
+    };
+    if (!std::visit(apply, result.payload))
+        return false;
+    // As for the case's results: the project changed and the tools close.
+    m_host->markProjectModified();
+    if (krv::RightControlPanel* bar = m_parts.toolSideBar)
+        bar->panel()->closeAllTools(false);
+    return true;
 }
 
 void MainWindowTools::askForNewMaterial(Material* material, bool* accepted)

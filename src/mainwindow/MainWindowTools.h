@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include "tools/framework/OwnerResult.h"
 #include "tools/framework/ToolResult.h"
 
 class AnnotationControlsPanel;
@@ -128,6 +129,12 @@ public slots:
     void setToolIcon(std::shared_ptr<Tool> tool);
     void setToolRenderMode(int mode);
     bool rewriteStructures(Tool* sourceTool, QList<ToolResult> results);
+    // A result whose owner sits above the case layer goes to that owner: a
+    // material to the materials list, a dataset to the views and the case's
+    // image resource, a case modification to runCaseModifier. True when it
+    // was applied (the tools close and the project is marked modified); an
+    // empty result is refused with a message, a declined material is not.
+    bool takeOwnerResult(Tool* sourceTool, OwnerResult result);
     // Closes the tools and runs the modifier over the case record in a
     // background task of that title; the window is filled anew afterwards.
     void runCaseModifier(std::shared_ptr<CaseModifier> modifier, QString title);

@@ -17,7 +17,6 @@
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
-#include "materials/MaterialsController.h"
 #include "meshgen/ui/OverwriteStructureDialog.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetWrapper.h"
@@ -43,13 +42,11 @@ void tellUser(const QString& title, const QString& text, QWidget* parent)
 }  // namespace
 
 ToolResultProcessor::ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper* trees,
-                                         AnnotationControlsPanel* annotations, MaterialsController* materials,
-                                         CaseModifierHandler caseModifierHandler, DatasetHandler datasetHandler,
+                                         AnnotationControlsPanel* annotations,
                                          const std::array<KRVViewport*, 4>& viewports, QMainWindow* mainWindow,
                                          QObject* parent)
-    : QObject(parent), m_caseLayer(caseLayer), m_trees(trees), m_annotations(annotations), m_materials(materials),
-      m_caseModifierHandler(std::move(caseModifierHandler)), m_datasetHandler(std::move(datasetHandler)),
-      m_viewports(viewports), m_mainWindow(mainWindow)
+    : QObject(parent), m_caseLayer(caseLayer), m_trees(trees), m_annotations(annotations), m_viewports(viewports),
+      m_mainWindow(mainWindow)
 {
     if (m_caseLayer) {
         connect(m_caseLayer, &CaseLayer::maskChanged, this, &ToolResultProcessor::maskChanged);
@@ -219,30 +216,6 @@ void ToolResultProcessor::linkBaseMaterial(kernel::CRSegmentedStructure* structu
     Material linked;
     linked.copyFrom(result.material.get(), true);
     linked.linkAsBaseMaterial(structure);
-}
-
-QString ToolResultProcessor::takeMaterial(const MaterialResult& result, bool& cancelled)
-{
-    // The controller copies it; the result keeps its own. It asks before
-    // overwriting or adding, and a declined question stops the list.
-    cancelled = !m_materials || !m_materials->takeMaterialFromTool(result.material.get());
-    return {};
-}
-
-QString ToolResultProcessor::showDataset(const DatasetResult& result)
-{
-    if (m_datasetHandler)
-        m_datasetHandler(result.dataset.get());
-    if (m_target)
-        m_target->currentDataset = result.dataset.get();
-    return {};
-}
-
-QString ToolResultProcessor::runCaseModification(const CaseModificationResult& result)
-{
-    if (m_caseModifierHandler)
-        m_caseModifierHandler(result.modifier, result.message);
-    return {};
 }
 
 QImage ToolResultProcessor::annotationPicture(const AnnotationResult& result)

@@ -17,8 +17,6 @@
 #include "tools/framework/ToolResult.h"
 
 class AnnotationControlsPanel;
-class CaseModifier;
-class MaterialsController;
 class QMainWindow;
 class vtkPolyData;
 class TreeItemCreationInteraction;
@@ -35,8 +33,7 @@ class KRVViewport;
 }
 
 // Where a list of tool results lands: the caller fills the record, dataset,
-// proposed name and colour; the processor fills the two selections and
-// replaces the dataset with each dataset result.
+// proposed name and colour; the processor fills the two selections.
 struct ToolResultTarget {
     QList<QModelIndex> selectedMasks;
     QList<QModelIndex> selectedMeshes;
@@ -50,9 +47,8 @@ namespace krv {
 
 // The window's side of applying one list of tool results: the case layer
 // changes the case and makes its structures, this answers its questions
-// (overwrite, name and colour, the selected structures), hands materials,
-// datasets, case modifications, annotations and colourings to their
-// owners, and keeps trees and views up to date with the
+// (overwrite, name and colour, the selected structures), hands annotations
+// and colourings to the annotation panel, and keeps trees and views up to date with the
 // layer's signals while it applies a list. Made once with the window and
 // kept across cases: everything of one list (target, selection, new
 // structures, the answers so far) lives only while processResults runs, and
@@ -60,8 +56,6 @@ namespace krv {
 class ToolResultProcessor : public QObject, private CaseResultHost {
     Q_OBJECT
 public:
-    using DatasetHandler = std::function<void(vorl::ImageDataset*)>;
-    using CaseModifierHandler = std::function<void(std::shared_ptr<CaseModifier>, QString)>;
     // The overwrite question for a category (1 mask, 2 mesh, 4 annotation)
     // and a name: QDialogButtonBox::Yes overwrites, No makes a new item,
     // anything else cancels (annotations: makes a new one).
@@ -74,9 +68,7 @@ public:
     // Names taken from an annotation's text keep this many characters.
     static constexpr int nameFromTextLength = 64;
 
-    ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper* trees,
-                        AnnotationControlsPanel* annotations, MaterialsController* materials,
-                        CaseModifierHandler caseModifierHandler, DatasetHandler datasetHandler,
+    ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper* trees, AnnotationControlsPanel* annotations,
                         const std::array<KRVViewport*, 4>& viewports, QMainWindow* mainWindow,
                         QObject* parent = nullptr);
     ~ToolResultProcessor() override;
@@ -113,9 +105,6 @@ private:
     Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) override;
     bool askNewStructure(int kind, NewStructure& answer) override;
     void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override;
-    QString takeMaterial(const MaterialResult& result, bool& cancelled) override;
-    QString showDataset(const DatasetResult& result) override;
-    QString runCaseModification(const CaseModificationResult& result) override;
     QImage annotationPicture(const AnnotationResult& result) override;
     QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override;
     QString applyColouring(const StructureColoring& coloring) override;
@@ -140,9 +129,6 @@ private:
     CaseLayer* m_caseLayer;
     TreeWidgetWrapper* m_trees;
     AnnotationControlsPanel* m_annotations;
-    MaterialsController* m_materials;
-    CaseModifierHandler m_caseModifierHandler;
-    DatasetHandler m_datasetHandler;
     std::array<KRVViewport*, 4> m_viewports;
     QMainWindow* m_mainWindow;
     OverwriteQuestion m_askOverwrite;

@@ -234,28 +234,16 @@ public:
         linked.copyFrom(result.material.get(), true);
         linked.linkAsBaseMaterial(structure);
     }
-    QString takeMaterial(const MaterialResult& result, bool& cancelled) override
+    // The window runs a case modification on a copy of the record and
+    // swaps; the same steps in place here, then the emptied structures go
+    // through the layer.
+    void runCaseModification(CaseModifier& modifier)
     {
-        cancelled = declineMaterial;
-        if (!cancelled)
-            materials << result.material->name();
-        return {};
-    }
-    QString showDataset(const DatasetResult& result) override
-    {
-        imageResource->setDataset(result.dataset.get());
-        return {};
-    }
-    QString runCaseModification(const CaseModificationResult& result) override
-    {
-        // The window runs it on a copy of the record and swaps; the same
-        // steps in place here, then the emptied structures go.
-        result.modifier->apply(&root, &resources);
-        for (int id : result.modifier->removedMaskIds)
+        modifier.apply(&root, &resources);
+        for (int id : modifier.removedMaskIds)
             for (kernel::CRSegmentedStructure* s : list())
                 if (idOf(s->getMask()) == id)
                     discardStructure(s);
-        return {};
     }
     QImage annotationPicture(const AnnotationResult& result) override { return result.picture; }
     QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override
@@ -282,9 +270,7 @@ public:
     int questions = 0;
     int made = 0;
     bool declineNew = false;
-    bool declineMaterial = false;
     bool declineAnnotation = false;
-    QStringList materials;
     QList<AnnotationsData> annotations;
     QList<StructureColoring> colourings;
 };
@@ -294,8 +280,8 @@ public:
 TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
 {
     Case c;
-    // Mask with its material linked, mesh with a placement, material, dataset,
-    // annotation with picture, colouring: one list.
+    // Mask with its material linked, mesh with a placement, annotation with
+    // picture, colouring: one list.
     auto mask = box(2, 5);
     MaskResult linked;
     linked.mask = mask;
@@ -304,9 +290,6 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     linked.material->setName("Bone");
     auto placement = vtkSmartPointer<vtkMatrix4x4>::New();
     placement->SetElement(0, 3, 7.5);
-    auto material = std::make_shared<Material>();
-    material->setName("Soft");
-    auto shown = volume<Grey>();
     AnnotationsData note;
     note.type = AnnotationType::Image;
     QImage picture(4, 3, QImage::Format_RGB32);
@@ -316,8 +299,8 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     int masks = 0;
     QObject::connect(&c.layer, &krv::CaseLayer::maskChanged, [&] { ++masks; });
     const krv::CaseLayer::ApplyReport report = c.layer.applyResults(
-        {ToolResult(std::move(linked)), ToolResult(MeshResult{triangle(), placement}), ToolResult(MaterialResult{material}),
-         ToolResult(DatasetResult{shown}), ToolResult(AnnotationResult{note, picture}), ToolResult(coloring), ToolResult()},
+        {ToolResult(std::move(linked)), ToolResult(MeshResult{triangle(), placement}),
+         ToolResult(AnnotationResult{note, picture}), ToolResult(coloring), ToolResult()},
         c);
     ASSERT_EQ(report.outcome, krv::CaseLayer::Outcome::Applied) << report.text.toStdString();
     ASSERT_EQ(c.list().size(), 2);
@@ -338,8 +321,6 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(meshStructure->getMesh(0))->getValue()[3], 7.5);
     EXPECT_EQ(kernel::getTextureMethod(meshStructure->getMesh(0))->getValue(), 0u);
     EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshStructure->getMesh(0))->getValue()), mesh->fileName());
-    EXPECT_EQ(c.materials, QStringList{"Soft"});
-    EXPECT_EQ(c.imageResource->dataset(), shown.get());
     ASSERT_EQ(c.annotations.size(), 1);
     EXPECT_GE(c.annotations[0].imageResourceId, 0) << "the picture became a resource";
     ASSERT_EQ(c.colourings.size(), 1);
@@ -377,9 +358,8 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     ASSERT_EQ(c.layer.applyResults({maskResult(box(8, 9))}, c).outcome, krv::CaseLayer::Outcome::Applied);
     ASSERT_EQ(c.list().size(), 3);
     const vorl::DatasetBoundingBox crop(vorl::DatasetCoordinates(0, 0, 0, 0, 0), vorl::DatasetCoordinates(5, 5, 5, 0, 0));
-    ToolResult change = caseModifierResult(std::make_shared<DatasetBoundingBoxModifier>(crop, vorl::DatasetWorldEmbedding()),
-                                           "Cropping ...");
-    ASSERT_EQ(c.layer.applyResults({change}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    DatasetBoundingBoxModifier change(crop, vorl::DatasetWorldEmbedding());
+    c.runCaseModification(change);
     EXPECT_EQ(c.list().size(), 2) << "the mask outside the box went";
     EXPECT_EQ(c.imageResource->dataset()->dimensions()[0], 6u);
     c.expectInStep("after the case modification");
@@ -404,9 +384,6 @@ TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
          "The 3D model has no points. Nothing was stored."},
         {"a NaN placement", {maskResult(box(1, 2)), ToolResult(MeshResult{triangle(), nan})},
          "The placement of the 3D model is not valid. Nothing was stored."},
-        {"no material", {ToolResult(MaterialResult{})}, "A tool result holds no material."},
-        {"no dataset", {ToolResult(DatasetResult{})}, "A tool result holds no dataset."},
-        {"no modifier", {ToolResult(CaseModificationResult{})}, "A tool result holds no change of the project."},
     };
     for (const auto& r : refused) {
         const krv::CaseLayer::ApplyReport report = c.layer.applyResults(r.results, c);

@@ -335,14 +335,16 @@ TEST(ToolResults, DatasetsMaterialsAnnotationsAndColouringsLand)
     copy->worldEmbedding = w.window.currentDataset()->worldEmbedding;
     copy->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(100, 0, 0, 0));
     const vorl::ImageDataset* moved = copy.get();
-    const ToolResult dataset = DatasetResult{std::move(copy)};
+    const OwnerResult dataset = DatasetResult{std::move(copy)};
     auto mask = boxMask(0, 1);
     auto material = std::make_shared<Material>();
     material->setName("Bone");
-    const ToolResult materialResult = MaterialResult{material};
+    const OwnerResult materialResult = MaterialResult{material};
     const ToolResult annotation = toolresults::textAnnotationResult(QString(80, 'x'));
     const int materials = w.window.materialsController()->caseModel()->rowCount();
-    ASSERT_TRUE(w.apply({dataset, maskResult(mask.get()), materialResult, annotation}));
+    ASSERT_TRUE(w.apply(dataset));
+    ASSERT_TRUE(w.apply({maskResult(mask.get()), annotation}));
+    ASSERT_TRUE(w.apply(materialResult));
     EXPECT_EQ(w.window.currentDataset(), moved);
     EXPECT_EQ(w.window.materialsController()->caseModel()->rowCount(), materials + 1);
     QList<kernel::CRSegmentedStructure*> masks = w.trees()->descendantItems(w.trees()->rootItem(1));
@@ -393,6 +395,72 @@ public:
 
 }  // namespace toolresults
 
+// A result whose owner sits above the case layer reaches that owner through
+// the tool set's hand-over, never the layer; the project is marked modified.
+// An empty one is refused with its message and changes nothing.
+TEST(ToolResults, OwnerResultsReachTheirOwnersOrAreRefusedWhole)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    w.addStructure(1, "liver", Qt::red);
+    auto copy = vorl::makeDataset<vorl::TImageDataset<short, 3>>();
+    const std::size_t dims[3] = {volumeSide, volumeSide, volumeSide};
+    copy->setDimensions(dims);
+    copy->worldEmbedding = w.window.currentDataset()->worldEmbedding;
+    const vorl::ImageDataset* shown = copy.get();
+    auto material = std::make_shared<Material>();
+    material->setName("Bone");
+    const int materials = w.window.materialsController()->caseModel()->rowCount();
+    QSignalSpy modifiedCase(w.window.tools(), &MainWindowTools::caseModified);
+    const auto liverName = [&] {
+        const QList<kernel::CRSegmentedStructure*> masks = w.trees()->descendantItems(w.trees()->rootItem(1));
+        return masks.size() == 1 ? kernel::getName(masks[0])->getValue() : std::string();
+    };
+    const struct {
+        const char* name;
+        OwnerResult result;
+        std::function<bool()> reached;
+    } applied[] = {
+        {"material", MaterialResult{material},
+         [&] { return w.window.materialsController()->caseModel()->rowCount() == materials + 1; }},
+        {"dataset", DatasetResult{std::move(copy)}, [&] { return w.window.currentDataset() == shown; }},
+        {"case modification",
+         caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ..."),
+         [&] { return mainwindowtest::waitFor([&] { return modifiedCase.count() > 0; }) && liverName() == "trimmed"; }},
+    };
+    for (const auto& a : applied) {
+        SCOPED_TRACE(a.name);
+        w.window.project()->setProjectModified(false);
+        QSignalSpy toCase(w.window.caseLayer(), &krv::CaseLayer::structureAdded);
+        emit w.window.toolSet()->ownerResultClicked(nullptr, a.result);
+        EXPECT_TRUE(a.reached());
+        EXPECT_TRUE(w.window.project()->isModified());
+        EXPECT_EQ(toCase.count(), 0);
+    }
+
+    const struct {
+        const char* name;
+        OwnerResult result;
+        const char* text;
+    } refused[] = {
+        {"no material", MaterialResult{}, "A tool result holds no material."},
+        {"no dataset", DatasetResult{}, "A tool result holds no dataset."},
+        {"no modifier", CaseModificationResult{}, "A tool result holds no change of the project."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        w.window.project()->setProjectModified(false);
+        mainwindowtest::RecordedBoxes boxes;
+        EXPECT_FALSE(w.apply(r.result));
+        ASSERT_EQ(boxes.requests.size(), 1);
+        EXPECT_EQ(boxes.requests[0].title, "Tool Result");
+        EXPECT_EQ(boxes.requests[0].text, r.text);
+        EXPECT_FALSE(w.window.project()->isModified());
+        EXPECT_EQ(w.window.currentDataset(), shown);
+        EXPECT_EQ(w.window.materialsController()->caseModel()->rowCount(), materials + 1);
+    }
+}
+
 // A case modification works on a copy of the record while the window goes on
 // reading the record itself; the copy takes its place when it is done.
 TEST(ToolResults, ACaseModificationChangesACopyThatTakesTheRecordsPlace)
@@ -403,7 +471,7 @@ TEST(ToolResults, ACaseModificationChangesACopyThatTakesTheRecordsPlace)
     auto modifier = std::make_shared<toolresults::HeldRenamingModifier>();
     QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
     kernel::MedicalCaseRecord* live = w.window.caseRecordModule()->caseRecord();
-    ASSERT_TRUE(w.apply({caseModifierResult(modifier, "Trimming Structures ...")}));
+    ASSERT_TRUE(w.apply(caseModifierResult(modifier, "Trimming Structures ...")));
     ASSERT_TRUE(mainwindowtest::waitFor([&] { return modifier->root.load() != nullptr; }));
     EXPECT_NE(modifier->root.load(), live);
     // The trees are read and repainted meanwhile.
@@ -434,11 +502,12 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         auto mask = boxMask(3, 6);
         auto material = std::make_shared<Material>();
         material->setName("Bone");
-        const ToolResult materialResult = MaterialResult{material};
+        const OwnerResult materialResult = MaterialResult{material};
         const ToolResult annotation = toolresults::textAnnotationResult("kept");
-        ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), materialResult, annotation}));
+        ASSERT_TRUE(w.apply({maskResult(mask.get()), meshResult(triangle(true)), annotation}));
+        ASSERT_TRUE(w.apply(materialResult));
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
-        ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")}));
+        ASSERT_TRUE(w.apply(caseModifierResult(std::make_shared<toolresults::RenamingModifier>(), "Trimming Structures ...")));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
         EXPECT_TRUE(w.window.mainWindowControlsEnabled());
         QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
@@ -815,7 +884,7 @@ TEST(ToolResults, AfterAWorldEmbeddingChangeTheViewsReturnToTheirMovedStates)
             modifier->adjustViewportState(state);
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
         QSignalSpy glided(transitions, &krv::ViewportStateTransitionControl::viewStateAnimationFinished);
-        ASSERT_TRUE(w.apply({caseModifierResult(modifier, "Moving Data ...")}));
+        ASSERT_TRUE(w.apply(caseModifierResult(modifier, "Moving Data ...")));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
         if (embedding)
             ASSERT_TRUE(mainwindowtest::waitFor([&] { return glided.count() > 0; }, 10000));
@@ -874,7 +943,7 @@ TEST(ToolResults, AfterACaseModificationTheCrosshairFollowsTheViewState)
         w.window.viewStateControl()->setCrosshairVisible(shown);
         planes->crosshair()->setVisible(!shown);
         QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
-        ASSERT_TRUE(w.apply({caseModifierResult(std::make_shared<toolresults::ShiftingModifier>(false), "Cropping ...")}));
+        ASSERT_TRUE(w.apply(caseModifierResult(std::make_shared<toolresults::ShiftingModifier>(false), "Cropping ...")));
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
         EXPECT_EQ(planes->crosshair()->isVisible(), shown);
         EXPECT_EQ(w.window.viewStateControl()->crosshairVisible(), shown);

@@ -95,6 +95,7 @@ struct ToolWindow : mainwindowtest::AppFirst {
                 ->select(trees()->indexOfItem(item), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     bool apply(const QList<ToolResult>& results) { return window.tools()->rewriteStructures(nullptr, results); }
+    bool apply(const OwnerResult& result) { return window.tools()->takeOwnerResult(nullptr, result); }
     int count(int category) const { return trees()->descendantItems(trees()->rootItem(category)).size(); }
     template <class R>
     R* resourceOf(kernel::InformationTreeNode* entry)

@@ -1,8 +1,8 @@
 #include "tools/bases/CaseModifierToolOutput.h"
 
-#include "tools/framework/ToolResult.h"
+#include "tools/framework/OwnerResult.h"
 
-ToolResult caseModifierResult(std::shared_ptr<CaseModifier> modifier, const QString& message)
+OwnerResult caseModifierResult(std::shared_ptr<CaseModifier> modifier, const QString& message)
 {
     return CaseModificationResult{std::move(modifier), message};
 }

@@ -6,8 +6,8 @@
 
 #include "tools/bases/CaseModifier.h"
 
-struct ToolResult;
+struct OwnerResult;
 
 // The one result a case-modifying tool hands back: the modifier the program
 // runs over the case record, and the text of the task that runs it.
-ToolResult caseModifierResult(std::shared_ptr<CaseModifier> modifier, const QString& message);
+OwnerResult caseModifierResult(std::shared_ptr<CaseModifier> modifier, const QString& message);

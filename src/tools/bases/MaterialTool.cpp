@@ -75,14 +75,14 @@ void MaterialTool::saveMaterial()
     rewriteMaskToCaseRecord();
 }
 
-QList<ToolResult> MaterialTool::results()
+OwnerResult MaterialTool::ownerResult()
 {
     editedMaterial->setOpacity(savedOpacity);
     // The tool is closed (and destroyed) once the result is processed, so
     // the receiver gets a copy of its own rather than the tool's material.
     auto copy = std::make_shared<Material>();
     copy->copyFrom(editedMaterial.get(), true);
-    return {ToolResult(MaterialResult{std::move(copy)})};
+    return MaterialResult{std::move(copy)};
 }
 
 #include "moc_MaterialTool.cpp"

@@ -17,7 +17,7 @@ public:
     explicit MaterialTool(QObject* parent = nullptr);
     ~MaterialTool() override;
 
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     bool usesVolumeRendererButtons() override { return true; }
 
     Material* material() const { return editedMaterial.get(); }

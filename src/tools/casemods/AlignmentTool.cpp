@@ -100,7 +100,7 @@ bool AlignmentTool::computeAlignedEmbedding(const vorl::DatasetWorldEmbedding& e
     return true;
 }
 
-QList<ToolResult> AlignmentTool::results()
+OwnerResult AlignmentTool::ownerResult()
 {
     const vorl::ImageDataset* input = getInputDataset();
     if (!input) {
@@ -118,8 +118,8 @@ QList<ToolResult> AlignmentTool::results()
         emit showErrorMessage(error);
         return {};
     }
-    return {caseModifierResult(std::make_shared<CaseWorldEmbeddingModifier>(input->worldEmbedding, aligned),
-                               tr("Aligning Structures ..."))};
+    return caseModifierResult(std::make_shared<CaseWorldEmbeddingModifier>(input->worldEmbedding, aligned),
+                              tr("Aligning Structures ..."));
 }
 
 QString AlignmentToolInfo::displayName() const

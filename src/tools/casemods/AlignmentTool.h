@@ -22,7 +22,7 @@ public:
     // One result of kind 5; none, with a message through showErrorMessage,
     // without an input dataset, without a view on the 3D viewport, or with
     // a camera that gives no direction (view-up along the view direction).
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
 

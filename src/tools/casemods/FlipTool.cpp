@@ -60,7 +60,7 @@ void FlipTool::performFlipping()
     rewriteMaskToCaseRecord();
 }
 
-QList<ToolResult> FlipTool::results()
+OwnerResult FlipTool::ownerResult()
 {
     const vorl::ImageDataset* input = getInputDataset();
     if (!input) {
@@ -75,7 +75,7 @@ QList<ToolResult> FlipTool::results()
         const std::uint64_t dims[3] = {n[0], n[1], n[2]};
         modifier = std::make_shared<CaseDatasetFlipModifier>(input->worldEmbedding, dims, flippingPlane);
     }
-    return {caseModifierResult(std::move(modifier), tr("Flipping Data ..."))};
+    return caseModifierResult(std::move(modifier), tr("Flipping Data ..."));
 }
 
 ToolWidget* FlipTool::createWidget(QWidget* parent)

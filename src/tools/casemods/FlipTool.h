@@ -17,7 +17,7 @@ public:
 
     // One result of kind 5 carrying the modifier; none without an input
     // dataset (the tool then says so through showErrorMessage).
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
     bool showsToolDisplayIn(int) override { return false; }

@@ -56,11 +56,11 @@ ToolView* SmoothingTool::createView(int)
     return new SmoothingToolView(this);
 }
 
-QList<ToolResult> SmoothingTool::results()
+OwnerResult SmoothingTool::ownerResult()
 {
     if (!output)
         return {};
-    return {ToolResult(DatasetResult{output})};
+    return DatasetResult{output};
 }
 
 void SmoothingTool::setSlicingPlane(int plane)

@@ -36,7 +36,7 @@ public:
     ~SmoothingTool() override;
 
     // One result of kind 4 with the output; empty while there is none.
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
     bool showsToolDisplayIn(int) override { return false; }

@@ -192,14 +192,14 @@ void CropTool::setInputStructure(kernel::CRSegmentedStructure* structure)
     emit finishedLoading();
 }
 
-QList<ToolResult> CropTool::results()
+OwnerResult CropTool::ownerResult()
 {
     if (!inputDataset)
         return {};
     const vorl::DatasetBoundingBox box(vorl::DatasetCoordinates(cuboidLower[0], cuboidLower[1], cuboidLower[2], 1, 1),
                                        vorl::DatasetCoordinates(cuboidUpper[0], cuboidUpper[1], cuboidUpper[2], 1, 1));
-    return {caseModifierResult(std::make_shared<DatasetBoundingBoxModifier>(box, inputDataset->worldEmbedding),
-                               tr("Trimming Structures ..."))};
+    return caseModifierResult(std::make_shared<DatasetBoundingBoxModifier>(box, inputDataset->worldEmbedding),
+                              tr("Trimming Structures ..."));
 }
 
 ToolWidget* CropTool::createWidget(QWidget* parent)

@@ -23,7 +23,7 @@ public:
 
     explicit CropTool(QObject* parent = nullptr);
 
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     bool waitsForLoading() override { return true; }
     QList<int> helpLineItems() override { return {38, 39, 40}; }
     ToolWidget* createWidget(QWidget* parent) override;

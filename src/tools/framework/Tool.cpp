@@ -112,6 +112,11 @@ void Tool::setAllAnnotations(QList<kernel::CRAnnotationLeaf*> list)
 
 void Tool::rewriteMaskToCaseRecord()
 {
+    OwnerResult owned = ownerResult();
+    if (!owned.isEmpty()) {
+        emit ownerResultClicked(std::move(owned));
+        return;
+    }
     emit rewriteMaskToCaseRecordClicked(results());
 }
 
@@ -204,6 +209,7 @@ void registerToolResultTypes()
     static const bool done = [] {
         qRegisterMetaType<ToolResult>("ToolResult");
         qRegisterMetaType<QList<ToolResult>>("QList<ToolResult>");
+        qRegisterMetaType<OwnerResult>("OwnerResult");
         qRegisterMetaType<Material*>("Material*");
         qRegisterMetaType<vorl::ImageDataset*>("vorl::ImageDataset*");
         qRegisterMetaType<ConstDatasetPointer>("const vorl::ImageDataset*");

@@ -7,6 +7,7 @@
 
 #include "core/DatasetCoordinates.h"
 #include "tools/framework/ToolMarkers.h"
+#include "tools/framework/OwnerResult.h"
 #include "tools/framework/ToolResult.h"
 
 class KRV_ResourceManager;
@@ -50,7 +51,12 @@ public:
     explicit Tool(QObject* parent = nullptr);
     ~Tool() override;
 
+    // What Apply hands over: the tool's results for the case layer, or one
+    // result whose owner sits above the case (a material, the shown
+    // dataset, a case-wide run). A tool whose ownerResult holds something
+    // hands over that alone.
     virtual QList<ToolResult> results() { return {}; }
+    virtual OwnerResult ownerResult() { return {}; }
     virtual bool waitsForLoading() { return true; }
     virtual QList<int> helpLineItems() { return {}; }
     virtual ToolWidget* createWidget(QWidget* parent) = 0;
@@ -120,6 +126,7 @@ signals:
     void allStructuresChanged();
     void allAnnotationsChanged();
     void rewriteMaskToCaseRecordClicked(QList<ToolResult> results);
+    void ownerResultClicked(OwnerResult result);
     void actorRemoved(vtkProp* actor);
     void overlayAdded(const vorl::ImageDataset* overlay, QMap<int, QColor> colors, double a);
     void overlayRemoved(const vorl::ImageDataset* overlay);

@@ -18,6 +18,7 @@ std::shared_ptr<Tool> ToolSet::createTool(int id)
     tool->setResourceManager(resourceManager);
     Tool* t = tool.get();
     connect(t, &Tool::rewriteMaskToCaseRecordClicked, this, &ToolSet::rewriteMaskToCaseRecord);
+    connect(t, &Tool::ownerResultClicked, this, &ToolSet::handOverOwnerResult);
     connect(t, &Tool::previewVolumeChanged, this, &ToolSet::previewVolumeChanged);
     connect(t, &Tool::previewTransferFunctionChanged, this, &ToolSet::previewTransferFunctionChanged);
     connect(t, &Tool::showErrorMessage, this, &ToolSet::showErrorMessage);
@@ -54,6 +55,12 @@ void ToolSet::rewriteMaskToCaseRecord(QList<ToolResult> results)
 {
     if (auto* tool = qobject_cast<Tool*>(sender()))
         emit rewriteMaskToCaseRecordClicked(tool, results);
+}
+
+void ToolSet::handOverOwnerResult(OwnerResult result)
+{
+    if (auto* tool = qobject_cast<Tool*>(sender()))
+        emit ownerResultClicked(tool, std::move(result));
 }
 
 #include "moc_ToolSet.cpp"

@@ -18,6 +18,7 @@ public:
 
 signals:
     void rewriteMaskToCaseRecordClicked(Tool* tool, QList<ToolResult> results);
+    void ownerResultClicked(Tool* tool, OwnerResult result);
     void previewVolumeChanged(const vorl::ImageDataset* preview);
     void previewTransferFunctionChanged(VolumeTransferFunction* tf);
     void statusChanged();
@@ -26,6 +27,7 @@ signals:
 
 public slots:
     void rewriteMaskToCaseRecord(QList<ToolResult> results);
+    void handOverOwnerResult(OwnerResult result);
 
 private:
     KRV_TaskManager* taskManager;

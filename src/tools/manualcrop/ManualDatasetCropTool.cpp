@@ -57,7 +57,7 @@ void ManualDatasetCropTool::setInputDataset(const vorl::ImageDataset* ds)
     emit changeVolumeRendererType(1);
 }
 
-QList<ToolResult> ManualDatasetCropTool::results()
+OwnerResult ManualDatasetCropTool::ownerResult()
 {
     const vorl::ImageDataset* source = implementation->inputDataset();
     if (!source || implementation->hasEmptyRegion())
@@ -66,7 +66,7 @@ QList<ToolResult> ManualDatasetCropTool::results()
     if (!cropped || cropped->isEmpty())
         return {};
     auto modifier = std::make_shared<DatasetCropMaskModifier>(cropped, source->worldEmbedding, source);
-    return {caseModifierResult(modifier, tr("Trimming Structures ..."))};
+    return caseModifierResult(modifier, tr("Trimming Structures ..."));
 }
 
 ToolWidget* ManualDatasetCropTool::createWidget(QWidget* parent)

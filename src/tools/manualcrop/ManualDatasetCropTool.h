@@ -31,7 +31,7 @@ public:
 
     // One case modifier (kind 5); nothing while the region is empty, so a
     // region cut to nothing never replaces the images or deletes masks.
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     bool waitsForLoading() override { return true; }
     QList<int> helpLineItems() override { return {35, 36, 57, 58}; }
     ToolWidget* createWidget(QWidget* parent) override;

@@ -94,13 +94,14 @@ TEST(MaterialTool, OpacityIsRestoredInTheResultWhichOutlivesTheTool)
     EXPECT_EQ(tool->material()->opacity(), 1.0);
     EXPECT_EQ(tool->material()->originMaterial(), "soft");
 
-    QSignalSpy applied(tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(tool, &Tool::ownerResultClicked);
+    QSignalSpy toCase(tool, &Tool::rewriteMaskToCaseRecordClicked);
     tool->saveMaterial();
     ASSERT_EQ(applied.count(), 1);
-    const auto results = applied[0][0].value<QList<ToolResult>>();
-    ASSERT_EQ(results.size(), 1);
-    ASSERT_NE(results[0].as<MaterialResult>(), nullptr);
-    const std::shared_ptr<Material> handed = results[0].as<MaterialResult>()->material;
+    EXPECT_EQ(toCase.count(), 0) << "a material is no result of the case layer's";
+    const auto result = applied[0][0].value<OwnerResult>();
+    ASSERT_NE(result.as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = result.as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
     EXPECT_NE(handed.get(), tool->material());
     // The main window closes the tool after processing the result: the
@@ -122,7 +123,7 @@ TEST(MaterialToolWidget, ApplyCancelAndNoProgressBar)
     EXPECT_EQ(w->materialApplyButton()->text(), "Apply");
     EXPECT_EQ(w->materialCancelButton()->text(), "Cancel");
     EXPECT_EQ(w->property("LayoutType").toString(), "ControlsButtonPanel");
-    QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&tool, &Tool::ownerResultClicked);
     QSignalSpy closing(w, &ToolWidget::closeRequest);
     w->materialApplyButton()->click();
     w->materialCancelButton()->click();

@@ -27,10 +27,9 @@ namespace {
 
 using vorl::test::HeldDataset;
 
-CaseModificationResult outputOf(const QList<ToolResult>& results)
+CaseModificationResult outputOf(const OwnerResult& result)
 {
-    EXPECT_EQ(results.size(), 1);
-    const CaseModificationResult* output = results.size() == 1 ? results[0].as<CaseModificationResult>() : nullptr;
+    const CaseModificationResult* output = result.as<CaseModificationResult>();
     EXPECT_NE(output, nullptr);
     return output ? *output : CaseModificationResult();
 }
@@ -86,7 +85,7 @@ TEST(FlipTool, WorldSpaceFlipMirrorsTheOriginAndOneOrientationRowKeepingTheExten
         for (int c = 0; c < 3; ++c)
             EXPECT_DOUBLE_EQ(once.getOrientation()(r, c), (r == 2 ? -1 : 1) * original.getOrientation()(r, c));
     EXPECT_FALSE(once.getDatasetOrigin() == original.getDatasetOrigin());
-    CaseModificationResult output = outputOf(tool.results());
+    CaseModificationResult output = outputOf(tool.ownerResult());
     auto* modifier = dynamic_cast<CaseWorldEmbeddingFlipModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_TRUE(modifier->oldEmbedding == original);
@@ -104,7 +103,7 @@ TEST(FlipTool, DefaultApplyFlipsDataAlongXAndBadPlanesAreIgnored)
     HeldDataset volume(vorl::test::volume<std::uint8_t>(4, 3, 2));
     FlipTool tool;
     tool.setInputDataset(volume.get());
-    QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&tool, &Tool::ownerResultClicked);
     FlipToolWidget widget(&tool);
     EXPECT_EQ(widget.planeBox()->currentIndex(), 0);
     EXPECT_FALSE(widget.worldSpaceBox()->isChecked());
@@ -118,7 +117,7 @@ TEST(FlipTool, DefaultApplyFlipsDataAlongXAndBadPlanesAreIgnored)
     widget.applyControl()->click();
     EXPECT_FALSE(widget.isEnabled());
     ASSERT_EQ(applied.count(), 1);
-    CaseModificationResult output = outputOf(applied[0][0].value<QList<ToolResult>>());
+    CaseModificationResult output = outputOf(applied[0][0].value<OwnerResult>());
     auto* modifier = dynamic_cast<CaseDatasetFlipModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_EQ(modifier->flipAxis, 0);
@@ -128,7 +127,7 @@ TEST(FlipTool, DefaultApplyFlipsDataAlongXAndBadPlanesAreIgnored)
     // Without a dataset nothing is handed over and the panel says why.
     FlipTool empty;
     FlipToolWidget emptyWidget(&empty);
-    EXPECT_TRUE(empty.results().isEmpty());
+    EXPECT_TRUE(empty.ownerResult().isEmpty());
     EXPECT_TRUE(emptyWidget.statusLabel()->isVisibleTo(&emptyWidget));
     emptyWidget.applyControl()->click();
     EXPECT_TRUE(emptyWidget.isEnabled());
@@ -193,10 +192,10 @@ TEST(AlignmentTool, ApplyHandsAModifierWhoseSavedHeaderShowsTheNewOrientation)
     EXPECT_FALSE(tool.isParaxial());
     // From above with up +y.
     tool.p[2] = 9, tool.f[1] = 0, tool.w[1] = 1, tool.w[2] = 0;
-    QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&tool, &Tool::ownerResultClicked);
     widget.applyControl()->click();
     ASSERT_EQ(applied.count(), 1);
-    CaseModificationResult output = outputOf(applied[0][0].value<QList<ToolResult>>());
+    CaseModificationResult output = outputOf(applied[0][0].value<OwnerResult>());
     ASSERT_TRUE(output.modifier);
     EXPECT_EQ(output.message, "Aligning Structures ...");
     output.modifier->apply(&c.root, &c.resources);
@@ -224,14 +223,14 @@ TEST(AlignmentTool, ApplyHandsAModifierWhoseSavedHeaderShowsTheNewOrientation)
     // No 3D view, and a view-up along the view direction: nothing, and a reason.
     QSignalSpy errors(&tool, &Tool::showErrorMessage);
     tool.has = false;
-    EXPECT_TRUE(tool.results().isEmpty());
+    EXPECT_TRUE(tool.ownerResult().isEmpty());
     tool.has = true;
     tool.w[0] = 0, tool.w[1] = 0, tool.w[2] = 1;
-    EXPECT_TRUE(tool.results().isEmpty());
+    EXPECT_TRUE(tool.ownerResult().isEmpty());
     EXPECT_EQ(errors.count(), 2);
     EXPECT_TRUE(widget.statusLabel()->isVisibleTo(&widget));
     AlignmentTool plain;
     plain.setInputDataset(c.image->dataset());
     std::unique_ptr<ToolView> view(plain.createView(1));
-    EXPECT_TRUE(plain.results().isEmpty());
+    EXPECT_TRUE(plain.ownerResult().isEmpty());
 }

@@ -64,16 +64,16 @@ bool sameVoxels(const vorl::ImageDataset* a, const vorl::ImageDataset* b)
 }
 
 // Runs the tool's Apply and waits for the result (or the stop).
-QList<ToolResult> runTool(SmoothingTool& tool, int filter)
+OwnerResult runTool(SmoothingTool& tool, int filter)
 {
-    QSignalSpy handed(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy handed(&tool, &Tool::ownerResultClicked);
     QSignalSpy stopped(&tool, &SmoothingTool::smoothingStopped);
     tool.applyFilter(filter);
     for (int i = 0; i < 600 && handed.isEmpty() && stopped.isEmpty(); ++i)
         handed.wait(50);
     if (handed.isEmpty())
         return {};
-    return handed[0][0].value<QList<ToolResult>>();
+    return handed[0][0].value<OwnerResult>();
 }
 
 }  // namespace
@@ -137,10 +137,10 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
             tool.setInputDataset(input.get());
             tool.setSlicingPlane(list);
             tool.setGaussianKernelSize(5);
-            const QList<ToolResult> results = runTool(tool, SmoothingTool::GAUSSIAN);
-            ASSERT_EQ(results.size(), 1);
-            ASSERT_NE(results[0].as<DatasetResult>(), nullptr);
-            auto* out = results[0].as<DatasetResult>()->dataset.get();
+            const OwnerResult results = runTool(tool, SmoothingTool::GAUSSIAN);
+            ASSERT_FALSE(results.isEmpty());
+            ASSERT_NE(results.as<DatasetResult>(), nullptr);
+            auto* out = results.as<DatasetResult>()->dataset.get();
             HeldDataset want = bySlices(input.get(), [](const cv::Mat& a, cv::Mat& b) {
                 cv::GaussianBlur(a, b, cv::Size(5, 5), 0, 0, cv::BORDER_REFLECT_101);
             }, plane);
@@ -152,10 +152,10 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
             tool.setInputDataset(input.get());
             tool.setSlicingPlane(list);
             tool.setMedianKernelSize(3);
-            const QList<ToolResult> results = runTool(tool, SmoothingTool::MEDIAN);
-            ASSERT_EQ(results.size(), 1);
+            const OwnerResult results = runTool(tool, SmoothingTool::MEDIAN);
+            ASSERT_FALSE(results.isEmpty());
             HeldDataset want = bySlices(input.get(), [](const cv::Mat& a, cv::Mat& b) { cv::medianBlur(a, b, 3); }, plane);
-            EXPECT_TRUE(sameVoxels(results[0].as<DatasetResult>()->dataset.get(), want.get()));
+            EXPECT_TRUE(sameVoxels(results.as<DatasetResult>()->dataset.get(), want.get()));
         }
     }
     // The bilateral filter on float slices.
@@ -165,9 +165,9 @@ TEST(SmoothingTool, SliceRunsEqualOpenCvOnEachPlane)
     tool.setSlicingPlane(1);
     tool.setBilateralSigmaColor(50);
     tool.setBilateralSigmaSpace(7);
-    const QList<ToolResult> results = runTool(tool, SmoothingTool::BILATERAL);
-    ASSERT_EQ(results.size(), 1);
-    const auto* out = static_cast<vorl::TImageDataset<float, 3>*>(results[0].as<DatasetResult>()->dataset.get());
+    const OwnerResult results = runTool(tool, SmoothingTool::BILATERAL);
+    ASSERT_FALSE(results.isEmpty());
+    const auto* out = static_cast<vorl::TImageDataset<float, 3>*>(results.as<DatasetResult>()->dataset.get());
     const auto* in = static_cast<vorl::TImageDataset<float, 3>*>(floats.get());
     for (int z = 0; z < 5; ++z) {
         cv::Mat slice(6, 8, CV_32F, const_cast<float*>(in->blocks.front().voxels.data()) + 48 * z), want;
@@ -185,25 +185,25 @@ TEST(SmoothingTool, ApproximationRunsThreeShrunkenPassesAndMedianRunsIn3D)
     tool.setSlicingPlane(0);
     tool.setGaussianKernelSize(7);
     QSignalSpy passes(&tool, &SmoothingTool::showStatusMessage);
-    const QList<ToolResult> results = runTool(tool, SmoothingTool::GAUSSIAN);
-    ASSERT_EQ(results.size(), 1);
+    const OwnerResult results = runTool(tool, SmoothingTool::GAUSSIAN);
+    ASSERT_FALSE(results.isEmpty());
     EXPECT_EQ(tool.getPassPlane(), 2);
     EXPECT_EQ(tool.passBufferDataset(), nullptr);  // freed once done
     const auto blur = [](const cv::Mat& a, cv::Mat& b) { cv::GaussianBlur(a, b, cv::Size(5, 5), 0, 0, cv::BORDER_REFLECT_101); };
     HeldDataset xy = bySlices(input.get(), blur, 2);
     HeldDataset xz = bySlices(xy.get(), blur, 1);
     HeldDataset yz = bySlices(xz.get(), blur, 0);
-    EXPECT_TRUE(sameVoxels(results[0].as<DatasetResult>()->dataset.get(), yz.get()));
+    EXPECT_TRUE(sameVoxels(results.as<DatasetResult>()->dataset.get(), yz.get()));
 
     SmoothingTool median;
     median.setInputDataset(input.get());
     median.setSlicingPlane(0);
     median.setMedianKernelSize(3);
-    const QList<ToolResult> medianResults = runTool(median, SmoothingTool::MEDIAN);
-    ASSERT_EQ(medianResults.size(), 1);
+    const OwnerResult medianResults = runTool(median, SmoothingTool::MEDIAN);
+    ASSERT_FALSE(medianResults.isEmpty());
     HeldDataset want(vorl::test::volume<std::int16_t>(8, 7, 6));
     ASSERT_EQ(medianFilter3D(input.get(), want.get(), 3, nullptr), MedianRun::Completed);
-    EXPECT_TRUE(sameVoxels(medianResults[0].as<DatasetResult>()->dataset.get(), want.get()));
+    EXPECT_TRUE(sameVoxels(medianResults.as<DatasetResult>()->dataset.get(), want.get()));
 }
 
 TEST(SmoothingTool, RefusedAndCancelledRunsHandNothingOverAndFreeTheirBuffers)
@@ -228,6 +228,7 @@ TEST(SmoothingTool, RefusedAndCancelledRunsHandNothingOverAndFreeTheirBuffers)
     cancelled.setInputDataset(big.get());
     cancelled.setSlicingPlane(0);
     QSignalSpy handed(&cancelled, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy owned(&cancelled, &Tool::ownerResultClicked);
     QSignalSpy ended(&cancelled, &SmoothingTool::smoothingStopped);
     cancelled.applyFilter(SmoothingTool::GAUSSIAN);
     for (int i = 0; i < 400 && cancelled.getPassPlane() != 0; ++i)
@@ -236,6 +237,7 @@ TEST(SmoothingTool, RefusedAndCancelledRunsHandNothingOverAndFreeTheirBuffers)
     cancelled.runningTask()->cancel();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(owned.isEmpty());
     EXPECT_EQ(cancelled.getPassPlane(), 2);
     EXPECT_EQ(cancelled.outputDataset(), nullptr);
     EXPECT_EQ(cancelled.passBufferDataset(), nullptr);
@@ -291,7 +293,7 @@ TEST(SmoothingToolWidget, OddSizesBoundsAndMessages)
     // Apply disables the panel before the run starts.
     HeldDataset s16 = ramp<std::int16_t>(4, 4, 4);
     tool.setInputDataset(s16.get());
-    QSignalSpy handed(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy handed(&tool, &Tool::ownerResultClicked);
     widget.applyButton->click();
     EXPECT_FALSE(widget.isEnabled());
     for (int i = 0; i < 400 && handed.isEmpty(); ++i)

@@ -122,12 +122,14 @@ TEST(CropTool, SpinBoxesAreOrderedAndClamped)
 TEST(CropTool, ResetApplyAndResults)
 {
     ToolFixture f;
-    QSignalSpy applied(&f.tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&f.tool, &Tool::ownerResultClicked);
+    QSignalSpy toCase(&f.tool, &Tool::rewriteMaskToCaseRecordClicked);
     f.widget->resetButton()->setEnabled(true);
     f.widget->resetButton()->click();
     f.widget->applyButton()->setEnabled(true);
     f.widget->applyButton()->click();  // no box: nothing
     EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(toCase.count(), 0);
     EXPECT_EQ(f.widget->spinBox(0)->value(), 0);
 
     const double clip[6] = {5 + 2 * 2.4, 5 + 2 * 4.6, -3, 3, -1, 1};  // world; voxels 3 and 4 in x
@@ -143,10 +145,10 @@ TEST(CropTool, ResetApplyAndResults)
     f.widget->applyButton()->click();
     ASSERT_EQ(applied.count(), 1);
     EXPECT_FALSE(f.tool.isCroppingActive());
-    const QList<ToolResult> results = applied.first().first().value<QList<ToolResult>>();
-    ASSERT_EQ(results.size(), 1);
-    ASSERT_NE(results[0].as<CaseModificationResult>(), nullptr);
-    const CaseModificationResult output = *results[0].as<CaseModificationResult>();
+    EXPECT_EQ(toCase.count(), 0);
+    const OwnerResult result = applied.first().first().value<OwnerResult>();
+    ASSERT_NE(result.as<CaseModificationResult>(), nullptr);
+    const CaseModificationResult output = *result.as<CaseModificationResult>();
     auto* modifier = dynamic_cast<DatasetBoundingBoxModifier*>(output.modifier.get());
     ASSERT_TRUE(modifier);
     EXPECT_EQ(modifier->boundingBox().lower, vorl::DatasetCoordinates(3, 0, 0, 1, 1));
@@ -179,9 +181,11 @@ TEST(CropTool, CancelClosesWithoutResult)
     f.widget->fullDatasetButton()->click();
     QSignalSpy closing(f.widget, &ToolWidget::closeRequest);
     QSignalSpy applied(&f.tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy owned(&f.tool, &Tool::ownerResultClicked);
     f.widget->cancelButton()->click();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(applied.count(), 0);
+    EXPECT_EQ(owned.count(), 0);
     EXPECT_EQ(f.image->dimensions()[0], 256u);  // the data is untouched
 }
 
@@ -194,5 +198,5 @@ TEST(CropTool, NoInputDatasetDoesNothing)
     tool.setCropBoxFromClippingBoxBounds(bounds);
     tool.performCropping();
     EXPECT_EQ(enabled.count(), 0);
-    EXPECT_TRUE(tool.results().isEmpty());
+    EXPECT_TRUE(tool.ownerResult().isEmpty());
 }

@@ -107,9 +107,9 @@ struct Project {
     }
 };
 
-CaseModificationResult outputOf(const QList<ToolResult>& results)
+CaseModificationResult outputOf(const OwnerResult& result)
 {
-    const CaseModificationResult* output = results.size() == 1 ? results[0].as<CaseModificationResult>() : nullptr;
+    const CaseModificationResult* output = result.as<CaseModificationResult>();
     return output ? *output : CaseModificationResult();
 }
 
@@ -147,7 +147,7 @@ TEST(DatasetCropTool, ApplyCutsTheDatasetToTheRegionsBoxAndTheMasksWithIt)
         EXPECT_TRUE(panel->grab().toImage().save(
             QDir(qEnvironmentVariable("QV_SCREENSHOT_DIR")).filePath("dataset_crop_panel.png")));
 
-    CaseModificationResult output = outputOf(tool.results());
+    CaseModificationResult output = outputOf(tool.ownerResult());
     ASSERT_TRUE(output.modifier);
     EXPECT_EQ(output.message, "Trimming Structures ...");
     output.modifier->apply(&p.root, &p.resources);
@@ -207,24 +207,24 @@ TEST(DatasetCropTool, ARegionCutToNothingHandsOverNothing)
 {
     Project p;
     krv::ManualDatasetCropTool empty;
-    EXPECT_TRUE(empty.results().isEmpty());  // no dataset yet
+    EXPECT_TRUE(empty.ownerResult().isEmpty());  // no dataset yet
 
     krv::ManualDatasetCropTool tool;
     std::unique_ptr<ToolWidget> panel(tool.createWidget(nullptr));
     tool.setInputDataset(p.original.get());
     settle(tool.engine());
     // No edit: the whole dataset, an equal copy.
-    CaseModificationResult whole = outputOf(tool.results());
+    CaseModificationResult whole = outputOf(tool.ownerResult());
     ASSERT_TRUE(whole.modifier);
     cropTo(tool.engine(), [](int, int, int) { return false; });
     EXPECT_EQ(tool.engine()->history().currentIndex(), 1);
-    EXPECT_TRUE(tool.results().isEmpty());
+    EXPECT_TRUE(tool.ownerResult().isEmpty());
     EXPECT_FALSE(panel->applyButton()->isEnabled());
     // Undo brings the region, and Apply, back.
     tool.engine()->undo();
     settle(tool.engine());
     EXPECT_TRUE(panel->applyButton()->isEnabled());
-    EXPECT_EQ(tool.results().size(), 1);
+    EXPECT_FALSE(tool.ownerResult().isEmpty());
 }
 
 TEST(DatasetCropTool, TheBackgroundIsAWholeNumberWithinTheVoxelType)

@@ -82,7 +82,7 @@ TEST(AdaptiveIntensityTool, ComputesLevelledResultAndRefusesUnwrittenOnes)
     w->markerButton()->click();
     EXPECT_FALSE(w->applyControl()->isEnabled());
     QSignalSpy stopped(&tool, &AdaptiveIntensityTool::computationStopped);
-    QSignalSpy done(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy done(&tool, &Tool::ownerResultClicked);
     w->applyDistTransform();
     ASSERT_TRUE(stopped.wait(5000));
     EXPECT_TRUE(done.isEmpty());
@@ -98,7 +98,7 @@ TEST(AdaptiveIntensityTool, ComputesLevelledResultAndRefusesUnwrittenOnes)
     w->applyDistTransform();
     EXPECT_EQ(tool.addSeedPoint(vorl::WorldCoordinates(5, 4, 1, 0)), nullptr);
     ASSERT_TRUE(done.wait(5000));
-    vorl::ImageDataset* out = done[0][0].value<QList<ToolResult>>()[0].as<DatasetResult>()->dataset.get();
+    vorl::ImageDataset* out = done[0][0].value<OwnerResult>().as<DatasetResult>()->dataset.get();
     ASSERT_NE(out, nullptr);
     const auto v = voxels<std::int16_t>(out);
     for (std::size_t x = 1; x <= 10; ++x)

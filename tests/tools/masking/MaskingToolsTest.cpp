@@ -40,9 +40,9 @@ std::unique_ptr<kernel::CRSegmentedStructure> maskStructure(const char* name, in
     return s;
 }
 
-vorl::ImageDataset* resultOf(const QList<ToolResult>& results)
+vorl::ImageDataset* resultOf(const OwnerResult& owned)
 {
-    const DatasetResult* result = results.size() == 1 ? results[0].as<DatasetResult>() : nullptr;
+    const DatasetResult* result = owned.as<DatasetResult>();
     return result ? result->dataset.get() : nullptr;
 }
 
@@ -73,14 +73,14 @@ struct MaskingScene {
     }
 };
 
-QList<ToolResult> applyAndWait(MaskingTool& tool)
+OwnerResult applyAndWait(MaskingTool& tool)
 {
-    QSignalSpy done(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy done(&tool, &Tool::ownerResultClicked);
     QSignalSpy stopped(&tool, &MaskingTool::maskingStopped);
     tool.applyMasking();
     for (int i = 0; i < 200 && done.isEmpty() && stopped.isEmpty(); ++i)
         QTest::qWait(10);
-    return done.isEmpty() ? QList<ToolResult>() : done[0][0].value<QList<ToolResult>>();
+    return done.isEmpty() ? OwnerResult() : done[0][0].value<OwnerResult>();
 }
 
 }  // namespace
@@ -143,10 +143,10 @@ TEST(InvertTool, InvertsThroughTheTaskAndRefusesBool)
         return std::int16_t(x == 0 && z == 0 ? -1024 : (x == 3 && z == 1 ? 3071 : 0));
     });
     tool.setInputDataset(input.get());
-    QSignalSpy done(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy done(&tool, &Tool::ownerResultClicked);
     tool.performInverting();
     ASSERT_TRUE(done.wait(5000));
-    vorl::ImageDataset* out = resultOf(done[0][0].value<QList<ToolResult>>());
+    vorl::ImageDataset* out = resultOf(done[0][0].value<OwnerResult>());
     ASSERT_NE(out, nullptr);
     const auto v = voxels<std::int16_t>(out);
     EXPECT_EQ(v[0], 3071);
@@ -160,12 +160,14 @@ TEST(InvertTool, InvertsThroughTheTaskAndRefusesBool)
     std::unique_ptr<ToolWidget> widget(boolTool.createWidget(nullptr));
     auto* w = static_cast<InvertToolWidget*>(widget.get());
     QSignalSpy handed(&boolTool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy owned(&boolTool, &Tool::ownerResultClicked);
     w->applyInvert();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_FALSE(w->messageLabel()->text().isEmpty());
     EXPECT_EQ(boolTool.runningTask(), nullptr);
     QTest::qWait(20);
     EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(owned.isEmpty());
 }
 
 // A second Apply cancels the running task and starts anew; a cancelled task
@@ -180,7 +182,7 @@ TEST(InvertTool, RestartAndCancel)
     tool.setInputDataset(input.get());
     std::unique_ptr<ToolWidget> widget(tool.createWidget(nullptr));
     auto* w = static_cast<InvertToolWidget*>(widget.get());
-    QSignalSpy done(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy done(&tool, &Tool::ownerResultClicked);
     tool.performInverting();
     KRV_Task* first = tool.runningTask();
     tool.performInverting();
@@ -188,7 +190,7 @@ TEST(InvertTool, RestartAndCancel)
     ASSERT_TRUE(done.wait(5000));
     QTest::qWait(50);
     ASSERT_EQ(done.count(), 1);
-    vorl::ImageDataset* out = resultOf(done[0][0].value<QList<ToolResult>>());
+    vorl::ImageDataset* out = resultOf(done[0][0].value<OwnerResult>());
     ASSERT_EQ(out, tool.outputDataset());
     EXPECT_EQ(voxels<std::uint8_t>(out)[0], 73);  // 10 + 73 - 10
 

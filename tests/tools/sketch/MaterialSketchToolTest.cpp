@@ -369,13 +369,12 @@ TEST_F(SketchTool, ApplyHandsAMaterialWithoutColourPoints)
     tool.setGrayvalueTf();
     EXPECT_EQ(tool.material()->colorPointCount(), 2);
     tool.setRainbowTf();
-    QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&tool, &Tool::ownerResultClicked);
     tool.saveMaterial();
     ASSERT_EQ(applied.count(), 1);
-    const auto results = applied.first().at(0).value<QList<ToolResult>>();
-    ASSERT_EQ(results.size(), 1);
-    ASSERT_NE(results.first().as<MaterialResult>(), nullptr);
-    const std::shared_ptr<Material> handed = results.first().as<MaterialResult>()->material;
+    const auto result = applied.first().at(0).value<OwnerResult>();
+    ASSERT_NE(result.as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = result.as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->colorPointCount(), 0);
     EXPECT_EQ(handed->opacityPointCount(), tool.material()->opacityPointCount());

@@ -102,13 +102,12 @@ TEST_F(SketchPanel, UndoFollowsTheTool)
 TEST_F(SketchPanel, ApplyHandsTheMaterialWithoutColourPoints)
 {
     widget->colorSpectrumComboBox()->setCurrentIndex(2);
-    QSignalSpy applied(&tool, &Tool::rewriteMaskToCaseRecordClicked);
+    QSignalSpy applied(&tool, &Tool::ownerResultClicked);
     widget->materialApplyButton()->click();
     ASSERT_EQ(applied.count(), 1);
-    const auto results = applied.first().at(0).value<QList<ToolResult>>();
-    ASSERT_EQ(results.size(), 1);
-    ASSERT_NE(results.first().as<MaterialResult>(), nullptr);
-    const std::shared_ptr<Material> handed = results.first().as<MaterialResult>()->material;
+    const auto result = applied.first().at(0).value<OwnerResult>();
+    ASSERT_NE(result.as<MaterialResult>(), nullptr);
+    const std::shared_ptr<Material> handed = result.as<MaterialResult>()->material;
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->colorPointCount(), 0);
     QSignalSpy closing(widget.get(), &ToolWidget::closeRequest);

@@ -31,11 +31,11 @@ AdaptiveIntensityTool::~AdaptiveIntensityTool()
     calculator.reset();
 }
 
-QList<ToolResult> AdaptiveIntensityTool::results()
+OwnerResult AdaptiveIntensityTool::ownerResult()
 {
     if (!resultDataset)
         return {};
-    return {ToolResult(DatasetResult{resultDataset})};
+    return DatasetResult{resultDataset};
 }
 
 ToolWidget* AdaptiveIntensityTool::createWidget(QWidget* parent)

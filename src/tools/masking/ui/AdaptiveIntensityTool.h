@@ -28,7 +28,7 @@ public:
     explicit AdaptiveIntensityTool(QObject* parent = nullptr);
     ~AdaptiveIntensityTool() override;
 
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     QList<int> helpLineItems() override { return {31, 32}; }
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;

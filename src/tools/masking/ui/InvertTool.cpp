@@ -23,11 +23,11 @@ QString InvertToolInfo::displayName() const
     return QCoreApplication::translate("Tool", "Invert");
 }
 
-QList<ToolResult> InvertTool::results()
+OwnerResult InvertTool::ownerResult()
 {
     if (!output)
         return {};
-    return {ToolResult(DatasetResult{output})};
+    return DatasetResult{output};
 }
 
 ToolWidget* InvertTool::createWidget(QWidget* parent)

@@ -17,7 +17,7 @@ public:
     explicit InvertTool(QObject* parent = nullptr);
     ~InvertTool() override;
 
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
     vorl::ImageDataset* outputDataset() const { return output.get(); }

@@ -37,11 +37,11 @@ MaskingTool::~MaskingTool()
     background.waitForFinished();
 }
 
-QList<ToolResult> MaskingTool::results()
+OwnerResult MaskingTool::ownerResult()
 {
     if (!output)
         return {};
-    return {ToolResult(DatasetResult{output})};
+    return DatasetResult{output};
 }
 
 ToolWidget* MaskingTool::createWidget(QWidget* parent)

@@ -32,7 +32,7 @@ public:
     explicit MaskingTool(QObject* parent = nullptr);
     ~MaskingTool() override;
 
-    QList<ToolResult> results() override;
+    OwnerResult ownerResult() override;
     ToolWidget* createWidget(QWidget* parent) override;
     ToolView* createView(int kind) override;
 
