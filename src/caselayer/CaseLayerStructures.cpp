@@ -42,21 +42,6 @@ std::string storedText(kernel::InformationTreeNode* node, const char* key)
     return child ? child->toString() : std::string();
 }
 
-void setText(kernel::InformationTreeNode* node, const char* key, const std::string& value)
-{
-    kernel::InformationTreeAttribute* child = node->findByPath(key);
-    auto* text = child && typeid(*child) == typeid(kernel::ITStringAttribute)
-                     ? static_cast<kernel::ITStringAttribute*>(child)
-                     : dynamic_cast<kernel::ITStringAttribute*>(child);
-    if (text) {
-        text->setValue(value);
-        return;
-    }
-    auto* created = new kernel::ITStringAttribute(key);
-    created->setValue(value);
-    if (!node->setChild(created))
-        delete created;
-}
 
 bool structureKind(int kind)
 {
@@ -107,18 +92,18 @@ kernel::CRSegmentedStructure* CaseLayer::createStructure(int kind, const QString
 
     auto created = std::make_unique<kernel::CRSegmentedStructure>(id);
     kernel::CRSegmentedStructure* structure = created.get();
-    setText(structure, "Name", name.toStdString());
+    kernel::setTextAttribute(structure, "Name", name.toStdString());
     if (!mask)
-        setText(structure, "OriginMask", "mask_" + name.toStdString());
+        kernel::setTextAttribute(structure, "OriginMask", "mask_" + name.toStdString());
     if (kernel::ITVec4iAttribute* c = kernel::getColor(structure))
         c->setValue({color.red(), color.green(), color.blue(), color.alpha()});
-    setText(structure, "Transparency", "3");
-    setText(structure, "Visibility", "2");
+    kernel::setTextAttribute(structure, "Transparency", "3");
+    kernel::setTextAttribute(structure, "Visibility", "2");
     // An empty parent id and a size of 0 are what a new node holds already.
     if (std::string parentId = storedText(record, "Id"); !parentId.empty())
-        setText(structure, "ParentID", parentId);
-    setText(structure, "Id", id);
-    setText(structure, "OriginalDataType", mask ? "Mask" : "Mesh");
+        kernel::setTextAttribute(structure, "ParentID", parentId);
+    kernel::setTextAttribute(structure, "Id", id);
+    kernel::setTextAttribute(structure, "OriginalDataType", mask ? "Mask" : "Mesh");
     if (!entries->addChild(structure))
         return nullptr;
     created.release();
@@ -146,9 +131,9 @@ kernel::CRSegmentedStructure* CaseLayer::addStructure(std::unique_ptr<kernel::CR
     const std::string formerId = storedText(structure, "Id");
     for (int k = 1; holdsKey(entries, storedText(structure, "Name")) || holdsKey(entries, structure->getKey()); ++k) {
         const QString suffix = k == 1 ? tr("_Copy") : tr("_Copy") + QString::number(k);
-        setText(structure, "Name", formerName + suffix.toStdString());
+        kernel::setTextAttribute(structure, "Name", formerName + suffix.toStdString());
         structure->setName(formerKey + suffix.toStdString());
-        setText(structure, "Id", formerId + suffix.toStdString());
+        kernel::setTextAttribute(structure, "Id", formerId + suffix.toStdString());
     }
     if (!entries->addChild(structure))
         return nullptr;

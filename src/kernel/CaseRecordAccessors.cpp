@@ -1,5 +1,7 @@
 #include "kernel/CaseRecordAccessors.h"
 
+#include <typeinfo>
+
 #include "kernel/CRAnnotation.h"
 #include "kernel/CRAnnotationAppearance.h"
 #include "kernel/CRDataset.h"
@@ -20,6 +22,7 @@
 #include "kernel/CRTreeElement.h"
 #include "kernel/CRViewportState.h"
 #include "kernel/ITDateAttribute.h"
+#include "kernel/ITGenericAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/ITUTCTimeAttribute.h"
@@ -74,6 +77,24 @@ CRStructureAppearance* structureAppearanceAt(InformationTreeNode* node, unsigned
     if (!entries || position >= entries->getChildCount())
         return nullptr;
     return dynamic_cast<CRStructureAppearance*>(entries->childAt(static_cast<int>(position)));
+}
+
+void setTextAttribute(InformationTreeNode* node, const char* key, const std::string& value)
+{
+    if (!node)
+        return;
+    InformationTreeAttribute* child = node->findByPath(key);
+    // Plain string attributes are told apart without a cross-library cast.
+    auto* text = child && typeid(*child) == typeid(ITStringAttribute) ? static_cast<ITStringAttribute*>(child)
+                                                                       : dynamic_cast<ITStringAttribute*>(child);
+    if (text) {
+        text->setValue(value);
+        return;
+    }
+    auto* created = new ITStringAttribute(key);
+    created->setValue(value);
+    if (!node->setChild(created))
+        delete created;
 }
 
 }  // namespace kernel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
 
@@ -60,5 +62,9 @@ CRViewportState* getViewportState(InformationTreeNode* node, int index);
 // Entry at a list position of a "StructureAppearances" list; null outside the
 // list or for an entry of another class.
 CRStructureAppearance* structureAppearanceAt(InformationTreeNode* node, unsigned int position);
+
+// The node's text attribute under key takes value; a string attribute is
+// made there when the node has none (a null node is left alone).
+void setTextAttribute(InformationTreeNode* node, const char* key, const std::string& value);
 
 }  // namespace kernel

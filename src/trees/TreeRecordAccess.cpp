@@ -111,21 +111,7 @@ std::string storedText(kernel::InformationTreeNode* node, const char* key)
 
 void setText(kernel::InformationTreeNode* node, const char* key, std::string value)
 {
-    if (!node)
-        return;
-    kernel::InformationTreeAttribute* child = node->findByPath(key);
-    // Plain string attributes are told apart without a cross-library cast.
-    auto* text = child && typeid(*child) == typeid(kernel::ITStringAttribute)
-                     ? static_cast<kernel::ITStringAttribute*>(child)
-                     : dynamic_cast<kernel::ITStringAttribute*>(child);
-    if (text) {
-        text->setValue(value);
-        return;
-    }
-    auto* created = new kernel::ITStringAttribute(key);
-    created->setValue(value);
-    if (!node->setChild(created))
-        delete created;
+    kernel::setTextAttribute(node, key, value);
 }
 
 void setText(kernel::InformationTreeNode* node, const char* key, const QString& value)
