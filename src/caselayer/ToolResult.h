@@ -78,16 +78,10 @@ struct PayloadVisitor : Fs... {
 template <typename... Fs>
 PayloadVisitor(Fs...) -> PayloadVisitor<Fs...>;
 
-// One entry of a tool's results. Default-made it holds nothing and is
-// skipped when applied.
-struct ToolResult {
-    using Payload = std::variant<std::monostate, MaskResult, MeshResult, AnnotationResult, StructureColoring>;
-
-    ToolResult() = default;
-    template <typename P, typename = std::enable_if_t<!std::is_same<std::decay_t<P>, ToolResult>::value>>
-    ToolResult(P&& p) : payload(std::forward<P>(p))
-    {
-    }
+// A payload of one of the kinds a variant names, read by its type.
+template <typename Variant>
+struct KindedPayload {
+    using Payload = Variant;
 
     // The payload when it is of type P, else null.
     template <typename P>
@@ -102,6 +96,17 @@ struct ToolResult {
     }
 
     Payload payload;
+};
+
+// One entry of a tool's results. Default-made it holds nothing and is
+// skipped when applied.
+struct ToolResult
+    : KindedPayload<std::variant<std::monostate, MaskResult, MeshResult, AnnotationResult, StructureColoring>> {
+    ToolResult() = default;
+    template <typename P, typename = std::enable_if_t<!std::is_same<std::decay_t<P>, ToolResult>::value>>
+    ToolResult(P&& p) : KindedPayload{Payload(std::forward<P>(p))}
+    {
+    }
 };
 
 Q_DECLARE_METATYPE(ToolResult)

@@ -39,32 +39,16 @@ struct CaseModificationResult {
 // The one owner result a tool hands over on Apply. Default-made it holds
 // nothing: the tool's ToolResult list goes to the case layer instead.
 // Visitors name every kind (PayloadVisitor, no catch-all).
-struct OwnerResult {
-    using Payload = std::variant<std::monostate, MaterialResult, DatasetResult, CaseModificationResult>;
-
+struct OwnerResult : KindedPayload<std::variant<std::monostate, MaterialResult, DatasetResult, CaseModificationResult>> {
     OwnerResult() = default;
     // Only from its own kinds: a ToolResult never turns into one.
     template <typename P, typename = std::enable_if_t<!std::is_same<std::decay_t<P>, OwnerResult>::value &&
                                                       std::is_constructible<Payload, P&&>::value>>
-    OwnerResult(P&& p) : payload(std::forward<P>(p))
+    OwnerResult(P&& p) : KindedPayload{Payload(std::forward<P>(p))}
     {
     }
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(payload); }
-
-    // The payload when it is of type P, else null.
-    template <typename P>
-    const P* as() const
-    {
-        return std::get_if<P>(&payload);
-    }
-    template <typename P>
-    P* as()
-    {
-        return std::get_if<P>(&payload);
-    }
-
-    Payload payload;
 };
 
 Q_DECLARE_METATYPE(OwnerResult)
