@@ -35,6 +35,7 @@
 #include "projectui/WorldMatrixManipulation.h"
 #include "projectui/WorldMatrixViewWidget.h"
 #include "projectui/WorldMatrixWidget.h"
+#include "resources/VolumeSourceText.h"
 
 namespace krv {
 
@@ -473,7 +474,7 @@ void DatasetPropertyDialog::executeManipulation()
 
 void DatasetPropertyDialog::updateNameAndFileName()
 {
-    const QStringList parts = m_input.fileNames.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    const QStringList parts = krv::VolumeSourceText::files(m_input.fileNames);
     QString fileText;
     if (parts.isEmpty())
         fileText = datasetOwnText("n/a");
