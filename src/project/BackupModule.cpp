@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "resources/VolumeSourceText.h"
-
 namespace kernel {
 
 BackupModule::BackupModule(Question askQuestion) : m_askQuestion(std::move(askQuestion))
@@ -39,7 +37,7 @@ void BackupModule::setProjectPath(const QString& fileName) { m_pendingBasePath =
 
 bool BackupModule::checkForBackup(const QString& fileName)
 {
-    const QString first = krv::VolumeSourceText::files(fileName).value(0);
+    const QString first = fileName.split(QLatin1Char(';')).value(0);
     const QString folder = QFileInfo(first).absolutePath();
     m_projectBasePath = basePath(first);
 
