@@ -190,6 +190,41 @@ void markEveryRow(DcmItem& item, int place, const std::vector<DcmTagKey>& path, 
     }
 }
 
+// Every UI value of the file, its meta header included.
+std::vector<std::string> uidValues(DcmFileFormat& file)
+{
+    std::vector<std::string> uids;
+    DcmStack stack;
+    while (file.nextObject(stack, OFTrue).good()) {
+        DcmObject* object = stack.top();
+        if (object->ident() != EVR_UI)
+            continue;
+        OFString value;
+        if (static_cast<DcmElement*>(object)->getOFStringArray(value).good())
+            uids.push_back(value.c_str());
+    }
+    return uids;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& needle)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// How often `marker` is in `text` beyond its chance appearances inside the
+// file's UIDs.
+std::size_t unexplainedCount(const std::string& text, const std::string& marker, const std::vector<std::string>& uids)
+{
+    std::size_t inUids = 0;
+    for (const std::string& uid : uids)
+        inUids += occurrences(uid, marker);
+    const std::size_t all = occurrences(text, marker);
+    return all > inUids ? all - inUids : 0;
+}
+
 using fx::firstItemAt;
 std::string text(DcmItem& item, const DcmTagKey& tag) { return fx::valueText(item, tag); }
 
@@ -308,11 +343,15 @@ TEST_P(MarkedHeader, NoMarkedValueIsLeftAndTheImageStays)
                     .good());
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    const std::string bytes = written.readAll().toStdString();
+    // The new UIDs are random digits, so an all-digit marker (a date) can
+    // turn up inside one by chance: only what the UIDs do not explain counts.
+    const std::vector<std::string> uids = uidValues(*file);
     std::set<std::string> values;
     for (const Placed& p : placed) {
         if (p.searchable) {
-            EXPECT_FALSE(bytes.contains(p.value.c_str())) << c.name << " " << tagText(p.tag) << " " << p.value;
+            EXPECT_EQ(unexplainedCount(bytes, p.value, uids), 0u)
+                << c.name << " " << tagText(p.tag) << " " << p.value;
             values.insert(p.value);
         }
     }
@@ -330,7 +369,7 @@ TEST_P(MarkedHeader, NoMarkedValueIsLeftAndTheImageStays)
     EXPECT_NE(walk.find("POSITION [0.0, 0.0, 0.0]"), std::string::npos);
     EXPECT_NE(walk.find("SPACING [0.5, 0.25]"), std::string::npos);
     for (const std::string& value : values)
-        EXPECT_EQ(walk.find(value), std::string::npos) << c.name << ": pydicom still reads " << value;
+        EXPECT_EQ(unexplainedCount(walk, value, uids), 0u) << c.name << ": pydicom still reads " << value;
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, MarkedHeader,
