@@ -116,7 +116,7 @@ void MainWindow::saveSettings()
 
 void MainWindow::saveWindowGeometry()
 {
-    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : QRect(frameGeometry().topLeft(), size());
+    const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : QRect(krv::frameGeometryOf(this).topLeft(), size());
     QSettings settings;
     settings.setValue(QStringLiteral("ui/width"), r.width());
     settings.setValue(QStringLiteral("ui/height"), r.height());

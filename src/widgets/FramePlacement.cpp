@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace krv {
 
@@ -36,13 +37,19 @@ private:
             finish();
             return;
         }
-        const QRect frame = m_shown->frameGeometry();
+        const QRect frame = frameGeometryOf(m_shown);
         if (frame == m_shown->geometry())
             return;  // not framed yet (or never: the timer ends the watch)
         // Only the manager's offset is mended: the client where the frame
         // was asked for. A window moved meanwhile stays where it was moved.
-        if (frame.topLeft() != m_target && m_shown->geometry().topLeft() == m_target)
-            m_shown->move(m_target);
+        // QWidget::move() would measure the frame with the widget's stale
+        // copy of it, and take the window to be there already.
+        if (frame.topLeft() != m_target && m_shown->geometry().topLeft() == m_target) {
+            if (QWindow* handle = m_shown->windowHandle())
+                handle->setFramePosition(m_target);
+            else
+                m_shown->move(m_target);
+        }
         finish();
     }
 
@@ -60,6 +67,19 @@ private:
 };
 
 }  // namespace
+
+QRect frameGeometryOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    const QWindow* handle = window->isWindow() ? window->windowHandle() : nullptr;
+    if (!handle || !window->isVisible())
+        return window->frameGeometry();
+    // The client's place is the widget's (it is kept in step with moves not
+    // yet confirmed); the margins are the platform window's, read afresh.
+    const QMargins margins = handle->frameMargins();
+    return window->geometry().marginsAdded(margins);
+}
 
 void moveFrameTo(QWidget* window, QPoint framePos)
 {

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
 namespace krv {
+
+// The window's frame as the window system has it now. QWidget's own
+// frameGeometry() keeps the frame it last saw until the window next moves
+// or resizes: a window that the manager framed around its client, without
+// moving the client, reads as unframed there for good.
+QRect frameGeometryOf(const QWidget* window);
 
 // Moves a top-level window so that the top-left corner of its frame lands
 // on framePos, as a stored frame position asks. Before the window manager

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +104,11 @@ public:
             std::fclose(rc);
         }
         windowManager = spawn({"jwm", "-f", rcFile});
-        // The window manager is ready once it has announced itself on the root window.
+        // The window manager is ready once it has announced itself on the
+        // root window: on a loaded machine that can take seconds.
         bool ready = false;
-        for (int i = 0; i < 100 && !ready; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!ready && std::chrono::steady_clock::now() < deadline) {
             ready = std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
             if (!ready)
                 usleep(50000);
@@ -159,13 +162,13 @@ TEST(UnderWindowManager, FramelessDialogGetsNoFrameButAPlainDialogDoes)
     framed.resize(200, 100);
     framed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed));
-    ASSERT_TRUE(becomesTrue(15s, [&] { return framed.frameGeometry() != framed.geometry(); })) << "a frame";
+    ASSERT_TRUE(becomesTrue(15s, [&] { return krv::frameGeometryOf(&framed) != framed.geometry(); })) << "a frame";
 
     FormDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::qWait(200);
-    EXPECT_EQ(dialog.frameGeometry(), dialog.geometry());
+    EXPECT_EQ(krv::frameGeometryOf(&dialog), dialog.geometry());
 }
 
 TEST(UnderWindowManager, TitleBarDragMovesTheWindow)
@@ -288,11 +291,12 @@ TEST(UnderWindowManager, AWindowPutBackWhereItsFrameWasStaysThere)
         PlacedOnShow window(stored);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(becomesTrue(15s, [&] { return window.frameGeometry() != window.geometry(); })) << "a frame";
-        EXPECT_TRUE(becomesEqual(15s, [&] { return window.frameGeometry().topLeft(); }, QPoint(200, 150)))
-            << "start " << start;
+        // What the user sees: the frame the window system has.
+        const auto frame = [&] { return krv::frameGeometryOf(&window); };
+        ASSERT_TRUE(becomesTrue(15s, [&] { return frame() != window.geometry(); })) << "a frame";
+        EXPECT_TRUE(becomesEqual(15s, [&] { return frame().topLeft(); }, QPoint(200, 150))) << "start " << start;
         QTest::qWait(200);
-        stored = window.frameGeometry().topLeft();
+        stored = frame().topLeft();
         EXPECT_EQ(stored, QPoint(200, 150)) << "start " << start;
     }
     FormDialog frameless;
@@ -300,5 +304,5 @@ TEST(UnderWindowManager, AWindowPutBackWhereItsFrameWasStaysThere)
     frameless.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frameless));
     QTest::qWait(300);
-    EXPECT_EQ(frameless.frameGeometry().topLeft(), QPoint(300, 220));
+    EXPECT_EQ(krv::frameGeometryOf(&frameless).topLeft(), QPoint(300, 220));
 }
