@@ -28,6 +28,11 @@ bool isJoinedFileList(const QString& fileName)
     return fileName.contains(QLatin1Char(';')) && !QFileInfo::exists(fileName);
 }
 
+QStringList joinedFiles(const QString& fileName)
+{
+    return isJoinedFileList(fileName) ? fileName.split(QLatin1Char(';'), Qt::KeepEmptyParts) : QStringList{fileName};
+}
+
 namespace {
 
 bool isMeshSuffix(const QString& suffix, FileKindLookup& lookup)

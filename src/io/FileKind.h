@@ -86,6 +86,9 @@ VolumeFormat detectVolumeFormat(const QString& fileName, const QStringList& impo
 // True when a file name stands for several files joined with ";" (no file
 // of exactly that name exists).
 bool isJoinedFileList(const QString& fileName);
+// The files such a name stands for, in order (empty entries kept), or the
+// name alone.
+QStringList joinedFiles(const QString& fileName);
 
 // The lower-case suffix of a file name, without the dot; empty for none.
 QString lowerSuffix(const QString& fileName);

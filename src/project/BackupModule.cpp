@@ -1,5 +1,7 @@
 #include "BackupModule.h"
 
+#include "io/FileKind.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -37,7 +39,9 @@ void BackupModule::setProjectPath(const QString& fileName) { m_pendingBasePath =
 
 bool BackupModule::checkForBackup(const QString& fileName)
 {
-    const QString first = fileName.split(QLatin1Char(';')).value(0);
+    // A series is backed up beside its first file; a project named with a
+    // ";" is one file.
+    const QString first = krv::joinedFiles(fileName).value(0);
     const QString folder = QFileInfo(first).absolutePath();
     m_projectBasePath = basePath(first);
 

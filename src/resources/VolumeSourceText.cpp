@@ -28,7 +28,7 @@ QString VolumeSourceText::formatWord(const VolumeSource& source)
 
 QStringList VolumeSourceText::files(const QString& fileName)
 {
-    return isJoinedFileList(fileName) ? fileName.split(joiner, Qt::KeepEmptyParts) : QStringList{fileName};
+    return joinedFiles(fileName);
 }
 
 QStringList VolumeSourceText::presentFiles(const QString& fileName)

@@ -162,4 +162,13 @@ TEST(BackupModule, OffersAnExistingBackupOfTheFirstFileOpened)
     EXPECT_EQ(BackupModule::basePath("/p/plain"), "/p/plain");
     for (auto [minutes, bounded] : {std::pair{-5, 0}, {0, 0}, {10, 10}, {40000, 24 * 60}})
         EXPECT_EQ(BackupModule::boundedMinutes(minutes), bounded) << minutes;
+
+    // A project named with a ";" is one file, with its backup beside it.
+    const QString named = dir.filePath("knee;left.qvn");
+    ASSERT_TRUE(projecttest::writeFile(named, "project"));
+    ASSERT_TRUE(projecttest::writeFile(named + ".bak", "old"));
+    window.questions.clear();
+    window.restore = true;
+    EXPECT_TRUE(window.module.checkForBackup(named));
+    EXPECT_EQ(window.module.backupFileName(), named + ".bak");
 }
