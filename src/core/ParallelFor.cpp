@@ -245,6 +245,8 @@ struct PieceWorkers::State {
     Dealer* dealer = nullptr;
     std::size_t generation = 0;
     std::size_t busy = 0;
+    // Helpers that may still join the loop under way.
+    std::size_t seats = 0;
     bool stop = false;
 
     void help()
@@ -254,11 +256,12 @@ struct PieceWorkers::State {
             Dealer* current;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stop || (dealer != nullptr && generation != seen); });
+                wake.wait(lock, [&] { return stop || (dealer != nullptr && generation != seen && seats > 0); });
                 if (stop)
                     return;
                 seen = generation;
                 current = dealer;
+                --seats;
                 ++busy;
             }
             while (current->runOne()) {
@@ -292,10 +295,14 @@ unsigned PieceWorkers::helpers() const
     return static_cast<unsigned>(state->threads.size());
 }
 
-void PieceWorkers::runErased(std::size_t pieces, detail::PieceCall work)
+void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::PieceCall work)
 {
     Dealer dealer(pieces, work);
-    if (state->threads.empty() || pieces < 2) {
+    // Helpers beside the calling thread: no more than the pieces leave work for.
+    std::size_t helpers = std::min(state->threads.size(), pieces > 0 ? pieces - 1 : 0);
+    if (threads > 0)
+        helpers = std::min<std::size_t>(helpers, threads - 1);
+    if (helpers == 0) {
         while (dealer.runOne()) {
         }
         dealer.finish();
@@ -305,15 +312,23 @@ void PieceWorkers::runErased(std::size_t pieces, detail::PieceCall work)
         std::lock_guard<std::mutex> lock(state->mutex);
         state->dealer = &dealer;
         ++state->generation;
+        state->seats = helpers;
     }
-    state->wake.notify_all();
+    if (helpers == state->threads.size()) {
+        state->wake.notify_all();
+    } else {
+        for (std::size_t i = 0; i < helpers; ++i)
+            state->wake.notify_one();
+    }
     while (dealer.runOne()) {
     }
     // Helpers that joined this loop finish their pieces; one that wakes only
-    // after the dealer is withdrawn finds nothing to do.
+    // after the dealer is withdrawn finds nothing to do, and seats left
+    // empty are closed with it.
     std::unique_lock<std::mutex> lock(state->mutex);
     state->finished.wait(lock, [&] { return state->busy == 0; });
     state->dealer = nullptr;
+    state->seats = 0;
     lock.unlock();
     dealer.finish();
 }

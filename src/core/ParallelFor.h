@@ -118,12 +118,22 @@ public:
     template <typename F>
     void run(std::size_t pieces, F&& work)
     {
+        run(pieces, 0, std::forward<F>(work));
+    }
+
+    // The same on at most `threads` threads, the calling one among them (0:
+    // every helper). Only as many helpers are woken as the loop may use and
+    // its pieces leave work for: on a loaded machine every woken thread has
+    // to get a core before the loop can end, so a short loop wakes few.
+    template <typename F>
+    void run(std::size_t pieces, unsigned threads, F&& work)
+    {
         using W = std::remove_reference_t<F>;
-        runErased(pieces, {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }});
+        runErased(pieces, threads, {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }});
     }
 
 private:
-    void runErased(std::size_t pieces, detail::PieceCall work);
+    void runErased(std::size_t pieces, unsigned threads, detail::PieceCall work);
     struct State;
     std::unique_ptr<State> state;
 };

@@ -157,6 +157,43 @@ TEST(ParallelFor, KeptWorkersRunEveryLoop)
     }
 }
 
+// A loop held to fewer threads runs on no more than that, every piece
+// once; a later loop still gets every helper (none is left asleep or
+// without a seat by the short ones).
+TEST(ParallelFor, KeptWorkersHeldToFewerThreads)
+{
+    vorl::PieceWorkers workers(3);
+    const unsigned all = workers.helpers() + 1;
+    for (int round = 0; round < 3; ++round)
+        for (unsigned threads : {1u, 2u, 3u, 0u}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << threads << " threads");
+            const std::size_t pieces = 12;
+            Record r(pieces);
+            workers.run(pieces, threads, [&](std::size_t k) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                r.piece(k);
+            });
+            for (std::size_t k = 0; k < pieces; ++k)
+                EXPECT_EQ(r.runs[k].load(), 1) << k;
+            EXPECT_LE(r.threads.size(), threads == 0 ? all : threads);
+            if (threads == 1)
+                EXPECT_EQ(r.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+
+            // One piece a thread, each waiting until all have arrived: only
+            // a loop that every helper joins ends before the time limit.
+            std::atomic<unsigned> arrived{0};
+            Record met(all);
+            workers.run(all, [&](std::size_t k) {
+                ++arrived;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (arrived.load() < all && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                met.piece(k);
+            });
+            EXPECT_EQ(met.threads.size(), all);
+        }
+}
+
 // A piece that throws stops the hand-out; the exception reaches the caller
 // after every thread has ended, with or without reports.
 TEST(ParallelFor, AThrowingPieceReachesTheCaller)

@@ -25,6 +25,10 @@ using Sorted = ParallelGrowth::Sorted;
 constexpr std::uint64_t autoVoxels = std::uint64_t(1) << 21;
 // Buckets with fewer voxels run on the calling thread alone.
 constexpr std::size_t wideBucket = 4096;
+// A bucket taken up again is only scanned for its target wave, a few
+// nanoseconds a voxel, before its pops: on the calling thread alone below
+// this many listed voxels.
+constexpr std::size_t scanBucket = std::size_t(1) << 18;
 // The costs a parallel growth takes stay this far below the last wave's.
 constexpr double lastWaveMargin = 65000.0;
 // Steps of very different lengths make many thin buckets; past this ratio
@@ -453,7 +457,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (resumed) {
             pieceCount = g.pieces.size();
             subBits = g.resumeSubBits;
-            g.run(activeCount, wide, [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); });
+            // A scan of the members alone: worth waking threads for only in
+            // large buckets.
+            g.run(activeCount, wide && (always || listed >= scanBucket),
+                  [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); });
         } else {
             // The pop order comes in pieces of the bucket's cost range, each cut
             // into sub-buckets a few voxels deep.
