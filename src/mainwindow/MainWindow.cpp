@@ -47,7 +47,7 @@
 #include "mainwindow/ViewportsController.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "structuretrees/TreeWidgetWrapper.h"
-#include "mainwindow/StandInVolumeRendering.h"
+#include "materials/HistogramWidget.h"
 #include "materials/MaterialsComboBox.h"
 #include "materials/MaterialsToolHistogram.h"
 #include "volumerender/CursorManager.h"

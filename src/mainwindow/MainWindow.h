@@ -188,7 +188,7 @@ public:
     using MaskOrderSource = std::function<QList<int>()>;
     void setMaskOrderSource(MaskOrderSource source) { m_maskOrderSource = std::move(source); }
 
-    // --- Modules that stand in for the ones still to come
+    // --- The modules the window builds and owns
     TextureImageDatabase* textureImageDatabase() const { return m_textureDatabase; }
     krv::MainMenuBar* mainMenuBar() const { return m_mainMenuBar; }
     krv::TopToolBar* topToolBar() const { return m_topToolBar; }
@@ -442,7 +442,7 @@ private:
     void noteBuilt(QObject* module, const char* name);
     void noteBuilt(const char* name);
     void noteTakenDown(const char* name);
-    // Modules that stand in for the ones still to come.
+    // Building and taking down the modules the window owns.
     void createMaterialModules();
     void createTreeModules();
     void createExportModules();
@@ -501,7 +501,7 @@ private:
     krv::RecentFilesMenu* m_recentFilesMenu = nullptr;
     MaskOrderSource m_maskOrderSource;
     std::unique_ptr<MainWindowProject> m_project;
-    // Modules that stand in for the ones still to come
+    // The modules the window builds and owns
     TextureImageDatabase* m_textureDatabase = nullptr;
     krv::MainMenuBar* m_mainMenuBar = nullptr;
     krv::TopToolBar* m_topToolBar = nullptr;

@@ -1,7 +1,7 @@
-// The modules the main window builds that stand in for ones still to come
-// (menu bar, tool bar, view state, textures, snapshots, materials, structure
-// trees and exporters, side panels, histogram), their teardown, and what the
-// window asks of them while a case is loaded.
+// The modules the main window builds and owns (menu bar, tool bar, view
+// state, textures, snapshots, materials, structure trees and exporters, side
+// panels, histogram), their teardown, and what the window asks of them while
+// a case is loaded.
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/CaseRecordModuleStore.h"
@@ -60,7 +60,7 @@
 #include "snapshots/SnapshotExportRecorder.h"
 #include "renderwidget/RenderWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
-#include "mainwindow/StandInVolumeRendering.h"
+#include "materials/HistogramWidget.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "viewport/KRVViewport.h"
 #include "project/MedicalCaseRecordModule.h"

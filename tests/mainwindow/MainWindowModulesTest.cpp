@@ -45,7 +45,7 @@
 #include "trees/TreeWidgetModel.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/View3D.h"
-#include "mainwindow/StandInVolumeRendering.h"
+#include "materials/HistogramWidget.h"
 #include "volumerender/CursorManager.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "trees/TreeWidgetItem.h"
