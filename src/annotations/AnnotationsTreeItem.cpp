@@ -1,6 +1,6 @@
 #include "annotations/AnnotationsTreeItem.h"
 
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 
 #include "actors/AnnotationActor.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -20,8 +20,8 @@ QString tr(const char* text)
     return QCoreApplication::translate("AnnotationsTreeItem", text);
 }
 
-using annotationsdetail::readableChild;
-using annotationsdetail::writableChild;
+using kernel::readableChild;
+using kernel::writableChild;
 
 bool fuzzyEqual(double a, double b)
 {

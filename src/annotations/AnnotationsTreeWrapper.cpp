@@ -6,7 +6,7 @@
 #include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 #include "caselayer/CaseEntries.h"
 
 #include "app/services/ColorManager.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-using annotationsdetail::writableChild;
+using kernel::writableChild;
 
 void writePoint(kernel::CRAnnotationLeaf* leaf, const char* key, const std::array<double, 3>& p)
 {
