@@ -251,14 +251,23 @@ void AnnotationsTreeItem::setColor(const QColor& c)
     if (kernel::CRAnnotationLeaf* l = leaf()) {
         if (auto* attribute = writableChild<kernel::ITVec4iAttribute>(l, "Color"))
             attribute->setValue({{c.red(), c.green(), c.blue(), c.alpha()}});
-        for (const auto& a : actors)
-            if (auto* points = PointsActor::SafeDownCast(a))
-                points->setColor(c.redF(), c.greenF(), c.blueF());
+        showColor();
         return;
     }
     for (int i = 0; i < childCount(); ++i)
         if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
             item->setColor(c);
+}
+
+void AnnotationsTreeItem::showColor()
+{
+    const QColor c = leaf() ? color() : QColor();
+    if (!c.isValid())
+        return;
+    for (const auto& a : actors)
+        if (auto* points = PointsActor::SafeDownCast(a))
+            points->setColor(c.redF(), c.greenF(), c.blueF());
+    emitDataChanged();
 }
 
 void AnnotationsTreeItem::setTransparency(double value)
