@@ -213,7 +213,9 @@ public:
     // visibility, transparency, viewports, descriptions (added to the ones
     // it holds) and area points (replacing its own); the picture id when the
     // record names a picture or a file, with the file's folder and name for
-    // a file. Its name and colour stay. annotationChanged follows.
+    // a file. Its name and colour stay. annotationChanged follows; then a
+    // picture it named before and no more goes, when no other annotation
+    // names it.
     QString rewriteAnnotation(kernel::CRAnnotationLeaf* leaf, const AnnotationsData& record);
     // Every element of the annotation tree the colouring names takes its
     // colour, a group for every leaf below it, in the tree's breadth-first

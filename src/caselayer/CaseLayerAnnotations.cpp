@@ -62,6 +62,19 @@ kernel::CRAnnotation* groupFor(kernel::CRAnnotation* where, kernel::CRAnnotation
 
 // The record's own words for the kinds ("Undefined" for none), as the rows
 // read and write them.
+bool namesPicture(kernel::CRAnnotation* element, long id)
+{
+    if (!element)
+        return false;
+    if (!element->isGroup())
+        return CaseEntries::resourceId(element) == id;
+    if (kernel::ITListDataContainer* entries = entriesOf(element))
+        for (int i = 0, n = int(entries->getChildCount()); i < n; ++i)
+            if (namesPicture(dynamic_cast<kernel::CRAnnotation*>(entries->childAt(i)), id))
+                return true;
+    return false;
+}
+
 AnnotationType kindOf(kernel::CRAnnotationLeaf* leaf)
 {
     auto* type = readableChild<kernel::ITStringAttribute>(leaf, "AnnotationType");
@@ -211,10 +224,21 @@ kernel::CRAnnotationLeaf* CaseLayer::addAnnotation(const AnnotationsData& record
 
 QString CaseLayer::rewriteAnnotation(kernel::CRAnnotationLeaf* leaf, const AnnotationsData& record)
 {
-    if (!leaf || !inTree(leaf, annotationRoot()))
+    kernel::CRAnnotation* root = annotationRoot();
+    if (!leaf || !inTree(leaf, root))
         return tr("The annotation is not part of the project; the tool's result was not applied.");
+    const long oldPicture = CaseEntries::resourceId(leaf);
     writeRecord(leaf, record);
     emit annotationChanged(leaf);
+    // A picture the leaf no longer names goes, once the rows show the new
+    // one, unless another annotation still names it.
+    if (oldPicture < 0 || oldPicture == CaseEntries::resourceId(leaf) || namesPicture(root, oldPicture))
+        return {};
+    const CaseEntries::ResourcePtr picture = CaseEntries::resourceOfId(m_resources, oldPicture);
+    // Pictures are made as thumbnail resources; any other kind is not an
+    // annotation's.
+    if (picture && (picture->typeId() == KrvResourceType::Thumbnail || picture->typeId() == KrvResourceType::Picture))
+        m_resources->removeResource(int(oldPicture));
     return {};
 }
 

@@ -476,7 +476,8 @@ std::string textOf(kernel::InformationTreeNode* node, const char* key)
 
 // Every road of an annotation result: the layer makes or rewrites the leaf
 // and tells it by its signals; a declined road leaves the record byte for
-// byte as it was and takes back the picture it stored.
+// byte as it was and takes back the picture it stored, and a rewritten
+// leaf's old picture goes with it.
 TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
 {
     using Overwrite = krv::CaseResultHost::Overwrite;
@@ -499,6 +500,7 @@ TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
         {"another kind current", true, AnnotationType::Arrow, Overwrite::Yes, false, krv::CaseLayer::Outcome::Applied, 1, 0},
         {"picture not stored", false, AnnotationType::Image, Overwrite::No, true, krv::CaseLayer::Outcome::Cancelled, 0, 0},
         {"picture stored", true, AnnotationType::Image, Overwrite::No, false, krv::CaseLayer::Outcome::Applied, 1, 0},
+        {"picture overwritten", true, AnnotationType::Image, Overwrite::Yes, false, krv::CaseLayer::Outcome::Applied, 0, 1},
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.name);
@@ -512,6 +514,13 @@ TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
             annotationTypeToString(r.type == AnnotationType::Arrow ? AnnotationType::Text : r.type).toStdString());
         old->getChild<kernel::ITVec4iAttribute>("Color")->setValue({{9, 9, 9, 255}});
         kernel::getTreeElementList(group)->getEntries()->addChild(old);
+        const int oldPicture = r.type == AnnotationType::Image ? c.layer.addPicture(QImage(2, 2, QImage::Format_RGB32)) : -1;
+        krv::CaseEntries::setResourceId(old, oldPicture);
+        const auto pictureCount = [&] {
+            return c.resources.getResources(KrvResourceType::Picture).size() +
+                   c.resources.getResources(KrvResourceType::Thumbnail).size();
+        };
+        const int pictures = pictureCount();
         c.current = r.standOnOld ? old : nullptr;
         c.annotationAnswer = r.answer;
         c.declineAnnotation = r.declineNew;
@@ -535,8 +544,7 @@ TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
         c.expectInStep(r.name);
         if (r.outcome == krv::CaseLayer::Outcome::Cancelled) {
             EXPECT_EQ(c.annotationRoot()->serialize(), before) << "the record as it was";
-            EXPECT_TRUE(c.resources.getResources(KrvResourceType::Picture).isEmpty());
-            EXPECT_TRUE(c.resources.getResources(KrvResourceType::Thumbnail).isEmpty());
+            EXPECT_EQ(pictureCount(), pictures);
             continue;
         }
         kernel::CRAnnotationLeaf* leaf = r.added ? added.value(0) : changed.value(0);
@@ -569,6 +577,8 @@ TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
                 c.resources.getResource(int(krv::CaseEntries::resourceId(leaf))).get());
             ASSERT_TRUE(stored);
             EXPECT_EQ(stored->image().size(), QSize(200, 100)) << "scaled without keeping the aspect";
+            EXPECT_EQ(bool(c.resources.getResource(oldPicture)), !r.changed) << "a picture no leaf names goes";
+            EXPECT_EQ(pictureCount(), pictures + r.added);
         }
     }
 }
