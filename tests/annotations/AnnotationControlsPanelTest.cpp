@@ -273,7 +273,8 @@ TEST(AnnotationsPanel, ToolResultsReachTheRowsThroughTheCaseLayer)
         addLeaf(p.root, "second", "Arrow", {{1, 1, 0, 1}});
         p.panel.setCaseRecord(&p.record);
         p.panel.selectAnnotation("first");
-        const vtkProp* firstActor = p.item(0, 0)->actor(3);
+        // Held, so that a new actor cannot take its address.
+        const vtkSmartPointer<vtkProp> firstActor = p.item(0, 0)->actor(3);
         const std::string before = p.root->serialize();
         const int rows = p.rows();
         const int actors = p.actors();
@@ -297,7 +298,7 @@ TEST(AnnotationsPanel, ToolResultsReachTheRowsThroughTheCaseLayer)
             EXPECT_EQ(added->color(), QColor(7, 8, 9));
             EXPECT_EQ(p.views[3].actors.count(added->actor(3)), 1u);
         }
-        EXPECT_EQ(p.item(0, 0)->actor(3) != firstActor, r.rewritten) << "a rewritten row gets actors of its record";
+        EXPECT_EQ(p.item(0, 0)->actor(3).Get() != firstActor.Get(), r.rewritten) << "a rewritten row gets actors of its record";
         EXPECT_EQ(first->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->getValue(),
                   (r.rewritten ? std::array<double, 3>{{5, 5, 5}} : std::array<double, 3>{{0, 0, 0}}));
         if (r.decline)
