@@ -234,6 +234,11 @@ void AnnotationControlsPanel::setResourceManager(KRV_ResourceManager* manager)
     m_wrapper->setResourceManager(manager);
 }
 
+void AnnotationControlsPanel::setCaseLayer(krv::CaseLayer* layer)
+{
+    m_wrapper->setCaseLayer(layer);
+}
+
 void AnnotationControlsPanel::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
 {
     m_wrapper->removeAllActors();
@@ -406,19 +411,6 @@ void AnnotationControlsPanel::collectAnnotations(QList<kernel::CRAnnotationLeaf*
     });
 }
 
-bool AnnotationControlsPanel::storeAnnotation(TreeItemCreationInteraction* interaction, const AnnotationsData& data,
-                                              bool replaceCurrent)
-{
-    auto* current = dynamic_cast<AnnotationsTreeItem*>(m_tree->currentItem());
-    if (replaceCurrent && current && current->leaf()) {
-        m_wrapper->fillItem(current, data);
-        return true;
-    }
-    if (!interaction)
-        return false;
-    return m_wrapper->addAnnotation(*interaction, data, current) != nullptr;
-}
-
 krv::AnnotationAppearance annotationAppearanceOf(kernel::CRAnnotationLeaf* leaf)
 {
     krv::AnnotationAppearance appearance;
@@ -462,17 +454,6 @@ void AnnotationControlsPanel::applyAnnotationAppearances(const QMap<std::string,
         item->setData(2, Qt::DecorationRole, it->color);
         item->setData(0, Qt::CheckStateRole, it->visible ? Qt::Checked : Qt::Unchecked);
         item->setData(3, Qt::EditRole, it->transparency);
-        return true;
-    });
-    m_tree->viewport()->repaint();
-}
-
-void AnnotationControlsPanel::applyAnnotationColors(const QMap<kernel::CRTreeElement*, QColor>& colors)
-{
-    m_wrapper->forEachItem([&](AnnotationsTreeItem* item) {
-        auto it = colors.find(item->element());
-        if (it != colors.end())
-            item->setColor(it.value());
         return true;
     });
     m_tree->viewport()->repaint();

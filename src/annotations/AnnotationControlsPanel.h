@@ -19,18 +19,16 @@ class AnnotationsTreeWrapper;
 class CategoryFrame;
 class KRV_ResourceManager;
 namespace krv {
+class CaseLayer;
 class KRVViewport;
-}
+}  // namespace krv
 class QFrame;
 class QLabel;
 class QToolButton;
-class TreeItemCreationInteraction;
 class vtkProp;
-struct AnnotationsData;
 namespace kernel {
 class CRAnnotation;
 class CRAnnotationLeaf;
-class CRTreeElement;
 class MedicalCaseRecord;
 }
 
@@ -40,7 +38,8 @@ class MedicalCaseRecord;
 // wrapper, puts the wrapper's actors into the four viewports (0 to 2 the
 // slice views, 3 the 3D view) while the matching toggle is on, re-applies
 // which tree actions are enabled on every selection change, and answers the
-// main window's questions about the current annotation.
+// main window's questions about the current annotation. The annotations
+// themselves are made, rewritten and coloured by the case layer.
 class AnnotationControlsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +58,8 @@ public:
     void setViewport(int index, krv::KRVViewport* viewport);
     void setViewportTarget(int index, AnnotationViewport* target);
     void setResourceManager(KRV_ResourceManager* manager);
+    // The case layer that makes and changes the annotations; the rows follow it.
+    void setCaseLayer(krv::CaseLayer* layer);
     // Drops the actors of the previous record, then builds the tree anew.
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
     void removeAllActors();
@@ -79,10 +80,6 @@ public:
     void selectAnnotation(const std::string& name);
     // Every leaf in tree order, or only those of one kind.
     void collectAnnotations(QList<kernel::CRAnnotationLeaf*>& leaves, AnnotationType type = NoAnnotation) const;
-    // A tool's result: rewrites the current leaf, or adds a new annotation
-    // below the current item; whether anything was stored.
-    bool storeAnnotation(TreeItemCreationInteraction* interaction, const AnnotationsData& data, bool replaceCurrent);
-    void applyAnnotationColors(const QMap<kernel::CRTreeElement*, QColor>& colors);
     // Every annotation leaf's colour, visibility and transparency by its
     // information-tree name (a later leaf of the same name wins), for snapshots.
     QMap<std::string, krv::AnnotationAppearance> annotationAppearances() const;

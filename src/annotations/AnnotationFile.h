@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "annotations/AnnotationsData.h"
+#include "caselayer/XmlSafeText.h"
 
 class KRV_ResourceManager;
 class QIODevice;
@@ -44,10 +45,6 @@ QList<AnnotationsData> readAnnotations(QIODevice& device, KRV_ResourceManager* m
 
 // One "Annotation" element.
 void writeAnnotation(QXmlStreamWriter& xml, const AnnotationsData& data, KRV_ResourceManager* manager);
-
-// The text with what XML 1.0 forbids (control characters, lone surrogates,
-// U+FFFE and U+FFFF) replaced by U+FFFD, every valid surrogate pair kept.
-QString xmlSafeText(const QString& text);
 
 // The point text of `count` doubles: fixed, six decimals, ";" between.
 QString joinDoubles(const double* values, int count);

@@ -1,6 +1,6 @@
 #include "annotations/AnnotationsData.h"
 
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 #include "caselayer/CaseEntries.h"
 
 #include "kernel/CRAnnotationLeaf.h"
@@ -21,7 +21,7 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
-using annotationsdetail::readableChild;
+using kernel::readableChild;
 
 void readPoint(kernel::InformationTreeNode* node, const char* key, AnnotationsData::Point& point)
 {

@@ -1,7 +1,7 @@
 #include "annotations/AnnotationsPropertiesDialog.h"
 
 #include "annotations/AnnotationsTreeItem.h"
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 
 #include "actors/DistanceActor.h"
 #include "actors/View2DDistanceMeasurementActor.h"
@@ -20,8 +20,8 @@
 
 namespace {
 
-using annotationsdetail::readableChild;
-using annotationsdetail::writableChild;
+using kernel::readableChild;
+using kernel::writableChild;
 
 std::string languageCode(int language)
 {

@@ -1,6 +1,6 @@
 #include "annotations/AnnotationsTreeItem.h"
 
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 
 #include "actors/AnnotationActor.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -20,8 +20,8 @@ QString tr(const char* text)
     return QCoreApplication::translate("AnnotationsTreeItem", text);
 }
 
-using annotationsdetail::readableChild;
-using annotationsdetail::writableChild;
+using kernel::readableChild;
+using kernel::writableChild;
 
 bool fuzzyEqual(double a, double b)
 {
@@ -251,14 +251,23 @@ void AnnotationsTreeItem::setColor(const QColor& c)
     if (kernel::CRAnnotationLeaf* l = leaf()) {
         if (auto* attribute = writableChild<kernel::ITVec4iAttribute>(l, "Color"))
             attribute->setValue({{c.red(), c.green(), c.blue(), c.alpha()}});
-        for (const auto& a : actors)
-            if (auto* points = PointsActor::SafeDownCast(a))
-                points->setColor(c.redF(), c.greenF(), c.blueF());
+        showColor();
         return;
     }
     for (int i = 0; i < childCount(); ++i)
         if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
             item->setColor(c);
+}
+
+void AnnotationsTreeItem::showColor()
+{
+    const QColor c = leaf() ? color() : QColor();
+    if (!c.isValid())
+        return;
+    for (const auto& a : actors)
+        if (auto* points = PointsActor::SafeDownCast(a))
+            points->setColor(c.redF(), c.greenF(), c.blueF());
+    emitDataChanged();
 }
 
 void AnnotationsTreeItem::setTransparency(double value)

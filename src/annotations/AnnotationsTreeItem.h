@@ -38,6 +38,9 @@ public:
 
     // An invalid colour changes nothing.
     void setColor(const QColor& color);
+    // The actors take the colour the leaf holds (one it cannot hold as a
+    // colour changes nothing), after the record was coloured elsewhere.
+    void showColor();
     void setTransparency(double value);
     void setVisible(bool visible);
 

@@ -6,12 +6,10 @@
 #include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
-#include "annotations/LeafAttributes.h"
-#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
 
 #include "app/services/ColorManager.h"
 #include "kernel/CRAnnotationLeaf.h"
-#include "kernel/CRDetailedDescription.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
@@ -26,26 +24,13 @@
 
 #include <QFileInfo>
 #include <QQueue>
+#include <QSet>
 
 #include <vtkProp.h>
 
 #include <algorithm>
 
 namespace {
-
-using annotationsdetail::writableChild;
-
-void writePoint(kernel::CRAnnotationLeaf* leaf, const char* key, const std::array<double, 3>& p)
-{
-    if (auto* attribute = writableChild<kernel::ITVec3dAttribute>(leaf, key))
-        attribute->setValue({{p[0], p[1], p[2]}});
-}
-
-void writeText(kernel::CRAnnotationLeaf* leaf, const char* key, const QString& text)
-{
-    if (auto* attribute = writableChild<kernel::ITStringAttribute>(leaf, key))
-        attribute->setValue(text.toStdString());
-}
 
 const char* annotationFilter()
 {
@@ -158,81 +143,82 @@ void AnnotationsTreeWrapper::createActors(const AnnotationsData& data, Annotatio
     }
 }
 
-void AnnotationsTreeWrapper::fillItem(AnnotationsTreeItem* item, const AnnotationsData& data)
+void AnnotationsTreeWrapper::setCaseLayer(krv::CaseLayer* layer)
 {
-    kernel::CRAnnotationLeaf* leaf = item ? item->leaf() : nullptr;
-    if (!leaf)
+    for (const QMetaObject::Connection& connection : m_layerConnections)
+        disconnect(connection);
+    m_layerConnections.clear();
+    m_caseLayer = layer;
+    if (!layer)
         return;
-    createActors(data, item);
-    item->setData(0, Qt::CheckStateRole, data.visibility ? Qt::Checked : Qt::Unchecked);
-    item->setToolTip(0, QObject::tr("Visibility"));
-    const QColor color = item->color();
-    if (color.isValid())
-        item->setData(2, Qt::DecorationRole, color);
-    item->setToolTip(2, QObject::tr("Color"));
-    item->setData(4, Qt::DisplayRole, annotationTypeToString(data.type));
-    item->setData(3, Qt::EditRole, data.transparency);
-    item->setToolTip(4, QObject::tr("Type: ") + AnnotationsTreeItem::kindName(data.type));
+    m_layerConnections << connect(layer, &krv::CaseLayer::annotationAdded, this,
+                                  &AnnotationsTreeWrapper::showAddedAnnotation);
+    m_layerConnections << connect(layer, &krv::CaseLayer::annotationChanged, this,
+                                  &AnnotationsTreeWrapper::showChangedAnnotation);
+    m_layerConnections << connect(layer, &krv::CaseLayer::annotationsRecoloured, this,
+                                  &AnnotationsTreeWrapper::showRecoloured);
+}
 
-    writePoint(leaf, "AnnotationStart", data.startPoint);
-    writePoint(leaf, "AnnotationEnd", data.endPoint);
-    writePoint(leaf, "AnnotationAngle", data.angularPoint);
-    writeText(leaf, "AnnotationDisplayType", annotationDisplayTypeToString(data.displayType));
-    writeText(leaf, "AnnotationLineType", annotationLineTypeToString(data.lineType));
-    writeText(leaf, "AnnotationText", data.text);
-    writeText(leaf, "AnnotationTextPosition", annotationTextPositionToString(data.textPosition));
-    if (auto* size = writableChild<kernel::ITSIntAttribute>(leaf, "AnnotationTextSize"))
-        size->setValue(data.textSize);
-    writeText(leaf, "AnnotationImageTextPosition", annotationImageTextPositionToString(data.imageTextPosition));
-    // The picture id is kept whenever there is a picture: records read from
-    // annotation files carry no file path, and without the id their picture
-    // would be lost on the next save.
-    if (data.imageResourceId >= 0 || !data.imagePath.isEmpty())
-        krv::CaseEntries::setResourceId(leaf, data.imageResourceId, true);
-    if (!data.imagePath.isEmpty()) {
-        const QFileInfo file(data.imagePath);
-        writeText(leaf, "BaseDir", file.absolutePath());
-        writeText(leaf, "Filename", file.fileName());
+bool AnnotationsTreeWrapper::shown(kernel::CRTreeElement* element)
+{
+    kernel::CRTreeElement* root = rootElement();
+    for (kernel::InformationTreeAttribute* e = element; root && e; e = e->getParent())
+        if (e == root)
+            return true;
+    return false;
+}
+
+AnnotationsTreeItem* AnnotationsTreeWrapper::itemOf(kernel::CRTreeElement* element) const
+{
+    if (!element)
+        return nullptr;
+    // The current row or its group first: new annotations go there.
+    for (QTreeWidgetItem* near = m_widget->currentItem(); near; near = near->parent()) {
+        auto* item = dynamic_cast<AnnotationsTreeItem*>(near);
+        if (item && item->element() == element)
+            return item;
     }
-    if (auto* viewports = writableChild<kernel::ITVec4iAttribute>(leaf, "AnnotationViewports"))
-        viewports->setValue({{int(data.viewports[0]), int(data.viewports[1]), int(data.viewports[2]),
-                              int(data.viewports[3])}});
-    if (!data.descriptions.isEmpty())
-        if (auto* description = writableChild<kernel::CRDetailedDescription>(leaf, "Description"))
-            for (auto it = data.descriptions.begin(); it != data.descriptions.end(); ++it)
-                description->setDescription(it.value().toStdString(), it.key().toStdString());
-    // A rewritten annotation gets the record's outline, not the old one with
-    // the new points appended.
-    if (auto* list = writableChild<kernel::ITList<kernel::ITVec3dAttribute>>(leaf, "AnnotationAreaPoints")) {
-        kernel::ITListDataContainer* entries = list->getEntries();
-        if (entries) {
-            entries->deleteChildren();
-            for (int i = 0; i < data.areaPoints.size(); ++i) {
-                auto* point = new kernel::ITVec3dAttribute("Point" + std::to_string(i));
-                const auto& p = data.areaPoints[i];
-                point->setValue({{p[0], p[1], p[2]}});
-                if (!entries->setChild(point))
-                    delete point;
-            }
-        }
-    }
+    AnnotationsTreeItem* found = nullptr;
+    forEachItem([&](AnnotationsTreeItem* item) {
+        if (item->element() == element)
+            found = item;
+        return !found;
+    });
+    return found;
+}
+
+void AnnotationsTreeWrapper::showAddedAnnotation(kernel::CRAnnotationLeaf* leaf)
+{
+    if (!leaf || !shown(leaf))
+        return;
+    kernel::CRAnnotation* group = nullptr;
+    for (kernel::InformationTreeNode* parent = leaf->getParent(); parent && !group; parent = parent->getParent())
+        group = dynamic_cast<kernel::CRAnnotation*>(parent);
+    // The leaf is its group's last entry: the row goes last under the group's row.
+    AnnotationsTreeItem* parentItem = group && group != rootElement() ? itemOf(group) : nullptr;
+    if (group != rootElement() && !parentItem)
+        return;
+    buildItem(leaf, parentItem);
+}
+
+void AnnotationsTreeWrapper::showChangedAnnotation(kernel::CRAnnotationLeaf* leaf)
+{
+    AnnotationsTreeItem* item = shown(leaf) ? itemOf(leaf) : nullptr;
+    if (!item)
+        return;
+    createActors(annotationsDataFromCaseRecord(*leaf), item);
     item->updateFromElement();
 }
 
-AnnotationsTreeItem* AnnotationsTreeWrapper::addAnnotation(TreeItemCreationInteraction& interaction,
-                                                           const AnnotationsData& data, QTreeWidgetItem* parent)
+void AnnotationsTreeWrapper::showRecoloured(const QList<kernel::CRAnnotationLeaf*>& leaves)
 {
-    QString name = data.name;
-    QColor color = data.color;
-    if (!interaction.askForNewItem(TreeWidgetItem::Annotation, false, name, color).accepted)
-        return nullptr;
-    auto* item = dynamic_cast<AnnotationsTreeItem*>(addElement(parent, name.toStdString(), false));
-    if (!item)
-        return nullptr;
-    fillItem(item, data);
-    item->setData(1, Qt::DisplayRole, name);
-    item->setData(2, Qt::DecorationRole, color);
-    return item;
+    const QSet<kernel::CRTreeElement*> coloured(leaves.begin(), leaves.end());
+    forEachItem([&](AnnotationsTreeItem* item) {
+        if (coloured.contains(item->element()))
+            item->showColor();
+        return true;
+    });
+    m_widget->viewport()->update();
 }
 
 void AnnotationsTreeWrapper::emitActorsDeleted(QTreeWidgetItem* item)
@@ -321,13 +307,17 @@ bool AnnotationsTreeWrapper::exportCurrentItem(const QString& path, QString* err
 
 int AnnotationsTreeWrapper::importFile(const QString& path, QString* error)
 {
+    // Refused before the file's pictures join the resources.
+    if (!m_caseLayer)
+        return -1;
     QString readError;
     const QList<AnnotationsData> records = readAnnotationFile(path, m_resources, &readError);
     if (error)
         *error = readError;
     if (records.isEmpty())
         return -1;
-    QTreeWidgetItem* parent = m_widget->currentItem();
+    auto* current = dynamic_cast<AnnotationsTreeItem*>(m_widget->currentItem());
+    kernel::CRAnnotation* where = current ? current->annotation() : nullptr;
     TreeItemCreationInteraction interaction;
     interaction.skipDialog = true;
     interaction.offerApplyToAll = false;
@@ -337,14 +327,17 @@ int AnnotationsTreeWrapper::importFile(const QString& path, QString* error)
     // every check walks all annotations and imports grow quadratically.
     kernel::UniqueNameIndex names(m_caseRecord, kernel::AnnotationName, false);
     interaction.nameIndex = &names;
-    beginManyAdditions();
     int added = 0;
-    for (const AnnotationsData& data : records)
-        if (AnnotationsTreeItem* item = addAnnotation(interaction, data, parent)) {
-            names.add(item->leaf());
+    for (const AnnotationsData& data : records) {
+        QString name = data.name;
+        QColor color = data.color;
+        if (!interaction.askForNewItem(TreeWidgetItem::Annotation, false, name, color).accepted)
+            continue;
+        if (kernel::CRAnnotationLeaf* leaf = m_caseLayer->addAnnotation(data, name, color, where)) {
+            names.add(leaf);
             ++added;
         }
-    endManyAdditions();
+    }
     if (added > 0)
         emit itemRearranged();
     return added;

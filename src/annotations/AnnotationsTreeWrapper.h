@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <QList>
+#include <QMetaObject>
+
 #include "structuretrees/KRVStandardTreeWrapper.h"
 
 class AnnotationsTreeItem;
@@ -9,19 +12,31 @@ class AnnotationsTreeWidget;
 class TreeItemCreationInteraction;
 class vtkProp;
 struct AnnotationsData;
+namespace kernel {
+class CRAnnotationLeaf;
+}
+namespace krv {
+class CaseLayer;
+}
 
 // Keeps the annotations tree and the case record's "AnnotationRoot" in step
 // and owns the making of annotation actors: every actor it creates or drops
 // is announced (viewport 0 to 2 the slice views, 3 the 3D view) before the
 // item lets go of it, so the hosting panel can add it to or take it from
 // that viewport. Annotations are never created empty: they come from the
-// tools as records and from annotation files.
+// tools as records and from annotation files, and the case layer makes
+// their leaves; the rows follow its annotationAdded, annotationChanged and
+// annotationsRecoloured.
 class AnnotationsTreeWrapper : public KRVStandardTreeWrapper {
     Q_OBJECT
 public:
     AnnotationsTreeWrapper(AnnotationsTreeWidget* widget, QObject* parent = nullptr);
 
     void setResourceManager(KRV_ResourceManager* manager) { m_resources = manager; }
+    // The window's case layer (not owned), which makes and changes the
+    // annotation leaves; without one nothing is imported.
+    void setCaseLayer(krv::CaseLayer* layer);
+    krv::CaseLayer* caseLayer() const { return m_caseLayer; }
     KRV_ResourceManager* resourceManager() const { return m_resources; }
 
     void deleteItem(QTreeWidgetItem* item) override;
@@ -36,13 +51,8 @@ public:
 
     // Replaces the item's actors by those the record asks for.
     void createActors(const AnnotationsData& data, AnnotationsTreeItem* item);
-    // Writes a record into an existing row and its leaf. Area points replace
-    // those the leaf held, and a picture id is kept also without a file path.
-    void fillItem(AnnotationsTreeItem* item, const AnnotationsData& data);
-    // A new annotation under `parent` (its group for a leaf, the top level
-    // for none); null when the interaction was declined.
-    AnnotationsTreeItem* addAnnotation(TreeItemCreationInteraction& interaction, const AnnotationsData& data,
-                                       QTreeWidgetItem* parent);
+    // The row of an element of the tree; null when none shows it.
+    AnnotationsTreeItem* itemOf(kernel::CRTreeElement* element) const;
     void emitActorsDeleted(QTreeWidgetItem* item);
     void removeAllActors();
     // Breadth first from the top; stops at the first false.
@@ -50,7 +60,8 @@ public:
     // Writes the annotation of the current leaf; false with a text on failure
     // and when the current item is no leaf.
     bool exportCurrentItem(const QString& path, QString* error = nullptr);
-    // Adds every annotation of the file below the current item; the number
+    // Adds every annotation of the file below the current item, through the
+    // case layer; the number
     // added, or -1 with a text when the file could not be read or holds no
     // annotation. After an import the text says what the file's pictures
     // left out, if anything.
@@ -70,4 +81,15 @@ public slots:
     void importItem() override;
     void exportItem() override;
     void focusItem() override;
+
+private:
+    // The case layer's changes reach the rows of the record the tree shows.
+    void showAddedAnnotation(kernel::CRAnnotationLeaf* leaf);
+    void showChangedAnnotation(kernel::CRAnnotationLeaf* leaf);
+    void showRecoloured(const QList<kernel::CRAnnotationLeaf*>& leaves);
+    // Whether the element is in the annotation tree the rows show.
+    bool shown(kernel::CRTreeElement* element);
+
+    krv::CaseLayer* m_caseLayer = nullptr;
+    QList<QMetaObject::Connection> m_layerConnections;
 };

@@ -269,7 +269,10 @@ CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results,
             [&](const MaskResult& mask) { return applyMask(mask, host, cancelled); },
             [&](const MeshResult& mesh) { return applyMesh(mesh, host, cancelled); },
             [&](const AnnotationResult& annotation) { return applyAnnotation(annotation, host, cancelled); },
-            [&](const StructureColoring& coloring) { return host.applyColouring(coloring); },
+            [&](const StructureColoring& coloring) {
+                recolourAnnotations(coloring);
+                return QString();
+            },
         };
         if (QString failure = std::visit(apply, result.payload); !failure.isEmpty())
             return {Outcome::Failed, failure};
@@ -332,22 +335,6 @@ QString CaseLayer::applyMesh(const MeshResult& result, CaseResultHost& host, boo
         return why;
     }
     return {};
-}
-
-QString CaseLayer::applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled)
-{
-    AnnotationsData record = result.record;
-    int pictureId = -1;
-    if (record.type == AnnotationType::Image) {
-        pictureId = addPicture(host.annotationPicture(result));
-        if (pictureId < 0)
-            return tr("The picture of the annotation could not be stored.");
-        record.imageResourceId = pictureId;
-    }
-    const QString failure = host.storeAnnotation(record, cancelled);
-    if ((!failure.isEmpty() || cancelled) && pictureId >= 0)
-        m_resources->removeResource(pictureId);
-    return failure;
 }
 
 }  // namespace krv

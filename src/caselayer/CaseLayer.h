@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include "caselayer/ToolResult.h"
@@ -24,9 +25,12 @@ class KRV_ResourceMesh;
 class vtkMatrix4x4;
 class vtkPolyData;
 namespace kernel {
+class CRAnnotation;
+class CRAnnotationLeaf;
 class CRSegmentedStructure;
+class CRTreeElement;
 class ITListDataContainer;
-}
+}  // namespace kernel
 namespace vorl {
 class DatasetWorldEmbedding;
 class ImageDataset;
@@ -44,10 +48,12 @@ struct VolumeSource;
 // entry in the case record (its "DB_ID", file name and placement) and the
 // resource the entry names change together here, so record and resources
 // never disagree. The trees observe structureAdded and structureRemoved to
-// make and drop their rows; annotation rows belong to their owner above,
-// which the layer reaches through a CaseResultHost while it applies tool
-// results. Materials, the shown dataset and case-wide runs are no tool
-// results of the layer's: the window hands them to their owners.
+// make and drop their rows. Annotation leaves of the record's
+// "AnnotationRoot" tree, their pictures and colours are made and changed
+// here too (a tool's result, an annotation file's import); the annotation
+// rows follow annotationAdded, annotationChanged and annotationsRecoloured.
+// Materials, the shown dataset and case-wide runs are no tool results of
+// the layer's: the window hands them to their owners.
 //
 // Every operation returns an empty text when it succeeded, else why it
 // failed, and a failed operation leaves the case as it was. Nothing throws.
@@ -185,6 +191,39 @@ public:
     // A picture resource of an annotation; its id, or -1 when none was made.
     int addPicture(const QImage& picture);
 
+    // --- Annotations, the leaves of the record's "AnnotationRoot" tree.
+    // Pictures of image annotations are scaled to at most this many pixels a side.
+    static constexpr int maxPictureSide = 8192;
+    // Names taken from an annotation's text keep this many characters.
+    static constexpr int nameFromTextLength = 64;
+    // The name an annotation result takes from its text.
+    static QString nameFromText(const QString& text);
+    // The picture size an image annotation is scaled to: a side of 0 or less
+    // takes the picture's own (at least 1), a larger one is clamped.
+    static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
+
+    // A new leaf holding record (as rewriteAnnotation writes it), named name
+    // and coloured color (an invalid one leaves the default), appended to
+    // the group where stands for: a group itself, a leaf its group, null or
+    // an element outside the record's annotation tree the root; its key is a
+    // fresh one. annotationAdded tells the rows. Null when no case is open.
+    kernel::CRAnnotationLeaf* addAnnotation(const AnnotationsData& record, const QString& name, const QColor& color,
+                                            kernel::CRAnnotation* where);
+    // The leaf takes the record: its points, styles, text, text size, type,
+    // visibility, transparency, viewports, descriptions (added to the ones
+    // it holds) and area points (replacing its own); the picture id when the
+    // record names a picture or a file, with the file's folder and name for
+    // a file. Its name and colour stay. annotationChanged follows; then a
+    // picture it named before and no more goes, when no other annotation
+    // names it.
+    QString rewriteAnnotation(kernel::CRAnnotationLeaf* leaf, const AnnotationsData& record);
+    // Every element of the annotation tree the colouring names takes its
+    // colour, a group for every leaf below it, in the tree's breadth-first
+    // order (so a leaf's own colour wins over its group's). Keys that are no
+    // element of the tree and invalid colours change nothing; the keys are
+    // compared, never read. annotationsRecoloured names the leaves coloured.
+    void recolourAnnotations(const StructureColoring& coloring);
+
     // Why the list cannot be applied at all (no or an empty mask, a mesh
     // without points or with a non-finite placement); empty when it can.
     static QString checkResults(const QList<ToolResult>& results);
@@ -217,6 +256,13 @@ signals:
     void meshAboutToBeReplaced(kernel::CRSegmentedStructure* structure, vtkPolyData* old);
     // After a structure's mesh changed.
     void meshChanged(kernel::CRSegmentedStructure* structure);
+    // A leaf joined the annotation tree (by addAnnotation); its group holds
+    // it last.
+    void annotationAdded(kernel::CRAnnotationLeaf* leaf);
+    // A leaf took a record (rewriteAnnotation).
+    void annotationChanged(kernel::CRAnnotationLeaf* leaf);
+    // Leaves took new colours, in the order coloured.
+    void annotationsRecoloured(const QList<kernel::CRAnnotationLeaf*>& leaves);
     // A reload ended. dataset is the fresh volume, whose resource is in
     // place already; the old resource is removed once the receivers have
     // returned. Null when nothing was read (the old one stays).
@@ -233,6 +279,9 @@ private:
     QString applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled);
     QString applyMesh(const MeshResult& result, CaseResultHost& host, bool& cancelled);
     QString applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled);
+    // The picture an image annotation result stores, at the size it is stored at.
+    static QImage annotationPicture(const AnnotationResult& result, CaseResultHost& host);
+    kernel::CRAnnotation* annotationRoot() const;
 
     // Whether a structure of the record holds text as its key or "Id": the
     // texts are read once and kept while the list is the one last read with

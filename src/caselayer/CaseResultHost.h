@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 #include "caselayer/ToolResult.h"
 
 namespace kernel {
+class CRAnnotation;
+class CRAnnotationLeaf;
 class CRSegmentedStructure;
-}
+}  // namespace kernel
 namespace vorl {
 class DatasetWorldEmbedding;
 }
@@ -15,9 +18,10 @@ class DatasetWorldEmbedding;
 namespace krv {
 
 // What the case layer asks of the program while it applies tool results:
-// the user's answers (overwrite, name and colour of a structure the layer
-// makes), the structures selected in the trees, and the owner of the
-// annotation rows. The window fills it; tests answer it.
+// the user's answers (overwrite, name and colour of a structure or an
+// annotation the layer makes), the structures selected in the trees and the
+// current annotation; the layer itself changes the case. The window fills
+// it; tests answer it.
 class CaseResultHost {
 public:
     enum class Overwrite { Yes, No, Cancel };
@@ -41,19 +45,27 @@ public:
     // case layer then makes; false when the user cancels.
     virtual bool askNewStructure(int kind, NewStructure& answer) = 0;
     // Makes a copy of the mask result's material the base material of the
-    // new structure.
+    // new structure. Not a question: Material, which makes that copy and
+    // its record node, stands floors above the layer, so the host links it.
     virtual void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) = 0;
 
-    // Annotations, whose rows sit above the case layer. Each returns why the
-    // result could not be applied, or an empty text: applied, or declined by
-    // the user when it sets cancelled.
-    // The picture an image annotation stores (null: none), at the size it
-    // is stored at.
-    virtual QImage annotationPicture(const AnnotationResult& result) = 0;
-    // The record names its picture resource already; the layer removes that
-    // resource again when the annotation is not stored.
-    virtual QString storeAnnotation(const AnnotationsData& record, bool& cancelled) = 0;
-    virtual QString applyColouring(const StructureColoring& coloring) = 0;
+    // Annotations. The annotation the tree shows as current, a group or a
+    // leaf (null: none): a result of the kind of a current leaf may
+    // overwrite it, and a new annotation goes into its group.
+    virtual kernel::CRAnnotation* currentAnnotation() = 0;
+    // Whether the result overwrites the current leaf (Yes) or becomes a new
+    // annotation (No); Cancel stops the list.
+    virtual Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf* current) = 0;
+    // The name and colour of a new annotation: name holds the proposal, the
+    // host proposes the colour; false when the user cancels.
+    struct NewAnnotation {
+        QString name;
+        QColor color;
+    };
+    virtual bool askNewAnnotation(NewAnnotation& answer) = 0;
+    // The picture of an image annotation is stored at another size than the
+    // tool asked for (a side of 0 or less, or beyond the largest kept).
+    virtual void notePictureSize(const QSize& asked, const QSize& stored) = 0;
 };
 
 }  // namespace krv

@@ -146,6 +146,7 @@ void MainWindow::createTreeModules()
     m_treeWrapper->setCaseRecordModule(nullptr);
     f.annotationControlsPanel->setCaseRecord(nullptr);
     f.annotationControlsPanel->setResourceManager(&m_resourceManager);
+    f.annotationControlsPanel->setCaseLayer(m_caseLayer.get());
     f.annotationControlsPanel->createConnections();
     // Aligning a free plane starts from the views' current states; the
     // transition that animates to the new ones is connected to animateViews.

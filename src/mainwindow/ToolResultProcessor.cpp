@@ -10,17 +10,16 @@
 #include <vtkPolyData.h>
 
 #include "annotations/AnnotationControlsPanel.h"
-#include "annotations/AnnotationFile.h"
 #include "app/services/ColorManager.h"
 #include "app/services/MessageBoxPresenter.h"
 #include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
+#include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "meshgen/ui/OverwriteStructureDialog.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "structuretrees/TreeWidgetWrapper.h"
-#include "tools/bases/AnnotationsData.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
 #include "volumerender/ui/Material.h"
@@ -58,20 +57,6 @@ ToolResultProcessor::ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper
 }
 
 ToolResultProcessor::~ToolResultProcessor() = default;
-
-QString ToolResultProcessor::nameFromText(const QString& text)
-{
-    return text.left(nameFromTextLength);
-}
-
-QSize ToolResultProcessor::clampedPictureSize(int width, int height, const QSize& pictureSize)
-{
-    const auto side = [](int asked, int own) {
-        const int value = asked > 0 ? asked : std::max(own, 1);
-        return std::min(value, int(maxPictureSide));
-    };
-    return {side(width, pictureSize.width()), side(height, pictureSize.height())};
-}
 
 int ToolResultProcessor::askOverwriteByName(int category, const QString& name) const
 {
@@ -218,53 +203,38 @@ void ToolResultProcessor::linkBaseMaterial(kernel::CRSegmentedStructure* structu
     linked.linkAsBaseMaterial(structure);
 }
 
-QImage ToolResultProcessor::annotationPicture(const AnnotationResult& result)
+kernel::CRAnnotation* ToolResultProcessor::currentAnnotation()
 {
-    const AnnotationsData& data = result.record;
-    // The picture the tool previewed: the file may have changed or gone since.
-    QImage picture = result.picture;
-    if (picture.isNull())
-        picture = QImage(data.imagePath);
-    const QSize size = clampedPictureSize(data.imageWidth, data.imageHeight, picture.size());
-    if (size != QSize(data.imageWidth, data.imageHeight))
-        tellUser(tr("Image Annotation"),
-                 tr("The picture size %1 x %2 cannot be used; the picture is stored at %3 x %4 pixels.")
-                     .arg(data.imageWidth)
-                     .arg(data.imageHeight)
-                     .arg(size.width())
-                     .arg(size.height()),
-                 m_mainWindow);
-    if (!picture.isNull())
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return picture;
+    return m_annotations ? m_annotations->currentAnnotation() : nullptr;
 }
 
-QString ToolResultProcessor::storeAnnotation(const AnnotationsData& record, bool& cancelled)
+CaseResultHost::Overwrite ToolResultProcessor::askOverwriteAnnotation(kernel::CRAnnotationLeaf* current)
 {
-    AnnotationsData data = record;
-    // The project is saved as XML: a character XML cannot hold would make
-    // every later save of the project fail.
-    data.text = xmlSafeText(data.text);
-    data.color = ColorManager::getAnnotationColor();
-    if (data.nameFromText)
-        data.name = nameFromText(data.text);
-    if (!m_annotations) {
-        cancelled = true;
-        return {};
-    }
-    bool overwrite = false;
-    if (m_annotations->isCurrentAnnotationOfType(data.type))
-        overwrite = askOverwriteByName(TreeWidgetItem::Annotation, m_annotations->currentAnnotationName()) ==
-                    QDialogButtonBox::Yes;
-    cancelled = !m_annotations->storeAnnotation(m_interaction, data, overwrite);
-    return {};
+    // Only Overwrite overwrites; the box's Cancel makes a new annotation too.
+    kernel::ITStringAttribute* name = current ? kernel::getName(current) : nullptr;
+    return askOverwriteByName(TreeWidgetItem::Annotation, name ? QString::fromStdString(name->getValue()) : QString()) ==
+                   QDialogButtonBox::Yes
+               ? Overwrite::Yes
+               : Overwrite::No;
 }
 
-QString ToolResultProcessor::applyColouring(const StructureColoring& coloring)
+bool ToolResultProcessor::askNewAnnotation(NewAnnotation& answer)
 {
-    if (m_annotations)
-        m_annotations->applyAnnotationColors(coloring.colors);
-    return {};
+    if (!m_interaction)
+        return false;
+    answer.color = ColorManager::getAnnotationColor();
+    return m_interaction->askForNewItem(TreeWidgetItem::Annotation, false, answer.name, answer.color).accepted;
+}
+
+void ToolResultProcessor::notePictureSize(const QSize& asked, const QSize& stored)
+{
+    tellUser(tr("Image Annotation"),
+             tr("The picture size %1 x %2 cannot be used; the picture is stored at %3 x %4 pixels.")
+                 .arg(asked.width())
+                 .arg(asked.height())
+                 .arg(stored.width())
+                 .arg(stored.height()),
+             m_mainWindow);
 }
 
 TreeWidgetItem* ToolResultProcessor::refreshItem(kernel::CRSegmentedStructure* structure, int category)

@@ -47,9 +47,10 @@ namespace krv {
 
 // The window's side of applying one list of tool results: the case layer
 // changes the case and makes its structures, this answers its questions
-// (overwrite, name and colour, the selected structures), hands annotations
-// and colourings to the annotation panel, and keeps trees and views up to date with the
-// layer's signals while it applies a list. Made once with the window and
+// (overwrite, name and colour, the selected structures and the current
+// annotation), and keeps trees and views up to date with the layer's
+// signals while it applies a list; the annotation rows follow the layer
+// themselves. Made once with the window and
 // kept across cases: everything of one list (target, selection, new
 // structures, the answers so far) lives only while processResults runs, and
 // the layer's signals are followed only then. GUI thread.
@@ -62,11 +63,6 @@ public:
     using OverwriteQuestion = std::function<int(int category, const QString& name)>;
     // Told of every structure whose mask was written.
     using MaskWrittenHandler = std::function<void(TreeWidgetItem*)>;
-
-    // Pictures of image annotations are scaled to at most this many pixels a side.
-    static constexpr int maxPictureSide = 8192;
-    // Names taken from an annotation's text keep this many characters.
-    static constexpr int nameFromTextLength = 64;
 
     ToolResultProcessor(CaseLayer* caseLayer, TreeWidgetWrapper* trees, AnnotationControlsPanel* annotations,
                         const std::array<KRVViewport*, 4>& viewports, QMainWindow* mainWindow,
@@ -90,12 +86,6 @@ public:
     // Why the last list was refused or failed; empty otherwise.
     QString refusal() const { return m_refusal; }
 
-    // The name an annotation result takes from its text.
-    static QString nameFromText(const QString& text);
-    // The picture size an image annotation is scaled to: a side of 0 or less
-    // takes the picture's own (at least 1), a larger one is clamped.
-    static QSize clampedPictureSize(int width, int height, const QSize& pictureSize);
-
     // Whether the last list made a new structure and selected it.
     bool selectedNewStructure() const { return m_selectedNew; }
 
@@ -105,9 +95,10 @@ private:
     Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) override;
     bool askNewStructure(int kind, NewStructure& answer) override;
     void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override;
-    QImage annotationPicture(const AnnotationResult& result) override;
-    QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override;
-    QString applyColouring(const StructureColoring& coloring) override;
+    kernel::CRAnnotation* currentAnnotation() override;
+    Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf* current) override;
+    bool askNewAnnotation(NewAnnotation& answer) override;
+    void notePictureSize(const QSize& asked, const QSize& stored) override;
 
     // The layer's changes reach the trees and views. A structure the layer
     // made for this list is the one selected at its end.

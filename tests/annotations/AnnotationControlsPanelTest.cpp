@@ -7,6 +7,8 @@
 #include "annotations/AnnotationsTreeWidget.h"
 #include "annotations/AnnotationsTreeWrapper.h"
 
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
@@ -15,7 +17,8 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "viewport/TransitionRecords.h"
-#include "structuretrees/TreeItemCreationInteraction.h"
+#include "resources/KRV_ResourceManager.h"
+#include "support/RecordStoreOf.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -46,11 +49,16 @@ struct FakeViewport : AnnotationViewport {
     int updates = 0;
 };
 
+// The panel over a record, with the case layer that changes it as the
+// window's does.
 struct Panel {
     Panel()
     {
+        layer.setRecordStore(&store);
         for (int i = 0; i < 4; ++i)
             panel.setViewportTarget(i, &views[i]);
+        panel.setResourceManager(&resources);
+        panel.setCaseLayer(&layer);
         panel.createConnections();
         root = kernel::getAnnotationRoot(&record);
     }
@@ -59,10 +67,48 @@ struct Panel {
         QTreeWidgetItem* i = panel.treeWidget()->topLevelItem(top);
         return dynamic_cast<AnnotationsTreeItem*>(child < 0 ? i : i->child(child));
     }
+    int rows() const
+    {
+        int n = 0;
+        panel.treeWrapper()->forEachItem([&](AnnotationsTreeItem*) { return ++n > 0; });
+        return n;
+    }
+    int actors() const
+    {
+        std::size_t n = 0;
+        for (const FakeViewport& v : views)
+            n += v.actors.size();
+        return int(n);
+    }
+    kernel::MedicalCaseRecord record;
+    KRV_ResourceManager resources{nullptr, nullptr};
+    RecordStoreOf store{[this] { return &record; }};
+    krv::CaseLayer layer{&resources};
     AnnotationControlsPanel panel;
     FakeViewport views[4] = {FakeViewport(1), FakeViewport(1), FakeViewport(1), FakeViewport(2)};
-    kernel::MedicalCaseRecord record;
     CRAnnotation* root = nullptr;
+};
+
+// The window's part while a tool's annotation is applied: the panel's
+// current annotation, and the user's answers.
+struct PanelHost : krv::CaseResultHost {
+    explicit PanelHost(AnnotationControlsPanel& panel) : panel(panel) {}
+    kernel::CRSegmentedStructure* takeSelectedStructure(int) override { return nullptr; }
+    Overwrite askOverwrite(int, kernel::CRSegmentedStructure*) override { return Overwrite::Cancel; }
+    bool askNewStructure(int, NewStructure&) override { return false; }
+    void linkBaseMaterial(kernel::CRSegmentedStructure*, const MaskResult&) override {}
+    kernel::CRAnnotation* currentAnnotation() override { return panel.currentAnnotation(); }
+    Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf*) override { return answer; }
+    bool askNewAnnotation(NewAnnotation& answer) override
+    {
+        answer.color = QColor(7, 8, 9);
+        return !decline;
+    }
+    void notePictureSize(const QSize&, const QSize&) override {}
+
+    AnnotationControlsPanel& panel;
+    Overwrite answer = Overwrite::No;
+    bool decline = false;
 };
 
 TEST(AnnotationsPanel, ActorsEnterTheViewportsAndTheToggleOfOneKindMovesOnlyItsViews)
@@ -89,10 +135,7 @@ TEST(AnnotationsPanel, ActorsEnterTheViewportsAndTheToggleOfOneKindMovesOnlyItsV
     AnnotationsData d;
     d.type = Point;
     d.viewports = {{true, false, false, true}};
-    TreeItemCreationInteraction interaction;
-    interaction.skipDialog = true;
-    interaction.caseRecordProvider = [&] { return &p.record; };
-    ASSERT_TRUE(p.panel.storeAnnotation(&interaction, d, false));
+    ASSERT_TRUE(p.layer.addAnnotation(d, "p", QColor(1, 2, 3), nullptr));
     EXPECT_TRUE(p.views[0].actors.empty());
     EXPECT_EQ(p.views[3].actors.size(), 3u);
     p.panel.set2DVisible(true);
@@ -189,14 +232,78 @@ TEST(AnnotationsPanel, AnswersAboutTheCurrentAnnotationAndStoresToolResults)
     d.type = Distance;
     d.startPoint = {{7, 7, 7}};
     d.viewports = {{false, false, false, true}};
-    EXPECT_TRUE(p.panel.storeAnnotation(nullptr, d, true));
+    EXPECT_EQ(p.layer.rewriteAnnotation(distance, d), "");
     EXPECT_EQ(distance->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->getValue(),
               (std::array<double, 3>{{7, 7, 7}}));
     EXPECT_EQ(p.views[0].actors.count(p.item(0, 0)->actor(0)), 0u);
+    EXPECT_EQ(p.views[3].actors.count(p.item(0, 0)->actor(3)), 1u) << "the row follows the rewritten record";
 
-    p.panel.applyAnnotationColors({{group, QColor(1, 2, 3)}, {angle, QColor(4, 5, 6)}});
+    StructureColoring coloring;
+    coloring.colors = {{group, QColor(1, 2, 3)}, {angle, QColor(4, 5, 6)}};
+    p.layer.recolourAnnotations(coloring);
     EXPECT_EQ(distance->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{1, 2, 3, 255}}));
     EXPECT_EQ(angle->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{4, 5, 6, 255}}));
+    EXPECT_EQ(p.item(0, 1)->data(2, Qt::DecorationRole).value<QColor>(), QColor(4, 5, 6));
+}
+
+// A tool's annotation on each road: the rows change only through the case
+// layer's signals, in the group of the current row, and a declined road
+// leaves rows, actors and record as they were.
+TEST(AnnotationsPanel, ToolResultsReachTheRowsThroughTheCaseLayer)
+{
+    using Overwrite = krv::CaseResultHost::Overwrite;
+    const struct {
+        const char* name;
+        AnnotationType type;
+        Overwrite answer;
+        bool decline;
+        int rowsAdded;
+        bool rewritten;
+    } roads[] = {
+        {"another kind: new", Point, Overwrite::Yes, false, 1, false},
+        {"overwrite yes", Distance, Overwrite::Yes, false, 0, true},
+        {"overwrite no", Distance, Overwrite::No, false, 1, false},
+        {"new cancelled", Point, Overwrite::No, true, 0, false},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.name);
+        Panel p;
+        CRAnnotation* group = addGroup(p.root, "g");
+        CRAnnotationLeaf* first = addLeaf(group, "first", "Distance", {{1, 1, 0, 1}});
+        addLeaf(p.root, "second", "Arrow", {{1, 1, 0, 1}});
+        p.panel.setCaseRecord(&p.record);
+        p.panel.selectAnnotation("first");
+        // Held, so that a new actor cannot take its address.
+        const vtkSmartPointer<vtkProp> firstActor = p.item(0, 0)->actor(3);
+        const std::string before = p.root->serialize();
+        const int rows = p.rows();
+        const int actors = p.actors();
+        PanelHost host(p.panel);
+        host.answer = r.answer;
+        host.decline = r.decline;
+        AnnotationsData d;
+        d.type = r.type;
+        d.text = QStringLiteral("note");
+        d.startPoint = {{5, 5, 5}};
+        d.viewports = {{true, true, false, true}};
+        p.layer.applyResults({ToolResult(AnnotationResult{d, QImage()})}, host);
+
+        EXPECT_EQ(p.rows(), rows + r.rowsAdded);
+        EXPECT_EQ(p.actors(), actors + 3 * r.rowsAdded);
+        EXPECT_EQ(p.item(0)->childCount(), 1 + r.rowsAdded) << "new rows go into the current row's group";
+        if (r.rowsAdded) {
+            AnnotationsTreeItem* added = p.item(0, 1);
+            ASSERT_TRUE(added && added->leaf());
+            EXPECT_EQ(added->text(1), "note");
+            EXPECT_EQ(added->color(), QColor(7, 8, 9));
+            EXPECT_EQ(p.views[3].actors.count(added->actor(3)), 1u);
+        }
+        EXPECT_EQ(p.item(0, 0)->actor(3).Get() != firstActor.Get(), r.rewritten) << "a rewritten row gets actors of its record";
+        EXPECT_EQ(first->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->getValue(),
+                  (r.rewritten ? std::array<double, 3>{{5, 5, 5}} : std::array<double, 3>{{0, 0, 0}}));
+        if (r.decline)
+            EXPECT_EQ(p.root->serialize(), before);
+    }
 }
 
 // Snapshots read every leaf's appearance and put it back: a leaf missing

@@ -8,6 +8,7 @@
 #include "annotations/AnnotationsTreeWrapper.h"
 
 #include "actors/AnnotationActor.h"
+#include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -20,6 +21,8 @@
 #include "resources/KRV_ResourceThumbnail.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "support/HeldDataset.h"
+#include "support/RecordStoreOf.h"
+#include "trees/TreeWidgetItem.h"
 
 #include "AnnotationCaseRecord.h"
 
@@ -64,19 +67,26 @@ struct Views {
     int created = 0, deleted = 0;
 };
 
+// The tree with the case layer that makes its annotations, over the
+// record the tree shows.
 struct Tree {
     Tree() : wrapper(&widget)
     {
         wrapper.askQuestion = [this](const QString&, const QString&) { return answer; };
         wrapper.reportError = [this](const QString& text) { errors << text; };
+        layer.setRecordStore(&store);
+        wrapper.setCaseLayer(&layer);
     }
     AnnotationsTreeItem* item(int top, int child = -1)
     {
         QTreeWidgetItem* i = widget.topLevelItem(top);
         return dynamic_cast<AnnotationsTreeItem*>(child < 0 ? i : i->child(child));
     }
+    KRV_ResourceManager layerResources{nullptr, nullptr};
+    krv::CaseLayer layer{&layerResources};
     AnnotationsTreeWidget widget;
     AnnotationsTreeWrapper wrapper;
+    RecordStoreOf store{[this] { return wrapper.caseRecord(); }};
     bool answer = true;
     QStringList errors;
 };
@@ -216,8 +226,11 @@ TEST(AnnotationsTree, RewritingReplacesActorsAndAreaPointsAndKeepsThePicture)
     TreeItemCreationInteraction interaction;
     interaction.skipDialog = true;
     interaction.caseRecordProvider = [&] { return &record; };
-    AnnotationsTreeItem* item =
-        tree.wrapper.addAnnotation(interaction, toolRecord(PolygonArea, {{true, true, true, true}}), nullptr);
+    const AnnotationsData polygon = toolRecord(PolygonArea, {{true, true, true, true}});
+    QString name = polygon.name;
+    QColor color = polygon.color;
+    ASSERT_TRUE(interaction.askForNewItem(TreeWidgetItem::Annotation, false, name, color).accepted);
+    AnnotationsTreeItem* item = tree.wrapper.itemOf(tree.layer.addAnnotation(polygon, name, color, nullptr));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(views.count(), 4);
     // Names follow the project's numbering.
@@ -227,7 +240,7 @@ TEST(AnnotationsTree, RewritingReplacesActorsAndAreaPointsAndKeepsThePicture)
     AnnotationsData replacement = toolRecord(PolygonArea, {{false, true, false, true}});
     replacement.areaPoints = {{{1, 1, 0}}, {{5, 1, 0}}, {{5, 4, 0}}, {{1, 4, 0}}};
     replacement.imageResourceId = 17;  // as read from a file: no path
-    tree.wrapper.fillItem(item, replacement);
+    ASSERT_EQ(tree.layer.rewriteAnnotation(item->leaf(), replacement), "");
     EXPECT_EQ(views.count(), 2);
     EXPECT_EQ(item->actor(0), nullptr);
     EXPECT_EQ(views.deleted, 4);

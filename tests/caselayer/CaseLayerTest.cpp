@@ -33,6 +33,7 @@
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/TImageDataset.h"
 #include "datasetops/Predicates.h"
+#include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -40,6 +41,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/ITGenericVectorAttribute.h"
+#include "kernel/ITListDataContainer.h"
 #include "kernel/ITList.h"
 #include "mainwindow/CaseRecordModuleStore.h"
 #include "project/CaseRecordHelper.h"
@@ -183,9 +185,9 @@ public:
             }
             EXPECT_TRUE(mask >= 0 || mesh >= 0) << s->getKey() << " holds neither";
         }
-        for (const AnnotationsData& a : annotations)
-            if (a.imageResourceId >= 0)
-                named << a.imageResourceId;
+        for (kernel::CRAnnotationLeaf* leaf : leaves())
+            if (krv::CaseEntries::resourceId(leaf) >= 0)
+                named << int(krv::CaseEntries::resourceId(leaf));
         for (KrvResourceType type : {KrvResourceType::Mask, KrvResourceType::Mesh, KrvResourceType::Picture,
                                      KrvResourceType::Thumbnail})
             for (const KRV_ResourceManager::ResourcePtr& r : resources.getResources(type))
@@ -245,18 +247,34 @@ public:
                 if (idOf(s->getMask()) == id)
                     discardStructure(s);
     }
-    QImage annotationPicture(const AnnotationResult& result) override { return result.picture; }
-    QString storeAnnotation(const AnnotationsData& record, bool& cancelled) override
+    kernel::CRAnnotation* currentAnnotation() override { return current; }
+    Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf* leaf) override
     {
-        cancelled = declineAnnotation;
-        if (!cancelled)
-            annotations << record;
-        return {};
+        overwriteAsked << leaf;
+        return annotationAnswer;
     }
-    QString applyColouring(const StructureColoring& coloring) override
+    bool askNewAnnotation(NewAnnotation& answer) override
     {
-        colourings << coloring;
-        return {};
+        proposedNames << answer.name;
+        answer.color = QColor(1, 2, 3);
+        return !declineAnnotation;
+    }
+    void notePictureSize(const QSize& asked, const QSize& stored) override { sizeNotes << QList<QSize>{asked, stored}; }
+
+    kernel::CRAnnotation* annotationRoot() { return kernel::getAnnotationRoot(&root); }
+    // Every leaf of the annotation tree, depth first.
+    QList<kernel::CRAnnotationLeaf*> leaves() { return leavesBelow(annotationRoot()); }
+    static QList<kernel::CRAnnotationLeaf*> leavesBelow(kernel::CRAnnotation* group)
+    {
+        QList<kernel::CRAnnotationLeaf*> out;
+        kernel::ITListDataContainer* entries = group ? kernel::getTreeElementList(group)->getEntries() : nullptr;
+        for (int i = 0; entries && i < int(entries->getChildCount()); ++i) {
+            if (auto* leaf = dynamic_cast<kernel::CRAnnotationLeaf*>(entries->childAt(i)))
+                out << leaf;
+            else
+                out << leavesBelow(dynamic_cast<kernel::CRAnnotation*>(entries->childAt(i)));
+        }
+        return out;
     }
 
     KRV_ResourceManager resources{nullptr, nullptr};
@@ -271,8 +289,11 @@ public:
     int made = 0;
     bool declineNew = false;
     bool declineAnnotation = false;
-    QList<AnnotationsData> annotations;
-    QList<StructureColoring> colourings;
+    kernel::CRAnnotation* current = nullptr;
+    Overwrite annotationAnswer = Overwrite::No;
+    QList<kernel::CRAnnotationLeaf*> overwriteAsked;
+    QStringList proposedNames;
+    QList<QList<QSize>> sizeNotes;
 };
 
 }  // namespace
@@ -321,10 +342,8 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     EXPECT_DOUBLE_EQ(kernel::getWorldMatrix(meshStructure->getMesh(0))->getValue()[3], 7.5);
     EXPECT_EQ(kernel::getTextureMethod(meshStructure->getMesh(0))->getValue(), 0u);
     EXPECT_EQ(QString::fromStdString(kernel::getFilename(meshStructure->getMesh(0))->getValue()), mesh->fileName());
-    ASSERT_EQ(c.annotations.size(), 1);
-    EXPECT_GE(c.annotations[0].imageResourceId, 0) << "the picture became a resource";
-    ASSERT_EQ(c.colourings.size(), 1);
-    EXPECT_EQ(c.colourings[0].colors, coloring.colors);
+    ASSERT_EQ(c.leaves().size(), 1);
+    EXPECT_GE(krv::CaseEntries::resourceId(c.leaves()[0]), 0) << "the picture became a resource";
     c.expectInStep("after the list");
 
     // Overwriting: the selected structures keep their entries' places; the
@@ -430,6 +449,179 @@ TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
     EXPECT_FALSE(c.layer.replaceMesh(c.list()[0], triangle(), nan, false).isEmpty());
     EXPECT_EQ(idOf(c.list()[0]->getMesh(0)), -1);
     c.expectInStep("after a failed replacement");
+}
+
+namespace {
+
+// A text annotation of a tool, named after its text.
+AnnotationsData textNote(const QString& text, AnnotationType type = AnnotationType::Text)
+{
+    AnnotationsData d;
+    d.type = type;
+    d.text = text;
+    d.startPoint = {{1, 2, 3}};
+    d.viewports = {{true, false, false, true}};
+    d.areaPoints = {{{0, 0, 0}}, {{4, 0, 0}}};
+    d.transparency = 0.5;
+    return d;
+}
+
+std::string textOf(kernel::InformationTreeNode* node, const char* key)
+{
+    kernel::InformationTreeAttribute* a = node ? node->findByPath(key) : nullptr;
+    return a ? a->toString() : std::string("<none>");
+}
+
+}  // namespace
+
+// Every road of an annotation result: the layer makes or rewrites the leaf
+// and tells it by its signals; a declined road leaves the record byte for
+// byte as it was and takes back the picture it stored, and a rewritten
+// leaf's old picture goes with it.
+TEST(CaseLayerAnnotations, EachRoadOfAResultChangesTheRecordOnlyAsAnswered)
+{
+    using Overwrite = krv::CaseResultHost::Overwrite;
+    QImage wide(400, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const struct {
+        const char* name;
+        bool standOnOld;  // the old leaf is current
+        AnnotationType type;
+        Overwrite answer;
+        bool declineNew;
+        krv::CaseLayer::Outcome outcome;
+        int added, changed;
+    } roads[] = {
+        {"new, nothing current", false, AnnotationType::Text, Overwrite::No, false, krv::CaseLayer::Outcome::Applied, 1, 0},
+        {"overwrite yes", true, AnnotationType::Text, Overwrite::Yes, false, krv::CaseLayer::Outcome::Applied, 0, 1},
+        {"overwrite no", true, AnnotationType::Text, Overwrite::No, false, krv::CaseLayer::Outcome::Applied, 1, 0},
+        {"overwrite cancelled", true, AnnotationType::Text, Overwrite::Cancel, false, krv::CaseLayer::Outcome::Cancelled, 0, 0},
+        {"new cancelled", false, AnnotationType::Text, Overwrite::No, true, krv::CaseLayer::Outcome::Cancelled, 0, 0},
+        {"another kind current", true, AnnotationType::Arrow, Overwrite::Yes, false, krv::CaseLayer::Outcome::Applied, 1, 0},
+        {"picture not stored", false, AnnotationType::Image, Overwrite::No, true, krv::CaseLayer::Outcome::Cancelled, 0, 0},
+        {"picture stored", true, AnnotationType::Image, Overwrite::No, false, krv::CaseLayer::Outcome::Applied, 1, 0},
+        {"picture overwritten", true, AnnotationType::Image, Overwrite::Yes, false, krv::CaseLayer::Outcome::Applied, 0, 1},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.name);
+        Case c;
+        kernel::CRAnnotation* group = new kernel::CRAnnotation();
+        kernel::getName(group)->setValue("g");
+        kernel::getTreeElementList(c.annotationRoot())->getEntries()->addChild(group);
+        auto* old = new kernel::CRAnnotationLeaf();
+        kernel::getName(old)->setValue("old");
+        old->getChild<kernel::ITStringAttribute>("AnnotationType")->setValue(
+            annotationTypeToString(r.type == AnnotationType::Arrow ? AnnotationType::Text : r.type).toStdString());
+        old->getChild<kernel::ITVec4iAttribute>("Color")->setValue({{9, 9, 9, 255}});
+        kernel::getTreeElementList(group)->getEntries()->addChild(old);
+        const int oldPicture = r.type == AnnotationType::Image ? c.layer.addPicture(QImage(2, 2, QImage::Format_RGB32)) : -1;
+        krv::CaseEntries::setResourceId(old, oldPicture);
+        const auto pictureCount = [&] {
+            return c.resources.getResources(KrvResourceType::Picture).size() +
+                   c.resources.getResources(KrvResourceType::Thumbnail).size();
+        };
+        const int pictures = pictureCount();
+        c.current = r.standOnOld ? old : nullptr;
+        c.annotationAnswer = r.answer;
+        c.declineAnnotation = r.declineNew;
+        const std::string before = c.annotationRoot()->serialize();
+        QList<kernel::CRAnnotationLeaf*> added, changed;
+        QObject::connect(&c.layer, &krv::CaseLayer::annotationAdded, [&](kernel::CRAnnotationLeaf* l) { added << l; });
+        QObject::connect(&c.layer, &krv::CaseLayer::annotationChanged, [&](kernel::CRAnnotationLeaf* l) { changed << l; });
+
+        AnnotationsData note = textNote(QString(70, 'n') + QChar(0x07), r.type);
+        note.nameFromText = true;
+        note.imageWidth = 200;  // and no height: the picture's own
+        const QImage picture = r.type == AnnotationType::Image ? wide : QImage();
+        const krv::CaseLayer::ApplyReport report = c.layer.applyResults({ToolResult(AnnotationResult{note, picture})}, c);
+        EXPECT_EQ(report.outcome, r.outcome) << report.text.toStdString();
+        EXPECT_EQ(added.count(), r.added);
+        EXPECT_EQ(changed.count(), r.changed);
+        EXPECT_EQ(c.overwriteAsked.size(), r.standOnOld && r.type != AnnotationType::Arrow ? 1 : 0)
+            << "asked only for a current leaf of the result's kind";
+        if (r.type == AnnotationType::Image)
+            EXPECT_EQ(c.sizeNotes, (QList<QList<QSize>>{{QSize(200, 0), QSize(200, 100)}}));
+        c.expectInStep(r.name);
+        if (r.outcome == krv::CaseLayer::Outcome::Cancelled) {
+            EXPECT_EQ(c.annotationRoot()->serialize(), before) << "the record as it was";
+            EXPECT_EQ(pictureCount(), pictures);
+            continue;
+        }
+        kernel::CRAnnotationLeaf* leaf = r.added ? added.value(0) : changed.value(0);
+        ASSERT_TRUE(leaf);
+        // The text XML can hold; the answered name and colour for a new
+        // leaf, the old ones kept for a rewritten one.
+        const std::string text = textOf(leaf, "AnnotationText");
+        EXPECT_EQ(QString::fromStdString(text), QString(70, 'n') + QChar(0xFFFD));
+        EXPECT_EQ(textOf(leaf, "AnnotationType"), annotationTypeToString(r.type).toStdString());
+        EXPECT_EQ(leaf->getChild<kernel::ITVec3dAttribute>("AnnotationStart")->getValue(), (std::array<double, 3>{{1, 2, 3}}));
+        EXPECT_DOUBLE_EQ(leaf->getChild<kernel::ITDoubleAttribute>("Transparency")->getValue(), 0.5);
+        EXPECT_EQ(kernel::getAnnotationAreaPoints(leaf)->getEntries()->getChildCount(), 2u);
+        if (r.added) {
+            EXPECT_EQ(c.proposedNames, QStringList{QString(64, 'n')});
+            EXPECT_EQ(textOf(leaf, "Name"), std::string(64, 'n'));
+            EXPECT_EQ(leaf->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{1, 2, 3, 255}}));
+            // In the group of the current leaf, else at the top.
+            kernel::CRAnnotation* home = r.standOnOld ? group : c.annotationRoot();
+            kernel::ITListDataContainer* entries = kernel::getTreeElementList(home)->getEntries();
+            EXPECT_EQ(entries->childAt(int(entries->getChildCount()) - 1), leaf) << "last in its group";
+            EXPECT_EQ(c.leaves().size(), 2);
+        } else {
+            EXPECT_EQ(leaf, old);
+            EXPECT_EQ(textOf(leaf, "Name"), "old");
+            EXPECT_EQ(leaf->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{9, 9, 9, 255}}));
+            EXPECT_EQ(c.leaves().size(), 1);
+        }
+        if (r.type == AnnotationType::Image) {
+            auto* stored = dynamic_cast<KRV_ResourceThumbnail*>(
+                c.resources.getResource(int(krv::CaseEntries::resourceId(leaf))).get());
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->image().size(), QSize(200, 100)) << "scaled without keeping the aspect";
+            EXPECT_EQ(bool(c.resources.getResource(oldPicture)), !r.changed) << "a picture no leaf names goes";
+            EXPECT_EQ(pictureCount(), pictures + r.added);
+        }
+    }
+}
+
+// A colouring goes to the leaves it names, a group's to the leaves below
+// it, the tree breadth first (a leaf's own colour wins); keys outside the
+// tree are never read, and invalid colours change nothing.
+TEST(CaseLayerAnnotations, AColouringTakesTheTreeBreadthFirstAndIgnoresWhatItDoesNotHold)
+{
+    Case c;
+    kernel::ITListDataContainer* top = kernel::getTreeElementList(c.annotationRoot())->getEntries();
+    auto* group = new kernel::CRAnnotation();
+    top->addChild(group);
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    for (kernel::CRAnnotation* home : {group, group, c.annotationRoot()}) {
+        auto* leaf = new kernel::CRAnnotationLeaf();
+        leaf->getChild<kernel::ITVec4iAttribute>("Color")->setValue({{9, 9, 9, 255}});
+        kernel::getTreeElementList(home)->getEntries()->addChild(leaf);
+        leaves << leaf;
+    }
+    QList<QList<kernel::CRAnnotationLeaf*>> recoloured;
+    QObject::connect(&c.layer, &krv::CaseLayer::annotationsRecoloured,
+                     [&](const QList<kernel::CRAnnotationLeaf*>& l) { recoloured << l; });
+    StructureColoring coloring;
+    coloring.colors.insert(leaves[1], QColor(4, 5, 6, 128));
+    coloring.colors.insert(group, QColor(1, 2, 3));
+    coloring.colors.insert(leaves[2], QColor());
+    coloring.colors.insert(reinterpret_cast<kernel::CRTreeElement*>(0x10), Qt::white);
+    coloring.colors.insert(c.annotationRoot(), Qt::white);
+    ASSERT_EQ(c.layer.applyResults({ToolResult(coloring)}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    const auto colourOf = [](kernel::CRAnnotationLeaf* leaf) {
+        return leaf->getChild<kernel::ITVec4iAttribute>("Color")->getValue();
+    };
+    EXPECT_EQ(colourOf(leaves[0]), (std::array<int, 4>{{1, 2, 3, 255}}));
+    EXPECT_EQ(colourOf(leaves[1]), (std::array<int, 4>{{4, 5, 6, 128}}));
+    EXPECT_EQ(colourOf(leaves[2]), (std::array<int, 4>{{9, 9, 9, 255}})) << "an invalid colour, and the root is no row";
+    ASSERT_EQ(recoloured.count(), 1);
+    EXPECT_EQ(recoloured[0], (QList<kernel::CRAnnotationLeaf*>{leaves[0], leaves[1]}));
+    // Nothing it holds: no signal.
+    StructureColoring stray;
+    stray.colors.insert(reinterpret_cast<kernel::CRTreeElement*>(0x20), Qt::white);
+    ASSERT_EQ(c.layer.applyResults({ToolResult(stray)}, c).outcome, krv::CaseLayer::Outcome::Applied);
+    EXPECT_EQ(recoloured.count(), 1);
 }
 
 // A mesh read from a file joins the case as a new structure's: its entry

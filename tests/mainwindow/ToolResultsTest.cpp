@@ -131,9 +131,9 @@ TEST(ToolResults, ViewIconPictureSizesNamesAndTextureMethods)
     } sizes[] = {{200, 200, {400, 100}, {200, 200}},  {0, 50, {400, 100}, {400, 50}},
                  {-3, -1, {0, 0}, {1, 1}},            {100000, 20, {10, 10}, {8192, 20}}};
     for (const Size& s : sizes)
-        EXPECT_EQ(krv::ToolResultProcessor::clampedPictureSize(s.w, s.h, s.picture), s.expected) << s.w << "x" << s.h;
-    EXPECT_EQ(krv::ToolResultProcessor::nameFromText(QString(80, 'a')), QString(64, 'a'));
-    EXPECT_EQ(krv::ToolResultProcessor::nameFromText("short"), "short");
+        EXPECT_EQ(krv::CaseLayer::clampedPictureSize(s.w, s.h, s.picture), s.expected) << s.w << "x" << s.h;
+    EXPECT_EQ(krv::CaseLayer::nameFromText(QString(80, 'a')), QString(64, 'a'));
+    EXPECT_EQ(krv::CaseLayer::nameFromText("short"), "short");
     // The case layer stores the views' coloured-points mode for a mesh with point colours.
     EXPECT_EQ(int(krv::CaseLayer::colouredPointsTextureMethod), toStoredColorTextureMode(1));
 }

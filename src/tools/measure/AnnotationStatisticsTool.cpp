@@ -7,7 +7,7 @@
 #include <QLocale>
 
 #include "annotations/AnnotationStatisticsTable.h"
-#include "annotations/LeafAttributes.h"
+#include "kernel/TypedChild.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "app/ProgramParts.h"
 #include "app/services/LocalizationControl.h"
@@ -33,13 +33,13 @@ std::string languageTag()
 // Read without adding anything to the leaf.
 QString nameOf(kernel::CRAnnotationLeaf* leaf)
 {
-    const auto* name = annotationsdetail::readableChild<kernel::ITStringAttribute>(leaf, "Name");
+    const auto* name = kernel::readableChild<kernel::ITStringAttribute>(leaf, "Name");
     return name ? QString::fromStdString(name->getValue()) : QString();
 }
 
 QString commentOf(kernel::CRAnnotationLeaf* leaf, const std::string& tag)
 {
-    auto* description = annotationsdetail::readableChild<kernel::CRDetailedDescription>(leaf, "Description");
+    auto* description = kernel::readableChild<kernel::CRDetailedDescription>(leaf, "Description");
     if (!description)
         return QString();
     std::string text = description->getDescription(tag);
