@@ -5,9 +5,10 @@
 namespace kernel {
 
 // Typed child look-ups for code that edits a record element field by field
-// (annotation leaves, their rows and the case layer). Reading never edits
-// the record: a child of another class than expected reads as missing.
-// Writing creates a missing child, so that an edit is never lost.
+// (annotation leaves and their rows, the case layer, material nodes).
+// Reading never edits the record: a child of another class than expected
+// reads as missing. Writing creates a missing child (replacing one of
+// another class), so that an edit is never lost.
 template <class T>
 T* readableChild(InformationTreeNode* node, const char* key)
 {

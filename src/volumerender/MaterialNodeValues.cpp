@@ -6,38 +6,16 @@
 #include "kernel/ITGenericVectorAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
+#include "kernel/TypedChild.h"
 
 namespace materialnode {
 
 namespace {
 
-template <class A>
-A* find(kernel::InformationTreeNode* node, const char* key)
-{
-    return node ? dynamic_cast<A*>(node->findByPath(key)) : nullptr;
-}
-
-// The child as an A, replacing a child of another class and creating a
-// missing one.
-template <class A>
-A* ensure(kernel::InformationTreeNode* node, const char* key)
-{
-    if (!node)
-        return nullptr;
-    if (A* present = node->getChild<A>(key))
-        return present;
-    auto* created = new A(key);
-    if (!node->setChild(created)) {
-        delete created;
-        return nullptr;
-    }
-    return created;
-}
-
 template <class A, class V>
 void write(kernel::InformationTreeNode* node, const char* key, const V& value)
 {
-    if (A* attribute = ensure<A>(node, key)) {
+    if (A* attribute = kernel::writableChild<A>(node, key)) {
         if (!(attribute->getValue() == value))
             attribute->setValue(value);
     }
@@ -46,7 +24,7 @@ void write(kernel::InformationTreeNode* node, const char* key, const V& value)
 template <class L>
 kernel::ITListDataContainer* entries(kernel::InformationTreeNode* node, const char* key, bool create)
 {
-    L* list = create ? ensure<L>(node, key) : find<L>(node, key);
+    L* list = create ? kernel::writableChild<L>(node, key) : kernel::readableChild<L>(node, key);
     return list ? list->getEntries() : nullptr;
 }
 
@@ -54,7 +32,7 @@ kernel::ITListDataContainer* entries(kernel::InformationTreeNode* node, const ch
 
 double readDouble(kernel::InformationTreeNode* node, const char* key, double fallback)
 {
-    const auto* a = find<kernel::ITDoubleAttribute>(node, key);
+    const auto* a = kernel::readableChild<kernel::ITDoubleAttribute>(node, key);
     return a ? a->getValue() : fallback;
 }
 
@@ -65,7 +43,7 @@ void writeDouble(kernel::InformationTreeNode* node, const char* key, double valu
 
 bool readBool(kernel::InformationTreeNode* node, const char* key)
 {
-    const auto* a = find<kernel::ITBoolAttribute>(node, key);
+    const auto* a = kernel::readableChild<kernel::ITBoolAttribute>(node, key);
     return a && a->getValue();
 }
 
@@ -76,7 +54,7 @@ void writeBool(kernel::InformationTreeNode* node, const char* key, bool value)
 
 unsigned int readUInt(kernel::InformationTreeNode* node, const char* key)
 {
-    const auto* a = find<kernel::ITUIntAttribute>(node, key);
+    const auto* a = kernel::readableChild<kernel::ITUIntAttribute>(node, key);
     return a ? a->getValue() : 0u;
 }
 
@@ -87,7 +65,7 @@ void writeUInt(kernel::InformationTreeNode* node, const char* key, unsigned int 
 
 std::string readString(kernel::InformationTreeNode* node, const char* key)
 {
-    const auto* a = find<kernel::ITStringAttribute>(node, key);
+    const auto* a = kernel::readableChild<kernel::ITStringAttribute>(node, key);
     return a ? a->getValue() : std::string();
 }
 
@@ -98,7 +76,7 @@ void writeString(kernel::InformationTreeNode* node, const char* key, const std::
 
 std::array<int, 4> readColor(kernel::InformationTreeNode* node, const char* key)
 {
-    const auto* a = find<kernel::ITVec4iAttribute>(node, key);
+    const auto* a = kernel::readableChild<kernel::ITVec4iAttribute>(node, key);
     return a ? a->getValue() : std::array<int, 4>{0, 0, 0, 0};
 }
 
