@@ -60,8 +60,7 @@ kernel::CRAnnotation* groupFor(kernel::CRAnnotation* where, kernel::CRAnnotation
     return group && inTree(group, root) ? group : root;
 }
 
-// The record's own words for the kinds ("Undefined" for none), as the rows
-// read and write them.
+// Whether the element, or a leaf below it, names the picture resource.
 bool namesPicture(kernel::CRAnnotation* element, long id)
 {
     if (!element)
@@ -81,6 +80,8 @@ AnnotationType kindOf(kernel::CRAnnotationLeaf* leaf)
     return AnnotationType(kernel::CRAnnotationLeaf::annotationTypeCode(type ? type->getValue() : std::string()));
 }
 
+// The record's own words for the kinds ("Undefined" for none), as the rows
+// read and write them.
 std::string kindText(AnnotationType type)
 {
     const std::string text = kernel::CRAnnotationLeaf::annotationTypeText(int(type));
