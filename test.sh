@@ -163,9 +163,10 @@ await_build() {
   tail -n 3 "$log"
 }
 # Runs a stage's tests: BUILD_DIR [ctest arguments...]; a failure ends the run.
+# STAGE_JOBS tests run at once (default: one per core).
 run_stage() {
   local rc=0
-  on_display scripts/ctest-rerun-infra.sh "$1" --output-on-failure -j "$JOBS" "${@:2}" || rc=$?
+  on_display scripts/ctest-rerun-infra.sh "$1" --output-on-failure -j "${STAGE_JOBS:-$JOBS}" "${@:2}" || rc=$?
   [ "$rc" -eq 0 ] || stage_failed "$rc"
 }
 
@@ -193,6 +194,10 @@ if [ -n "$plain_pid" ]; then
   await_build "$plain_pid" "$plain_log" plain
   plain_pid=
   ran+=("$PLAIN_DIR")
-  run_stage "$PLAIN_DIR" -LE '^(docs|walls)$' "$@"
+  # Nothing builds beside these any more, and they spend about 40 % of
+  # their time waiting on windows, peers and timers (16 processor-minutes in
+  # 7 minutes at four at once): half as many again as there are cores keeps
+  # the cores busy.
+  STAGE_JOBS=$(((JOBS * 3 + 1) / 2)) run_stage "$PLAIN_DIR" -LE '^(docs|walls)$' "$@"
 fi
 report_skipped "${ran[@]}"
