@@ -260,13 +260,17 @@ QString CaseLayer::checkResults(const QList<ToolResult>& results)
 CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results, CaseResultHost& host)
 {
     // Refused as a whole, so that a bad entry never leaves a list half applied.
-    if (QString why = checkResults(results); !why.isEmpty())
-        return {Outcome::Refused, why};
+    ApplyReport report;
+    if (QString why = checkResults(results); !why.isEmpty()) {
+        report.outcome = Outcome::Refused;
+        report.text = why;
+        return report;
+    }
     for (const ToolResult& result : results) {
         bool cancelled = false;
         const PayloadVisitor apply{
             [](const std::monostate&) { return QString(); },
-            [&](const MaskResult& mask) { return applyMask(mask, host, cancelled); },
+            [&](const MaskResult& mask) { return applyMask(mask, host, cancelled, report); },
             [&](const MeshResult& mesh) { return applyMesh(mesh, host, cancelled); },
             [&](const AnnotationResult& annotation) { return applyAnnotation(annotation, host, cancelled); },
             [&](const StructureColoring& coloring) {
@@ -274,12 +278,17 @@ CaseLayer::ApplyReport CaseLayer::applyResults(const QList<ToolResult>& results,
                 return QString();
             },
         };
-        if (QString failure = std::visit(apply, result.payload); !failure.isEmpty())
-            return {Outcome::Failed, failure};
-        if (cancelled)
-            return {Outcome::Cancelled, {}};
+        if (QString failure = std::visit(apply, result.payload); !failure.isEmpty()) {
+            report.outcome = Outcome::Failed;
+            report.text = failure;
+            return report;
+        }
+        if (cancelled) {
+            report.outcome = Outcome::Cancelled;
+            return report;
+        }
     }
-    return {};
+    return report;
 }
 
 kernel::CRSegmentedStructure* CaseLayer::targetFor(int kind, CaseResultHost& host, bool& fresh, bool& cancelled)
@@ -304,7 +313,7 @@ kernel::CRSegmentedStructure* CaseLayer::targetFor(int kind, CaseResultHost& hos
     return made;
 }
 
-QString CaseLayer::applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled)
+QString CaseLayer::applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled, ApplyReport& report)
 {
     bool fresh = false;
     kernel::CRSegmentedStructure* made = targetFor(CaseResultHost::MaskKind, host, fresh, cancelled);
@@ -315,7 +324,7 @@ QString CaseLayer::applyMask(const MaskResult& result, CaseResultHost& host, boo
         return why;
     }
     if (result.materialMode == MaskMaterialMode::Link && result.material)
-        host.linkBaseMaterial(made, result);
+        report.materialLinks.push_back({made, result.material});
     else if (result.materialMode == MaskMaterialMode::Unlink && kernel::hasBaseMaterial(made))
         made->deleteChild("BaseMaterial");
     return {};

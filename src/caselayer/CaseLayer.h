@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -229,10 +230,20 @@ public:
     static QString checkResults(const QList<ToolResult>& results);
 
     enum class Outcome { Applied, Refused, Cancelled, Failed };
+    // A new mask structure whose result asks for the result's material as
+    // its base material.
+    struct MaterialLink {
+        kernel::CRSegmentedStructure* structure = nullptr;
+        std::shared_ptr<Material> material;
+    };
     struct ApplyReport {
         Outcome outcome = Outcome::Applied;
         // Why it was refused or failed; empty otherwise.
         QString text;
+        // In the list's order, also when a later entry stopped it. Material,
+        // which copies the material and makes its record node, stands floors
+        // above the layer: the caller links these.
+        std::vector<MaterialLink> materialLinks;
     };
     // Applies the list in order. A list checkResults refuses changes
     // nothing. Otherwise it stops at the first entry the user declines or
@@ -276,7 +287,7 @@ private:
     // user lets it be overwritten (fresh false), else a new one; null when
     // the user cancels.
     kernel::CRSegmentedStructure* targetFor(int kind, CaseResultHost& host, bool& fresh, bool& cancelled);
-    QString applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled);
+    QString applyMask(const MaskResult& result, CaseResultHost& host, bool& cancelled, ApplyReport& report);
     QString applyMesh(const MeshResult& result, CaseResultHost& host, bool& cancelled);
     QString applyAnnotation(const AnnotationResult& result, CaseResultHost& host, bool& cancelled);
     // The picture an image annotation result stores, at the size it is stored at.

@@ -44,10 +44,6 @@ public:
     // Asks for the name and colour of a new structure of the kind, which the
     // case layer then makes; false when the user cancels.
     virtual bool askNewStructure(int kind, NewStructure& answer) = 0;
-    // Makes a copy of the mask result's material the base material of the
-    // new structure. Not a question: Material, which makes that copy and
-    // its record node, stands floors above the layer, so the host links it.
-    virtual void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) = 0;
 
     // Annotations. The annotation the tree shows as current, a group or a
     // leaf (null: none): a result of the kind of a current leaf may

@@ -102,6 +102,8 @@ bool ToolResultProcessor::processResults(ToolResultTarget& target, const QList<T
     m_structuresChanged = false;
     m_newMask = m_newMesh = nullptr;
     const CaseLayer::ApplyReport report = m_caseLayer->applyResults(results, *this);
+    for (const CaseLayer::MaterialLink& link : report.materialLinks)
+        linkBaseMaterial(link.structure, link.material);
     m_creating = false;
     m_target = nullptr;
     m_interaction = nullptr;
@@ -192,14 +194,15 @@ void ToolResultProcessor::selectNewStructure(kernel::CRSegmentedStructure* struc
         m_selectedNew = true;
 }
 
-void ToolResultProcessor::linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result)
+void ToolResultProcessor::linkBaseMaterial(kernel::CRSegmentedStructure* structure,
+                                           const std::shared_ptr<Material>& material)
 {
-    if (!structure || !result.material)
+    if (!structure || !material)
         return;
     // The structure gets a node of its own: the result's material may
     // outlive the structure in another copy of the list.
     Material linked;
-    linked.copyFrom(result.material.get(), true);
+    linked.copyFrom(material.get(), true);
     linked.linkAsBaseMaterial(structure);
 }
 

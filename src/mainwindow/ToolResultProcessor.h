@@ -94,7 +94,6 @@ private:
     kernel::CRSegmentedStructure* takeSelectedStructure(int kind) override;
     Overwrite askOverwrite(int kind, kernel::CRSegmentedStructure* structure) override;
     bool askNewStructure(int kind, NewStructure& answer) override;
-    void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override;
     kernel::CRAnnotation* currentAnnotation() override;
     Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf* current) override;
     bool askNewAnnotation(NewAnnotation& answer) override;
@@ -115,6 +114,8 @@ private:
     TreeWidgetItem* structureItem(const QModelIndex& index, int category) const;
     TreeWidgetItem* itemOf(kernel::CRSegmentedStructure* structure, int category) const;
     void selectNewStructure(kernel::CRSegmentedStructure* structure, int category);
+    // Makes a copy of the result's material the new structure's base material.
+    void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const std::shared_ptr<Material>& material);
     int askOverwriteByName(int category, const QString& name) const;
 
     CaseLayer* m_caseLayer;

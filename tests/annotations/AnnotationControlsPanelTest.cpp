@@ -96,7 +96,6 @@ struct PanelHost : krv::CaseResultHost {
     kernel::CRSegmentedStructure* takeSelectedStructure(int) override { return nullptr; }
     Overwrite askOverwrite(int, kernel::CRSegmentedStructure*) override { return Overwrite::Cancel; }
     bool askNewStructure(int, NewStructure&) override { return false; }
-    void linkBaseMaterial(kernel::CRSegmentedStructure*, const MaskResult&) override {}
     kernel::CRAnnotation* currentAnnotation() override { return panel.currentAnnotation(); }
     Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf*) override { return answer; }
     bool askNewAnnotation(NewAnnotation& answer) override

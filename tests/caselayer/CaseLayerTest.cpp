@@ -230,12 +230,6 @@ public:
         return layer.createStructure(kind, QStringLiteral("s%1").arg(++made), Qt::red, nullptr);
     }
     void discardStructure(kernel::CRSegmentedStructure* structure) { layer.removeStructure(structure); }
-    void linkBaseMaterial(kernel::CRSegmentedStructure* structure, const MaskResult& result) override
-    {
-        Material linked;
-        linked.copyFrom(result.material.get(), true);
-        linked.linkAsBaseMaterial(structure);
-    }
     // The window runs a case modification on a copy of the record and
     // swaps; the same steps in place here, then the emptied structures go
     // through the layer.
@@ -327,6 +321,19 @@ TEST(CaseLayer, EveryKindOfResultLandsWithRecordAndResourcesInStep)
     ASSERT_EQ(c.list().size(), 2);
     kernel::CRSegmentedStructure* maskStructure = c.list()[0];
     kernel::CRSegmentedStructure* meshStructure = c.list()[1];
+    // The material is the caller's to link (it stands above the layer): the
+    // report names the new structure and the result's material, and the
+    // layer wrote no base material itself.
+    ASSERT_EQ(report.materialLinks.size(), 1u);
+    EXPECT_EQ(report.materialLinks[0].structure, maskStructure);
+    ASSERT_TRUE(report.materialLinks[0].material);
+    EXPECT_EQ(report.materialLinks[0].material->name(), QStringLiteral("Bone"));
+    EXPECT_FALSE(kernel::hasBaseMaterial(maskStructure));
+    {
+        Material base;
+        base.copyFrom(report.materialLinks[0].material.get(), true);
+        base.linkAsBaseMaterial(maskStructure);
+    }
     // The mask is a copy cropped to its content; the tool's own is untouched.
     const vorl::ImageDataset* stored = c.maskOf(0)->dataset();
     EXPECT_NE(stored, mask.get());
@@ -414,17 +421,25 @@ TEST(CaseLayer, ARefusedFailedOrDeclinedResultLeavesTheCaseAsItWas)
     c.expectInStep("after the refusals");
 
     // Declined: the entries before stay, the declined one and those after
-    // change nothing; its picture resource goes again.
+    // change nothing; its picture resource goes again. The material link of
+    // the entry that stays is still reported, the later one's is not.
     c.declineAnnotation = true;
     AnnotationsData note;
     note.type = AnnotationType::Image;
+    const auto linkedMask = [](int from, int to) {
+        ToolResult r = maskResult(box(from, to));
+        r.as<MaskResult>()->materialMode = MaskMaterialMode::Link;
+        r.as<MaskResult>()->material = std::make_shared<Material>();
+        return r;
+    };
     const krv::CaseLayer::ApplyReport declined = c.layer.applyResults(
-        {maskResult(box(1, 2)), ToolResult(AnnotationResult{note, QImage(2, 2, QImage::Format_RGB32)}),
-         maskResult(box(3, 4))},
+        {linkedMask(1, 2), ToolResult(AnnotationResult{note, QImage(2, 2, QImage::Format_RGB32)}), linkedMask(3, 4)},
         c);
     EXPECT_EQ(declined.outcome, krv::CaseLayer::Outcome::Cancelled);
     EXPECT_TRUE(declined.text.isEmpty());
     EXPECT_EQ(c.list().size(), 1);
+    ASSERT_EQ(declined.materialLinks.size(), 1u);
+    EXPECT_EQ(declined.materialLinks[0].structure, c.list()[0]);
     EXPECT_TRUE(c.resources.getResources(KrvResourceType::Picture).isEmpty());
     EXPECT_TRUE(c.resources.getResources(KrvResourceType::Thumbnail).isEmpty());
     c.expectInStep("after a declined annotation");
