@@ -7,8 +7,8 @@ the 2,000 rays of SketchRaysBench.cpp through the 512^3 int16 volume of
 WindowLevelBench.cpp, followed by numpy.bincount over the same 256 bins of
 value steps. The positions are rounded beforehand (half away from zero, as
 the kernel does) so that both sides read the same voxels; the 256 counts must
-be equal before the ratio (our time divided by scipy's) is printed. The live
-preview job is printed beside its 40 ms budget.
+be equal before the ratio (our time divided by scipy's) is printed, and the
+row is held to 0.18. The live preview job is printed beside its 40 ms budget.
 
     bench/sketch_rays_vs_scipy.py build/release/bin/bench_tools_sketch
 """
@@ -62,7 +62,7 @@ def main():
     diff = "" if same else f" DIFFERENT at bins {[i for i in range(256) if mine[i] != counts[i]][:10]}"
     print(f"{'BM_SketchRaySamplingWeightOne':32} {ours['seconds'] * 1e3:9.3f} {t * 1e3:9.3f} {ratio}  "
           f"{'same' if same else 'DIFFERENT'}{diff}")
-    benchlib.compare("BM_SketchRaySamplingWeightOne", ours["seconds"] / t, 1.0, same)
+    benchlib.compare("BM_SketchRaySamplingWeightOne", ours["seconds"] / t, 0.18, same)
     preview = entries.get("BM_SketchLivePreviewRegions3D")
     if preview:
         print(f"{'BM_SketchLivePreviewRegions3D':32} {preview['seconds'] * 1e3:9.3f} {'(budget 40 ms)':>17}"

@@ -66,6 +66,36 @@ TEST(VoxelReversal, EveryTypeAndAxisEqualsTheMirroredIndex)
     }
 }
 
+// Volumes from 32 MB on are flipped along z with streaming stores: slices
+// whose byte counts are odd or no multiple of 16 start at every alignment,
+// so each slice's head and tail go around the aligned body. One slice, an
+// odd number of slices, and a split over threads.
+TEST(VoxelReversal, LargeVolumesAlongZEqualTheMirroredSlices)
+{
+    struct Shape {
+        std::size_t x, y, z;
+        unsigned threads;
+    };
+    const auto check = [](auto tag, const Shape& s) {
+        using T = decltype(tag);
+        SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes, " << s.x << "x" << s.y << "x" << s.z);
+        HeldDataset source(vorl::test::volume<T>(s.x, s.y, s.z));
+        HeldDataset target(vorl::test::volume<T>(s.x, s.y, s.z));
+        auto& in = static_cast<vorl::TImageDataset<T, 3>*>(source.get())->blocks.front().voxels;
+        const auto& out = static_cast<vorl::TImageDataset<T, 3>*>(target.get())->blocks.front().voxels;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<T>(i * 2654435761u >> 5);
+        ASSERT_TRUE(casemods::reverseVoxels(source.get(), target.get(), 2, s.threads));
+        const std::size_t slice = s.x * s.y;
+        for (std::size_t z = 0; z < s.z; ++z)
+            ASSERT_EQ(std::memcmp(out.data() + z * slice, in.data() + (s.z - 1 - z) * slice, slice * sizeof(T)), 0)
+                << "slice " << z;
+    };
+    for (const Shape& s : {Shape{4099, 2049, 5, 1}, Shape{6007, 5987, 1, 1}, Shape{4099, 2049, 5, 2}})
+        check(std::uint8_t(), s);
+    check(std::int16_t(), Shape{2051, 2047, 5, 1});
+}
+
 TEST(VoxelReversal, FloatBitsAndNaNsAreCopiedUnchanged)
 {
     HeldDataset source(vorl::test::volume<double>(3, 1, 1));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -101,6 +102,119 @@ TEST(SketchValueBins, RayKernelBinsAndRoundsAsTheLibrary)
             xs.push_back(x);
     for (double x : xs)
         EXPECT_EQ(sketchsampling::detail::nearestIndex(x, extent), rounded(x)) << "x " << x;
+}
+
+// sampleRays against one sample at a time through the library's rounding
+// and binning, in the same order (so the sums are equal to the last bit).
+template <typename T>
+std::vector<double> referenceHistogram(const vorl::TImageDataset<T, 3>& d, const SketchRay& ray,
+    const sketchsampling::RayParameters& p)
+{
+    const ValueBinning binning = ValueBinning::forDataset(&d, p.maxHistogramBits);
+    const std::size_t* e = d.dimensions();
+    const auto index = [](double x, std::size_t extent) {
+        const double q = std::round(x);
+        return !(q > 0) ? std::size_t(0) : std::min<std::size_t>(extent - 1, std::size_t(std::min(q, 1e18)));
+    };
+    const int n = std::max(1, p.samples);
+    const double step = std::isfinite(p.step) && p.step > 0 ? p.step : 1.0;
+    const double d0 = ray.end[0] - ray.start[0], d1 = ray.end[1] - ray.start[1], d2 = ray.end[2] - ray.start[2];
+    const double length = std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+    std::vector<double> h(std::size_t(binning.binCount()), 0.0);
+    double accumulated = 0;
+    for (int i = 0; i < n; ++i) {
+        const double f = n > 1 ? double(i) / double(n - 1) : 0.0;
+        std::size_t at[3];
+        for (int a = 0; a < 3; ++a)
+            at[a] = index(ray.start[a] + f * (ray.end[a] - ray.start[a]), e[a]);
+        const double v = static_cast<double>(d.blocks.front().voxels[at[0] + e[0] * (at[1] + e[1] * at[2])]);
+        if (std::isnan(v))
+            continue;
+        double w = 1.0;
+        if (p.weight != sketchsampling::SampleWeight::One) {
+            const double alpha = 1.0 - std::pow(1.0 - std::clamp(p.opacity(v), 0.0, 1.0), length / (n * step));
+            w = p.weight == sketchsampling::SampleWeight::Alpha ? alpha : (1.0 - accumulated) * alpha;
+            accumulated += p.weight == sketchsampling::SampleWeight::Alpha ? 0.0 : w;
+        }
+        h[std::size_t(binning.bin(v))] += w;
+    }
+    for (double& b : h)
+        b /= n;
+    return h;
+}
+
+// Random voxels over [lo, hi] (NaN for every seventh where T has one), a
+// stored range that may be narrower than the voxels (a stale one), and rays
+// inside the volume, leaving it on every side and lying wholly outside it.
+// Invalid rays in between are left alone.
+template <typename T>
+void expectRaysAsOneSampleAtATime(double lo, double hi, double storedMin, double storedMax, int rayCount, int samples)
+{
+    vorl::ImageDatasetPtr held(new vorl::TImageDataset<T, 3>());
+    auto& d = static_cast<vorl::TImageDataset<T, 3>&>(*held);
+    const std::size_t dims[3] = {23, 17, 30};
+    d.setDimensions(dims);
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> spread(lo, hi);
+    auto& voxels = d.blocks.front().voxels;
+    for (std::size_t i = 0; i < voxels.size(); ++i) {
+        if constexpr (std::is_same<T, bool>::value)
+            voxels[i] = (random() & 1) != 0;
+        else if (std::numeric_limits<T>::has_quiet_NaN && i % 7 == 3)
+            voxels[i] = std::numeric_limits<T>::quiet_NaN();
+        else
+            voxels[i] = static_cast<T>(std::round(spread(random)));
+    }
+    d.setMinMaxValue(storedMin, storedMax);
+    std::vector<SketchRay> rays(static_cast<std::size_t>(rayCount));
+    std::uniform_real_distribution<double> position(-12.0, 42.0);
+    for (std::size_t r = 0; r < rays.size(); ++r) {
+        rays[r].valid = r % 5 != 2;
+        rays[r].histogram = {-1.0};
+        for (int a = 0; a < 3; ++a) {
+            rays[r].start[a] = position(random);
+            rays[r].end[a] = position(random);
+        }
+    }
+    const std::vector<SketchRay> given = rays;
+    sketchsampling::RayParameters p;
+    p.samples = samples;
+    p.step = 0.5;
+    p.opacity = [](double v) { return std::fabs(std::sin(v)); };
+    for (auto weight : {sketchsampling::SampleWeight::One, sketchsampling::SampleWeight::Alpha,
+                        sketchsampling::SampleWeight::Contribution}) {
+        p.weight = weight;
+        rays = given;
+        ASSERT_TRUE(sketchsampling::sampleRays(held.get(), rays, p));
+        for (std::size_t r = 0; r < rays.size(); ++r) {
+            SCOPED_TRACE(testing::Message() << "ray " << r << ", weight " << int(weight));
+            if (!given[r].valid) {
+                EXPECT_EQ(rays[r].histogram, given[r].histogram);
+                continue;
+            }
+            EXPECT_EQ(rays[r].sampleCount, std::max(1, samples));
+            ASSERT_EQ(rays[r].histogram, referenceHistogram(d, given[r], p));
+        }
+    }
+}
+
+TEST(SketchRaySampling, EveryRayEqualsItsSamplesOneAtATime)
+{
+    // Enough samples for a table of every value of the range (int16, int32),
+    // too few for one, a stale narrow range, an empty range, ranges too wide
+    // for a table, floating-point voxels with NaNs, bits, and one sample per
+    // ray.
+    expectRaysAsOneSampleAtATime<std::int16_t>(-1024, 3071, -1024, 3071, 120, 200);
+    expectRaysAsOneSampleAtATime<std::int16_t>(-1024, 3071, -1024, 3071, 6, 50);
+    expectRaysAsOneSampleAtATime<std::int16_t>(-1024, 3071, -100, 200, 120, 200);
+    expectRaysAsOneSampleAtATime<std::int16_t>(-1024, 3071, -1024, 3071, 40, 1);
+    expectRaysAsOneSampleAtATime<std::uint8_t>(0, 255, 0, 255, 50, 64);
+    expectRaysAsOneSampleAtATime<std::int8_t>(-128, 127, 5, 5, 50, 64);
+    expectRaysAsOneSampleAtATime<std::int32_t>(-300, 700, -300, 700, 100, 100);
+    expectRaysAsOneSampleAtATime<std::uint32_t>(0, 4e9, 0, 4e9, 200, 300);
+    expectRaysAsOneSampleAtATime<float>(-5, 5, -5, 5, 50, 64);
+    expectRaysAsOneSampleAtATime<double>(-5, 5, -5, 5, 50, 64);
+    expectRaysAsOneSampleAtATime<bool>(0, 1, 0, 1, 50, 64);
 }
 
 TEST(SketchValueBins, BitsFollowTheVoxelType)
