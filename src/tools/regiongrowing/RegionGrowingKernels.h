@@ -4,6 +4,7 @@
 // the per-type instance files.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -298,6 +299,102 @@ struct ParallelSteps {
         return ch;
     }
 
+    // The same with AVX2 for values of up to 16 bits in the cells, eight
+    // neighbours at a time: each neighbour's value and its wave and state
+    // (the upper half of its cell, what the portable step reads of it) in
+    // one load, packed into lanes by neighbour, all tested at once: a third
+    // fewer instructions than the portable step, which spends about twenty
+    // a neighbour. Lanes follow (dx + 1) * 9 + (dy + 1) * 3 + (dz + 1), the
+    // direction order with the centre, which is dropped at the end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    __attribute__((target("avx2"))) static Changes changesPacked(const Cell* cells, std::uint32_t v, double c,
+                                                                  const Test& accepts, const Steps& st)
+    {
+        static_assert(offsetof(Cell, wave) == offsetof(Cell, value) + 4 &&
+                          offsetof(Cell, state) == offsetof(Cell, value) + 6,
+                      "the upper half of a cell holds value, wave and state in this order");
+        Changes ch;
+        if constexpr (wideValues) {
+            const Cell* rows[9];
+            for (unsigned r = 0; r < 9; ++r)
+                rows[r] = cells + (std::int64_t(v) + st.rows[r]);
+            // Place p of the neighbourhood (the centre, 13, for places past
+            // the last: those lanes are dropped).
+            auto upper = [&](unsigned p) {
+                if (p >= 27)
+                    p = 13;
+                const unsigned x = p / 9, rest = p % 9;
+                std::int64_t q;
+                const Cell* cell = rows[(rest % 3) * 3 + rest / 3] + x;
+                std::memcpy(&q, reinterpret_cast<const char*>(cell) + offsetof(Cell, value), sizeof q);
+                return q;
+            };
+            constexpr int shift = 32 - 8 * int(sizeof(S));
+            const __m256i ones = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+            // The state byte sits in bits 16 to 23 of the upper dword.
+            const __m256i pred = _mm256_set1_epi32(int(IRGA::predMask) << 16);
+            const __m256i settledBits = _mm256_set1_epi32(int(settled) << 16);
+            const __m256i border = _mm256_set1_epi32(int(IRGA::borderBit) << 16);
+            const __m256i queued = _mm256_set1_epi32(int(IRGA::queuedBit) << 16);
+            S self;
+            std::memcpy(&self, &cells[v].value, sizeof self);
+            std::uint32_t reach = 0, waiting = 0;
+#pragma GCC unroll 4
+            for (unsigned group = 0; group < 4; ++group) {
+                const unsigned b = 8 * group;
+                // Packed below as lanes [a0 a1 b0 b1 a2 a3 b2 b3].
+                const __m256i qa = _mm256_set_epi64x(upper(b + 5), upper(b + 4), upper(b + 1), upper(b + 0));
+                const __m256i qb = _mm256_set_epi64x(upper(b + 7), upper(b + 6), upper(b + 3), upper(b + 2));
+                const __m256i values = _mm256_castps_si256(
+                    _mm256_shuffle_ps(_mm256_castsi256_ps(qa), _mm256_castsi256_ps(qb), _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m256i words = _mm256_castps_si256(
+                    _mm256_shuffle_ps(_mm256_castsi256_ps(qa), _mm256_castsi256_ps(qb), _MM_SHUFFLE(3, 1, 3, 1)));
+                __m256i value;
+                if constexpr (std::is_signed<S>::value)
+                    value = _mm256_srai_epi32(_mm256_slli_epi32(values, shift), shift);
+                else
+                    value = _mm256_srli_epi32(_mm256_slli_epi32(values, shift), shift);
+                __m256i pass;
+                if constexpr (Criterion == ValueDistance) {
+                    const std::uint64_t limit = std::min<std::uint64_t>(accepts.limit, 0x7fffffff);
+                    const __m256i diff = _mm256_abs_epi32(_mm256_sub_epi32(value, _mm256_set1_epi32(int(self))));
+                    const __m256i far = _mm256_cmpgt_epi32(diff, _mm256_set1_epi32(int(limit)));
+                    pass = accepts.any ? _mm256_andnot_si256(far, ones) : zero;
+                } else {
+                    const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(accepts.lo)), value);
+                    const __m256i above = _mm256_cmpgt_epi32(value, _mm256_set1_epi32(int(accepts.hi)));
+                    pass = _mm256_andnot_si256(_mm256_or_si256(below, above), ones);
+                }
+                const __m256i unreached = _mm256_cmpeq_epi32(_mm256_and_si256(words, pred), pred);
+                const __m256i calm = _mm256_cmpeq_epi32(_mm256_and_si256(words, settledBits), zero);
+                const __m256i inside = _mm256_cmpeq_epi32(_mm256_and_si256(words, border), zero);
+                const __m256i idle = _mm256_cmpeq_epi32(_mm256_and_si256(words, queued), zero);
+                // Not popped (a settled bit, or no predecessor), not border, and passing.
+                const __m256i open = _mm256_and_si256(
+                    _mm256_and_si256(_mm256_or_si256(unreached, _mm256_andnot_si256(calm, ones)), inside), pass);
+                const int r = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(open, unreached)));
+                const int w = _mm256_movemask_ps(
+                    _mm256_castsi256_ps(_mm256_andnot_si256(idle, _mm256_andnot_si256(unreached, open))));
+                reach |= std::uint32_t(r) << b;
+                waiting |= std::uint32_t(w) << b;
+            }
+            // Places 0 to 26 without the centre, in direction order.
+            constexpr std::uint32_t places = (std::uint32_t(1) << 27) - 1 - (std::uint32_t(1) << 13);
+            reach &= places;
+            waiting &= places;
+            ch.reach = (reach & 0x1fffu) | ((reach >> 1) & ~0x1fffu);
+            for (waiting = (waiting & 0x1fffu) | ((waiting >> 1) & ~0x1fffu); waiting; waiting &= waiting - 1) {
+                const unsigned d = unsigned(__builtin_ctz(waiting));
+                if (c + st.length[d] < cells[std::uint64_t(std::int64_t(v) + st.offset[d])].cost)
+                    ch.shorter |= 1u << d;
+            }
+        }
+        return ch;
+    }
+#pragma GCC diagnostic pop
+
     // The same for values of up to 16 bits in the cells, nine rows of
     // three cells at a time: each row is one load, its states and values
     // are picked out by permutes, and all 27 are tested at once. Bits come
@@ -435,7 +532,10 @@ struct ParallelSteps {
                 st.rows[plane * 3 + row] = (std::int64_t(plane) - 1) * std::int64_t(g.slice) +
                                            (std::int64_t(row) - 1) * std::int64_t(g.row) - 1;
         static const bool vector = __builtin_cpu_supports("avx512f");
+        static const bool packed = __builtin_cpu_supports("avx2");
         const bool wide = wideValues && detail::inCell<S> && vector && !g.plainPops;
+        // Where the wide step is not taken for lack of AVX-512.
+        const bool eightAtOnce = !vector && wideValues && detail::inCell<S> && packed && !g.plainKernel;
         const bool anyCut = block.lowCut[0] || block.lowCut[1] || block.lowCut[2] || block.highCut[0] ||
                             block.highCut[1] || block.highCut[2];
         const std::int64_t stride[3] = {1, std::int64_t(g.blockCount[0]), std::int64_t(g.blockCount[0] * g.blockCount[1])};
@@ -485,7 +585,9 @@ struct ParallelSteps {
             const std::uint32_t v = members[i].voxel;
             block.unitStart[i] = std::uint32_t(block.units.size());
             const double c = members[i].cost;
-            const Changes ch = wide ? changesWide(cells, v, c, accepts, st) : changesPlain(cells, padded, v, c, accepts, st);
+            const Changes ch = wide          ? changesWide(cells, v, c, accepts, st)
+                               : eightAtOnce ? changesPacked(cells, v, c, accepts, st)
+                                             : changesPlain(cells, padded, v, c, accepts, st);
             // Directions to inner voxels of this block, whose changes this
             // step makes itself; the others go to the voxel's block.
             std::uint32_t inner = ~0u;

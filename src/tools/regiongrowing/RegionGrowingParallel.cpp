@@ -107,6 +107,7 @@ void IRGA::dropBuckets()
     for (std::size_t slot = 0; slot < g.bySlot.size(); ++slot)
         g.clearSlot(slot);
     g.holdsFront = false;
+    g.preparedValid = false;
     g.resumeValid = false;
 }
 
@@ -234,6 +235,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         parallel = std::move(g);
     }
     ParallelGrowth& g = *parallel;
+    g.preparedValid = false;
     if (!g.holdsFront && !frontToBuckets())
         return ParallelOutcome::Declined;
 
@@ -350,6 +352,83 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         return ParallelOutcome::Declined;
     };
 
+    // A block's largest wave of the bucket and its first member with the
+    // target wave (in its pop order).
+    auto findTarget = [&](ParallelGrowth::Block& b) {
+        const std::size_t n = b.members.size();
+        b.maxWave = 0;
+        b.firstAtTarget = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint16_t w = b.members[i].wave;
+            b.maxWave = std::max(b.maxWave, w);
+            if (b.firstAtTarget == n && int(w) >= target)
+                b.firstAtTarget = i;
+        }
+    };
+    // A bucket's pieces of its pop order and the bits of their sub-buckets,
+    // each a few voxels deep, for its number of listed voxels.
+    auto piecesOf = [](std::size_t listed) {
+        const std::size_t pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
+        unsigned subBits = 0;
+        while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
+            ++subBits;
+        return std::make_pair(pieceCount, subBits);
+    };
+    // One block's voxels of bucket k (listed in `slot`) into its members in
+    // pop order, counted by piece.
+    auto gatherBlock = [&](ParallelGrowth::Block& b, std::size_t slot, std::uint64_t k, std::size_t pieceCount,
+                           unsigned subBits) {
+        const std::size_t subCount = pieceCount << subBits;
+        const double bucketStart = double(k) * g.delta;
+        const double subScale = double(subCount) * g.invDelta;
+        // Monotone in the cost, so sub-buckets follow the pop order.
+        auto subOf = [=](double cost) {
+            const double x = (cost - bucketStart) * subScale;
+            return x <= 0.0 ? std::size_t(0) : std::min(subCount - 1, std::size_t(x));
+        };
+        const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
+        const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
+        if (b.raw.size() < inner.size() + outer.size())
+            b.raw.resize(inner.size() + outer.size());
+        // Written field by field: a member built whole and copied would
+        // wait for its parts' stores on every voxel.
+        Member* out = b.raw.data();
+        for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
+            const std::uint32_t* at = l->data();
+            const std::size_t size = l->size();
+            for (std::size_t i = 0; i < size; ++i) {
+                // The listed voxels lie anywhere in the block.
+                if (i + 16 < size)
+                    __builtin_prefetch(&cells[at[i + 16]]);
+                const std::uint32_t v = at[i];
+                const IRGAH::Cell& cell = cells[v];
+                if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
+                    out->cost = cell.cost;
+                    out->voxel = v;
+                    out->wave = cell.wave;
+                    out->sub = 0;
+                    ++out;
+                }
+            }
+        }
+        const std::size_t n = std::size_t(out - b.raw.data());
+        b.members.resize(n);
+        b.pieceStart.assign(pieceCount + 1, 0);
+        IRGAH::sortByCostAndVoxel(
+            b.raw.data(), n, b.members.data(), [](const Member& x) { return x.cost; },
+            [](const Member& x) { return x.voxel; });
+        Member* m = b.members.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            m[i] = b.raw[i];
+            const std::size_t sub = subOf(m[i].cost);
+            m[i].sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
+            ++b.pieceStart[(sub >> subBits) + 1];
+        }
+        for (std::size_t p = 1; p <= pieceCount; ++p)
+            b.pieceStart[p] += b.pieceStart[p - 1];
+        findTarget(b);
+    };
+
     for (;;) {
         if (queuedCount == 0 || emptyBuckets > g.ring) {
             settleTallies();
@@ -408,10 +487,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             piece.shareEnd.resize(activeCount);
             for (std::size_t a = 0; a < activeCount; ++a) {
                 ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                Member* first = b.members.data() + b.pieceStart[p];
+                Member* first = b.walkMembers.data() + b.walkPieceStart[p];
                 __builtin_prefetch(first);
                 piece.shareBegin[a] = first;
-                piece.shareEnd[a] = b.members.data() + b.pieceStart[p + 1];
+                piece.shareEnd[a] = b.walkMembers.data() + b.walkPieceStart[p + 1];
             }
             piece.counts.assign(subs + 1, 0);
             for (std::size_t a = 0; a < activeCount; ++a)
@@ -441,19 +520,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         std::size_t pieceCount = 0, members = 0;
         const bool resumed = g.resumeValid && g.resumeBucket == k && g.resumeActive == activeCount;
         g.resumeValid = false;
-        // A block's largest wave of the bucket and its first member with the
-        // target wave (in its pop order).
-        auto findTarget = [&](ParallelGrowth::Block& b) {
-            const std::size_t n = b.members.size();
-            b.maxWave = 0;
-            b.firstAtTarget = n;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint16_t w = b.members[i].wave;
-                b.maxWave = std::max(b.maxWave, w);
-                if (b.firstAtTarget == n && int(w) >= target)
-                    b.firstAtTarget = i;
-            }
-        };
+        // Gathered beside the last bucket's walk, from the same lists.
+        const bool prepared = !resumed && g.preparedValid && g.preparedBucket == k && g.nextActive == g.active;
+        g.preparedValid = false;
         if (resumed) {
             pieceCount = g.pieces.size();
             subBits = g.resumeSubBits;
@@ -461,22 +530,15 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             // large buckets.
             g.run(activeCount, wide && (always || listed >= scanBucket),
                   [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); });
+        } else if (prepared) {
+            pieceCount = g.preparedPieces;
+            subBits = g.preparedSubBits;
+            g.pieces.resize(pieceCount);
         } else {
             // The pop order comes in pieces of the bucket's cost range, each cut
             // into sub-buckets a few voxels deep.
-            pieceCount = std::min(maxPieces, std::max<std::size_t>(1, listed / piecePops));
-            while (subBits < 12 && (std::size_t(4) << subBits) * pieceCount < listed)
-                ++subBits;
-            const std::size_t subCount = pieceCount << subBits;
-            const double bucketStart = double(k) * g.delta;
-            const double subScale = double(subCount) * g.invDelta;
-            // Monotone in the cost, so sub-buckets follow the pop order.
-            auto subOf = [=](double cost) {
-                const double x = (cost - bucketStart) * subScale;
-                return x <= 0.0 ? std::size_t(0) : std::min(subCount - 1, std::size_t(x));
-            };
+            std::tie(pieceCount, subBits) = piecesOf(listed);
             g.pieces.resize(pieceCount);
-
             // Each block's voxels of the bucket in its own pop order (sorted
             // where it collects them, so its pops need no order made across
             // the blocks), which also groups them by piece.
@@ -484,48 +546,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
             });
             g.run(activeCount, wide, [&](std::size_t j) {
-                ParallelGrowth::Block& b = g.blocks[g.active[g.heavyFirst[j]]];
-                const std::vector<std::uint32_t>& inner = g.list(b, ParallelGrowth::Inner, slot);
-                const std::vector<std::uint32_t>& outer = g.list(b, ParallelGrowth::Outer, slot);
-                if (b.raw.size() < inner.size() + outer.size())
-                    b.raw.resize(inner.size() + outer.size());
-                // Written field by field: a member built whole and copied would
-                // wait for its parts' stores on every voxel.
-                Member* out = b.raw.data();
-                for (const std::vector<std::uint32_t>* l : {&inner, &outer}) {
-                    const std::uint32_t* at = l->data();
-                    const std::size_t size = l->size();
-                    for (std::size_t i = 0; i < size; ++i) {
-                        // The listed voxels lie anywhere in the block.
-                        if (i + 16 < size)
-                            __builtin_prefetch(&cells[at[i + 16]]);
-                        const std::uint32_t v = at[i];
-                        const IRGAH::Cell& cell = cells[v];
-                        if ((cell.state & queuedBit) && g.bucketOf(cell.cost) == k) {
-                            out->cost = cell.cost;
-                            out->voxel = v;
-                            out->wave = cell.wave;
-                            out->sub = 0;
-                            ++out;
-                        }
-                    }
-                }
-                const std::size_t n = std::size_t(out - b.raw.data());
-                b.members.resize(n);
-                b.pieceStart.assign(pieceCount + 1, 0);
-                IRGAH::sortByCostAndVoxel(
-                    b.raw.data(), n, b.members.data(), [](const Member& x) { return x.cost; },
-                    [](const Member& x) { return x.voxel; });
-                Member* m = b.members.data();
-                for (std::size_t i = 0; i < n; ++i) {
-                    m[i] = b.raw[i];
-                    const std::size_t sub = subOf(m[i].cost);
-                    m[i].sub = std::uint16_t(sub & ((std::size_t(1) << subBits) - 1));
-                    ++b.pieceStart[(sub >> subBits) + 1];
-                }
-                for (std::size_t p = 1; p <= pieceCount; ++p)
-                    b.pieceStart[p] += b.pieceStart[p - 1];
-                findTarget(b);
+                gatherBlock(g.blocks[g.active[g.heavyFirst[j]]], slot, k, pieceCount, subBits);
             });
         }
         for (std::size_t p = 0; p < pieceCount; ++p) {
@@ -737,6 +758,18 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 if (!g.blocks[id].events.empty())
                     tallied.push_back(id);
 
+            // Lists that have grown, by slot; from here on they tell the next
+            // bucket's blocks.
+            for (std::uint32_t id : owners) {
+                ParallelGrowth::Block& b = g.blocks[id];
+                for (std::size_t s = 0; s < g.ring; ++s)
+                    if (!b.listed[s] && (!g.list(b, ParallelGrowth::Inner, s).empty() ||
+                                         !g.list(b, ParallelGrowth::Outer, s).empty())) {
+                        b.listed[s] = 1;
+                        g.bySlot[s].push_back(id);
+                    }
+            }
+
             // The pops into the history and their records into the change
             // stack, piece by piece of the pop order, as the one-by-one
             // growth writes them: per record the old predecessor (shortened
@@ -747,7 +780,52 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             std::size_t usedPieces = pieceCount;
             while (usedPieces > 0 && g.pieces[usedPieces - 1].start >= total)
                 --usedPieces;
-            g.run(usedPieces, wide, [&](std::size_t p) {
+            // The next bucket's voxels are all known now, with their final
+            // costs (no pop of a later bucket reaches them): they are
+            // gathered beside this walk, which spares a loop of the threads
+            // a bucket. The walk reads this bucket's members from the blocks'
+            // second buffers, which the gathering leaves alone.
+            const std::uint64_t nextBucket = k + 1;
+            const std::size_t nextSlot = std::size_t(nextBucket & (g.ring - 1));
+            std::size_t nextCount = 0, nextPieces = 0;
+            unsigned nextSubBits = 0;
+            bool nextWide = false;
+            if (!stopped) {
+                g.nextActive = g.bySlot[nextSlot];
+                std::size_t nextListed = 0;
+                for (std::uint32_t id : g.nextActive)
+                    nextListed += g.list(g.blocks[id], ParallelGrowth::Inner, nextSlot).size() +
+                                  g.list(g.blocks[id], ParallelGrowth::Outer, nextSlot).size();
+                if (nextListed > 0) {
+                    nextCount = g.nextActive.size();
+                    std::tie(nextPieces, nextSubBits) = piecesOf(nextListed);
+                    nextWide = always || nextListed >= wideBucket;
+                    auto load = [&](std::uint32_t a) {
+                        ParallelGrowth::Block& b = g.blocks[g.nextActive[a]];
+                        return g.list(b, ParallelGrowth::Inner, nextSlot).size() +
+                               g.list(b, ParallelGrowth::Outer, nextSlot).size();
+                    };
+                    g.nextHeavy.resize(nextCount);
+                    for (std::size_t a = 0; a < nextCount; ++a)
+                        g.nextHeavy[a] = std::uint32_t(a);
+                    if (nextWide)
+                        std::sort(g.nextHeavy.begin(), g.nextHeavy.end(), [&](std::uint32_t x, std::uint32_t y) {
+                            const std::size_t lx = load(x), ly = load(y);
+                            return lx > ly || (lx == ly && x < y);
+                        });
+                }
+            }
+            for (std::uint32_t id : g.active) {
+                ParallelGrowth::Block& b = g.blocks[id];
+                b.members.swap(b.walkMembers);
+                b.pieceStart.swap(b.walkPieceStart);
+            }
+            g.run(nextCount + usedPieces, wide || nextWide, [&](std::size_t j) {
+                if (j < nextCount) {
+                    gatherBlock(g.blocks[g.nextActive[g.nextHeavy[j]]], nextSlot, nextBucket, nextPieces, nextSubBits);
+                    return;
+                }
+                const std::size_t p = j - nextCount;
                 ParallelGrowth::Piece& piece = g.pieces[p];
                 piece.rises.clear();
                 piece.any = false;
@@ -757,8 +835,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 const std::size_t end = std::min(piece.start + piece.size, total);
                 for (std::size_t a = 0; a < activeCount; ++a) {
                     const ParallelGrowth::Block& b = g.blocks[g.active[a]];
-                    const std::size_t from = std::min<std::size_t>(b.pieceStart[p], b.pops);
-                    const std::size_t to = std::min<std::size_t>(b.pieceStart[p + 1], b.pops);
+                    const std::size_t from = std::min<std::size_t>(b.walkPieceStart[p], b.pops);
+                    const std::size_t to = std::min<std::size_t>(b.walkPieceStart[p + 1], b.pops);
                     piece.records[a] = {b.unitStart.data() + from, b.units.data()};
                     units += b.unitStart[to] - b.unitStart[from];
                 }
@@ -801,6 +879,18 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 }
                 piece.byteCount = std::size_t(w - first);
             });
+            if (nextCount > 0) {
+                g.preparedValid = true;
+                g.preparedBucket = nextBucket;
+                g.preparedPieces = nextPieces;
+                g.preparedSubBits = nextSubBits;
+            }
+            if (stopped)
+                for (std::uint32_t id : g.active) {
+                    ParallelGrowth::Block& b = g.blocks[id];
+                    b.members.swap(b.walkMembers);
+                    b.pieceStart.swap(b.walkPieceStart);
+                }
             std::uint64_t bytesTotal = 0;
             for (std::size_t p = 0; p < usedPieces; ++p) {
                 g.pieces[p].byte = bytesTotal;
@@ -842,16 +932,6 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             while (mapTop < maxPopped)
                 homogeneityForWave(++mapTop);
             homogeneityForWave(lastWave);
-            // Lists that have grown, by slot.
-            for (std::uint32_t id : owners) {
-                ParallelGrowth::Block& b = g.blocks[id];
-                for (std::size_t s = 0; s < g.ring; ++s)
-                    if (!b.listed[s] && (!g.list(b, ParallelGrowth::Inner, s).empty() ||
-                                         !g.list(b, ParallelGrowth::Outer, s).empty())) {
-                        b.listed[s] = 1;
-                        g.bySlot[s].push_back(id);
-                    }
-            }
         }
 
         if (stopped) {

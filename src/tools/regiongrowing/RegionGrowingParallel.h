@@ -19,7 +19,8 @@
 // keep a pop's neighbourhood within a small part of the front, so the pops
 // of a bucket mostly find it in the cache. Then the bucket's pops are put in
 // order across the blocks, piece by piece of its cost range, and go to the
-// history with their change records in the same walk.
+// history with their change records in the same walk; the next bucket's
+// voxels, all known by then, are gathered beside that walk.
 // Everything the one-by-one growth would leave (costs, states, labels,
 // history, change records, queue contents, wave counts) comes out the same,
 // for any number of threads and any block size.
@@ -117,6 +118,10 @@ struct ParallelGrowth {
         // piece of the bucket's pop order).
         std::vector<Member> raw, members;
         std::vector<std::uint32_t> pieceStart;  // in members, pieces + 1
+        // The bucket's members and piece starts while its history is
+        // written, so that the next bucket's can be gathered meanwhile.
+        std::vector<Member> walkMembers;
+        std::vector<std::uint32_t> walkPieceStart;
         std::uint16_t maxWave = 0;
         std::size_t firstAtTarget = 0;  // its first member of wave >= target
         std::size_t pops = 0;
@@ -164,6 +169,13 @@ struct ParallelGrowth {
     std::vector<std::uint32_t> active;   // this bucket's blocks
     std::vector<std::uint32_t> heavyFirst;  // indices in `active`, the most work first
     std::vector<std::uint32_t> touched;  // blocks whose lists may have grown
+    // The next bucket, gathered beside this one's history walk: its blocks
+    // (heaviest first by `nextHeavy`), pieces and sub-bucket bits.
+    std::vector<std::uint32_t> nextActive, nextHeavy;
+    bool preparedValid = false;
+    std::uint64_t preparedBucket = 0;
+    std::size_t preparedPieces = 0;
+    unsigned preparedSubBits = 0;
     std::vector<Piece> pieces;
     // A bucket's change records, by piece, not yet in the change stack.
     struct WaitingRecords {

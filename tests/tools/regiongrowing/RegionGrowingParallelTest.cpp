@@ -410,6 +410,41 @@ TEST(RegionGrowingParallelTest, ACallForNoMoreWavesStopsAtOnceInTheStoppedBucket
     }
 }
 
+// The narrow integer types, whose values the pops may read packed and widen
+// themselves: values on both sides of a sign or width boundary (-1 against
+// 255, 32767 against 32768), so that a value widened with the wrong sign
+// or width is tested wrong and the region differs, under both criteria.
+template <typename T>
+void growNarrowAlike(const char* type, T base, int spread, int criterion, double lower, double upper)
+{
+    const int n = 14;
+    std::mt19937 rng(23);
+    std::vector<T> values(std::size_t(n * n * n));
+    for (auto& x : values)
+        x = T(int(base) + int(rng() % unsigned(spread)));
+    Held in(makeVolume<T>(n, n, n, [&](int x, int y, int z) { return values[std::size_t(x + n * (y + n * z))]; }));
+    IRGAH::GrowingParameters p;
+    p.criterion = criterion;
+    p.seeds.push_back(at(n / 2, n / 2, n / 2));
+    p.homogeneity[0] = {lower, upper};
+    for (const IRGAH::GrowthThreads& t : {configurations[1], configurations[2]}) {
+        const std::string name = nameOf(Volume{type, {}, {1, 1, 1, 1}, p.seeds[0], criterion, lower, upper}, t) +
+                                 (criterion == IRGAH::ValueDistance ? ", distance" : ", threshold");
+        Twins g(in.d, p, t);
+        ASSERT_NO_FATAL_FAILURE(growAlike(g, name, 2, [](int top) { return std::vector<int>{top / 2}; }));
+        EXPECT_GT(g.plain.getPosition(), 100u) << name;
+    }
+}
+
+TEST(RegionGrowingParallelTest, NarrowIntegerTypesAgreeAcrossTheirSignAndWidth)
+{
+    growNarrowAlike<std::int8_t>("int8", std::int8_t(-4), 8, IRGAH::Threshold, -3, 1);
+    growNarrowAlike<std::uint8_t>("uint8", std::uint8_t(124), 8, IRGAH::Threshold, 125, 130);
+    growNarrowAlike<std::uint16_t>("uint16", std::uint16_t(32762), 12, IRGAH::Threshold, 32764, 32771);
+    growNarrowAlike<std::int8_t>("int8", std::int8_t(-3), 6, IRGAH::ValueDistance, 2, 0);
+    growNarrowAlike<std::uint16_t>("uint16", std::uint16_t(32762), 12, IRGAH::ValueDistance, 4, 0);
+}
+
 // The history and change records a parallel growth writes undo it exactly,
 // pop by pop, as the one-by-one growth's own do (small volumes keep each
 // comparison short).
