@@ -29,7 +29,11 @@ bool fuzzyEqual(double a, double b)
 
 }  // namespace
 
-AnnotationsTreeItem::AnnotationsTreeItem(int type) : KRVStandardTreeItem(type) {}
+AnnotationsTreeItem::AnnotationsTreeItem(int type) : KRVStandardTreeItem(type)
+{
+    // The tree's Rename (and F2) opens the name editor only on an editable row.
+    setFlags(flags() | Qt::ItemIsEditable);
+}
 
 AnnotationsTreeItem::~AnnotationsTreeItem() = default;
 

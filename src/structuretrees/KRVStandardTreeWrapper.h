@@ -101,10 +101,6 @@ protected:
     // a row whose element changed (refreshRow) may need more than the base.
     virtual void dropRow(KRVStandardTreeItem* item);
     virtual void refreshRow(KRVStandardTreeItem* item);
-    void showAdded(int tree, kernel::CRTreeElement* element);
-    // The row of an element the layer added or moved goes where the record
-    // holds the element; false when the element's group shows no row.
-    bool placeRow(KRVStandardTreeItem* item, kernel::CRTreeElement* element);
 
     KRVStandardTreeWidget* m_widget;
     kernel::MedicalCaseRecord* m_caseRecord = nullptr;
@@ -112,6 +108,10 @@ protected:
     krv::CaseLayer* m_caseLayer = nullptr;
 
 private:
+    // The row of an element the layer added or moved goes where the record
+    // holds the element; false when the element's group shows no row.
+    bool placeRow(KRVStandardTreeItem* item, kernel::CRTreeElement* element);
+    void showAdded(int tree, kernel::CRTreeElement* element);
     void showMoved(int tree, kernel::CRTreeElement* element);
     void showRemoved(int tree, kernel::CRTreeElement* element);
     void showChanged(int tree, kernel::CRTreeElement* element);

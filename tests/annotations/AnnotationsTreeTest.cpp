@@ -28,9 +28,11 @@
 #include "AnnotationCaseRecord.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <vtkProp.h>
 
@@ -292,6 +294,27 @@ TEST(AnnotationsTree, GesturesReachTheRecordThroughTheLayerAndRowsFollowOnlyItsS
     EXPECT_EQ(recordOutline(root), "H(),N(c)");
     EXPECT_EQ(rowOutline(tree.widget.invisibleRootItem()), "H(c),N()");
     EXPECT_EQ(tree.item(0, 0)->leaf(), c);
+}
+
+// The tree's Rename opens the name editor on a row, and what is typed
+// there becomes the record's name through the layer.
+TEST(AnnotationsTree, RenameOpensTheNameEditorAndTheTypedNameReachesTheRecord)
+{
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* group = addGroup(kernel::getAnnotationRoot(&record), "G");
+    Tree tree;
+    tree.wrapper.setCaseRecord(&record);
+    tree.widget.resize(300, 200);
+    tree.widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree.widget));
+    tree.widget.setCurrentItem(tree.item(0));
+    tree.widget.action(AnnotationsTreeWidget::Rename)->trigger();
+    auto* editor = tree.widget.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no name editor";
+    editor->setText(QStringLiteral("Findings"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(kernel::getName(group)->getValue(), "Findings");
+    EXPECT_EQ(tree.item(0)->text(1), "Findings");
 }
 
 // What the user declines, what the layer refuses and an edit without a
