@@ -6,17 +6,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include <QApplication>
 #include <QMimeData>
 #include <QSet>
 
-#include "kernel/CRDataset.h"
-#include "kernel/CRDatasetLeaf.h"
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseRecordStore.h"
+#include "kernel/CRTreeElement.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "resources/KRV_ResourceManager.h"
 #include "structuretrees/KRVStandardStructurePropertiesDialog.h"
 #include "structuretrees/KRVStandardTreeItem.h"
 #include "structuretrees/KRVStandardTreePayload.h"
@@ -31,19 +34,33 @@ namespace {
     std::abort();
 }
 
+// The record the case layer edits.
+class Store : public krv::CaseRecordStore {
+public:
+    explicit Store(kernel::MedicalCaseRecord* r) : record(r) {}
+    kernel::MedicalCaseRecord* caseRecord() const override { return record; }
+    void resetCaseRecord() override {}
+    void startCaseRecord(const QString&, const QString&) override {}
+    void assignResourceId(int, const QString&) override {}
+    void deleteCaseRecord() override {}
+    std::unique_ptr<kernel::MedicalCaseRecord> replaceCaseRecord(std::unique_ptr<kernel::MedicalCaseRecord>) override
+    {
+        return nullptr;
+    }
+    kernel::MedicalCaseRecord* record;
+};
+
+// The datasets tree of the record, changed through the layer.
 class Wrapper : public KRVStandardTreeWrapper {
 public:
-    Wrapper(KRVStandardTreeWidget* w, kernel::MedicalCaseRecord* r) : KRVStandardTreeWrapper(w), record(r) {}
-    kernel::CRTreeElement* rootElement() override { return kernel::getDatasetRoot(record); }
-    KRVStandardTreeItem* newTreeItem() override { return new KRVStandardTreeItem; }
-    kernel::CRTreeElement* createElement(const std::string& name, bool group) override
+    Wrapper(KRVStandardTreeWidget* w, kernel::MedicalCaseRecord* r, krv::CaseLayer* layer) : KRVStandardTreeWrapper(w)
     {
-        if (group)
-            return new kernel::CRDataset(name);
-        return new kernel::CRDatasetLeaf(name);
+        setCaseLayer(layer);
+        setCaseRecord(r);
     }
+    int recordTree() const override { return krv::CaseLayer::DatasetTree; }
+    KRVStandardTreeItem* newTreeItem() override { return new KRVStandardTreeItem; }
     KRVStandardStructurePropertiesDialog* createPropertiesDialog() override { return nullptr; }
-    kernel::MedicalCaseRecord* record;
 };
 
 QStringList itemKeys(QTreeWidgetItem* parent, KRVStandardTreeWidget& tree)
@@ -85,8 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Groups G1 (a, G2 (b)) and leaf c; each input starts from this tree.
     kernel::MedicalCaseRecord record;
+    Store store(&record);
+    KRV_ResourceManager resources(nullptr, nullptr);
+    krv::CaseLayer layer(&resources);
+    layer.setRecordStore(&store);
     KRVStandardTreeWidget tree;
-    Wrapper wrapper(&tree, &record);
+    Wrapper wrapper(&tree, &record, &layer);
     KRVStandardTreeItem* g1 = wrapper.addElement(nullptr, "G1", true);
     KRVStandardTreeItem* a = wrapper.addElement(g1, "a", false);
     KRVStandardTreeItem* g2 = wrapper.addElement(g1, "G2", true);

@@ -9,6 +9,7 @@
 
 #include "actors/AnnotationActor.h"
 #include "app/ProgramParts.h"
+#include "caselayer/CaseLayer.h"
 #include "app/services/Language.h"
 #include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -442,20 +443,21 @@ QMap<std::string, krv::AnnotationAppearance> AnnotationControlsPanel::annotation
 
 void AnnotationControlsPanel::applyAnnotationAppearances(const QMap<std::string, krv::AnnotationAppearance>& appearances)
 {
-    m_wrapper->forEachItem([&](AnnotationsTreeItem* item) {
-        kernel::CRAnnotationLeaf* leaf = item->leaf();
-        if (!leaf)
-            return true;
+    krv::CaseLayer* layer = m_wrapper->caseLayer();
+    if (!layer)
+        return;
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    collectAnnotations(leaves);
+    for (kernel::CRAnnotationLeaf* leaf : leaves) {
+        krv::CaseLayer::AnnotationProperties properties;
         const auto it = appearances.find(leaf->getKey());
-        if (it == appearances.end()) {
-            item->setData(0, Qt::CheckStateRole, Qt::Unchecked);
-            return true;
+        properties.visible = it != appearances.end() && it->visible;
+        if (it != appearances.end()) {
+            properties.color = it->color;
+            properties.transparency = it->transparency;
         }
-        item->setData(2, Qt::DecorationRole, it->color);
-        item->setData(0, Qt::CheckStateRole, it->visible ? Qt::Checked : Qt::Unchecked);
-        item->setData(3, Qt::EditRole, it->transparency);
-        return true;
-    });
+        layer->setAnnotationProperties(leaf, properties);
+    }
     m_tree->viewport()->repaint();
 }
 

@@ -83,8 +83,8 @@ public:
     // Every annotation leaf's colour, visibility and transparency by its
     // information-tree name (a later leaf of the same name wins), for snapshots.
     QMap<std::string, krv::AnnotationAppearance> annotationAppearances() const;
-    // Leaves missing from the map are hidden; the others take its values
-    // through their rows, which write the case record and the actors.
+    // Leaves missing from the map are hidden; the others take its values,
+    // written by the case layer (the rows and actors follow it).
     void applyAnnotationAppearances(const QMap<std::string, krv::AnnotationAppearance>& appearances);
 
 signals:

@@ -1,10 +1,9 @@
 #include "annotations/AnnotationsPropertiesDialog.h"
 
 #include "annotations/AnnotationsTreeItem.h"
+#include "caselayer/CaseLayer.h"
 #include "kernel/TypedChild.h"
 
-#include "actors/DistanceActor.h"
-#include "actors/View2DDistanceMeasurementActor.h"
 #include "app/services/Language.h"
 #include "app/services/LocalizationControl.h"
 #include "kernel/CRAnnotationLeaf.h"
@@ -16,12 +15,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include <vtkProp.h>
 
 namespace {
 
 using kernel::readableChild;
-using kernel::writableChild;
 
 std::string languageCode(int language)
 {
@@ -112,45 +109,36 @@ void AnnotationsPropertiesDialog::loadDescription(int language)
 KRVStandardStructurePropertiesDialog::StructurePropertiesError
 AnnotationsPropertiesDialog::applyProperties(ChangeType change)
 {
-    if (!m_caseRecord)
+    if (!m_caseRecord || !m_caseLayer)
         return NoCaseRecord;
     kernel::CRAnnotationLeaf* l = leaf();
     if (!l)
         return NoStructure;
     if (change == ChangeWireframe || change == ChangeClipping)
         return Unchanged;
-    bool written = false;
+    krv::CaseLayer::AnnotationProperties properties;
     bool changed = false;
+    bool described = false;
     const bool all = change == ChangeAll;
     const bool restore = change == RestoreAppearance;
     if (all || restore || change == ChangeColor) {
         const QColor c = color();
         if (c.isValid()) {
-            if (c.rgba() != m_appliedColor.rgba()) {
-                // The row writes "Color" and recolours the actors.
-                m_item->setData(2, Qt::DecorationRole, c);
-                m_appliedColor = c;
-                written = true;
-            }
+            if (c.rgba() != m_appliedColor.rgba())
+                properties.color = c;
             changed = c.rgba() != m_storedColor.rgba();
         }
     }
     if (all || restore || change == ChangeVisibility) {
         const bool v = visibility();
-        if (v != m_appliedVisibility) {
-            m_item->setData(0, Qt::CheckStateRole, v ? Qt::Checked : Qt::Unchecked);
-            m_appliedVisibility = v;
-            written = true;
-        }
+        if (v != m_appliedVisibility)
+            properties.visible = v;
         changed = changed || v != m_storedVisibility;
     }
     if (all || restore || change == ChangeTransparency) {
         const int level = transparency();
-        if (level != m_appliedTransparency) {
-            m_item->setData(3, Qt::EditRole, transparencyValue());
-            m_appliedTransparency = level;
-            written = true;
-        }
+        if (level != m_appliedTransparency)
+            properties.transparency = transparencyValue();
         changed = changed || level != m_storedTransparency;
     }
     if (all) {
@@ -158,43 +146,42 @@ AnnotationsPropertiesDialog::applyProperties(ChangeType change)
         if (n != m_appliedName) {
             if (!kernel::isAnnotationNameUnique(m_caseRecord, n, false))
                 return AnnotationNameNotUnique;
-            m_item->setData(1, Qt::EditRole, n);
-            m_appliedName = n;
-            written = changed = true;
+            properties.name = n;
+            changed = true;
         }
         const QString caption = m_caption->toPlainText();
-        auto* text = writableChild<kernel::ITStringAttribute>(l, "AnnotationText");
+        auto* text = readableChild<kernel::ITStringAttribute>(l, "AnnotationText");
         if (text && m_caption->isVisible() && caption.toStdString() != text->getValue()) {
-            text->setValue(caption.toStdString());
-            for (int view = 0; view < 4; ++view) {
-                vtkProp* actor = m_item->actor(view);
-                if (auto* distance = krv::DistanceActor::SafeDownCast(actor))
-                    distance->setLabelVisible(!caption.isEmpty());
-                if (auto* line = krv::View2DDistanceMeasurementActor::SafeDownCast(actor))
-                    line->setUpperLabelVisible(!caption.isEmpty());
-                if (auto* points = PointsActor::SafeDownCast(actor))
-                    points->setText(caption.toStdString());
-            }
-            written = changed = true;
+            properties.text = caption;
+            changed = true;
         }
-        bool described = false;
-        if (auto* description = writableChild<kernel::CRDetailedDescription>(l, "Description")) {
-            const QMap<int, QString> texts = descriptions();
-            for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
-                const std::string code = languageCode(it.key());
-                if (description->getDescription(code) != it.value().toStdString()) {
-                    description->setDescription(it.value().toStdString(), code);
-                    described = true;
-                }
-            }
+        auto* description = readableChild<kernel::CRDetailedDescription>(l, "Description");
+        const QMap<int, QString> texts = descriptions();
+        for (auto it = texts.constBegin(); description && it != texts.constEnd(); ++it) {
+            const std::string code = languageCode(it.key());
+            if (description->getDescription(code) != it.value().toStdString())
+                properties.descriptions.insert(QString::fromStdString(code), it.value());
         }
-        if (described) {
-            emit descriptionChanged();
-            written = changed = true;
-        }
+        described = !properties.descriptions.isEmpty();
+        changed = changed || described;
     }
-    if (written)
+    const bool written = properties.name || properties.color || properties.visible || properties.transparency ||
+                         properties.text || described;
+    if (written) {
+        if (!m_caseLayer->setAnnotationProperties(l, properties).isEmpty())
+            return NoStructure;
+        if (properties.color)
+            m_appliedColor = *properties.color;
+        if (properties.visible)
+            m_appliedVisibility = *properties.visible;
+        if (properties.transparency)
+            m_appliedTransparency = transparency();
+        if (properties.name)
+            m_appliedName = *properties.name;
+        if (described)
+            emit descriptionChanged();
         emit annotationTreeUpdateNeeded(true);
+    }
     return changed ? NoError : Unchanged;
 }
 

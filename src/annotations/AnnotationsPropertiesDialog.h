@@ -8,17 +8,23 @@ class QPlainTextEdit;
 namespace kernel {
 class CRAnnotationLeaf;
 }
+namespace krv {
+class CaseLayer;
+}
 
 // The properties of one annotation: the structure properties (name, colour,
 // transparency level, visibility, descriptions) and its caption, shown
-// read-only. Changes go into the leaf, its tree row and its actors; Cancel
-// puts the previewed appearance back. A name another annotation has is
-// refused.
+// read-only. Changes are the case layer's to make (the row and its actors
+// follow its signals); Cancel puts the previewed appearance back. A name
+// another annotation has is refused.
 class AnnotationsPropertiesDialog : public KRVStandardStructurePropertiesDialog {
     Q_OBJECT
 public:
     explicit AnnotationsPropertiesDialog(QWidget* parent = nullptr);
 
+    // The layer that changes the annotation (not owned); without one
+    // nothing is applied.
+    void setCaseLayer(krv::CaseLayer* layer) { m_caseLayer = layer; }
     void setItem(AnnotationsTreeItem* item);
     AnnotationsTreeItem* item() const { return m_item; }
     QPlainTextEdit* captionEditor() const { return m_caption; }
@@ -41,6 +47,7 @@ private:
     kernel::CRAnnotationLeaf* leaf() const;
 
     AnnotationsTreeItem* m_item = nullptr;
+    krv::CaseLayer* m_caseLayer = nullptr;
     QLabel* m_captionLabel;
     QPlainTextEdit* m_caption;
 };

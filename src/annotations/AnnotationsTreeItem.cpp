@@ -21,7 +21,6 @@ QString tr(const char* text)
 }
 
 using kernel::readableChild;
-using kernel::writableChild;
 
 bool fuzzyEqual(double a, double b)
 {
@@ -30,7 +29,11 @@ bool fuzzyEqual(double a, double b)
 
 }  // namespace
 
-AnnotationsTreeItem::AnnotationsTreeItem(int type) : KRVStandardTreeItem(type) {}
+AnnotationsTreeItem::AnnotationsTreeItem(int type) : KRVStandardTreeItem(type)
+{
+    // The tree's Rename (and F2) opens the name editor only on an editable row.
+    setFlags(flags() | Qt::ItemIsEditable);
+}
 
 AnnotationsTreeItem::~AnnotationsTreeItem() = default;
 
@@ -213,50 +216,23 @@ QVariant AnnotationsTreeItem::data(int column, int role) const
 
 void AnnotationsTreeItem::setData(int column, int role, const QVariant& value)
 {
-    kernel::CRAnnotation* element = annotation();
-    bool handled = element != nullptr;
-    if (handled && column == 0 && role == Qt::CheckStateRole) {
-        setVisible(value.toInt() != Qt::Unchecked);
-    } else if (handled && column == 1 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-        if (auto* name = readableChild<kernel::ITStringAttribute>(element, "Name"))
-            name->setValue(value.toString().toStdString());
-    } else if (handled && column == 2 && role == Qt::DecorationRole) {
-        // A value that is no colour would paint the annotation black.
-        const QColor c = value.value<QColor>();
-        if (!c.isValid())
-            return;
-        setColor(c);
-    } else if (handled && column == 3 && role == Qt::EditRole) {
-        setTransparency(value.toDouble());
-    } else if (handled && column == 4 && role == Qt::DisplayRole && leaf()) {
-        if (auto* type = writableChild<kernel::ITStringAttribute>(leaf(), "AnnotationType"))
-            type->setValue(value.toString().toStdString());
-    } else {
-        handled = false;
+    const bool edit = annotation() != nullptr &&
+                      ((column == 0 && role == Qt::CheckStateRole) ||
+                       (column == 1 && (role == Qt::DisplayRole || role == Qt::EditRole)) ||
+                       (column == 2 && role == Qt::DecorationRole) || (column == 3 && role == Qt::EditRole));
+    if (!edit) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
     }
-    if (handled)
-        emitDataChanged();
-    QTreeWidgetItem::setData(column, role, value);
+    // A value that is no colour would paint the annotation black.
+    if (column == 2 && !value.value<QColor>().isValid())
+        return;
+    requestEdit(column, role, value);
 }
 
 void AnnotationsTreeItem::updateFromElement()
 {
     emitDataChanged();
-}
-
-void AnnotationsTreeItem::setColor(const QColor& c)
-{
-    if (!c.isValid())
-        return;
-    if (kernel::CRAnnotationLeaf* l = leaf()) {
-        if (auto* attribute = writableChild<kernel::ITVec4iAttribute>(l, "Color"))
-            attribute->setValue({{c.red(), c.green(), c.blue(), c.alpha()}});
-        showColor();
-        return;
-    }
-    for (int i = 0; i < childCount(); ++i)
-        if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
-            item->setColor(c);
 }
 
 void AnnotationsTreeItem::showColor()
@@ -270,32 +246,24 @@ void AnnotationsTreeItem::showColor()
     emitDataChanged();
 }
 
-void AnnotationsTreeItem::setTransparency(double value)
+void AnnotationsTreeItem::showRecord()
 {
-    if (kernel::CRAnnotationLeaf* l = leaf()) {
-        if (auto* attribute = writableChild<kernel::ITDoubleAttribute>(l, "Transparency"))
-            attribute->setValue(value);
-        for (const auto& a : actors)
-            if (auto* annotationActor = AnnotationActor::SafeDownCast(a))
-                annotationActor->setOpacity(value);
+    kernel::CRAnnotationLeaf* l = leaf();
+    if (!l) {
+        for (int i = 0; i < childCount(); ++i)
+            if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
+                item->showRecord();
+        emitDataChanged();
         return;
     }
-    for (int i = 0; i < childCount(); ++i)
-        if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
-            item->setTransparency(value);
-}
-
-void AnnotationsTreeItem::setVisible(bool visible)
-{
-    if (kernel::CRAnnotationLeaf* l = leaf()) {
-        if (auto* attribute = writableChild<kernel::ITBoolAttribute>(l, "Visibility"))
-            attribute->setValue(visible);
-        for (const auto& a : actors)
-            if (a)
-                a->SetVisibility(visible);
-        return;
+    const double opacity = transparency();
+    const bool visible = visibilityState() == Qt::Checked;
+    for (const auto& a : actors) {
+        if (auto* annotationActor = AnnotationActor::SafeDownCast(a))
+            annotationActor->setOpacity(opacity);
+        if (a)
+            a->SetVisibility(visible);
     }
-    for (int i = 0; i < childCount(); ++i)
-        if (auto* item = dynamic_cast<AnnotationsTreeItem*>(child(i)))
-            item->setVisible(visible);
+    showColor();
+    emitDataChanged();
 }

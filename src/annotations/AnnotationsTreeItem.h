@@ -18,9 +18,11 @@ class CRAnnotationLeaf;
 // One row of the annotations tree: an annotation group or leaf of the case
 // record. Columns: 0 visibility, 1 name, 2 colour, 3 transparency (used as
 // opacity), 4 the kind (leaves). Values are read from the element whenever
-// the view asks; edits go into the element and into the actors of the four
-// viewports (0 to 2 the slice views, 3 the 3D view), for a group into every
-// leaf below it. The actors are shared with the viewports.
+// the view asks; an edit of visibility, name, colour or transparency is a
+// request to the tree's wrapper (requestEdit), which has the case layer
+// change the record; showRecord then puts the record's values into the
+// actors of the four viewports (0 to 2 the slice views, 3 the 3D view). The
+// actors are shared with the viewports.
 class AnnotationsTreeItem : public KRVStandardTreeItem {
 public:
     explicit AnnotationsTreeItem(int type = 0);
@@ -36,13 +38,12 @@ public:
     vtkSmartPointer<vtkProp> actor(int viewport) const;
     void setActor(int viewport, vtkSmartPointer<vtkProp> actor);
 
-    // An invalid colour changes nothing.
-    void setColor(const QColor& color);
     // The actors take the colour the leaf holds (one it cannot hold as a
     // colour changes nothing), after the record was coloured elsewhere.
     void showColor();
-    void setTransparency(double value);
-    void setVisible(bool visible);
+    // The actors take the leaf's colour, transparency and visibility; a
+    // group's row passes it to the rows below it.
+    void showRecord();
 
     kernel::CRAnnotation* annotation() const;
     // Null for a group.

@@ -51,12 +51,34 @@ AnnotationsTreeWrapper::AnnotationsTreeWrapper(AnnotationsTreeWidget* widget, QO
     };
 }
 
-void AnnotationsTreeWrapper::deleteItem(QTreeWidgetItem* item)
+void AnnotationsTreeWrapper::dropRow(KRVStandardTreeItem* item)
 {
-    if (!item)
-        return;
     emitActorsDeleted(item);
-    KRVStandardTreeWrapper::deleteItem(item);
+    KRVStandardTreeWrapper::dropRow(item);
+}
+
+void AnnotationsTreeWrapper::refreshRow(KRVStandardTreeItem* item)
+{
+    if (auto* annotationItem = dynamic_cast<AnnotationsTreeItem*>(item))
+        annotationItem->showRecord();
+}
+
+void AnnotationsTreeWrapper::editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value)
+{
+    auto* annotationItem = dynamic_cast<AnnotationsTreeItem*>(item);
+    kernel::CRAnnotation* element = annotationItem ? annotationItem->annotation() : nullptr;
+    if (!m_caseLayer || !element)
+        return;
+    krv::CaseLayer::AnnotationProperties properties;
+    if (column == 0 && role == Qt::CheckStateRole)
+        properties.visible = value.toInt() != Qt::Unchecked;
+    else if (column == 2 && role == Qt::DecorationRole)
+        properties.color = value.value<QColor>();
+    else if (column == 3 && role == Qt::EditRole)
+        properties.transparency = value.toDouble();
+    else
+        return KRVStandardTreeWrapper::editItem(item, column, role, value);
+    m_caseLayer->setAnnotationProperties(element, properties);
 }
 
 QTreeWidgetItem* AnnotationsTreeWrapper::createItem(QTreeWidgetItem*, const std::string&)
@@ -75,17 +97,12 @@ QTreeWidgetItem* AnnotationsTreeWrapper::createGroup(QTreeWidgetItem* parent, co
     QColor color = ColorManager::getAnnotationColor();
     if (!interaction.askForNewItem(TreeWidgetItem::Annotation, true, name, color).accepted)
         return nullptr;
-    KRVStandardTreeItem* item = addElement(parent, name.toStdString(), true);
-    if (item) {
-        item->setData(1, Qt::DisplayRole, name);
-        item->setToolTip(1, name);
-    }
-    return item;
+    return addElement(parent, name.toStdString(), true);
 }
 
-kernel::CRTreeElement* AnnotationsTreeWrapper::rootElement()
+int AnnotationsTreeWrapper::recordTree() const
 {
-    return m_caseRecord ? kernel::getAnnotationRoot(m_caseRecord) : nullptr;
+    return krv::CaseLayer::AnnotationTree;
 }
 
 KRVStandardTreeItem* AnnotationsTreeWrapper::newTreeItem()
@@ -102,14 +119,6 @@ KRVStandardTreeItem* AnnotationsTreeWrapper::buildItem(kernel::CRTreeElement* el
     return item;
 }
 
-kernel::CRTreeElement* AnnotationsTreeWrapper::createElement(const std::string& name, bool isGroup)
-{
-    kernel::CRAnnotation* element = isGroup ? new kernel::CRAnnotation() : new kernel::CRAnnotationLeaf();
-    if (kernel::ITStringAttribute* elementName = kernel::getName(element))
-        elementName->setValue(name);
-    return element;
-}
-
 KRVStandardStructurePropertiesDialog* AnnotationsTreeWrapper::createPropertiesDialog()
 {
     auto* item = dynamic_cast<AnnotationsTreeItem*>(m_widget->currentItem());
@@ -117,6 +126,7 @@ KRVStandardStructurePropertiesDialog* AnnotationsTreeWrapper::createPropertiesDi
         return nullptr;
     auto* dialog = new AnnotationsPropertiesDialog();
     dialog->setCaseRecord(m_caseRecord);
+    dialog->setCaseLayer(m_caseLayer);
     dialog->setItem(item);
     QTreeWidget* tree = m_widget;
     connect(dialog, &AnnotationsPropertiesDialog::annotationTreeUpdateNeeded, tree, [tree] { tree->repaint(); });
@@ -145,17 +155,17 @@ void AnnotationsTreeWrapper::createActors(const AnnotationsData& data, Annotatio
 
 void AnnotationsTreeWrapper::setCaseLayer(krv::CaseLayer* layer)
 {
-    for (const QMetaObject::Connection& connection : m_layerConnections)
+    for (const QMetaObject::Connection& connection : m_annotationConnections)
         disconnect(connection);
-    m_layerConnections.clear();
-    m_caseLayer = layer;
+    m_annotationConnections.clear();
+    KRVStandardTreeWrapper::setCaseLayer(layer);
     if (!layer)
         return;
-    m_layerConnections << connect(layer, &krv::CaseLayer::annotationAdded, this,
+    m_annotationConnections << connect(layer, &krv::CaseLayer::annotationAdded, this,
                                   &AnnotationsTreeWrapper::showAddedAnnotation);
-    m_layerConnections << connect(layer, &krv::CaseLayer::annotationChanged, this,
+    m_annotationConnections << connect(layer, &krv::CaseLayer::annotationChanged, this,
                                   &AnnotationsTreeWrapper::showChangedAnnotation);
-    m_layerConnections << connect(layer, &krv::CaseLayer::annotationsRecoloured, this,
+    m_annotationConnections << connect(layer, &krv::CaseLayer::annotationsRecoloured, this,
                                   &AnnotationsTreeWrapper::showRecoloured);
 }
 
@@ -260,7 +270,7 @@ void AnnotationsTreeWrapper::clearEntries(bool verify)
     if (verify && !confirmClearEntries())
         return;
     m_widget->clearSelection();
-    removeAllActors();
+    // Each top row's actors go as the layer drops its entry.
     KRVStandardTreeWrapper::clearEntries(false);
 }
 

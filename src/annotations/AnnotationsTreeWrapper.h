@@ -26,7 +26,8 @@ class CaseLayer;
 // that viewport. Annotations are never created empty: they come from the
 // tools as records and from annotation files, and the case layer makes
 // their leaves; the rows follow its annotationAdded, annotationChanged and
-// annotationsRecoloured.
+// annotationsRecoloured. Groups, moves, removals, names and the rows' edits
+// of visibility, colour and transparency are the layer's operations too.
 class AnnotationsTreeWrapper : public KRVStandardTreeWrapper {
     Q_OBJECT
 public:
@@ -34,19 +35,17 @@ public:
 
     void setResourceManager(KRV_ResourceManager* manager) { m_resources = manager; }
     // The window's case layer (not owned), which makes and changes the
-    // annotation leaves; without one nothing is imported.
-    void setCaseLayer(krv::CaseLayer* layer);
-    krv::CaseLayer* caseLayer() const { return m_caseLayer; }
+    // annotations; without one nothing is imported or edited.
+    void setCaseLayer(krv::CaseLayer* layer) override;
     KRV_ResourceManager* resourceManager() const { return m_resources; }
 
-    void deleteItem(QTreeWidgetItem* item) override;
     QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const std::string& name) override;
     QTreeWidgetItem* createGroup(QTreeWidgetItem* parent, const std::string& proposedName) override;
-    kernel::CRTreeElement* rootElement() override;
+    int recordTree() const override;
     KRVStandardTreeItem* newTreeItem() override;
     KRVStandardTreeItem* buildItem(kernel::CRTreeElement* element, QTreeWidgetItem* parent) override;
-    kernel::CRTreeElement* createElement(const std::string& name, bool isGroup) override;
     std::string defaultName() override { return "annotation"; }
+    void editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value) override;
     KRVStandardStructurePropertiesDialog* createPropertiesDialog() override;
 
     // Replaces the item's actors by those the record asks for.
@@ -82,6 +81,10 @@ public slots:
     void exportItem() override;
     void focusItem() override;
 
+protected:
+    void dropRow(KRVStandardTreeItem* item) override;
+    void refreshRow(KRVStandardTreeItem* item) override;
+
 private:
     // The case layer's changes reach the rows of the record the tree shows.
     void showAddedAnnotation(kernel::CRAnnotationLeaf* leaf);
@@ -90,6 +93,5 @@ private:
     // Whether the element is in the annotation tree the rows show.
     bool shown(kernel::CRTreeElement* element);
 
-    krv::CaseLayer* m_caseLayer = nullptr;
-    QList<QMetaObject::Connection> m_layerConnections;
+    QList<QMetaObject::Connection> m_annotationConnections;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -31,6 +33,7 @@ class CRAnnotationLeaf;
 class CRSegmentedStructure;
 class CRTreeElement;
 class ITListDataContainer;
+class MedicalCaseRecord;
 }  // namespace kernel
 namespace vorl {
 class DatasetWorldEmbedding;
@@ -53,6 +56,10 @@ struct VolumeSource;
 // "AnnotationRoot" tree, their pictures and colours are made and changed
 // here too (a tool's result, an annotation file's import); the annotation
 // rows follow annotationAdded, annotationChanged and annotationsRecoloured.
+// The side bar's trees of the record ("AnnotationRoot", "DatasetRoot") are
+// edited here too (new groups, moves, removals, names, an annotation's
+// properties); their rows follow treeEntryAdded, treeEntryMoved,
+// treeEntryRemoved and treeEntryChanged.
 // Materials, the shown dataset and case-wide runs are no tool results of
 // the layer's: the window hands them to their owners.
 //
@@ -225,6 +232,57 @@ public:
     // compared, never read. annotationsRecoloured names the leaves coloured.
     void recolourAnnotations(const StructureColoring& coloring);
 
+    // --- The record's trees the side bar shows: their entries are groups and
+    // leaves in the order of their lists, as the rows show them.
+    enum RecordTree { AnnotationTree = 0, DatasetTree = 1 };
+    // The tree's root in the record; null without a record or for another tree.
+    static kernel::CRTreeElement* recordTreeRoot(kernel::MedicalCaseRecord* record, int tree);
+    // The root of the tree in the open case's record.
+    kernel::CRTreeElement* treeRoot(int tree) const;
+    // Whether the element is an entry of the tree (the root is none).
+    bool holdsEntry(int tree, const kernel::CRTreeElement* element) const;
+    // The name, or name_1, name_2, ... when an element of the tree has that key.
+    std::string uniqueEntryName(int tree, const std::string& name) const;
+    // A new group or leaf named uniqueEntryName(name), appended to where
+    // (a group), to where's group (a leaf) or to the root (null). Its key is
+    // the one the tree's kind gives it (an annotation a fresh one, a dataset
+    // its name). treeEntryAdded follows. Null when no case is open or where
+    // is no entry of the tree.
+    kernel::CRTreeElement* addTreeEntry(int tree, kernel::CRTreeElement* where, const std::string& name, bool group);
+    // The entry moves into group (null: the root) at index of its list
+    // counted without the entry (outside the list: the end). Refused for an
+    // element or group the tree does not hold and for a group moved into
+    // itself or below itself. treeEntryMoved follows.
+    QString moveTreeEntry(int tree, kernel::CRTreeElement* element, kernel::CRTreeElement* group, int index);
+    // The entry and everything below it leave the tree; treeEntryRemoved
+    // comes first, while the node is still there.
+    QString removeTreeEntry(int tree, kernel::CRTreeElement* element);
+    // Every entry leaves the tree, each top entry announced by treeEntryRemoved.
+    void clearTree(int tree);
+    // The entry's "Name"; its key stays. treeEntryChanged follows.
+    QString renameTreeEntry(int tree, kernel::CRTreeElement* element, const QString& name);
+    // A dataset leaf's shown dimensions and element type; empty texts stay
+    // as they are. treeEntryChanged follows a change.
+    QString setDatasetInfo(kernel::CRTreeElement* leaf, const QString& size, const QString& type);
+
+    // What an annotation's properties change; what is not given stays.
+    struct AnnotationProperties {
+        std::optional<QString> name;
+        // An invalid colour changes nothing.
+        std::optional<QColor> color;
+        std::optional<bool> visible;
+        std::optional<double> transparency;
+        // A leaf's caption ("AnnotationText").
+        std::optional<QString> text;
+        // A leaf's descriptions by language code.
+        QMap<QString, QString> descriptions;
+    };
+    // The annotation takes the properties; a group passes colour,
+    // visibility and transparency to every leaf below it (its name is its
+    // own). treeEntryChanged follows; a new caption also brings
+    // annotationChanged, for the actors that show it.
+    QString setAnnotationProperties(kernel::CRAnnotation* element, const AnnotationProperties& properties);
+
     // Why the list cannot be applied at all (no or an empty mask, a mesh
     // without points or with a non-finite placement); empty when it can.
     static QString checkResults(const QList<ToolResult>& results);
@@ -274,6 +332,17 @@ signals:
     void annotationChanged(kernel::CRAnnotationLeaf* leaf);
     // Leaves took new colours, in the order coloured.
     void annotationsRecoloured(const QList<kernel::CRAnnotationLeaf*>& leaves);
+    // An entry joined a tree of the record (addTreeEntry); its group's list
+    // holds it at its place.
+    void treeEntryAdded(int tree, kernel::CRTreeElement* element);
+    // An entry took its new place (moveTreeEntry).
+    void treeEntryMoved(int tree, kernel::CRTreeElement* element);
+    // An entry is about to leave its tree, with everything below it; its
+    // node is still there.
+    void treeEntryRemoved(int tree, kernel::CRTreeElement* element);
+    // An entry's name or properties changed (for a group also the leaves
+    // below it).
+    void treeEntryChanged(int tree, kernel::CRTreeElement* element);
     // A reload ended. dataset is the fresh volume, whose resource is in
     // place already; the old resource is removed once the receivers have
     // returned. Null when nothing was read (the old one stays).

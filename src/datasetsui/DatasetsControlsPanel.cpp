@@ -213,6 +213,11 @@ void DatasetsControlsPanel::createConnections()
     connect(m_head, &CategoryFrame::leftMBDoubleClicked, this, &DatasetsControlsPanel::requestExclusiveVisibility);
 }
 
+void DatasetsControlsPanel::setCaseLayer(krv::CaseLayer* layer)
+{
+    m_wrapper->setCaseLayer(layer);
+}
+
 void DatasetsControlsPanel::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
 {
     m_caseRecord = caseRecord;

@@ -12,6 +12,9 @@ class QToolButton;
 namespace kernel {
 class MedicalCaseRecord;
 }
+namespace krv {
+class CaseLayer;
+}
 namespace vorl {
 class ImageDataset;
 }
@@ -29,6 +32,9 @@ public:
 
     void createConnections();
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord);
+    // The case layer that changes the datasets tree (not owned); set before
+    // a record, whose empty tree it gives its first dataset.
+    void setCaseLayer(krv::CaseLayer* layer);
     void setDataset(const vorl::ImageDataset* dataset, const QString& name);
     bool is2DVisible() const;
     bool is3DVisible() const;

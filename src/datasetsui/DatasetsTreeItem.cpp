@@ -52,11 +52,11 @@ void DatasetsTreeItem::setData(int column, int role, const QVariant& value)
     auto* element = dynamic_cast<kernel::CRDataset*>(this->element());
     const bool nameWrite = column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole);
     const bool leafWrite = (column == 1 || column == 2) && role == Qt::DisplayRole && element && !element->isGroup();
+    // The element's values change through the tree's wrapper; the row
+    // shows them when the record says so.
     if (element && (nameWrite || leafWrite)) {
-        const QString text = value.toString();
-        if (kernel::ITStringAttribute* attribute = columnAttribute(element, column))
-            attribute->setValue(text.toUtf8().toStdString());
-        KRVStandardTreeItem::setData(column, Qt::ToolTipRole, toolTipPrefix(column) + text);
+        requestEdit(column, role, value);
+        return;
     }
     KRVStandardTreeItem::setData(column, role, value);
 }

@@ -4,9 +4,8 @@
 #include "datasetsui/DatasetsTreeItem.h"
 #include "datasetsui/DatasetsTreeWidget.h"
 
+#include "caselayer/CaseLayer.h"
 #include "dataset/ImageDataset.h"
-#include "kernel/CRDataset.h"
-#include "kernel/CRDatasetLeaf.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
@@ -24,33 +23,23 @@ void DatasetsTreeWrapper::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
         return;
     auto* list = rootElement() ? kernel::getTreeElementList(rootElement()) : nullptr;
     kernel::ITListDataContainer* entries = list ? list->getEntries() : nullptr;
-    if (entries && entries->getChildCount() == 0) {
-        clearEntries(false);
-        addNamed(nullptr, "Dataset 1", false);
-    }
-}
-
-QTreeWidgetItem* DatasetsTreeWrapper::addNamed(QTreeWidgetItem* parent, const std::string& name, bool group)
-{
-    KRVStandardTreeItem* item = addElement(parent, name, group);
-    if (item && !name.empty())
-        item->setData(0, Qt::DisplayRole, QString::fromStdString(name));
-    return item;
+    if (entries && entries->getChildCount() == 0)
+        addElement(nullptr, "Dataset 1", false);
 }
 
 QTreeWidgetItem* DatasetsTreeWrapper::createItem(QTreeWidgetItem* parent, const std::string& name)
 {
-    return addNamed(parent, name.empty() ? std::string("Dataset 1") : name, false);
+    return addElement(parent, name.empty() ? std::string("Dataset 1") : name, false);
 }
 
 QTreeWidgetItem* DatasetsTreeWrapper::createGroup(QTreeWidgetItem* parent, const std::string& name)
 {
-    return addNamed(parent, name.empty() ? std::string("Dataset Group") : name, true);
+    return addElement(parent, name.empty() ? std::string("Dataset Group") : name, true);
 }
 
-kernel::CRTreeElement* DatasetsTreeWrapper::rootElement()
+int DatasetsTreeWrapper::recordTree() const
 {
-    return m_caseRecord ? kernel::getDatasetRoot(m_caseRecord) : nullptr;
+    return krv::CaseLayer::DatasetTree;
 }
 
 KRVStandardTreeItem* DatasetsTreeWrapper::newTreeItem()
@@ -58,12 +47,13 @@ KRVStandardTreeItem* DatasetsTreeWrapper::newTreeItem()
     return new DatasetsTreeItem(0);
 }
 
-kernel::CRTreeElement* DatasetsTreeWrapper::createElement(const std::string& name, bool isGroup)
+void DatasetsTreeWrapper::editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value)
 {
-    kernel::CRDataset* element = isGroup ? new kernel::CRDataset(name) : new kernel::CRDatasetLeaf(name);
-    if (kernel::ITStringAttribute* elementName = kernel::getName(element))
-        elementName->setValue(name);
-    return element;
+    if ((column != 1 && column != 2) || role != Qt::DisplayRole)
+        return KRVStandardTreeWrapper::editItem(item, column, role, value);
+    if (m_caseLayer && item)
+        m_caseLayer->setDatasetInfo(item->element(), column == 1 ? value.toString() : QString(),
+                                    column == 2 ? value.toString() : QString());
 }
 
 KRVStandardStructurePropertiesDialog* DatasetsTreeWrapper::createPropertiesDialog()

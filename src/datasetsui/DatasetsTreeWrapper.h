@@ -10,9 +10,10 @@ class ImageDataset;
 }
 
 // Keeps the datasets tree and the case record's "DatasetRoot" in step. It
-// renames datasets itself and turns everything else (new, import, export,
-// properties, DICOM collection) into requests. A project without any
-// dataset element gets the leaf "Dataset 1" at once.
+// has the case layer rename datasets and write their shown dimensions and
+// type, and turns everything else (new, import, export, properties, DICOM
+// collection) into requests. A project without any dataset element gets
+// the leaf "Dataset 1" at once, made by the layer.
 class DatasetsTreeWrapper : public KRVStandardTreeWrapper {
     Q_OBJECT
 public:
@@ -21,14 +22,15 @@ public:
     void setCaseRecord(kernel::MedicalCaseRecord* caseRecord) override;
     QTreeWidgetItem* createItem(QTreeWidgetItem* parent, const std::string& name) override;
     QTreeWidgetItem* createGroup(QTreeWidgetItem* parent, const std::string& name) override;
-    kernel::CRTreeElement* rootElement() override;
+    int recordTree() const override;
     KRVStandardTreeItem* newTreeItem() override;
-    kernel::CRTreeElement* createElement(const std::string& name, bool isGroup) override;
     std::string defaultName() override { return "dataset"; }
     KRVStandardStructurePropertiesDialog* createPropertiesDialog() override;
+    void editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value) override;
 
     // Name into column 0 unless empty; "X x Y x Z" and the type word into
-    // columns 1 and 2 when a dataset is given.
+    // columns 1 and 2 when a dataset is given: edits of the item's row, so
+    // its element changes through the layer.
     static void setDatasetInfo(QTreeWidgetItem* item, const vorl::ImageDataset* dataset, const QString& name);
 
 signals:
@@ -43,7 +45,4 @@ protected slots:
     void openLibrary() override { emit requestLibrary(); }
     void importItem() override { emit requestImport(); }
     void exportItem() override { emit requestExport(); }
-
-private:
-    QTreeWidgetItem* addNamed(QTreeWidgetItem* parent, const std::string& name, bool group);
 };

@@ -147,6 +147,7 @@ void MainWindow::createTreeModules()
     f.annotationControlsPanel->setCaseRecord(nullptr);
     f.annotationControlsPanel->setResourceManager(&m_resourceManager);
     f.annotationControlsPanel->setCaseLayer(m_caseLayer.get());
+    f.datasetsControlsPanel->setCaseLayer(m_caseLayer.get());
     f.annotationControlsPanel->createConnections();
     // Aligning a free plane starts from the views' current states; the
     // transition that animates to the new ones is connected to animateViews.

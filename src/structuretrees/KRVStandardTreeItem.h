@@ -24,6 +24,19 @@ public:
     }
     kernel::CRTreeElement* element() const { return m_element; }
 
+    // An edit of a value the element holds goes to the tree's wrapper as a
+    // request (KRVStandardTreeWidget::editRequested), never into the
+    // element; false outside a standard tree.
+    bool requestEdit(int column, int role, const QVariant& value);
+    // The row's own copy of a value, with no request.
+    void showData(int column, int role, const QVariant& value) { QTreeWidgetItem::setData(column, role, value); }
+    // Texts read again from the element, and the views told.
+    void refresh()
+    {
+        updateFromElement();
+        emitDataChanged();
+    }
+
 private:
     kernel::CRTreeElement* m_element = nullptr;
 };

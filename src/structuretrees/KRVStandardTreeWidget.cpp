@@ -174,17 +174,19 @@ bool KRVStandardTreeWidget::dropMimeData(QTreeWidgetItem* parent, int index, con
         const int oldRow = oldParent ? oldParent->indexOfChild(item) : indexOfTopLevelItem(item);
         if (oldParent == target && position >= oldRow)
             position = std::max(position - 1, 0);
-        if (oldParent)
-            oldParent->takeChild(oldRow);
-        else
-            takeTopLevelItem(oldRow);
-        if (target)
-            target->insertChild(std::min(position, target->childCount()), item);
-        else
-            insertTopLevelItem(std::min(position, topLevelItemCount()), item);
-        emit itemMoved(item, target, position);
+        emit moveRequested(item, target, position);
     }
     return true;
+}
+
+void KRVStandardTreeWidget::forgetItem(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* at = m_pendingCutItem; item && at; at = at->parent())
+        if (at == item) {
+            m_pendingCutItem = nullptr;
+            m_pendingCutPayload.reset();
+            return;
+        }
 }
 
 void KRVStandardTreeWidget::cutItem(const QModelIndex& index)

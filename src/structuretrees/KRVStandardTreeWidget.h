@@ -56,10 +56,17 @@ public:
     virtual void retranslate();
     virtual void createActions() {}
     virtual KRVStandardTreeItem* groupFor(QTreeWidgetItem* item) const;
+    // A row about to be deleted is no longer the pending cut.
+    void forgetItem(QTreeWidgetItem* item);
 
 signals:
     void executeTreeAction(int action);
-    void itemMoved(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
+    // A drop or paste asks to move item to index of parent's rows (null:
+    // the top level), counted without the item; the rows move only when
+    // the wrapper's record says so.
+    void moveRequested(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
+    // A row asks to change a value its element holds (KRVStandardTreeItem::requestEdit).
+    void editRequested(KRVStandardTreeItem* item, int column, int role, const QVariant& value);
 
 public slots:
     void emitLibrary() { emit executeTreeAction(ACTION_LIBRARY); }

@@ -4,12 +4,15 @@
 #include "structuretrees/KRVStandardTreeItem.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 
+#include "caselayer/CaseLayer.h"
 #include "kernel/CRTreeElement.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "widgets/KRV_MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,10 +22,25 @@ kernel::ITListDataContainer* entriesOf(kernel::InformationTreeNode* element)
     return list ? list->getEntries() : nullptr;
 }
 
-// The container an element sits in; null for a free element.
-kernel::ITListDataContainer* containerOf(kernel::InformationTreeNode* element)
+// The list an element sits in; null for a free element.
+kernel::ITListDataContainer* containerOf(kernel::InformationTreeAttribute* element)
 {
     return element ? dynamic_cast<kernel::ITListDataContainer*>(element->getParent()) : nullptr;
+}
+
+// The tree element whose list holds the element.
+kernel::CRTreeElement* groupOf(kernel::InformationTreeAttribute* element)
+{
+    for (kernel::InformationTreeAttribute* at = element ? element->getParent() : nullptr; at; at = at->getParent())
+        if (auto* group = dynamic_cast<kernel::CRTreeElement*>(at))
+            return group;
+    return nullptr;
+}
+
+kernel::CRTreeElement* elementOf(QTreeWidgetItem* item)
+{
+    auto* standard = dynamic_cast<KRVStandardTreeItem*>(item);
+    return standard ? standard->element() : nullptr;
 }
 
 }  // namespace
@@ -42,8 +60,29 @@ KRVStandardTreeWrapper::KRVStandardTreeWrapper(KRVStandardTreeWidget* widget, QO
     };
     connect(widget, &KRVStandardTreeWidget::executeTreeAction, this, &KRVStandardTreeWrapper::processTreeAction);
     connect(widget, &QTreeWidget::itemChanged, this, &KRVStandardTreeWrapper::reactToItemChange);
-    connect(widget, &KRVStandardTreeWidget::itemMoved, this, &KRVStandardTreeWrapper::rearrangeItemData);
-    connect(widget, &KRVStandardTreeWidget::itemMoved, this, &KRVStandardTreeWrapper::itemRearranged);
+    connect(widget, &KRVStandardTreeWidget::moveRequested, this, &KRVStandardTreeWrapper::rearrangeItemData);
+    connect(widget, &KRVStandardTreeWidget::editRequested, this, &KRVStandardTreeWrapper::editItem);
+}
+
+void KRVStandardTreeWrapper::setCaseLayer(krv::CaseLayer* layer)
+{
+    for (const QMetaObject::Connection& connection : m_layerConnections)
+        disconnect(connection);
+    m_layerConnections.clear();
+    m_caseLayer = layer;
+    if (!layer)
+        return;
+    m_layerConnections << connect(layer, &krv::CaseLayer::treeEntryAdded, this, &KRVStandardTreeWrapper::showAdded);
+    m_layerConnections << connect(layer, &krv::CaseLayer::treeEntryMoved, this, &KRVStandardTreeWrapper::showMoved);
+    m_layerConnections << connect(layer, &krv::CaseLayer::treeEntryRemoved, this,
+                                  &KRVStandardTreeWrapper::showRemoved);
+    m_layerConnections << connect(layer, &krv::CaseLayer::treeEntryChanged, this,
+                                  &KRVStandardTreeWrapper::showChanged);
+}
+
+kernel::CRTreeElement* KRVStandardTreeWrapper::rootElement() const
+{
+    return krv::CaseLayer::recordTreeRoot(m_caseRecord, recordTree());
 }
 
 void KRVStandardTreeWrapper::setCaseRecord(kernel::MedicalCaseRecord* caseRecord)
@@ -65,8 +104,8 @@ KRVStandardTreeItem* KRVStandardTreeWrapper::buildItem(kernel::CRTreeElement* el
     KRVStandardTreeItem* item = newTreeItem();
     item->setElement(element);
     kernel::ITStringAttribute* name = kernel::getName(element);
-    item->setData(m_widget->nameColumn(), Qt::DisplayRole,
-                  name ? QString::fromStdString(name->getValue()) : QString());
+    item->showData(m_widget->nameColumn(), Qt::DisplayRole,
+                   name ? QString::fromStdString(name->getValue()) : QString());
     if (parent)
         parent->addChild(item);
     else
@@ -77,12 +116,74 @@ KRVStandardTreeItem* KRVStandardTreeWrapper::buildItem(kernel::CRTreeElement* el
     return item;
 }
 
-void KRVStandardTreeWrapper::deleteItem(QTreeWidgetItem* item)
+KRVStandardTreeItem* KRVStandardTreeWrapper::rowOf(const kernel::CRTreeElement* element) const
 {
-    auto* standard = dynamic_cast<KRVStandardTreeItem*>(item);
-    kernel::CRTreeElement* element = standard ? standard->element() : nullptr;
-    if (kernel::ITListDataContainer* container = containerOf(element))
-        delete container->takeChild(element->getKey());
+    if (!element)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(m_widget); *it; ++it)
+        if (auto* item = dynamic_cast<KRVStandardTreeItem*>(*it); item && item->element() == element)
+            return item;
+    return nullptr;
+}
+
+bool KRVStandardTreeWrapper::placeRow(KRVStandardTreeItem* item, kernel::CRTreeElement* element)
+{
+    kernel::CRTreeElement* group = groupOf(element);
+    KRVStandardTreeItem* parent = group && group != rootElement() ? rowOf(group) : nullptr;
+    kernel::ITListDataContainer* container = containerOf(element);
+    if (!container || (group != rootElement() && !parent))
+        return false;
+    if (QTreeWidgetItem* old = item->parent())
+        old->removeChild(item);
+    else if (item->treeWidget())
+        m_widget->takeTopLevelItem(m_widget->indexOfTopLevelItem(item));
+    const int index = container->indexOf(element);
+    if (parent)
+        parent->insertChild(std::clamp(index, 0, parent->childCount()), item);
+    else
+        m_widget->insertTopLevelItem(std::clamp(index, 0, m_widget->topLevelItemCount()), item);
+    return true;
+}
+
+void KRVStandardTreeWrapper::showAdded(int tree, kernel::CRTreeElement* element)
+{
+    if (tree != recordTree() || !m_caseRecord)
+        return;
+    kernel::CRTreeElement* group = groupOf(element);
+    KRVStandardTreeItem* parent = group && group != rootElement() ? rowOf(group) : nullptr;
+    if (!group || (group != rootElement() && !parent))
+        return;
+    if (KRVStandardTreeItem* item = buildItem(element, parent))
+        placeRow(item, element);
+}
+
+void KRVStandardTreeWrapper::showMoved(int tree, kernel::CRTreeElement* element)
+{
+    KRVStandardTreeItem* item = tree == recordTree() ? rowOf(element) : nullptr;
+    if (item && placeRow(item, element))
+        emit itemRearranged();
+}
+
+void KRVStandardTreeWrapper::showRemoved(int tree, kernel::CRTreeElement* element)
+{
+    if (KRVStandardTreeItem* item = tree == recordTree() ? rowOf(element) : nullptr)
+        dropRow(item);
+}
+
+void KRVStandardTreeWrapper::showChanged(int tree, kernel::CRTreeElement* element)
+{
+    if (KRVStandardTreeItem* item = tree == recordTree() ? rowOf(element) : nullptr)
+        refreshRow(item);
+}
+
+void KRVStandardTreeWrapper::dropRow(KRVStandardTreeItem* item)
+{
+    m_widget->forgetItem(item);
+    for (QTreeWidgetItem* at = m_widget->currentItem(); at; at = at->parent())
+        if (at == item) {
+            m_widget->setCurrentItem(nullptr);
+            break;
+        }
     if (QTreeWidgetItem* parent = item->parent())
         parent->removeChild(item);
     else
@@ -90,97 +191,44 @@ void KRVStandardTreeWrapper::deleteItem(QTreeWidgetItem* item)
     delete item;
 }
 
-QTreeWidgetItem* KRVStandardTreeWrapper::createItem(QTreeWidgetItem* parent, const std::string&)
+void KRVStandardTreeWrapper::refreshRow(KRVStandardTreeItem* item)
 {
-    auto* item = new QTreeWidgetItem(0);
-    if (parent)
-        parent->addChild(item);
-    else
-        m_widget->addTopLevelItem(item);
-    return item;
+    kernel::ITStringAttribute* name = item->element() ? kernel::getName(item->element()) : nullptr;
+    item->showData(m_widget->nameColumn(), Qt::DisplayRole,
+                   name ? QString::fromStdString(name->getValue()) : QString());
+    item->refresh();
+}
+
+void KRVStandardTreeWrapper::deleteItem(QTreeWidgetItem* item)
+{
+    kernel::CRTreeElement* element = elementOf(item);
+    if (m_caseLayer && element)
+        m_caseLayer->removeTreeEntry(recordTree(), element);
+}
+
+QTreeWidgetItem* KRVStandardTreeWrapper::createItem(QTreeWidgetItem* parent, const std::string& name)
+{
+    return addElement(parent, name, false);
 }
 
 QTreeWidgetItem* KRVStandardTreeWrapper::createGroup(QTreeWidgetItem* parent, const std::string& name)
 {
-    return createItem(parent, name);
+    return addElement(parent, name, true);
 }
 
 KRVStandardTreeItem* KRVStandardTreeWrapper::addElement(QTreeWidgetItem* parent, const std::string& givenName,
                                                         bool group)
 {
-    const std::string name = uniqueName(givenName.empty() ? defaultName() : givenName);
-    kernel::CRTreeElement* element = createElement(name, group);
-    if (!element)
+    if (!m_caseLayer)
         return nullptr;
-    KRVStandardTreeItem* item = newTreeItem();
-    item->setElement(element);
-    auto* standardParent = dynamic_cast<KRVStandardTreeItem*>(parent);
-    QTreeWidgetItem* destination = nullptr;
-    if (standardParent && standardParent->isGroup())
-        destination = standardParent;
-    else if (standardParent)
-        destination = standardParent->parent();
-    auto* destinationItem = dynamic_cast<KRVStandardTreeItem*>(destination);
-    kernel::ITListDataContainer* entries =
-        entriesOf(destinationItem ? static_cast<kernel::InformationTreeNode*>(destinationItem->element())
-                                  : rootElement());
-    if (!entries || !entries->addChild(element)) {
-        delete element;
-        delete item;
-        return nullptr;
-    }
-    if (m_keyIndex)
-        gatherKeys(element);
-    if (destination)
-        destination->addChild(item);
-    else
-        m_widget->addTopLevelItem(item);
-    return item;
+    kernel::CRTreeElement* element =
+        m_caseLayer->addTreeEntry(recordTree(), elementOf(parent), givenName.empty() ? defaultName() : givenName, group);
+    return element ? rowOf(element) : nullptr;
 }
 
 std::string KRVStandardTreeWrapper::uniqueName(const std::string& name)
 {
-    std::string candidate = name;
-    auto isFree = [this](const std::string& key) {
-        return m_keyIndex ? m_keyIndex->count(key) == 0 : isNameFree(rootElement(), key);
-    };
-    for (int n = 1; !isFree(candidate); ++n)
-        candidate = name + "_" + std::to_string(n);
-    return candidate;
-}
-
-void KRVStandardTreeWrapper::beginManyAdditions()
-{
-    m_keyIndex = std::make_unique<std::unordered_set<std::string>>();
-    gatherKeys(rootElement());
-}
-
-void KRVStandardTreeWrapper::endManyAdditions()
-{
-    m_keyIndex.reset();
-}
-
-void KRVStandardTreeWrapper::gatherKeys(kernel::InformationTreeNode* element)
-{
-    if (!element)
-        return;
-    m_keyIndex->insert(element->getKey());
-    if (kernel::ITListDataContainer* entries = entriesOf(element))
-        for (int i = 0, n = int(entries->getChildCount()); i < n; ++i)
-            gatherKeys(dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(i)));
-}
-
-bool KRVStandardTreeWrapper::isNameFree(kernel::InformationTreeNode* element, const std::string& name)
-{
-    if (!element)
-        return true;
-    if (element->getKey() == name)
-        return false;
-    if (kernel::ITListDataContainer* entries = entriesOf(element))
-        for (int i = 0, n = int(entries->getChildCount()); i < n; ++i)
-            if (!isNameFree(dynamic_cast<kernel::InformationTreeNode*>(entries->childAt(i)), name))
-                return false;
-    return true;
+    return m_caseLayer ? m_caseLayer->uniqueEntryName(recordTree(), name) : name;
 }
 
 bool KRVStandardTreeWrapper::confirmClearEntries()
@@ -209,27 +257,24 @@ void KRVStandardTreeWrapper::processTreeAction(int action)
 
 void KRVStandardTreeWrapper::rearrangeItemData(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index)
 {
-    auto* standard = dynamic_cast<KRVStandardTreeItem*>(item);
-    kernel::CRTreeElement* element = standard ? standard->element() : nullptr;
-    kernel::ITListDataContainer* from = containerOf(element);
-    auto* parentItem = dynamic_cast<KRVStandardTreeItem*>(parent);
-    kernel::ITListDataContainer* to =
-        entriesOf(parentItem ? static_cast<kernel::InformationTreeNode*>(parentItem->element()) : rootElement());
-    if (!element || !from || !to)
-        return;
-    const std::string key = element->getKey();
-    from->takeChild(key);
-    to->insertChildAt(key, element, index);
+    kernel::CRTreeElement* element = elementOf(item);
+    if (m_caseLayer && element)
+        m_caseLayer->moveTreeEntry(recordTree(), element, elementOf(parent), index);
+}
+
+void KRVStandardTreeWrapper::editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value)
+{
+    const bool nameEdit = column == m_widget->nameColumn() && (role == Qt::DisplayRole || role == Qt::EditRole);
+    if (m_caseLayer && item && item->element() && nameEdit)
+        m_caseLayer->renameTreeEntry(recordTree(), item->element(), value.toString());
 }
 
 void KRVStandardTreeWrapper::clearEntries(bool verify)
 {
     if (verify && !confirmClearEntries())
         return;
-    if (auto* list = rootElement() ? kernel::getTreeElementList(rootElement()) : nullptr)
-        if (kernel::ITListDataContainer* entries = list->getEntries())
-            entries->reset();
-    m_widget->clear();
+    if (m_caseLayer)
+        m_caseLayer->clearTree(recordTree());
 }
 
 void KRVStandardTreeWrapper::createNewGroup()
@@ -250,7 +295,6 @@ void KRVStandardTreeWrapper::deleteCurrentItem()
     if (!askQuestion(tr("Do you want to delete the selected entry?"), tr("Delete selected entry")))
         return;
     deleteItem(item);
-    m_widget->setCurrentItem(nullptr);
 }
 
 void KRVStandardTreeWrapper::renameCurrentItem()

@@ -6,9 +6,12 @@
 #include "annotations/AnnotationsTreeWrapper.h"
 
 #include "actors/PointsActor.h"
+#include "caselayer/CaseLayer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "pictures/ImageListWidget.h"
+#include "resources/KRV_ResourceManager.h"
 #include "structuretrees/TransparencyLevelWidget.h"
+#include "support/RecordStoreOf.h"
 #include "widgets/ColorWidget.h"
 
 #include <QCheckBox>
@@ -34,6 +37,8 @@ struct Fixture {
         first = addLeaf(root, "first", "Distance", {{1, 0, 0, 1}}, {{255, 0, 0, 255}}, 0.9);
         first->getChild<kernel::ITStringAttribute>("AnnotationText")->setValue("caption");
         addLeaf(root, "second", "Path");
+        layer.setRecordStore(&store);
+        wrapper.setCaseLayer(&layer);
         wrapper.setCaseRecord(&record);
     }
     AnnotationsTreeItem* item(int i) { return dynamic_cast<AnnotationsTreeItem*>(widget.topLevelItem(i)); }
@@ -46,6 +51,9 @@ struct Fixture {
     kernel::MedicalCaseRecord record;
     CRAnnotation* root = nullptr;
     CRAnnotationLeaf* first = nullptr;
+    RecordStoreOf store{[this] { return &record; }};
+    KRV_ResourceManager resources{nullptr, nullptr};
+    krv::CaseLayer layer{&resources};
     AnnotationsTreeWidget widget;
     AnnotationsTreeWrapper wrapper{&widget};
 };

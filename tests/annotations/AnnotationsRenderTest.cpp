@@ -8,8 +8,11 @@
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
 
+#include "caselayer/CaseLayer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "resources/KRV_ResourceManager.h"
 #include "support/DisplayRequirement.h"
+#include "support/RecordStoreOf.h"
 #include "support/RenderedFrame.h"
 
 #include <vtkCamera.h>
@@ -68,12 +71,17 @@ struct RenderedViewport : AnnotationViewport {
 TEST(AnnotationsDrawn, UntickingOrThe2DToggleRemovesTheirPixelsFromTheRightViews)
 {
     VORL_NEEDS_DISPLAY(std::getenv("DISPLAY") != nullptr, "no X display");
+    kernel::MedicalCaseRecord record;
+    RecordStoreOf store{[&record] { return &record; }};
+    KRV_ResourceManager resources{nullptr, nullptr};
+    krv::CaseLayer layer{&resources};
+    layer.setRecordStore(&store);
     AnnotationControlsPanel panel;
+    panel.setCaseLayer(&layer);
     RenderedViewport views[4] = {RenderedViewport(1), RenderedViewport(1), RenderedViewport(1), RenderedViewport(2)};
     for (int i = 0; i < 4; ++i)
         panel.setViewportTarget(i, &views[i]);
     panel.createConnections();
-    kernel::MedicalCaseRecord record;
     CRAnnotation* root = kernel::getAnnotationRoot(&record);
     // Red on black: a distance in slice view 0 and the 3D view, a path in
     // slice view 1.

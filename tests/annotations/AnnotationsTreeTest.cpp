@@ -19,6 +19,7 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "structuretrees/KRVStandardTreeWidget.h"
 #include "structuretrees/TreeItemCreationInteraction.h"
 #include "support/HeldDataset.h"
 #include "support/RecordStoreOf.h"
@@ -27,8 +28,11 @@
 #include "AnnotationCaseRecord.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <vtkProp.h>
 
@@ -202,6 +206,173 @@ TEST(AnnotationsTree, GroupEditsReachEveryLeafBelowAndTheirActors)
     EXPECT_EQ(g->data(0, Qt::CheckStateRole).toInt(), Qt::Unchecked);
     tree.item(0, 0)->setData(1, Qt::EditRole, QStringLiteral("renamed"));
     EXPECT_EQ(kernel::getName(first)->getValue(), "renamed");
+}
+
+// Row names in tree order, "name(children)".
+QString rowOutline(QTreeWidgetItem* parent)
+{
+    QString text;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        auto* item = dynamic_cast<AnnotationsTreeItem*>(parent->child(i));
+        text += (i ? "," : "") + (item ? item->text(1) : QStringLiteral("?"));
+        if (item && item->isGroup())
+            text += "(" + rowOutline(item) + ")";
+    }
+    return text;
+}
+
+// The record's names in list order, as rowOutline writes the rows.
+QString recordOutline(CRAnnotation* group)
+{
+    QString text;
+    for (int i = 0, n = int(entries(group)->getChildCount()); i < n; ++i) {
+        auto* child = dynamic_cast<CRAnnotation*>(entries(group)->childAt(i));
+        text += (i ? "," : "") + QString::fromStdString(kernel::getName(child)->getValue());
+        if (child->isGroup())
+            text += "(" + recordOutline(child) + ")";
+    }
+    return text;
+}
+
+// The tree's own edits are the case layer's: made through it, rows follow
+// its signals alone (with its signals held back, a gesture changes the
+// record but no row), and a change the layer makes for anyone else reaches
+// the rows the same way.
+TEST(AnnotationsTree, GesturesReachTheRecordThroughTheLayerAndRowsFollowOnlyItsSignals)
+{
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* root = kernel::getAnnotationRoot(&record);
+    CRAnnotation* group = addGroup(root, "G");
+    CRAnnotationLeaf* a = addLeaf(group, "a", "Distance");
+    CRAnnotationLeaf* c = addLeaf(root, "c", "Distance");
+    Tree tree;
+    Views views(tree.wrapper);
+    tree.wrapper.setCaseRecord(&record);
+    QSignalSpy rearranged(&tree.wrapper, &KRVStandardTreeWrapper::itemRearranged);
+    QSignalSpy modified(&tree.wrapper, &KRVStandardTreeWrapper::itemPropertiesChanged);
+    const auto inStep = [&] { return rowOutline(tree.widget.invisibleRootItem()) == recordOutline(root); };
+
+    // Cut c, paste onto a: c goes to the front of G.
+    tree.wrapper.processTreeAction(KRVStandardTreeWidget::ACTION_CUT);  // nothing current: nothing cut
+    EXPECT_FALSE(tree.widget.hasCutItem());
+    tree.widget.setCurrentItem(tree.item(1));
+    tree.wrapper.processTreeAction(KRVStandardTreeWidget::ACTION_CUT);
+    tree.widget.setCurrentItem(tree.item(0, 0));
+    tree.wrapper.processTreeAction(KRVStandardTreeWidget::ACTION_PASTE);
+    EXPECT_EQ(recordOutline(root), "G(c,a)");
+    EXPECT_TRUE(inStep());
+    EXPECT_EQ(rearranged.count(), 1);
+
+    // A rename typed into the row, and one by the layer for someone else.
+    tree.item(0, 1)->setData(1, Qt::EditRole, QStringLiteral("typed"));
+    EXPECT_EQ(kernel::getName(a)->getValue(), "typed");
+    EXPECT_GE(modified.count(), 1) << "the window's title shows the edit";
+    ASSERT_EQ(tree.layer.renameTreeEntry(krv::CaseLayer::AnnotationTree, group, "H"), "");
+    EXPECT_EQ(tree.item(0)->text(1), "H");
+
+    // Made and moved by the layer: the rows follow.
+    kernel::CRTreeElement* made = tree.layer.addTreeEntry(krv::CaseLayer::AnnotationTree, nullptr, "N", true);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(tree.layer.moveTreeEntry(krv::CaseLayer::AnnotationTree, a, made, 0), "");
+    EXPECT_EQ(recordOutline(root), "H(c),N(typed)");
+    EXPECT_TRUE(inStep());
+
+    // Removed: the row and its actors go.
+    const int shown = views.count();
+    tree.widget.setCurrentItem(tree.item(1, 0));
+    tree.wrapper.deleteCurrentItem();
+    EXPECT_EQ(recordOutline(root), "H(c),N()");
+    EXPECT_TRUE(inStep());
+    EXPECT_EQ(views.count(), shown - 4);
+    EXPECT_EQ(tree.widget.currentItem(), nullptr);
+
+    // The layer's signals held back: the record changes, the rows do not.
+    tree.layer.blockSignals(true);
+    std::unique_ptr<QMimeData> payload(tree.widget.mimeData({tree.item(0, 0)}));
+    tree.widget.dropMimeData(tree.item(1), 0, payload.get(), Qt::MoveAction);
+    tree.layer.blockSignals(false);
+    EXPECT_EQ(recordOutline(root), "H(),N(c)");
+    EXPECT_EQ(rowOutline(tree.widget.invisibleRootItem()), "H(c),N()");
+    EXPECT_EQ(tree.item(0, 0)->leaf(), c);
+}
+
+// The tree's Rename opens the name editor on a row, and what is typed
+// there becomes the record's name through the layer.
+TEST(AnnotationsTree, RenameOpensTheNameEditorAndTheTypedNameReachesTheRecord)
+{
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* group = addGroup(kernel::getAnnotationRoot(&record), "G");
+    Tree tree;
+    tree.wrapper.setCaseRecord(&record);
+    tree.widget.resize(300, 200);
+    tree.widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree.widget));
+    tree.widget.setCurrentItem(tree.item(0));
+    tree.widget.action(AnnotationsTreeWidget::Rename)->trigger();
+    auto* editor = tree.widget.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no name editor";
+    editor->setText(QStringLiteral("Findings"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(kernel::getName(group)->getValue(), "Findings");
+    EXPECT_EQ(tree.item(0)->text(1), "Findings");
+}
+
+// What the user declines, what the layer refuses and an edit without a
+// layer change neither the record nor the rows.
+TEST(AnnotationsTree, ADeclinedOrRefusedGestureChangesNothing)
+{
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* root = kernel::getAnnotationRoot(&record);
+    CRAnnotation* group = addGroup(root, "G");
+    CRAnnotation* inner = addGroup(group, "inner");
+    CRAnnotationLeaf* a = addLeaf(inner, "a", "Distance");
+    Tree tree;
+    Views views(tree.wrapper);
+    tree.wrapper.setCaseRecord(&record);
+    QSignalSpy modified(&tree.wrapper, &KRVStandardTreeWrapper::itemPropertiesChanged);
+    QSignalSpy rearranged(&tree.wrapper, &KRVStandardTreeWrapper::itemRearranged);
+    const QString before = recordOutline(root);
+    const int actors = views.count();
+    const auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(recordOutline(root), before);
+        EXPECT_EQ(rowOutline(tree.widget.invisibleRootItem()), before);
+        EXPECT_EQ(views.count(), actors);
+        EXPECT_EQ(modified.count(), 0);
+        EXPECT_EQ(rearranged.count(), 0);
+    };
+
+    tree.answer = false;
+    tree.widget.setCurrentItem(tree.item(0));
+    tree.wrapper.deleteCurrentItem();
+    tree.wrapper.clearEntries(true);
+    unchanged("declined");
+
+    // The group dropped into its own sub-group.
+    AnnotationsTreeItem* innerRow = dynamic_cast<AnnotationsTreeItem*>(tree.item(0)->child(0));
+    std::unique_ptr<QMimeData> payload(tree.widget.mimeData({tree.item(0)}));
+    tree.widget.dropMimeData(innerRow, 0, payload.get(), Qt::MoveAction);
+    ASSERT_EQ(tree.layer.moveTreeEntry(krv::CaseLayer::AnnotationTree, group, inner, 0).isEmpty(), false);
+    unchanged("into itself");
+
+    // A colour that is none, and an edit the layer's record does not hold.
+    auto* leafRow = dynamic_cast<AnnotationsTreeItem*>(innerRow->child(0));
+    leafRow->setData(2, Qt::DecorationRole, QStringLiteral("no colour"));
+    kernel::MedicalCaseRecord other;
+    RecordStoreOf otherStore{[&other] { return &other; }};
+    tree.layer.setRecordStore(&otherStore);
+    leafRow->setData(1, Qt::EditRole, QStringLiteral("x"));
+    leafRow->setData(0, Qt::CheckStateRole, Qt::Unchecked);
+    tree.wrapper.deleteItem(leafRow);
+    tree.layer.setRecordStore(&tree.store);
+    // No layer at all: the tree only shows.
+    tree.wrapper.setCaseLayer(nullptr);
+    leafRow->setData(1, Qt::EditRole, QStringLiteral("x"));
+    tree.answer = true;
+    tree.wrapper.clearEntries(true);
+    unchanged("refused");
+    EXPECT_TRUE(a->getChild<kernel::ITBoolAttribute>("Visibility")->getValue());
+    EXPECT_EQ(a->getChild<kernel::ITVec4iAttribute>("Color")->getValue(), (std::array<int, 4>{{255, 0, 0, 255}}));
 }
 
 AnnotationsData toolRecord(AnnotationType type, std::array<bool, 4> viewports)

@@ -4,6 +4,8 @@
 
 #include "support/HeldDataset.h"
 
+#include "LayeredDatasetsPanel.h"
+
 #include "kernel/MedicalCaseRecord.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +38,10 @@ int inkIn(const QImage& image, const QRect& cell)
 // its size and type columns, the group row none.
 TEST(DatasetsPanelPicture, SizeAndTypeColumnsShowTheDatasetOnly)
 {
-    DatasetsControlsPanel panel;
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
     panel.createConnections();
-    kernel::MedicalCaseRecord record;
+    kernel::MedicalCaseRecord& record = shown.record;
     panel.setCaseRecord(&record);
     panel.treeWrapper()->createGroup(nullptr, "Follow-up series");
     vorl::test::HeldDataset volume(vorl::test::volume<unsigned short>(512, 384, 20));

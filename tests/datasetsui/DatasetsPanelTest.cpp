@@ -6,6 +6,8 @@
 
 #include "support/HeldDataset.h"
 
+#include "LayeredDatasetsPanel.h"
+
 #include "kernel/CRDataset.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMimeData>
 #include <QDir>
 #include <QFrame>
 #include <QSignalSpy>
@@ -23,6 +26,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -56,8 +60,9 @@ TEST(DatasetElementTypeName, NamesEveryTypeIdAndNullOutsideTheTable)
 
 TEST(DatasetsTree, AProjectWithoutDatasetsGetsDatasetOneOnceAndOthersKeepTheirs)
 {
-    DatasetsControlsPanel panel;
-    kernel::MedicalCaseRecord record;
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
+    kernel::MedicalCaseRecord& record = shown.record;
     panel.setCaseRecord(&record);
     ASSERT_EQ(rootEntries(record)->getChildCount(), 1u);
     auto* leaf = dynamic_cast<kernel::CRDatasetLeaf*>(rootEntries(record)->childAt(0));
@@ -76,8 +81,9 @@ TEST(DatasetsTree, AProjectWithoutDatasetsGetsDatasetOneOnceAndOthersKeepTheirs)
 
 TEST(DatasetsTree, DatasetInfoReachesTheLeafWhileGroupsKeepEmptyColumns)
 {
-    DatasetsControlsPanel panel;
-    kernel::MedicalCaseRecord record;
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
+    kernel::MedicalCaseRecord& record = shown.record;
     panel.setCaseRecord(&record);
     QTreeWidgetItem* group = panel.treeWrapper()->createGroup(nullptr, std::string());
     ASSERT_NE(group, nullptr);
@@ -118,11 +124,51 @@ TEST(DatasetsTree, DatasetInfoReachesTheLeafWhileGroupsKeepEmptyColumns)
     EXPECT_EQ(attribute(kernel::getName(static_cast<DatasetsTreeItem*>(second)->element())), "Head CT");
 }
 
+// The tree's edits are the case layer's; rows come and go with its
+// signals, also for a change made for someone else, and a refused edit
+// changes neither the record nor the row.
+TEST(DatasetsTree, EditsGoThroughTheLayerAndRowsFollowItsSignals)
+{
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
+    kernel::MedicalCaseRecord& record = shown.record;
+    panel.setCaseRecord(&record);
+    DatasetsTreeWidget* tree = panel.treeWidget();
+    kernel::CRTreeElement* group = shown.layer.addTreeEntry(krv::CaseLayer::DatasetTree, nullptr, "Series", true);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Series");
+
+    // Dragged into the group: the record and the rows alike.
+    std::unique_ptr<QMimeData> payload(tree->mimeData({tree->topLevelItem(0)}));
+    tree->dropMimeData(tree->topLevelItem(1), 0, payload.get(), Qt::MoveAction);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(rootEntries(record)->getChildCount(), 1u);
+    EXPECT_EQ(kernel::getTreeElementList(group)->getEntries()->getChildCount(), 1u);
+
+    QTreeWidgetItem* leafRow = tree->topLevelItem(0)->child(0);
+    auto* leaf = static_cast<DatasetsTreeItem*>(leafRow)->element();
+    kernel::MedicalCaseRecord other;
+    RecordStoreOf otherStore{[&other] { return &other; }};
+    shown.layer.setRecordStore(&otherStore);
+    leafRow->setData(0, Qt::EditRole, QStringLiteral("Refused"));
+    leafRow->setData(1, Qt::DisplayRole, QStringLiteral("1 x 1 x 1"));
+    EXPECT_EQ(attribute(kernel::getName(leaf)), "Dataset 1");
+    EXPECT_EQ(leafRow->text(0), "Dataset 1");
+    EXPECT_TRUE(leafRow->text(1).isEmpty());
+    shown.layer.setRecordStore(&shown.store);
+
+    ASSERT_EQ(shown.layer.removeTreeEntry(krv::CaseLayer::DatasetTree, group), "");
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+}
+
 TEST(DatasetsTree, ActionsFollowTheCurrentItemAndOnlyRequest)
 {
-    DatasetsControlsPanel panel;
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
     panel.createConnections();
-    kernel::MedicalCaseRecord record;
+    kernel::MedicalCaseRecord& record = shown.record;
     panel.setCaseRecord(&record);
     QTreeWidgetItem* group = panel.treeWrapper()->createGroup(nullptr, "Series");
     DatasetsTreeWidget* tree = panel.treeWidget();

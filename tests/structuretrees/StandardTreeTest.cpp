@@ -23,12 +23,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "caselayer/CaseLayer.h"
 #include "kernel/CRDataset.h"
 #include "kernel/CRDatasetLeaf.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
+#include "resources/KRV_ResourceManager.h"
+#include "support/RecordStoreOf.h"
 
 #include <random>
 
@@ -36,25 +39,19 @@ using namespace structuretest;
 
 namespace {
 
+// A wrapper over the record's datasets tree, whose elements the case
+// layer makes.
 class TestWrapper : public KRVStandardTreeWrapper {
 public:
-    TestWrapper(KRVStandardTreeWidget* w, kernel::MedicalCaseRecord* record)
-        : KRVStandardTreeWrapper(w), m_record(record)
+    TestWrapper(KRVStandardTreeWidget* w, kernel::MedicalCaseRecord* record, krv::CaseLayer* layer)
+        : KRVStandardTreeWrapper(w)
     {
+        setCaseLayer(layer);
+        setCaseRecord(record);
     }
-    kernel::CRTreeElement* rootElement() override { return kernel::getDatasetRoot(m_record); }
+    int recordTree() const override { return krv::CaseLayer::DatasetTree; }
     KRVStandardTreeItem* newTreeItem() override { return new KRVStandardTreeItem; }
-    kernel::CRTreeElement* createElement(const std::string& name, bool group) override
-    {
-        kernel::CRTreeElement* e = group ? static_cast<kernel::CRTreeElement*>(new kernel::CRDataset(name))
-                                         : new kernel::CRDatasetLeaf(name);
-        kernel::getName(e)->setValue(name);
-        return e;
-    }
     KRVStandardStructurePropertiesDialog* createPropertiesDialog() override { return nullptr; }
-
-private:
-    kernel::MedicalCaseRecord* m_record;
 };
 
 // Group G (a, b, c) and a top-level leaf d.
@@ -62,6 +59,7 @@ class StandardTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        layer.setRecordStore(&store);
         tree.addColumn(KRVStandardTreeWidget::COLUMN_VISIBILITY, QHeaderView::Fixed, 20);
         tree.addColumn(KRVStandardTreeWidget::COLUMN_NAME, QHeaderView::Stretch, -1);
         tree.addColumn(KRVStandardTreeWidget::COLUMN_OPACITY, QHeaderView::Fixed, 52);
@@ -92,8 +90,11 @@ protected:
 
     QApplication& app = application();
     kernel::MedicalCaseRecord record;
+    RecordStoreOf store{[this] { return &record; }};
+    KRV_ResourceManager resources{nullptr, nullptr};
+    krv::CaseLayer layer{&resources};
     KRVStandardTreeWidget tree;
-    TestWrapper wrapper{&tree, &record};
+    TestWrapper wrapper{&tree, &record, &layer};
     KRVStandardTreeItem *g = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
 };
 
@@ -368,8 +369,8 @@ TEST(StructurePropertiesDialog, LinkTemplatesPagesAndExtraRows)
 
 }  // namespace
 
-// Many additions in a row look keys up in a set: the keys must come out as
-// one by one, whether the clash is at the top, in a group or in a new group.
+// Additions in a row: the keys come out unique across the whole tree,
+// whether the clash is at the top, in a group or in a new group.
 TEST_F(StandardTreeTest, ManyAdditionsNameAsOneByOne)
 {
     struct Case {
@@ -382,7 +383,6 @@ TEST_F(StandardTreeTest, ManyAdditionsNameAsOneByOne)
         {"a", 1, false, "a_1"}, {"a", 0, false, "a_2"},   {"a_1", 0, false, "a_1_1"}, {"", 0, false, "item"},
         {"", 1, false, "item_1"}, {"G", 0, true, "G_1"},   {"G", 2, false, "G_2"},     {"d", 1, false, "d_1"},
     };
-    wrapper.beginManyAdditions();
     KRVStandardTreeItem* last = nullptr;
     for (const Case& c : cases) {
         QTreeWidgetItem* parent = c.parent == 0 ? nullptr : c.parent == 1 ? g : last;
@@ -391,7 +391,6 @@ TEST_F(StandardTreeTest, ManyAdditionsNameAsOneByOne)
         EXPECT_EQ(item->element()->getKey(), c.key) << c.name;
         last = item;
     }
-    wrapper.endManyAdditions();
     EXPECT_EQ(wrapper.uniqueName("a"), "a_3");
     EXPECT_EQ(wrapper.uniqueName("G_2"), "G_2_1");
 }
