@@ -203,6 +203,7 @@ void DatasetsControlsPanel::createConnections()
     connect(m_wrapper, &DatasetsTreeWrapper::requestImport, this, &DatasetsControlsPanel::requestImportDataset);
     connect(m_wrapper, &DatasetsTreeWrapper::requestExport, this, &DatasetsControlsPanel::requestExportDataset);
     connect(m_wrapper, &DatasetsTreeWrapper::requestNewItem, this, &DatasetsControlsPanel::requestNewDataset);
+    connect(m_wrapper, &DatasetsTreeWrapper::recordEdited, this, &DatasetsControlsPanel::caserecordModified);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &DatasetsControlsPanel::updateButtonStatus);
     // The current item can change without a selection change (a click on
     // the selected row toggles the selection off, setCurrentItem(nullptr)).

@@ -64,6 +64,8 @@ signals:
     void requestImportDataset();
     void requestProperties();
     void requestExportDataset();
+    // The user renamed or moved a dataset row: the record changed.
+    void caserecordModified();
 
 public slots:
     void retranslateUi();

@@ -185,6 +185,10 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     f.datasetsControlsPanel->createConnections();
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
+    // Not currentDatasetModified: that refreshes the dataset's row, which
+    // would come back here.
+    connect(f.datasetsControlsPanel, &DatasetsControlsPanel::caserecordModified, f.projectsPanel,
+            [this] { m_form->projectsPanel->setProjectModified(true); });
     createRightControlPanel();
     m_mainMenuBar = new krv::MainMenuBar(this);
     noteBuilt(m_mainMenuBar, "MainMenuBar");

@@ -258,15 +258,19 @@ void KRVStandardTreeWrapper::processTreeAction(int action)
 void KRVStandardTreeWrapper::rearrangeItemData(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index)
 {
     kernel::CRTreeElement* element = elementOf(item);
-    if (m_caseLayer && element)
-        m_caseLayer->moveTreeEntry(recordTree(), element, elementOf(parent), index);
+    if (m_caseLayer && element && m_caseLayer->moveTreeEntry(recordTree(), element, elementOf(parent), index).isEmpty())
+        emit recordEdited();
 }
 
 void KRVStandardTreeWrapper::editItem(KRVStandardTreeItem* item, int column, int role, const QVariant& value)
 {
     const bool nameEdit = column == m_widget->nameColumn() && (role == Qt::DisplayRole || role == Qt::EditRole);
-    if (m_caseLayer && item && item->element() && nameEdit)
-        m_caseLayer->renameTreeEntry(recordTree(), item->element(), value.toString());
+    if (!m_caseLayer || !item || !item->element() || !nameEdit)
+        return;
+    // An editor commits its text as EditRole; the rows refreshed from the
+    // record set DisplayRole.
+    if (m_caseLayer->renameTreeEntry(recordTree(), item->element(), value.toString()).isEmpty() && role == Qt::EditRole)
+        emit recordEdited();
 }
 
 void KRVStandardTreeWrapper::clearEntries(bool verify)

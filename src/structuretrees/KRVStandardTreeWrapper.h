@@ -73,6 +73,9 @@ signals:
     void itemRearranged();
     void itemDescriptionChanged();
     void itemPropertiesChanged();
+    // The layer took a name the user typed into a row or a row the user
+    // dragged or pasted; not sent for rows refreshed from the record.
+    void recordEdited();
 
 public slots:
     virtual void processTreeAction(int action);

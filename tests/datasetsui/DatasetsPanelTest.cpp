@@ -163,6 +163,35 @@ TEST(DatasetsTree, EditsGoThroughTheLayerAndRowsFollowItsSignals)
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 }
 
+// The user's rename or move of a dataset row changes the record, so the
+// project must be saved; the rows the window refreshes (the shown dataset,
+// its name) change nothing the user did.
+TEST(DatasetsTree, TheUsersEditsMarkTheRecordModifiedAndRefreshesDoNot)
+{
+    LayeredDatasetsPanel shown;
+    DatasetsControlsPanel& panel = shown.panel;
+    panel.createConnections();
+    panel.setCaseRecord(&shown.record);
+    QSignalSpy modified(&panel, &DatasetsControlsPanel::caserecordModified);
+    vorl::test::HeldDataset volume(vorl::test::volume<unsigned char>(4, 4, 4));
+    panel.setDataset(volume.get(), "Knee");
+    panel.updateDatasetName("Knee");
+    panel.updateDataset(volume.get());
+    shown.layer.addTreeEntry(krv::CaseLayer::DatasetTree, nullptr, "Series", true);
+    EXPECT_EQ(modified.count(), 0) << "refreshes and the layer's own changes are no edit of the user's";
+
+    DatasetsTreeWidget* tree = panel.treeWidget();
+    QTreeWidgetItem* row = tree->topLevelItem(0);
+    row->setData(0, Qt::EditRole, QStringLiteral("Knee left"));
+    EXPECT_EQ(attribute(kernel::getName(static_cast<DatasetsTreeItem*>(row)->element())), "Knee left");
+    EXPECT_EQ(modified.count(), 1) << "a rename";
+
+    std::unique_ptr<QMimeData> payload(tree->mimeData({row}));
+    tree->dropMimeData(tree->topLevelItem(1), 0, payload.get(), Qt::MoveAction);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(modified.count(), 2) << "a move";
+}
+
 TEST(DatasetsTree, ActionsFollowTheCurrentItemAndOnlyRequest)
 {
     LayeredDatasetsPanel shown;
