@@ -3,8 +3,9 @@
 // - 3D median, kernel 5, of a 256^3 int16 volume, against vtkImageMedian3D
 //   (equal away from the border, where VTK's clipped windows may differ;
 //   checked before timing);
-// - data flip of a 512^3 int16 volume along x, y and z (numpy's np.flip
-//   copy is timed by bench/casemods_vs_scipy_numpy.py on the same volume);
+// - data flip of a 512^3 int16 volume along x, y and z on one thread, into
+//   a volume made before (numpy's np.copyto of np.flip into an array made
+//   before is timed by bench/casemods_vs_scipy_numpy.py on the same volume);
 // - Gaussian smoothing, kernel 5, of every XY slice of a 512^3 int16 volume
 //   through the smoothing tool's slice task, against a plain per-slice
 //   cv::GaussianBlur loop on the voxels in place (outputs equal, checked),

@@ -7,8 +7,11 @@ the outputs were found equal:
   against ours on one thread; equal away from the border (2 voxels), where
   scipy pads and we clip the window. vtkImageMedian3D against ours on 1 and 8
   threads, checked inside the benchmark program.
-- Data flip of 512^3 int16 along x, y, z: np.flip(a, axis).copy() against
-  ours on one thread.
+- Data flip of 512^3 int16 along x, y, z: np.copyto(out, np.flip(a, axis))
+  against ours, one thread each, both into a volume made before (as fast as
+  numpy got: slice assignment out[...] = a[::-1] ran at the same speed,
+  np.take with out= at half of it; np.flip(a, axis).copy() pays for a
+  fresh 256 MiB array in the timed part as well).
 - Gaussian, kernel 5, XY slices of 512^3 int16: the smoothing tool's slice
   task against a plain cv::GaussianBlur loop on 8 threads, checked inside the
   benchmark program.
@@ -90,18 +93,21 @@ def main():
     del small, theirs
 
     big = make_volume(512)
-    for axis, name in ((0, "x"), (1, "y"), (2, "z")):
+    # Our flip writes into a volume made before; so does numpy's.
+    flipped = np.empty_like(big)
+    for axis, name, bound in ((0, "x", 0.5), (1, "y", 0.8), (2, "z", 0.85)):
         ours = entry(f"BM_Flip/{axis}")
         numpy_axis = 2 - axis  # arrays are [z, y, x]
-        seconds, flipped = benchlib.timed(lambda: np.flip(big, numpy_axis).copy(), 3)
+        flipped.fill(0)
+        seconds, _ = benchlib.timed(lambda: np.copyto(flipped, np.flip(big, numpy_axis)), 3)
         if ours is not None and benchlib.checksum_agrees(ours, flipped):
-            ratio(f"flip/{name}", f"flip of 512^3 int16 along {name} vs np.flip(...).copy() (1 thread)",
-                  ours["seconds"], seconds, 1.0)
+            ratio(f"flip/{name}", f"flip of 512^3 int16 along {name} vs np.copyto(out, np.flip(...)) (1 thread each)",
+                  ours["seconds"], seconds, bound)
         else:
             if ours is not None:
                 print(f"flip {name}: outputs differ; no ratio")
-            differs(f"flip/{name}", 1.0)
-        del flipped
+            differs(f"flip/{name}", bound)
+    del flipped
     a, b = entry("BM_GaussianXY/8"), entry("BM_GaussianXY_OpenCvLoop/8")
     if a and b:
         ratio("gaussian_xy/8", "Gaussian 5 in XY of 512^3 int16 vs per-slice cv::GaussianBlur (8 threads)",

@@ -53,37 +53,92 @@ void copyBytes(unsigned char* to, const unsigned char* from, std::size_t bytes, 
     std::memcpy(to, from, bytes);
 }
 
+#if defined(__SSE2__)
+// The elements of one 16-byte vector in reverse order, for elements of
+// `size` bytes (SSE2 has no byte shuffle: bytes are reversed as 16-bit
+// words, then swapped inside each word).
+template <std::size_t size>
+__m128i reversed(__m128i v)
+{
+    if constexpr (size == 8) {
+        return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+    } else if constexpr (size == 4) {
+        return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    } else {
+        v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+        v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+        v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+        if constexpr (size == 1)
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        return v;
+    }
+}
+#endif
+
+// to[i] := from[n - 1 - i] for i in [0, n). The source is read forward
+// and the target filled from its end: filling the target forward from a
+// backward read ran at less than half the speed of a memcpy, this at about
+// its speed. With SSE2 and a power-of-two element size up to 8, 16 bytes at
+// a time, each target vector the mirrored source vector reversed, streamed
+// past the caches when asked.
+template <typename T>
+void reverseRow(T* __restrict to, const T* __restrict from, std::size_t n, bool streaming)
+{
+    T* w = to + n;
+#if defined(__SSE2__)
+    constexpr std::size_t size = sizeof(T);
+    if constexpr (size == 1 || size == 2 || size == 4 || size == 8) {
+        constexpr std::size_t lanes = 16 / size;
+        // Elements down to the last 16-byte boundary of the target (a vector
+        // of T starts at a multiple of its size, so one is reached).
+        std::size_t tail = reinterpret_cast<std::uintptr_t>(w) % 16 / size;
+        if (tail > n)
+            tail = n;
+        for (const T* end = w - tail; w != end;)
+            *--w = *from++;
+        const std::size_t blocks = (n - tail) / lanes;
+        for (std::size_t i = 0; i < blocks; ++i, from += lanes) {
+            w -= lanes;
+            const __m128i v = reversed<size>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+            if (streaming)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(w), v);
+            else
+                _mm_store_si128(reinterpret_cast<__m128i*>(w), v);
+        }
+    }
+#else
+    (void)streaming;
+#endif
+    while (w != to)
+        *--w = *from++;
+}
+
 // One target slice z of a reversal of voxels of type T.
 template <typename T>
 void reverseSlice(const unsigned char* in, unsigned char* out, const std::size_t dim[3], int axis, std::size_t z)
 {
-    using W = T;
     const std::size_t nx = dim[0], ny = dim[1], nz = dim[2];
     const std::size_t row = nx * sizeof(T), slice = row * ny;
+    const bool streaming = slice * nz >= streamingBytes;
     unsigned char* to = out + z * slice;
     if (axis == 2) {
-        const bool streaming = slice * nz >= streamingBytes;
         copyBytes(to, in + (nz - 1 - z) * slice, slice, streaming);
+    } else if (axis == 1) {
+        // Rows copied as they are; the source read forward, as along x.
+        const unsigned char* from = in + z * slice;
+        for (unsigned char* t = to + slice; t != to; from += row)
+            copyBytes(t -= row, from, row, streaming);
+    } else {
+        const T* from = reinterpret_cast<const T*>(in + z * slice);
+        T* w = reinterpret_cast<T*>(to);
+        for (std::size_t y = 0; y < ny; ++y, from += nx, w += nx)
+            reverseRow(w, from, nx, streaming);
+    }
 #if defined(__SSE2__)
-        // The streamed stores are ordered before the slice counts as done.
-        if (streaming)
-            _mm_sfence();
+    // The streamed stores are ordered before the slice counts as done.
+    if (streaming)
+        _mm_sfence();
 #endif
-        return;
-    }
-    const unsigned char* from = in + z * slice;
-    if (axis == 1) {
-        for (std::size_t y = 0; y < ny; ++y)
-            std::memcpy(to + y * row, from + (ny - 1 - y) * row, row);
-        return;
-    }
-    // Typed rows: the compiler turns the reversed copy into vector shuffles.
-    for (std::size_t y = 0; y < ny; ++y) {
-        W* __restrict w = reinterpret_cast<W*>(to + y * row);
-        const W* __restrict r = reinterpret_cast<const W*>(from + y * row) + (nx - 1);
-        for (std::size_t x = 0; x < nx; ++x)
-            w[x] = *(r - x);
-    }
 }
 
 void reverseBits(const std::vector<bool>& in, std::vector<bool>& out, const std::size_t dim[3], int axis)

@@ -1,8 +1,10 @@
 // Voxel reversal along each axis for every voxel type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "dataset/TImageDataset.h"
 #include "support/HeldDataset.h"
@@ -94,6 +96,48 @@ TEST(VoxelReversal, LargeVolumesAlongZEqualTheMirroredSlices)
     for (const Shape& s : {Shape{4099, 2049, 5, 1}, Shape{6007, 5987, 1, 1}, Shape{4099, 2049, 5, 2}})
         check(std::uint8_t(), s);
     check(std::int16_t(), Shape{2051, 2047, 5, 1});
+}
+
+// Along x and y, volumes from 32 MB on stream their rows: rows whose byte
+// counts are odd or no multiple of 16 end at every alignment, so each row
+// has a scalar part on both sides of its vectors. Each element size the
+// row reversal shuffles, and a split over threads.
+TEST(VoxelReversal, LargeVolumesAlongXAndYEqualTheMirroredRows)
+{
+    struct Shape {
+        std::size_t x, y, z;
+        unsigned threads;
+    };
+    const auto check = [](auto tag, const Shape& s) {
+        using T = decltype(tag);
+        HeldDataset source(vorl::test::volume<T>(s.x, s.y, s.z));
+        HeldDataset target(vorl::test::volume<T>(s.x, s.y, s.z));
+        auto& in = static_cast<vorl::TImageDataset<T, 3>*>(source.get())->blocks.front().voxels;
+        const auto& out = static_cast<vorl::TImageDataset<T, 3>*>(target.get())->blocks.front().voxels;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<T>(i * 2654435761u >> 5);
+        std::vector<T> mirrored(s.x);
+        for (int axis = 0; axis < 2; ++axis) {
+            SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes, " << s.x << "x" << s.y << "x" << s.z << ", axis "
+                                            << axis << ", " << s.threads << " threads");
+            ASSERT_TRUE(casemods::reverseVoxels(source.get(), target.get(), axis, s.threads));
+            for (std::size_t z = 0; z < s.z; ++z)
+                for (std::size_t y = 0; y < s.y; ++y) {
+                    const T* row = out.data() + s.x * (y + s.y * z);
+                    const T* from = in.data() + s.x * ((axis == 1 ? s.y - 1 - y : y) + s.y * z);
+                    if (axis == 0)
+                        std::reverse_copy(from, from + s.x, mirrored.begin());
+                    else
+                        std::copy(from, from + s.x, mirrored.begin());
+                    ASSERT_EQ(std::memcmp(row, mirrored.data(), s.x * sizeof(T)), 0) << "row " << y << " of slice " << z;
+                }
+        }
+    };
+    check(std::uint8_t(), Shape{4099, 2049, 5, 1});
+    check(std::uint8_t(), Shape{4099, 2049, 5, 3});
+    check(std::int16_t(), Shape{2051, 2047, 5, 1});
+    check(float(), Shape{1025, 2047, 5, 2});
+    check(double(), Shape{1001, 1003, 5, 1});
 }
 
 TEST(VoxelReversal, FloatBitsAndNaNsAreCopiedUnchanged)
