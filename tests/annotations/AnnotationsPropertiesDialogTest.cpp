@@ -1,5 +1,6 @@
 // The annotation properties dialog: stored values, Cancel after a preview,
-// renaming to a taken name, the caption row and the pictures' owner name.
+// renaming to a taken name, the caption row, the pictures' owner name and
+// the texts the English catalogue gives its keys.
 #include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <vtkProp.h>
@@ -145,6 +148,34 @@ TEST(AnnotationsProperties, KindNamesReadAsTheEnglishCatalogueShowsThem)
     };
     for (const auto& [kind, name] : names)
         EXPECT_EQ(AnnotationsTreeItem::kindName(kind), QString::fromUtf8(name)) << int(kind);
+    QCoreApplication::removeTranslator(&english);
+}
+
+// The pages and link buttons carry keys; with the English catalogue loaded the
+// user reads its texts, never a key.
+TEST(AnnotationsProperties, TabsAndLinkButtonsReadAsTheEnglishCatalogueShowsThem)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    Fixture f;
+    auto dialog = f.dialogFor(0);
+    ASSERT_NE(dialog, nullptr);
+    dialog->retranslate();
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    EXPECT_EQ(titles.join(" | ").toStdString(), "Display | Description");
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("descriptionLanguageLabel"))->text().toStdString(),
+              "Description Language: ");
+    const std::pair<const char*, const char*> tips[] = {
+        {"buttonLinkImage", "Add image URL template"}, {"buttonLinkSurfaceModel", "Add 3D model URL template"},
+        {"buttonLinkView", "Add foto URL template"},   {"buttonLink", "Add external URL template"}};
+    for (const auto& [button, tip] : tips)
+        EXPECT_EQ(dialog->findChild<QToolButton*>(QString::fromLatin1(button))->toolTip().toStdString(), tip)
+            << button;
     QCoreApplication::removeTranslator(&english);
 }
 

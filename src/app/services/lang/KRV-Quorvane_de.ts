@@ -2036,6 +2036,48 @@ Skalieren</translation>
         <source>#MaterialThresholdsTabLabel</source>
         <translation>Materialbereiche</translation>
     </message>
+    <message>
+        <source>#GeneralTabLabel</source>
+        <comment>General structure properties tab</comment>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>#DescriptionTabLabel</source>
+        <comment>Description editor tab</comment>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>#DESCRIPTION_LANGUAGE</source>
+        <translation>Description Language: </translation>
+    </message>
+    <message>
+        <source>#tooltipImage</source>
+        <translation>Add image URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipSegmentation</source>
+        <translation>Add segmentation URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipModel</source>
+        <translation>Add 3D model URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipProject</source>
+        <translation>Add project URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipFoto</source>
+        <translation>Add foto URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipAnnotation</source>
+        <translation>Add annotation URL template</translation>
+    </message>
+    <message>
+        <source>#tooltipLink</source>
+        <translation>Add external URL template</translation>
+    </message>
 </context>
 <context>
     <name>ConnectedComponentsHistogramWidget</name>
@@ -2299,6 +2341,89 @@ Skalieren</translation>
             <numerusform>Anzahl Markierungen: %n</numerusform>
             <numerusform>Anzahl Markierungen: %n</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>krv::MultimediaExportDialog</name>
+    <message>
+        <source>###MultimediaExportDialogTitle</source>
+        <translation>Export Multimedia</translation>
+    </message>
+    <message>
+        <source>###ButtonTextAccept</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>###ButtontextReject</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>###Failed to Create Directory</source>
+        <translation>Failed to Create Directory</translation>
+    </message>
+    <message>
+        <source>###Could not create subdirectory to save pictures.</source>
+        <translation>Could not create the subdirectory forthe picture export.</translation>
+    </message>
+    <message>
+        <source>###OverwritePermissionTitle</source>
+        <translation>Overwrite Multimedia Export</translation>
+    </message>
+    <message>
+        <source>###Do you want to overwrite %1?</source>
+        <translation>Do you want to overwrite "%1"?</translation>
+    </message>
+</context>
+<context>
+    <name>krv::SegmentationSeparationTool</name>
+    <message>
+        <source>###Error description: %1</source>
+        <translation>Error description: %1</translation>
+    </message>
+    <message>
+        <source>### Initial CCA failed</source>
+        <translation>Initial connected component analysis failed.</translation>
+    </message>
+    <message>
+        <source>###Too many components (%1).</source>
+        <translation>There are too many components (%1). Use another tool first, to reduce the number of components in this segmentation.</translation>
+    </message>
+    <message>
+        <source>###Identical local maxima</source>
+        <translation>Identical local maxima detected. Place the seed points somewhere else.</translation>
+    </message>
+    <message>
+        <source>###Invalid local maximum</source>
+        <translation>Invalid local maxima. Place the seed points somewhere else.</translation>
+    </message>
+    <message>
+        <source>###Too many output segmantations</source>
+        <translation>Too many resulting segmentations.</translation>
+    </message>
+    <message>
+        <source>###Only one result segmentation without undecided voxels</source>
+        <translation>Only one result segmentation without undecided voxels.</translation>
+    </message>
+    <message>
+        <source>###Only one result segmentation with undecided voxels</source>
+        <translation>Only one result segmentation with undecided voxels.</translation>
+    </message>
+    <message>
+        <source>###Segmentation A is parent of segmentation B</source>
+        <translation>Segmentation A is parent of segmentation B.</translation>
+    </message>
+    <message>
+        <source>###Segmentation B is parent of segmentation A</source>
+        <translation>Segmentation B is parent of segmentation A.</translation>
+    </message>
+    <message>
+        <source>###Not enough memory for the separation</source>
+        <translation>There is not enough memory for this separation. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>### Separation area</source>
+        <comment>Name of the separation tool output plane annotations</comment>
+        <translation>Separation area</translation>
     </message>
 </context>
 </TS>
