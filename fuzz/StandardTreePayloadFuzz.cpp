@@ -13,7 +13,6 @@
 #include <QSet>
 
 #include "caselayer/CaseLayer.h"
-#include "caselayer/CaseRecordStore.h"
 #include "kernel/CRTreeElement.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITList.h"
@@ -25,6 +24,7 @@
 #include "structuretrees/KRVStandardTreePayload.h"
 #include "structuretrees/KRVStandardTreeWidget.h"
 #include "structuretrees/KRVStandardTreeWrapper.h"
+#include "support/RecordStoreOf.h"
 
 namespace {
 
@@ -33,22 +33,6 @@ namespace {
     std::cerr << what << "\n";
     std::abort();
 }
-
-// The record the case layer edits.
-class Store : public krv::CaseRecordStore {
-public:
-    explicit Store(kernel::MedicalCaseRecord* r) : record(r) {}
-    kernel::MedicalCaseRecord* caseRecord() const override { return record; }
-    void resetCaseRecord() override {}
-    void startCaseRecord(const QString&, const QString&) override {}
-    void assignResourceId(int, const QString&) override {}
-    void deleteCaseRecord() override {}
-    std::unique_ptr<kernel::MedicalCaseRecord> replaceCaseRecord(std::unique_ptr<kernel::MedicalCaseRecord>) override
-    {
-        return nullptr;
-    }
-    kernel::MedicalCaseRecord* record;
-};
 
 // The datasets tree of the record, changed through the layer.
 class Wrapper : public KRVStandardTreeWrapper {
@@ -102,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Groups G1 (a, G2 (b)) and leaf c; each input starts from this tree.
     kernel::MedicalCaseRecord record;
-    Store store(&record);
+    RecordStoreOf store{[&record] { return &record; }};
     KRV_ResourceManager resources(nullptr, nullptr);
     krv::CaseLayer layer(&resources);
     layer.setRecordStore(&store);
