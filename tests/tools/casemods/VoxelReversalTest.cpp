@@ -68,34 +68,52 @@ TEST(VoxelReversal, EveryTypeAndAxisEqualsTheMirroredIndex)
     }
 }
 
+// A large source with scattered values and a target of its shape, for the
+// streamed flips.
+struct LargeFlipShape {
+    std::size_t x, y, z;
+    unsigned threads;
+};
+template <typename T>
+struct LargePair {
+    explicit LargePair(const LargeFlipShape& s)
+        : source(vorl::test::volume<T>(s.x, s.y, s.z)), target(vorl::test::volume<T>(s.x, s.y, s.z))
+    {
+        auto& in = static_cast<vorl::TImageDataset<T, 3>*>(source.get())->blocks.front().voxels;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<T>(i * 2654435761u >> 5);
+    }
+    static const auto& voxels(const HeldDataset& d)
+    {
+        return static_cast<const vorl::TImageDataset<T, 3>*>(d.get())->blocks.front().voxels;
+    }
+    HeldDataset source;
+    HeldDataset target;
+};
+
 // Volumes from 32 MB on are flipped along z with streaming stores: slices
 // whose byte counts are odd or no multiple of 16 start at every alignment,
 // so each slice's head and tail go around the aligned body. One slice, an
 // odd number of slices, and a split over threads.
 TEST(VoxelReversal, LargeVolumesAlongZEqualTheMirroredSlices)
 {
-    struct Shape {
-        std::size_t x, y, z;
-        unsigned threads;
-    };
-    const auto check = [](auto tag, const Shape& s) {
+    const auto check = [](auto tag, const LargeFlipShape& s) {
         using T = decltype(tag);
         SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes, " << s.x << "x" << s.y << "x" << s.z);
-        HeldDataset source(vorl::test::volume<T>(s.x, s.y, s.z));
-        HeldDataset target(vorl::test::volume<T>(s.x, s.y, s.z));
-        auto& in = static_cast<vorl::TImageDataset<T, 3>*>(source.get())->blocks.front().voxels;
-        const auto& out = static_cast<vorl::TImageDataset<T, 3>*>(target.get())->blocks.front().voxels;
-        for (std::size_t i = 0; i < in.size(); ++i)
-            in[i] = static_cast<T>(i * 2654435761u >> 5);
+        const LargePair<T> pair(s);
+        const HeldDataset& source = pair.source;
+        const HeldDataset& target = pair.target;
+        const auto& in = LargePair<T>::voxels(source);
+        const auto& out = LargePair<T>::voxels(target);
         ASSERT_TRUE(casemods::reverseVoxels(source.get(), target.get(), 2, s.threads));
         const std::size_t slice = s.x * s.y;
         for (std::size_t z = 0; z < s.z; ++z)
             ASSERT_EQ(std::memcmp(out.data() + z * slice, in.data() + (s.z - 1 - z) * slice, slice * sizeof(T)), 0)
                 << "slice " << z;
     };
-    for (const Shape& s : {Shape{4099, 2049, 5, 1}, Shape{6007, 5987, 1, 1}, Shape{4099, 2049, 5, 2}})
+    for (const LargeFlipShape& s : {LargeFlipShape{4099, 2049, 5, 1}, LargeFlipShape{6007, 5987, 1, 1}, LargeFlipShape{4099, 2049, 5, 2}})
         check(std::uint8_t(), s);
-    check(std::int16_t(), Shape{2051, 2047, 5, 1});
+    check(std::int16_t(), LargeFlipShape{2051, 2047, 5, 1});
 }
 
 // Along x and y, volumes from 32 MB on stream their rows: rows whose byte
@@ -104,18 +122,13 @@ TEST(VoxelReversal, LargeVolumesAlongZEqualTheMirroredSlices)
 // row reversal shuffles, and a split over threads.
 TEST(VoxelReversal, LargeVolumesAlongXAndYEqualTheMirroredRows)
 {
-    struct Shape {
-        std::size_t x, y, z;
-        unsigned threads;
-    };
-    const auto check = [](auto tag, const Shape& s) {
+    const auto check = [](auto tag, const LargeFlipShape& s) {
         using T = decltype(tag);
-        HeldDataset source(vorl::test::volume<T>(s.x, s.y, s.z));
-        HeldDataset target(vorl::test::volume<T>(s.x, s.y, s.z));
-        auto& in = static_cast<vorl::TImageDataset<T, 3>*>(source.get())->blocks.front().voxels;
-        const auto& out = static_cast<vorl::TImageDataset<T, 3>*>(target.get())->blocks.front().voxels;
-        for (std::size_t i = 0; i < in.size(); ++i)
-            in[i] = static_cast<T>(i * 2654435761u >> 5);
+        const LargePair<T> pair(s);
+        const HeldDataset& source = pair.source;
+        const HeldDataset& target = pair.target;
+        const auto& in = LargePair<T>::voxels(source);
+        const auto& out = LargePair<T>::voxels(target);
         std::vector<T> mirrored(s.x);
         for (int axis = 0; axis < 2; ++axis) {
             SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes, " << s.x << "x" << s.y << "x" << s.z << ", axis "
@@ -133,11 +146,11 @@ TEST(VoxelReversal, LargeVolumesAlongXAndYEqualTheMirroredRows)
                 }
         }
     };
-    check(std::uint8_t(), Shape{4099, 2049, 5, 1});
-    check(std::uint8_t(), Shape{4099, 2049, 5, 3});
-    check(std::int16_t(), Shape{2051, 2047, 5, 1});
-    check(float(), Shape{1025, 2047, 5, 2});
-    check(double(), Shape{1001, 1003, 5, 1});
+    check(std::uint8_t(), LargeFlipShape{4099, 2049, 5, 1});
+    check(std::uint8_t(), LargeFlipShape{4099, 2049, 5, 3});
+    check(std::int16_t(), LargeFlipShape{2051, 2047, 5, 1});
+    check(float(), LargeFlipShape{1025, 2047, 5, 2});
+    check(double(), LargeFlipShape{1001, 1003, 5, 1});
 }
 
 TEST(VoxelReversal, FloatBitsAndNaNsAreCopiedUnchanged)
