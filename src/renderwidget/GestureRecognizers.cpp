@@ -334,11 +334,13 @@ QGestureRecognizer::Result WindowLevelGestureRecognizer::recognize(QGesture* sta
 }
 
 namespace {
-void restartTimer(TapAndHoldGesture* g)
+void restartTimer(TapAndHoldGesture* g, int interval = TapAndHoldGestureRecognizer::timeout)
 {
     if (g->timerId)
         g->killTimer(g->timerId);
-    g->timerId = g->startTimer(TapAndHoldGestureRecognizer::timeout, Qt::CoarseTimer);
+    g->timerId = g->startTimer(interval, Qt::CoarseTimer);
+    g->timerInterval = interval;
+    g->timerStarted.start();
 }
 }  // namespace
 
@@ -354,6 +356,8 @@ void TapAndHoldGestureRecognizer::reset(QGesture* gesture)
     if (g->timerId)
         g->killTimer(g->timerId);
     g->timerId = 0;
+    g->timerStarted.invalidate();
+    g->timerInterval = 0;
     g->position = QPointF();
     g->touchPointCount = 0;
     g->pressedByMouse = false;
@@ -365,6 +369,13 @@ QGestureRecognizer::Result TapAndHoldGestureRecognizer::recognize(QGesture* stat
 {
     auto* g = static_cast<TapAndHoldGesture*>(state);
     if (watched == g && event->type() == QEvent::Timer) {
+        // Fired late, the loop was busy (a press that took long to handle):
+        // the release may be queued already, so this is no proof of a hold.
+        if (g->timerId && g->timerStarted.isValid() &&
+            g->timerStarted.elapsed() > g->timerInterval + TapAndHoldGestureRecognizer::lateBy) {
+            restartTimer(g, TapAndHoldGestureRecognizer::graceAfterLate);
+            return MayBeGesture;
+        }
         if (g->timerId)
             g->killTimer(g->timerId);
         g->timerId = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QGesture>
 #include <QGestureRecognizer>
 #include <QPinchGesture>
@@ -100,6 +101,9 @@ public:
     using QGesture::QGesture;
     QPointF position;
     int timerId = 0;
+    // When the running timer was started, and for how long.
+    QElapsedTimer timerStarted;
+    int timerInterval = 0;
     int touchPointCount = 0;
     bool pressedByMouse = false;
     bool secondFinger = false;
@@ -109,6 +113,10 @@ class TapAndHoldGestureRecognizer : public QGestureRecognizer {
 public:
     static constexpr int timeout = 1000;
     static constexpr int tapRadius = 40;
+    // A timer that fires this much after its time was held up by a busy
+    // event loop; it then waits this long again for a release already queued.
+    static constexpr int lateBy = 100;
+    static constexpr int graceAfterLate = 150;
     ~TapAndHoldGestureRecognizer() override = default;
     QGesture* create(QObject* target) override;
     Result recognize(QGesture* gesture, QObject* watched, QEvent* event) override;

@@ -180,6 +180,41 @@ TEST(GestureRecognizers, ConflationWindowLevelAndTapAndHold)
     }
 }
 
+// A click whose press took longer than the hold to handle: the hold's
+// timer fires late, with the release still to come, and must not turn the
+// click into a hold (a Shift click would place a second point). A timer on
+// time still finishes the hold.
+TEST(GestureRecognizers, TapAndHoldHeldUpByABusyLoopWaitsForTheRelease)
+{
+    renderwidgettest::app();
+    QWidget target;
+    krv::TapAndHoldGestureRecognizer recognizer;
+    std::unique_ptr<QGesture> g(recognizer.create(&target));
+    auto* hold = static_cast<krv::TapAndHoldGesture*>(g.get());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ShiftModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
+                        Qt::ShiftModifier);
+
+    ASSERT_EQ(recognizer.recognize(g.get(), &target, &press), R::MayBeGesture);
+    QTest::qSleep(krv::TapAndHoldGestureRecognizer::timeout + 2 * krv::TapAndHoldGestureRecognizer::lateBy);
+    const int first = hold->timerId;
+    QTimerEvent late(first);
+    EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &late), R::MayBeGesture);
+    EXPECT_NE(hold->timerId, 0) << "no second wait for the release";
+    EXPECT_EQ(recognizer.recognize(g.get(), &target, &release), R::CancelGesture);
+
+    recognizer.reset(g.get());
+    ASSERT_EQ(recognizer.recognize(g.get(), &target, &press), R::MayBeGesture);
+    // Held through the second wait too, on time: a hold.
+    QTest::qSleep(krv::TapAndHoldGestureRecognizer::timeout + 2 * krv::TapAndHoldGestureRecognizer::lateBy);
+    QTimerEvent again(hold->timerId);
+    EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &again), R::MayBeGesture);
+    QTimerEvent onTime(hold->timerId);
+    EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &onTime), R::FinishGesture | R::ConsumeEventHint);
+    recognizer.reset(g.get());
+}
+
 TEST(GestureLogger, WritesOwnerOnlyLinesAndStopsAtItsCap)
 {
     renderwidgettest::app();
