@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-#include "export/OpenCascadeExporter.h"
+#include "export/cad/OpenCascadeExporter.h"
 #include "export/WavefrontObjWriter.h"
 
 #include <sys/resource.h>

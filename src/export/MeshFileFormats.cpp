@@ -7,8 +7,8 @@
 #include <vtkPolyData.h>
 
 #include "core/Progress.h"
+#include "export/CadFileModule.h"
 #include "export/MeshExportColor.h"
-#include "export/OpenCascadeExporter.h"
 #include "export/PlyExporter.h"
 #include "export/VrmlSceneWriter.h"
 #include "export/WavefrontObjWriter.h"
@@ -44,16 +44,12 @@ bool exportMeshFile(const QString& format, vtkPolyData* mesh, const QString& fil
         ok = writer.write();
         text = VtkErrorCodeTranslator::saveResultMessage(unsigned(ok ? 0 : 1), fileName, QStringLiteral("VRML"));
     } else if (word == QLatin1String("step") || word == QLatin1String("igs")) {
-        OpenCascadeExporter exporter;
-        exporter.setProgress(progress);
-        exporter.setFileName(path);
-        exporter.setPolyData(mesh);
-        const OpenCascadeExporterError result =
-            word == QLatin1String("step") ? exporter.exportStep() : exporter.exportIges();
-        ok = !result.failed();
-        text = result.message();
-        if (progress)
-            progress->report(1.0);
+        if (const cadfile::WriteFunction write = cadfile::writer(&text)) {
+            ok = write(word == QLatin1String("step") ? cadfile::Format::Step : cadfile::Format::Iges, path, mesh,
+                       progress, &text);
+            if (progress)
+                progress->report(1.0);
+        }
     } else {
         text = QCoreApplication::translate("krv::MeshExporter", "Unsupported file format '%1'").arg(format);
     }

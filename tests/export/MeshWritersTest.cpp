@@ -19,6 +19,8 @@
 
 #include <array>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include "ExportTestMeshes.h"
+#include "export/CadFileModule.h"
 #include "export/MeshExportColor.h"
 #include "export/MeshFileFormats.h"
 #include "export/PlyExporter.h"
@@ -170,6 +173,44 @@ TEST(MeshFileFormats, EachWordWritesItsFormatAndFailuresSayWhy)
     QString detail;
     EXPECT_FALSE(krv::exportMeshFile("xyz", sphere, QString::fromStdString(dir.file("m.xyz")), {}, nullptr, &detail));
     EXPECT_EQ(detail, QStringLiteral("Unsupported file format 'xyz'"));
+}
+
+namespace {
+// Whether a shared object whose name holds `part` is mapped in this process.
+bool mapped(const std::string& part)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+// Open CASCADE is loaded by the first STEP or IGES export, not with the
+// program: until then no library of it is in the process.
+TEST(MeshFileFormats, StepAndIgesLoadOpenCascadeOnFirstUse)
+{
+    if (!krv::cadfile::loaded()) {
+        EXPECT_FALSE(mapped("libTKernel")) << "Open CASCADE is loaded before any STEP or IGES export";
+        EXPECT_FALSE(mapped("libqvExportCad"));
+    }
+    vorl::test::TempDir dir;
+    auto sphere = exporttest::sphere();
+    for (const char* word : {"igs", "step"}) {
+        SCOPED_TRACE(word);
+        const QString file = QString::fromStdString(dir.file(std::string("m.") + word));
+        QString detail;
+        ASSERT_TRUE(krv::exportMeshFile(word, sphere, file, {}, nullptr, &detail)) << detail.toStdString();
+        EXPECT_EQ(detail, QStringLiteral("Export was successful."));
+        EXPECT_GT(vorl::test::readFile(file.toStdString()).size(), 1000u);
+    }
+    EXPECT_TRUE(krv::cadfile::loaded());
+    EXPECT_TRUE(mapped("libqvExportCad"));
+    EXPECT_TRUE(mapped("libTKernel"));
+    QString whyNot;
+    EXPECT_NE(krv::cadfile::writer(&whyNot), nullptr);
+    EXPECT_TRUE(whyNot.isEmpty());
 }
 
 // Size of the first file in the folder other than the target; -1 when none.

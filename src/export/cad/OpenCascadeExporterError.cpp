@@ -1,4 +1,4 @@
-#include "export/OpenCascadeExporterError.h"
+#include "export/cad/OpenCascadeExporterError.h"
 
 #include <QCoreApplication>
 

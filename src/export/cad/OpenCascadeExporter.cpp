@@ -1,4 +1,4 @@
-#include "export/OpenCascadeExporter.h"
+#include "export/cad/OpenCascadeExporter.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>

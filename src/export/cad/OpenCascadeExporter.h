@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/OpenCascadeExporterError.h"
+#include "export/cad/OpenCascadeExporterError.h"
 
 class TopoDS_Shape;
 class vtkPolyData;

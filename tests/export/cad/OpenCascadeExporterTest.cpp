@@ -1,4 +1,4 @@
-#include "export/OpenCascadeExporter.h"
+#include "export/cad/OpenCascadeExporter.h"
 
 #include <gtest/gtest.h>
 
