@@ -2039,44 +2039,44 @@ Skalieren</translation>
     <message>
         <source>#GeneralTabLabel</source>
         <comment>General structure properties tab</comment>
-        <translation>Display</translation>
+        <translation>Darstellung</translation>
     </message>
     <message>
         <source>#DescriptionTabLabel</source>
         <comment>Description editor tab</comment>
-        <translation>Description</translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <source>#DESCRIPTION_LANGUAGE</source>
-        <translation>Description Language: </translation>
+        <translation>Sprache der Beschreibung: </translation>
     </message>
     <message>
         <source>#tooltipImage</source>
-        <translation>Add image URL template</translation>
+        <translation>Vorlage für eine Bild-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipSegmentation</source>
-        <translation>Add segmentation URL template</translation>
+        <translation>Vorlage für eine Segmentierungs-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipModel</source>
-        <translation>Add 3D model URL template</translation>
+        <translation>Vorlage für eine 3D-Modell-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipProject</source>
-        <translation>Add project URL template</translation>
+        <translation>Vorlage für eine Projekt-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipFoto</source>
-        <translation>Add foto URL template</translation>
+        <translation>Vorlage für eine Foto-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipAnnotation</source>
-        <translation>Add annotation URL template</translation>
+        <translation>Vorlage für eine Anmerkungs-URL einfügen</translation>
     </message>
     <message>
         <source>#tooltipLink</source>
-        <translation>Add external URL template</translation>
+        <translation>Vorlage für eine externe URL einfügen</translation>
     </message>
 </context>
 <context>
@@ -2347,83 +2347,83 @@ Skalieren</translation>
     <name>krv::MultimediaExportDialog</name>
     <message>
         <source>###MultimediaExportDialogTitle</source>
-        <translation>Export Multimedia</translation>
+        <translation>Multimedia exportieren</translation>
     </message>
     <message>
         <source>###ButtonTextAccept</source>
-        <translation>Export</translation>
+        <translation>Exportieren</translation>
     </message>
     <message>
         <source>###ButtontextReject</source>
-        <translation>Cancel</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>###Failed to Create Directory</source>
-        <translation>Failed to Create Directory</translation>
+        <translation>Ordner konnte nicht angelegt werden</translation>
     </message>
     <message>
         <source>###Could not create subdirectory to save pictures.</source>
-        <translation>Could not create the subdirectory forthe picture export.</translation>
+        <translation>Der Unterordner für den Bildexport konnte nicht angelegt werden.</translation>
     </message>
     <message>
         <source>###OverwritePermissionTitle</source>
-        <translation>Overwrite Multimedia Export</translation>
+        <translation>Multimedia-Export überschreiben</translation>
     </message>
     <message>
         <source>###Do you want to overwrite %1?</source>
-        <translation>Do you want to overwrite "%1"?</translation>
+        <translation>Möchten Sie „%1“ überschreiben?</translation>
     </message>
 </context>
 <context>
     <name>krv::SegmentationSeparationTool</name>
     <message>
         <source>###Error description: %1</source>
-        <translation>Error description: %1</translation>
+        <translation>Fehlerbeschreibung: %1</translation>
     </message>
     <message>
         <source>### Initial CCA failed</source>
-        <translation>Initial connected component analysis failed.</translation>
+        <translation>Die anfängliche Zusammenhangsanalyse ist fehlgeschlagen.</translation>
     </message>
     <message>
         <source>###Too many components (%1).</source>
-        <translation>There are too many components (%1). Use another tool first, to reduce the number of components in this segmentation.</translation>
+        <translation>Es gibt zu viele Komponenten (%1). Verringern Sie die Zahl der Komponenten in dieser Segmentierung zuerst mit einem anderen Werkzeug.</translation>
     </message>
     <message>
         <source>###Identical local maxima</source>
-        <translation>Identical local maxima detected. Place the seed points somewhere else.</translation>
+        <translation>Gleiche lokale Maxima gefunden. Setzen Sie die Saatpunkte an eine andere Stelle.</translation>
     </message>
     <message>
         <source>###Invalid local maximum</source>
-        <translation>Invalid local maxima. Place the seed points somewhere else.</translation>
+        <translation>Ungültige lokale Maxima. Setzen Sie die Saatpunkte an eine andere Stelle.</translation>
     </message>
     <message>
         <source>###Too many output segmantations</source>
-        <translation>Too many resulting segmentations.</translation>
+        <translation>Zu viele Ergebnissegmentierungen.</translation>
     </message>
     <message>
         <source>###Only one result segmentation without undecided voxels</source>
-        <translation>Only one result segmentation without undecided voxels.</translation>
+        <translation>Nur eine Ergebnissegmentierung ohne unentschiedene Voxel.</translation>
     </message>
     <message>
         <source>###Only one result segmentation with undecided voxels</source>
-        <translation>Only one result segmentation with undecided voxels.</translation>
+        <translation>Nur eine Ergebnissegmentierung mit unentschiedenen Voxeln.</translation>
     </message>
     <message>
         <source>###Segmentation A is parent of segmentation B</source>
-        <translation>Segmentation A is parent of segmentation B.</translation>
+        <translation>Segmentierung A ist übergeordnet zu Segmentierung B.</translation>
     </message>
     <message>
         <source>###Segmentation B is parent of segmentation A</source>
-        <translation>Segmentation B is parent of segmentation A.</translation>
+        <translation>Segmentierung B ist übergeordnet zu Segmentierung A.</translation>
     </message>
     <message>
         <source>###Not enough memory for the separation</source>
-        <translation>There is not enough memory for this separation. Nothing was changed.</translation>
+        <translation>Für diese Trennung reicht der Speicher nicht. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <source>### Separation area</source>
         <comment>Name of the separation tool output plane annotations</comment>
-        <translation>Separation area</translation>
+        <translation>Trennbereich</translation>
     </message>
 </context>
 </TS>
