@@ -2426,4 +2426,11 @@ Skalieren</translation>
         <translation>Trennbereich</translation>
     </message>
 </context>
+<context>
+    <name>krv::MeshExporter</name>
+    <message>
+        <source>STEP and IGES export is not available: %1</source>
+        <translation>Der STEP- und IGES-Export steht nicht zur Verfügung: %1</translation>
+    </message>
+</context>
 </TS>
