@@ -46,6 +46,7 @@ void FeedbackManager::loadSettings()
 void FeedbackManager::initialize()
 {
     loadSettings();
+    m_initialized = true;
     if (m_surveyState == 1 || m_surveyState == 3 || (m_surveyState == 2 && m_answers.isEmpty()))
         return;
     m_tracker->start();

@@ -36,6 +36,9 @@ public:
     QDateTime reminderTime() const { return m_reminderTime; }
     UsageTimeTracker* tracker() const { return m_tracker.get(); }
     bool isSubmitting() const { return m_submitting; }
+    // Whether the settings were read (a while after construction): a close
+    // before that offers nothing.
+    bool isInitialized() const { return m_initialized; }
 
     // Seams: where the answers go (default: the deployment settings file) and
     // how the application ends (default: QCoreApplication::quit).
@@ -74,6 +77,7 @@ private:
     UsageTimeTracker::Timing m_timing;
     std::unique_ptr<UsageTimeTracker> m_tracker;
     int m_guiPhase = 0;
+    bool m_initialized = false;
     int m_surveyState = 0;
     QHash<QString, QVariant> m_answers;
     QDateTime m_reminderTime;

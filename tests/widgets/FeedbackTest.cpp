@@ -407,8 +407,9 @@ struct ManagerRun {
         manager.setServiceConfig(config);
         QObject::connect(&manager, &FeedbackManager::feedbackDialogShown, [this] { events << "shown"; });
         QObject::connect(&manager, &FeedbackManager::feedbackDialogHidden, [this] { events << "hidden"; });
-        // initialize() runs after the start delay; the tracker after its own.
-        QTest::qWait(50);
+        // initialize() runs after the start delay (the tracker after its
+        // own): every run starts from settings read, however late the timer.
+        EXPECT_TRUE(waitFor([this] { return manager.isInitialized(); })) << "the manager never read its settings";
     }
     bool waitForTracker()
     {
