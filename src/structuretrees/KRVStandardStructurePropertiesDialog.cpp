@@ -6,6 +6,7 @@
 
 #include "app/ProgramParts.h"
 #include "app/services/LocalizationControl.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/ColorWidget.h"
 
 #include <QCheckBox>
@@ -132,8 +133,13 @@ KRVStandardStructurePropertiesDialog::KRVStandardStructurePropertiesDialog(QWidg
         &KRVStandardStructurePropertiesDialog::insertViewLink,
         &KRVStandardStructurePropertiesDialog::insertImageLink,
         &KRVStandardStructurePropertiesDialog::insertLink};
+    // The style sheets picture none of these, so they carry their own.
+    using buttonpictures::Picture;
+    const Picture pictures[] = {Picture::Projects, Picture::ToMask, Picture::Annotation, Picture::ToModel,
+                                Picture::Camera,   Picture::Image,  Picture::Link};
     for (int i = 0; i < 7; ++i) {
         QToolButton* b = linkButton(editorPart, links[i]);
+        b->setIcon(buttonpictures::pictureOf(pictures[i]));
         linkGrid->addWidget(b, 1, i);
         connect(b, &QToolButton::clicked, this, inserts[i]);
     }

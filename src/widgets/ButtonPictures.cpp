@@ -146,6 +146,33 @@ void draw(QPainter& p, Picture kind)
         p.setBrush(ink);
         p.drawEllipse(QPointF(20, 19), 5, 5);
         break;
+    case Picture::Annotation: {
+        // A pin on its point, as annotations mark a place.
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(20, 9), 5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(20, 14), QPointF(20, 24));
+        p.drawLine(QPointF(15, 24), QPointF(25, 24));
+        break;
+    }
+    case Picture::Image: {
+        p.drawRect(QRectF(9, 5, 22, 18));
+        QPainterPath hills;
+        hills.moveTo(10, 22);
+        hills.lineTo(17, 13);
+        hills.lineTo(22, 18);
+        hills.lineTo(25, 15);
+        hills.lineTo(30, 22);
+        hills.closeSubpath();
+        p.fillPath(hills, ink);
+        p.drawEllipse(QPointF(25, 10), 2, 2);
+        break;
+    }
+    case Picture::Link:
+        // Two links of a chain, across each other.
+        p.drawRoundedRect(QRectF(8, 10, 14, 8), 4, 4);
+        p.drawRoundedRect(QRectF(18, 10, 14, 8), 4, 4);
+        break;
     }
 }
 

@@ -31,6 +31,10 @@ enum class Picture {
     Projects,
     Patient,
     Collection,
+    // The description editor's link templates.
+    Annotation,
+    Image,
+    Link,
 };
 
 QIcon pictureOf(Picture kind);

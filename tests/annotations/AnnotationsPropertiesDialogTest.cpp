@@ -16,6 +16,8 @@
 #include "widgets/ColorWidget.h"
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +28,8 @@
 #include <vtkProp.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "AnnotationCaseRecord.h"
 
@@ -176,6 +180,18 @@ TEST(AnnotationsProperties, TabsAndLinkButtonsReadAsTheEnglishCatalogueShowsThem
     for (const auto& [button, tip] : tips)
         EXPECT_EQ(dialog->findChild<QToolButton*>(QString::fromLatin1(button))->toolTip().toStdString(), tip)
             << button;
+    // No text and no picture from the style sheets: each link button shows a
+    // picture of its own, none the same as another's.
+    std::vector<QImage> pictures;
+    for (const char* name : {"buttonLinkProject", "buttonLinkSegmentation", "buttonLinkAnnotation",
+                             "buttonLinkSurfaceModel", "buttonLinkView", "buttonLinkImage", "buttonLink"}) {
+        const QIcon icon = dialog->findChild<QToolButton*>(QString::fromLatin1(name))->icon();
+        ASSERT_FALSE(icon.isNull()) << name << " shows a blank button";
+        const QImage picture = icon.pixmap(QSize(31, 21)).toImage();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << name << " looks like another link button";
+        pictures.push_back(picture);
+    }
     QCoreApplication::removeTranslator(&english);
 }
 
