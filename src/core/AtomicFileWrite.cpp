@@ -55,8 +55,26 @@ std::string resolveLink(const std::string& path)
 }
 
 // The writer's process id inside a temporary name, or -1.
-long writerOf(const std::string& fileName, const std::string& targetName)
+long writerOf(std::string fileName, const std::string& targetName)
 {
+    const auto endsWith = [](const std::string& text, const char* end) {
+        const std::size_t n = std::char_traits<char>::length(end);
+        return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+    };
+    // A writer that insists on its format's extension (VTK's PLY writer)
+    // fills "<temporary>.<extension>" beside the temporary; a killed one
+    // leaves that name behind, so it counts as the temporary's.
+    if (!endsWith(fileName, temporarySuffix)) {
+        const std::size_t dot = fileName.rfind('.');
+        if (dot != std::string::npos && dot > 0 && fileName.size() - dot >= 2 && fileName.size() - dot <= 9) {
+            const std::string stem = fileName.substr(0, dot);
+            const bool plain = fileName.find_first_not_of(
+                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", dot + 1) ==
+                               std::string::npos;
+            if (plain && endsWith(stem, temporarySuffix))
+                fileName = stem;
+        }
+    }
     const std::string prefix = "." + targetName + ".";
     const std::size_t suffixLength = std::char_traits<char>::length(temporarySuffix);
     if (fileName.size() <= prefix.size() + suffixLength ||

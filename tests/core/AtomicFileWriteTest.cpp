@@ -161,6 +161,9 @@ TEST(AtomicFileWrite, LinksStayLinksAndOnlyOwnTemporaryNamesMatch)
         {".a.tif.123-0.vorltmp", true},    {".a.tif.123-45.vorltmp", true}, {".a.tif.vorltmp", false},
         {".a.tif.x-0.vorltmp", false},     {".b.tif.123-0.vorltmp", false}, {"a.tif.123-0.vorltmp", false},
         {".a.tif.123-0-1.vorltmp", false}, {".a.tif.123-0.tmp", false},     {".a.tif.-0.vorltmp", false},
+        // A writer's own extension after the temporary name (VTK's PLY writer).
+        {".a.tif.123-0.vorltmp.ply", true}, {".a.tif.123-0.vorltmp.p-y", false}, {".a.tif.123-0.vorltmp.", false},
+        {".a.tif.123-0.vorltmp.toolongext", false}, {".a.tif.vorltmp.ply", false}, {".vorltmp.ply", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AtomicFileWrite::isTemporaryName(c.name, "a.tif"), c.matches) << c.name;

@@ -17,6 +17,7 @@
 #include <vtkUnsignedCharArray.h>
 #include <vtkVRMLImporter.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -213,15 +214,18 @@ TEST(MeshFileFormats, StepAndIgesLoadOpenCascadeOnFirstUse)
     EXPECT_TRUE(whyNot.isEmpty());
 }
 
-// Size of the first file in the folder other than the target; -1 when none.
+// Size of the largest file in the folder other than the target; -1 when
+// none. The largest: a writer may keep an empty placeholder beside the file
+// it fills (the PLY writer's own name), and the folder lists either first.
 long long temporarySize(const vorl::test::TempDir& dir, const std::string& target)
 {
+    long long largest = -1;
     for (const std::string& name : vorl::test::folderEntries(dir.path())) {
         struct stat info {};
         if (name != target && ::stat(dir.file(name).c_str(), &info) == 0)
-            return info.st_size;
+            largest = std::max<long long>(largest, info.st_size);
     }
-    return -1;
+    return largest;
 }
 
 TEST(MeshFileFormats, KilledMidWriteTheOldFileStaysWhole)
@@ -231,23 +235,37 @@ TEST(MeshFileFormats, KilledMidWriteTheOldFileStaysWhole)
     for (const char* word : {"obj", "ply", "wrl"}) {
         SCOPED_TRACE(word);
         const std::string name = std::string("m.") + word;
-        vorl::test::writeFile(dir.file(name), "saved before");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            krv::exportMeshFile(word, big, QString::fromStdString(dir.file(name)), {}, nullptr, nullptr);
-            ::_exit(0);
+        // A child that writes faster than the folder is watched ends before
+        // it can be stopped: such a try shows nothing, and another is made.
+        bool stoppedMidWrite = false;
+        for (int attempt = 0; attempt < 10 && !stoppedMidWrite; ++attempt) {
+            vorl::test::writeFile(dir.file(name), "saved before");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                krv::exportMeshFile(word, big, QString::fromStdString(dir.file(name)), {}, nullptr, nullptr);
+                ::_exit(0);
+            }
+            // Killed as soon as the new file has bytes beside the old one.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            int status = 0;
+            bool ended = false;
+            while (temporarySize(dir, name) <= 0 && std::chrono::steady_clock::now() < until &&
+                   !(ended = ::waitpid(child, &status, WNOHANG) == child))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (ended) {
+                // Written whole before it could be stopped: the new file.
+                EXPECT_NE(vorl::test::readFile(dir.file(name)), "saved before");
+                continue;
+            }
+            const bool midWrite = temporarySize(dir, name) > 0;
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(midWrite && WIFSIGNALED(status)) << "the child was stopped while it wrote";
+            stoppedMidWrite = true;
+            EXPECT_EQ(vorl::test::readFile(dir.file(name)), "saved before");
         }
-        // Killed as soon as the new file has bytes beside the old one.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (temporarySize(dir, name) <= 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const bool midWrite = temporarySize(dir, name) > 0;
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(midWrite && WIFSIGNALED(status)) << "the child was stopped while it wrote";
-        EXPECT_EQ(vorl::test::readFile(dir.file(name)), "saved before");
+        ASSERT_TRUE(stoppedMidWrite) << "no try caught the child in the middle of its write";
         // The next write of the same target clears what the killed one left.
         QString detail;
         EXPECT_TRUE(krv::exportMeshFile(word, exporttest::sphere(), QString::fromStdString(dir.file(name)), {},
