@@ -28,18 +28,14 @@ std::string modulePath()
 
 }  // namespace
 
-WriteFunction writer(QString* whyNot)
+WriteFunction writerFrom(const std::string& path, QString* whyNot)
 {
-    std::lock_guard<std::mutex> lock(guard);
-    if (found)
-        return found;
     const auto fail = [whyNot](const QString& reason) {
         if (whyNot)
             *whyNot = QCoreApplication::translate("krv::MeshExporter", "STEP and IGES export is not available: %1")
                           .arg(reason);
         return nullptr;
     };
-    const std::string path = modulePath();
     if (path.empty())
         return fail(QStringLiteral("the program's library folder is unknown"));
     // Kept open for the rest of the run: Open CASCADE keeps state of its own.
@@ -49,7 +45,14 @@ WriteFunction writer(QString* whyNot)
     void* entry = dlsym(module, entryName);
     if (!entry)
         return fail(QString::fromLocal8Bit(dlerror()));
-    found = reinterpret_cast<WriteFunction>(entry);
+    return reinterpret_cast<WriteFunction>(entry);
+}
+
+WriteFunction writer(QString* whyNot)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    if (!found)
+        found = writerFrom(modulePath(), whyNot);
     return found;
 }
 

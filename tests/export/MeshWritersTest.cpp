@@ -214,6 +214,23 @@ TEST(MeshFileFormats, StepAndIgesLoadOpenCascadeOnFirstUse)
     EXPECT_TRUE(whyNot.isEmpty());
 }
 
+// A module that is missing, or is no writer, refuses with the reason.
+TEST(MeshFileFormats, AWriterModuleThatCannotLoadSaysWhy)
+{
+    const std::string missing = "/nonexistent-folder/libqvExportCad.so";
+    const std::pair<std::string, const char*> cases[] = {{missing, "nonexistent-folder"},
+                                                         {"libc.so.6", "quorvaneWriteCadFile"},
+                                                         {"", "library folder is unknown"}};
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        QString whyNot;
+        EXPECT_EQ(krv::cadfile::writerFrom(path, &whyNot), nullptr);
+        EXPECT_TRUE(whyNot.startsWith(QStringLiteral("STEP and IGES export is not available: ")))
+            << whyNot.toStdString();
+        EXPECT_TRUE(whyNot.contains(QString::fromLatin1(reason))) << whyNot.toStdString();
+    }
+}
+
 // Size of the largest file in the folder other than the target; -1 when
 // none. The largest: a writer may keep an empty placeholder beside the file
 // it fills (the PLY writer's own name), and the folder lists either first.
