@@ -20,8 +20,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -393,7 +395,36 @@ void TreeWidgetWrapper::changeIndentation(const QModelIndex& index, bool grow)
     if (grow || !view->isExpanded(model->rootIndex()))
         for (TreeWidgetAttribute* attribute : m_attributes->all)
             attribute->applyResizeMode(view);
-    adjustColumnWidths();
+    fitColumnsSoon();
+}
+
+void TreeWidgetWrapper::fitColumnsSoon()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        adjustColumnWidths();
+    });
+}
+
+void TreeWidgetWrapper::scrollToSoon(TreeWidgetView* view, const QModelIndex& index)
+{
+    for (auto& pending : m_scrollPending)
+        if (pending.first == view) {
+            pending.second = index;
+            return;
+        }
+    const bool first = m_scrollPending.isEmpty();
+    m_scrollPending.append({view, index});
+    if (first)
+        QTimer::singleShot(0, this, [this] {
+            const auto pending = std::exchange(m_scrollPending, {});
+            for (const auto& p : pending)
+                if (p.first && p.second.isValid())
+                    p.first->scrollTo(p.second);
+        });
 }
 
 int TreeWidgetWrapper::deepestOpenLevel(const TreeWidgetView* view) const

@@ -6,7 +6,11 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QObject>
+#include <QPair>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 
@@ -210,6 +214,12 @@ private:
     int deepestOpenLevel(const TreeWidgetView* view) const;
     void applyIndentationLayout(TreeWidgetView* view);
     TreeWidgetView* viewOfItem(const TreeWidgetItem* item) const;
+    // The walks over every row (fitting the name and size columns, laying
+    // out the view to scroll to a row) run once per turn of the event loop,
+    // however many rows arrive or open in it: a tool that makes thousands of
+    // structures would otherwise walk the whole tree once per structure.
+    void fitColumnsSoon();
+    void scrollToSoon(TreeWidgetView* view, const QModelIndex& index);
 
     QMap<TreeWidgetModel*, TreeWidgetView*> m_modelViews;
     QMap<TreeWidgetView*, TreeWidgetColorDelegate*> m_colorDelegates;
@@ -233,4 +243,6 @@ private:
     QHash<TreeWidgetModel*, QHash<kernel::CRSegmentedStructure*, double>>* m_gatheredSizes = nullptr;
     QMap<TreeWidgetView*, int> m_batchDepth;        // nesting of open batches per view
     QMap<TreeWidgetView*, int> m_batchStartLevel;   // deepest open level when the batch began
+    bool m_fitPending = false;
+    QVector<QPair<QPointer<TreeWidgetView>, QPersistentModelIndex>> m_scrollPending;
 };

@@ -135,7 +135,7 @@ void TreeWidgetWrapper::revealNewItem(TreeWidgetModel* model, TreeWidgetItem* it
     if (view && item->parent() && item->parent() != model->rootItem())
         view->expand(model->indexOfItem(item->parent()));
     if (view)
-        view->scrollTo(model->indexOfItem(item));
+        scrollToSoon(view, model->indexOfItem(item));
 }
 
 TreeWidgetItem* TreeWidgetWrapper::addGroupItem(const QString& name, const QModelIndex& parent, const QColor& color)
@@ -151,7 +151,7 @@ TreeWidgetItem* TreeWidgetWrapper::addGroupItem(const QString& name, const QMode
     if (view && item->parent() && item->parent() != model->rootItem())
         view->expand(model->indexOfItem(item->parent()));
     if (view)
-        view->scrollTo(model->indexOfItem(item));
+        scrollToSoon(view, model->indexOfItem(item));
     return item;
 }
 
@@ -568,7 +568,7 @@ void TreeWidgetWrapper::updateItem(TreeWidgetItem* item)
         model->setOriginalStructureSize(stored->getValue(), structure);
         if (TreeWidgetView* view = viewForCategory(category))
             view->viewport()->update();
-        adjustColumnWidths();
+        fitColumnsSoon();
     }
 }
 
@@ -606,7 +606,7 @@ void TreeWidgetWrapper::applySize(kernel::CRSegmentedStructure* structure, qint6
         if (TreeWidgetView* view = viewForCategory(category))
             view->viewport()->update();
         // A longer count may need a wider column.
-        adjustColumnWidths();
+        fitColumnsSoon();
     }
 }
 

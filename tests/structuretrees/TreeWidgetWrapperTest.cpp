@@ -13,6 +13,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QItemDelegate>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -781,5 +783,46 @@ TEST_P(WholeTreeExpansionTest, FiveThousandStructuresExpandAndCollapseAllQuickly
 INSTANTIATE_TEST_SUITE_P(Layouts, WholeTreeExpansionTest,
                          ::testing::Values(WholeTreeLayout{50, false}, WholeTreeLayout{2500, false},
                                            WholeTreeLayout{50, true}));
+
+
+// Counts the cells it is asked to measure: the column fit and the view's
+// layout both ask every row's delegate.
+class CountingDelegate : public QItemDelegate {
+public:
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++asked;
+        return QItemDelegate::sizeHint(option, index);
+    }
+    mutable long asked = 0;
+};
+
+// Rows that arrive in one turn of the event loop, each opening a group of
+// its own (as a tool's many results do), are measured a few times in all,
+// not once per row that came before them; the newest row is still scrolled
+// to and the size column still fits, once the turn ends.
+TEST_F(TreeWidgetWrapperTest, ManyNewRowsInOneTurnWalkTheTreeOnceNotOncePerRow)
+{
+    CountingDelegate counting;
+    maskView.setItemDelegateForColumn(5, &counting);
+    maskView.resize(300, 400);
+    const int groups = 400;
+    TreeWidgetItem* lastGroup = nullptr;
+    for (int g = 0; g < groups; ++g) {
+        lastGroup = wrapper->addGroupItem(QStringLiteral("G%1").arg(g), masks->rootIndex(), Qt::black);
+        addBare(QStringLiteral("A%1").arg(g), indexOf(lastGroup));
+        addBare(QStringLiteral("B%1").arg(g), indexOf(lastGroup));
+    }
+    QCoreApplication::processEvents();
+    const long rows = 3 * groups;
+    EXPECT_LT(counting.asked, 20 * rows) << "rows measured per row added";
+    const QModelIndex newest = indexOf(lastGroup).model()->index(1, 0, indexOf(lastGroup));
+    ASSERT_TRUE(newest.isValid());
+    EXPECT_TRUE(maskView.isExpanded(indexOf(lastGroup)));
+    EXPECT_GT(maskView.verticalScrollBar()->value(), 0) << "scrolled down to the newest row";
+    EXPECT_TRUE(maskView.viewport()->rect().intersects(maskView.visualRect(newest)));
+    EXPECT_GE(maskView.columnWidth(5), 20);
+    maskView.setItemDelegateForColumn(5, nullptr);
+}
 
 }  // namespace
