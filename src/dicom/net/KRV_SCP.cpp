@@ -11,11 +11,14 @@
 #include <dcmtk/dcmnet/dul.h>
 #include <dcmtk/ofstd/ofstd.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/services/FunctionTrace.h"
 #include "core/ParallelFor.h"
@@ -30,11 +33,34 @@ namespace krv {
 struct KRV_SCP::Loop {
     std::mutex mutex;
     int socket = -1;
+    std::string host;  // the peer's address, without its port, while a socket is held
 };
 
 namespace {
 
 thread_local KRV_SCP::Loop* currentLoop = nullptr;
+
+// The address of the socket's peer, without its port ("" when unknown).
+std::string peerHost(int socket)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* in = reinterpret_cast<const sockaddr_in6*>(&address);
+        // An IPv4 peer on an IPv6 socket is the same host as on an IPv4 one.
+        if (IN6_IS_ADDR_V4MAPPED(&in->sin6_addr))
+            ::inet_ntop(AF_INET, &in->sin6_addr.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+    }
+    return text;
+}
 
 OFString trimmed(const OFString& text)
 {
@@ -207,12 +233,30 @@ void KRV_SCP::watchAcceptedSocket(int socket)
     Loop* loop = currentLoop;
     if (!loop)
         return;
+    const std::string host = peerHost(socket);
+    std::lock_guard<std::mutex> loopsLock(m_loopMutex);
+    unsigned held = 0;
+    if (!host.empty())
+        for (const std::unique_ptr<Loop>& other : m_loops) {
+            if (other.get() == loop)
+                continue;
+            std::lock_guard<std::mutex> otherLock(other->mutex);
+            held += other->socket >= 0 && other->host == host;
+        }
     std::lock_guard<std::mutex> lock(loop->mutex);
     if (loop->socket >= 0)
         ::close(loop->socket);
     loop->socket = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
-    if (m_stopRequested && loop->socket >= 0)
+    loop->host = host;
+    // Shut down, the association set-up fails at once and the loop goes
+    // back to the port.
+    const bool tooMany = held >= LoopsPerHost;
+    if ((m_stopRequested || tooMany) && loop->socket >= 0)
         ::shutdown(loop->socket, SHUT_RDWR);
+    if (tooMany && !m_stopRequested)
+        netLog(QStringLiteral("Error: connection refused: %1 already holds %2 connections")
+                   .arg(QString::fromStdString(host))
+                   .arg(held));
 }
 
 void KRV_SCP::forgetSocket(Loop& loop)
@@ -221,6 +265,7 @@ void KRV_SCP::forgetSocket(Loop& loop)
     if (loop.socket >= 0)
         ::close(loop.socket);
     loop.socket = -1;
+    loop.host.clear();
 }
 
 OFCondition KRV_SCP::openListenPort()

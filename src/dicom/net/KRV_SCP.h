@@ -35,11 +35,16 @@ using ReceivedFiles = OFMap<OFString, OFList<OFString>>;
 // shuts them down, so it ends within a turn of the loops whatever a peer
 // sends, and acceptAssociations() returns only once every loop has ended.
 // A peer that stalls the set-up (the TLS handshake included) is dropped
-// after the ACSE time-out.
+// after the ACSE time-out, and one host holds at most LoopsPerHost loops.
 class KRV_SCP : public DcmThreadSCP, public KRV_TLSParameters {
 public:
     // Loops that serve associations at the same time.
     static constexpr unsigned ServingLoops = 8;
+    // Loops that connections from one host may hold at once: a host that
+    // opens connections and stays silent holds at most half of them until
+    // the ACSE time-out, and every other host still finds a loop. A further
+    // connection from it is closed as soon as it is accepted.
+    static constexpr unsigned LoopsPerHost = ServingLoops / 2;
 
     KRV_SCP();
     ~KRV_SCP() override;

@@ -15,6 +15,7 @@
 
 #include "ModuleFixture.h"
 #include "RawStoreSender.h"
+#include "dicom/net/KRV_SCP.h"
 
 namespace {
 
@@ -201,6 +202,34 @@ TEST_F(HostileSender, ATricklingSenderHoldsNoStopAndASilentOneNoOtherSender)
         done = true;
         sender.join();
     }
+}
+
+// Connections from one host that never speak hold at most half the serving
+// loops: the ones past that are closed as soon as they are accepted, so
+// that every other host still finds a loop; once they go, the host is
+// served again.
+TEST_F(HostileSender, SilentConnectionsFromOneHostHoldAtMostHalfTheLoops)
+{
+    receiving();
+    const unsigned loops = krv::KRV_SCP::ServingLoops, perHost = krv::KRV_SCP::LoopsPerHost;
+    ASSERT_LT(perHost, loops);
+    std::vector<std::unique_ptr<RawStoreSender>> silent;
+    for (unsigned i = 0; i < loops; ++i) {
+        silent.push_back(std::make_unique<RawStoreSender>());
+        ASSERT_TRUE(silent.back()->connectTo(scpPort));
+    }
+    // Well within the ACSE time-out (5 s), which ends the ones held.
+    QThread::msleep(1000);
+    unsigned closed = 0;
+    for (const auto& s : silent)
+        closed += s->msUntilClosed(50) >= 0;
+    EXPECT_EQ(closed, loops - perHost) << "closed at once of " << loops << " silent connections";
+    EXPECT_FALSE(echoes()) << "the host already holds its share";
+    silent.clear();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(echoes());
+    EXPECT_LT(t.elapsed(), 3000);
 }
 
 TEST_F(HostileSender, ATlsHandshakeCutShortEndsWithinTheAcseTimeOutAndHoldsNoStop)
