@@ -8,9 +8,11 @@
 
 #include "mainwindow/RightControlPanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 using namespace road;
 
@@ -73,4 +75,38 @@ TEST(RoadNewUserToolPanels, ApplyAndCancelAreInViewWhenAToolOpensAndStayWhileIts
             }
             r.closeTool();
         }
+}
+
+// In English and in German, every tool button's label fits its button: Qt
+// cuts a line wider than the button in its middle ("Kompo…nten").
+TEST(RoadNewUserToolPanels, EveryToolButtonLabelFitsItsButtonInEitherLanguage)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    for (const krv::Language language : {krv::English, krv::German}) {
+        SCOPED_TRACE(language == krv::German ? "German" : "English");
+        AsTheProgramStarts program;
+        ASSERT_TRUE(program.language->setLanguage(language));
+        Road r;
+        ASSERT_TRUE(r.open(writeVolume(r.dir)));
+        int seen = 0;
+        // Each section opened in turn, its buttons laid out at their width.
+        for (QToolButton* header : r.window->findChildren<QToolButton*>(QStringLiteral("expandButton"))) {
+            if (!header->isVisible() || !header->isEnabled())
+                continue;
+            if (!header->defaultAction() || !header->defaultAction()->isChecked())
+                click(header);
+            r.settle(200);
+            for (QToolButton* b : r.window->findChildren<QToolButton*>()) {
+                if (b->property("ButtonType").toString() != QLatin1String("ToolButton") || !b->isVisible())
+                    continue;
+                ++seen;
+                // The style cuts each line wider than the button less its frame.
+                const int room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+                for (const QString& line : b->text().split(QLatin1Char('\n')))
+                    EXPECT_LE(b->fontMetrics().horizontalAdvance(line), room) << "cut: \"" << line.toStdString() << "\"";
+            }
+        }
+        keepScreen(r.window.get(), language == krv::German ? "t2-tool-buttons-de" : "t2-tool-buttons-en");
+        EXPECT_GE(seen, 10);
+    }
 }

@@ -998,7 +998,7 @@ wachstum</translation>
     <message>
         <source>Interactive Region Growing</source>
         <translation>Interaktives
-Bereichswachst.</translation>
+Wachstum</translation>
     </message>
     <message>
         <source>Morphological</source>
@@ -1007,8 +1007,8 @@ Operationen</translation>
     </message>
     <message>
         <source>CCA</source>
-        <translation>Komponenten
-/ Löcher</translation>
+        <translation>Kompon. /
+Löcher</translation>
     </message>
     <message>
         <source>XXXSeparate</source>
