@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 
@@ -108,6 +109,7 @@ TreeWidgetWrapper::TreeWidgetWrapper(const QList<TreeWidgetView*>& views, Struct
         connect(model, &TreeWidgetModel::itemPropertyChanged, this,
                 qOverload<TreeWidgetItem*>(&TreeWidgetWrapper::updateItem));
         connect(model, &TreeWidgetModel::collapseIndex, this, &TreeWidgetWrapper::collapseIndex);
+        view->installEventFilter(this);
         connect(view, &QTreeView::expanded, this, &TreeWidgetWrapper::incIndentationSize);
         connect(view, &QTreeView::collapsed, this, &TreeWidgetWrapper::decIndentationSize);
         connect(view, qOverload<int>(&TreeWidgetView::selectionChanged), this,
@@ -396,6 +398,16 @@ void TreeWidgetWrapper::changeIndentation(const QModelIndex& index, bool grow)
         for (TreeWidgetAttribute* attribute : m_attributes->all)
             attribute->applyResizeMode(view);
     fitColumnsSoon();
+}
+
+bool TreeWidgetWrapper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            fitColumnsSoon();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TreeWidgetWrapper::fitColumnsSoon()

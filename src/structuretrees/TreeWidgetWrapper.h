@@ -221,6 +221,13 @@ private:
     void fitColumnsSoon();
     void scrollToSoon(TreeWidgetView* view, const QModelIndex& index);
 
+protected:
+    // A view that grows or shrinks (a panel opened, the window resized)
+    // shares its new width between the name and the size again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+
     QMap<TreeWidgetModel*, TreeWidgetView*> m_modelViews;
     QMap<TreeWidgetView*, TreeWidgetColorDelegate*> m_colorDelegates;
     QMap<TreeWidgetView*, TreeWidgetCheckboxDelegate*> m_visibilityDelegates;

@@ -644,6 +644,32 @@ TEST_F(TreeWidgetWrapperTest, RefreshingManyStructuresAnnouncesEachOnceAndOnlyCh
     EXPECT_NE(indexOf(items[0]).siblingAtColumn(0).data(Qt::CheckStateRole).toString(), "0");
 }
 
+// A mask counted while its tree was narrow (its panel closed) shows its
+// whole size once the tree is wide: the columns are shared again whenever
+// the view's width changes.
+TEST_F(TreeWidgetWrapperTest, AWiderViewGivesTheSizeColumnItsRoomAgain)
+{
+    TreeWidgetItem* big = addMask("Big");
+    setDbId(big->structure()->getMask(), maskResource(64, 64, 64, 64 * 64 * 64));
+    maskView.resize(120, 200);
+    maskView.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&maskView));
+    wrapper->updateItem(big);
+    QCoreApplication::processEvents();
+    const int narrow = maskView.columnWidth(5);
+    maskView.resize(600, 200);
+    QCoreApplication::processEvents();
+    const int wide = maskView.columnWidth(5);
+    EXPECT_GT(wide, narrow) << "the size column kept its narrow width";
+    const int sizeText = maskView.itemDelegateForColumn(5)
+                             ->sizeHint(QStyleOptionViewItem(), indexOf(big).siblingAtColumn(5))
+                             .width();
+    EXPECT_GE(wide, std::min(sizeText, 600)) << "the size is cut";
+    wrapper->adjustColumnWidths();
+    EXPECT_EQ(maskView.columnWidth(5), wide) << "an explicit fit changes nothing more";
+    maskView.hide();
+}
+
 // A gigavoxel mask is counted while the GUI thread runs on; the count is
 // exact above 2^24, where a float would round it.
 TEST_F(TreeWidgetWrapperTest, LargeMasksAreCountedOffTheGuiThreadAsExactIntegers)
