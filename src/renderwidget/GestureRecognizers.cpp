@@ -342,6 +342,14 @@ void restartTimer(TapAndHoldGesture* g, int interval = TapAndHoldGestureRecogniz
     g->timerInterval = interval;
     g->timerStarted.start();
 }
+
+void startLoopProbe(TapAndHoldGesture* g)
+{
+    if (g->probeId)
+        g->killTimer(g->probeId);
+    g->probeId = g->startTimer(0);
+    g->loopFree.invalidate();
+}
 }  // namespace
 
 QGesture* TapAndHoldGestureRecognizer::create(QObject* target)
@@ -358,6 +366,10 @@ void TapAndHoldGestureRecognizer::reset(QGesture* gesture)
     g->timerId = 0;
     g->timerStarted.invalidate();
     g->timerInterval = 0;
+    if (g->probeId)
+        g->killTimer(g->probeId);
+    g->probeId = 0;
+    g->loopFree.invalidate();
     g->position = QPointF();
     g->touchPointCount = 0;
     g->pressedByMouse = false;
@@ -369,17 +381,29 @@ QGestureRecognizer::Result TapAndHoldGestureRecognizer::recognize(QGesture* stat
 {
     auto* g = static_cast<TapAndHoldGesture*>(state);
     if (watched == g && event->type() == QEvent::Timer) {
-        // Fired late, the loop was busy (a press that took long to handle):
-        // the release may be queued already, so this is no proof of a hold.
-        if (g->timerId && g->timerStarted.isValid() &&
-            g->timerStarted.elapsed() > g->timerInterval + TapAndHoldGestureRecognizer::lateBy) {
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        if (id != 0 && id == g->probeId) {
+            g->killTimer(id);
+            g->probeId = 0;
+            g->loopFree.start();
+            return Ignore;
+        }
+        const bool cancel = g->touchPointCount >= 2 || (g->pressedByMouse && g->touchPointCount >= 1);
+        // Fired late, the loop was busy, or fired just as the loop got free
+        // after a press that took about the whole time to handle: the
+        // release may be queued already, so this is no proof of a hold.
+        const bool late = g->timerStarted.isValid() &&
+                          g->timerStarted.elapsed() > g->timerInterval + TapAndHoldGestureRecognizer::lateBy;
+        const bool justFree = !g->loopFree.isValid() ||
+                              g->loopFree.elapsed() < TapAndHoldGestureRecognizer::graceAfterLate;
+        if (g->timerId && !cancel && (late || justFree)) {
             restartTimer(g, TapAndHoldGestureRecognizer::graceAfterLate);
             return MayBeGesture;
         }
         if (g->timerId)
             g->killTimer(g->timerId);
         g->timerId = 0;
-        if (g->touchPointCount >= 2 || (g->pressedByMouse && g->touchPointCount >= 1))
+        if (cancel)
             return CancelGesture;
         return FinishGesture | ConsumeEventHint;
     }
@@ -390,6 +414,7 @@ QGestureRecognizer::Result TapAndHoldGestureRecognizer::recognize(QGesture* stat
         g->setHotSpot(g->position);
         g->pressedByMouse = true;
         restartTimer(g);
+        startLoopProbe(g);
         return MayBeGesture;
     }
     case QEvent::TouchBegin: {
@@ -399,8 +424,10 @@ QGestureRecognizer::Result TapAndHoldGestureRecognizer::recognize(QGesture* stat
         g->position = points[0].startScreenPos();
         g->setHotSpot(g->position);
         g->touchPointCount = points.size();
-        if (!g->pressedByMouse)
+        if (!g->pressedByMouse) {
             restartTimer(g);
+            startLoopProbe(g);
+        }
         return MayBeGesture;
     }
     case QEvent::MouseButtonRelease:

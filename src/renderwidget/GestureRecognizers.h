@@ -104,6 +104,10 @@ public:
     // When the running timer was started, and for how long.
     QElapsedTimer timerStarted;
     int timerInterval = 0;
+    // A zero timer started with the press: it fires once the event loop is
+    // free again after handling the press, and marks when that was.
+    int probeId = 0;
+    QElapsedTimer loopFree;
     int touchPointCount = 0;
     bool pressedByMouse = false;
     bool secondFinger = false;
@@ -114,7 +118,9 @@ public:
     static constexpr int timeout = 1000;
     static constexpr int tapRadius = 40;
     // A timer that fires this much after its time was held up by a busy
-    // event loop; it then waits this long again for a release already queued.
+    // event loop, or within this wait of the loop getting free after the
+    // press (the press took about the whole time to handle), is no proof of
+    // a hold: it then waits this long again for a release already queued.
     static constexpr int lateBy = 100;
     static constexpr int graceAfterLate = 150;
     ~TapAndHoldGestureRecognizer() override = default;

@@ -165,6 +165,10 @@ TEST(GestureRecognizers, ConflationWindowLevelAndTapAndHold)
         EXPECT_NE(hold->timerId, 0);
         auto still = touch(QEvent::TouchUpdate, {{{10, 10}, {30, 30}}});
         EXPECT_EQ(recognizer.recognize(g.get(), &target, &still), R::MayBeGesture);
+        // The loop free again since before the hold's wait ended.
+        QTimerEvent probe(hold->probeId);
+        EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &probe), R::Ignore);
+        QTest::qSleep(krv::TapAndHoldGestureRecognizer::graceAfterLate + 20);
         QTimerEvent timeout(hold->timerId);
         EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &timeout), R::FinishGesture | R::ConsumeEventHint);
         recognizer.reset(g.get());
@@ -196,7 +200,14 @@ TEST(GestureRecognizers, TapAndHoldHeldUpByABusyLoopWaitsForTheRelease)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
                         Qt::ShiftModifier);
 
+    // The loop gets free again once the press is handled.
+    auto loopFree = [&] {
+        ASSERT_NE(hold->probeId, 0);
+        QTimerEvent probe(hold->probeId);
+        EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &probe), R::Ignore);
+    };
     ASSERT_EQ(recognizer.recognize(g.get(), &target, &press), R::MayBeGesture);
+    loopFree();
     QTest::qSleep(krv::TapAndHoldGestureRecognizer::timeout + 2 * krv::TapAndHoldGestureRecognizer::lateBy);
     const int first = hold->timerId;
     QTimerEvent late(first);
@@ -204,8 +215,21 @@ TEST(GestureRecognizers, TapAndHoldHeldUpByABusyLoopWaitsForTheRelease)
     EXPECT_NE(hold->timerId, 0) << "no second wait for the release";
     EXPECT_EQ(recognizer.recognize(g.get(), &target, &release), R::CancelGesture);
 
+    // A press that took the program most of the second to handle: the
+    // timer fires on time, but as soon as the loop is free, when the
+    // release may be queued already.
     recognizer.reset(g.get());
     ASSERT_EQ(recognizer.recognize(g.get(), &target, &press), R::MayBeGesture);
+    QTest::qSleep(krv::TapAndHoldGestureRecognizer::timeout + krv::TapAndHoldGestureRecognizer::lateBy / 2);
+    loopFree();
+    QTimerEvent justFree(hold->timerId);
+    EXPECT_EQ(recognizer.recognize(g.get(), g.get(), &justFree), R::MayBeGesture);
+    EXPECT_NE(hold->timerId, 0) << "no second wait for the release";
+    EXPECT_EQ(recognizer.recognize(g.get(), &target, &release), R::CancelGesture);
+
+    recognizer.reset(g.get());
+    ASSERT_EQ(recognizer.recognize(g.get(), &target, &press), R::MayBeGesture);
+    loopFree();
     // Held through the second wait too, on time: a hold.
     QTest::qSleep(krv::TapAndHoldGestureRecognizer::timeout + 2 * krv::TapAndHoldGestureRecognizer::lateBy);
     QTimerEvent again(hold->timerId);
