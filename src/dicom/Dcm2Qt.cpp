@@ -224,10 +224,10 @@ QString ageText(const QString& text)
         return QString();
     const char* source = nullptr;
     switch (text.at(3).unicode()) {
-    case 'D': source = QT_TRANSLATE_NOOP("Dcm2Qt", "%n day(s)"); break;
-    case 'W': source = QT_TRANSLATE_NOOP("Dcm2Qt", "%n week(s)"); break;
-    case 'M': source = QT_TRANSLATE_NOOP("Dcm2Qt", "%n month(s)"); break;
-    case 'Y': source = QT_TRANSLATE_NOOP("Dcm2Qt", "%n year(s)"); break;
+    case 'D': source = QT_TRANSLATE_N_NOOP("Dcm2Qt", "%n day(s)"); break;
+    case 'W': source = QT_TRANSLATE_N_NOOP("Dcm2Qt", "%n week(s)"); break;
+    case 'M': source = QT_TRANSLATE_N_NOOP("Dcm2Qt", "%n month(s)"); break;
+    case 'Y': source = QT_TRANSLATE_N_NOOP("Dcm2Qt", "%n year(s)"); break;
     default: return QString();
     }
     QString result = QCoreApplication::translate("Dcm2Qt", source, nullptr, n);

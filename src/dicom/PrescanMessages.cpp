@@ -75,15 +75,15 @@ QString PrescanMessages::passText(const QString& uid, const QString& set, bool r
     if (set == QLatin1String("dcm+tif"))
         return prescanTr("is a DICOM-TIFF");
     if (retired && (set == uid || set == minimal))
-        return counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "use(s) a retired format"),
+        return counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "use(s) a retired format"),
                        "uses a retired format", "use a retired format", n);
     if (set == uid)
-        return counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "appear(s) to comply with the DICOM standard"),
+        return counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "appear(s) to comply with the DICOM standard"),
                        "appears to comply with the DICOM standard", "appear to comply with the DICOM standard", n);
     if (set == minimal)
-        return counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "do(es) not comply with the DICOM standard"),
+        return counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "do(es) not comply with the DICOM standard"),
                        "does not comply with the DICOM standard", "do not comply with the DICOM standard", n);
-    return counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "is/are of unsupported modality"),
+    return counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "is/are of unsupported modality"),
                    "is of unsupported modality", "are of unsupported modality", n);
 }
 
@@ -115,21 +115,21 @@ QString PrescanMessages::validationTable(const SeriesRecord& series, bool& clean
         const ValidationResult result = ValidationResult::fromString(it.key(), ruleSet);
         cleanPass = cleanPass || result.isCleanPass();
         const int n = series.isQueryResult ? series.elements : it.value();
-        const QString files = counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "%n file(s)"), "One file", "%n files", n);
+        const QString files = counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "%n file(s)"), "One file", "%n files", n);
         QString outcome;
         switch (result.status) {
         case ValidationStatus::NotRetrieved:
-            outcome = counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "still ha(s|ve) to be retrieved"),
+            outcome = counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "still ha(s|ve) to be retrieved"),
                               "still has to be retrieved", "still have to be retrieved", n);
             break;
         case ValidationStatus::Passed: outcome = passText(series.sopClassUID, ruleSet, series.retired, n); break;
         case ValidationStatus::Failed: outcome = failureText(result); break;
         case ValidationStatus::Error:
-            outcome = counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "could not be evaluated"),
+            outcome = counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "could not be evaluated"),
                               "could not be evaluated", "could not be evaluated", n);
             break;
         default:
-            outcome = counted(QT_TRANSLATE_NOOP("dcm::PrescanMessages", "ha(s|ve) not been evaluated"),
+            outcome = counted(QT_TRANSLATE_N_NOOP("dcm::PrescanMessages", "ha(s|ve) not been evaluated"),
                               "has not been evaluated", "have not been evaluated", n);
             break;
         }

@@ -194,7 +194,7 @@ void MainWindow::createExportModules()
             currentDescription(description, name);
         };
         pane->setDataSources(sources);
-        pane->retranslate();
+        m_toolSideBar->retranslateDescription();
         connect(pane, &krv::DescriptionWidget::restoreSnapshot, m_snapshotManager,
                 &krv::SnapshotManager::restoreSnapshotAnimated);
         // The pane has shown the file and the user agreed before it asks.

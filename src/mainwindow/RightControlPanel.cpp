@@ -13,6 +13,7 @@
 
 #include "app/program/Application.h"
 #include "app/ApplicationState.h"
+#include "app/services/LocalizationControl.h"
 #include "tools/framework/ToolPanel.h"
 #include "tools/framework/ToolWidget.h"
 
@@ -111,9 +112,17 @@ void RightControlPanel::bringIntoView(ToolWidget* widget)
     });
 }
 
+void RightControlPanel::retranslateDescription()
+{
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    const LocalizationControl* localization = application ? application->localizationControl() : nullptr;
+    description->setGerman(localization && localization->language() == German);
+    description->retranslate();
+}
+
 void RightControlPanel::retranslate()
 {
-    description->retranslate();
+    retranslateDescription();
     toolPanel->retranslateUi();
 }
 

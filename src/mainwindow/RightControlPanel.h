@@ -37,6 +37,8 @@ public:
 
 public slots:
     void retranslate();
+    // The information pane's texts and its news page in the interface language.
+    void retranslateDescription();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -64,7 +64,7 @@ bool BackupModule::askRestoreBackup()
                                     "restore it?")
             .arg(when.date().toString(QCoreApplication::translate("BackupModule", "dd.MM.yyyy")),
                  when.time().toString(QCoreApplication::translate("BackupModule", "hh:mm:ss")));
-    return m_askQuestion && m_askQuestion(QStringLiteral("Restore Project Backup"), text);
+    return m_askQuestion && m_askQuestion(QCoreApplication::translate("BackupModule", "Restore Project Backup"), text);
 }
 
 void BackupModule::rearm()

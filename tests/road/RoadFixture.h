@@ -639,6 +639,12 @@ inline bool chooseFromMenu(QWidget* opener, QPoint at, const QString& entry)
     return chooseFromMenu(opener, at, QStringList{entry});
 }
 
+// A text of the Project menu as the user reads it, in the language loaded.
+inline QString projectMenuText(const char* english)
+{
+    return QCoreApplication::translate("krv::ProjectMenu", english);
+}
+
 // An entry of one of the menu bar's menus ("Project", "Open ...").
 inline bool chooseFromMenuBar(MainWindow& window, const QString& menuTitle, const QStringList& entries)
 {
@@ -770,7 +776,7 @@ struct Road : mainwindowtest::AppFirst {
                 asked << request.caption;
                 return QStringList{file};
             });
-        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"), QStringLiteral("Open ..."));
+        const bool chosen = chooseFromMenuBar(*window, projectMenuText("Project"), projectMenuText("Open ..."));
         KRV_FileDialog::setBackend(previous);
         EXPECT_EQ(asked.size(), 1) << "the file question";
         return chosen;
@@ -1109,8 +1115,8 @@ struct Road : mainwindowtest::AppFirst {
                 return QStringList{path};
             });
         const bool again = projectFile == path;
-        const bool chosen = chooseFromMenuBar(*window, QStringLiteral("Project"),
-                                              again ? QStringLiteral("Save Project") : QStringLiteral("Save Project As ..."));
+        const bool chosen = chooseFromMenuBar(*window, projectMenuText("Project"),
+                                              projectMenuText(again ? "Save Project" : "Save Project As ..."));
         KRV_FileDialog::setBackend(previous);
         if (!chosen)
             return false;
