@@ -4,6 +4,7 @@
 #include "tasks/TaskInterfaces.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -83,6 +84,7 @@ StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
     helpOuter->addWidget(m_statusMessage);
     helpOuter->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(m_statusMessageWidget);
+    m_statusMessageWidget->installEventFilter(this);
 
     m_cancelButton->hide();
     m_progressWidget->hide();
@@ -211,12 +213,45 @@ void StatusBarWidget::clearHelp()
         delete w;
     }
     m_helpWidgets.clear();
+    m_helpEntryOf.clear();
 }
 
-void StatusBarWidget::addHelpWidget(QWidget* widget)
+void StatusBarWidget::addHelpWidget(QWidget* widget, int entry)
 {
+    // Never squeezed below the width its text needs: fitHelp hides instead.
+    widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_helpLayout->addWidget(widget);
     m_helpWidgets.append(widget);
+    m_helpEntryOf.append(entry);
+}
+
+void StatusBarWidget::fitHelp()
+{
+    if (m_helpWidgets.isEmpty())
+        return;
+    const int room = m_statusMessageWidget->contentsRect().width();
+    const int spacing = m_helpLayout->spacing();
+    // The last entry that ends within the room; the first shows even when it
+    // alone is too wide.
+    int fitting = m_helpEntryOf.first();
+    int used = 0;
+    for (int i = 0; i < m_helpWidgets.size(); ++i) {
+        used += (i > 0 ? spacing : 0) + m_helpWidgets.at(i)->sizeHint().width();
+        if (used > room)
+            break;
+        const bool entryEnds = i + 1 == m_helpWidgets.size() || m_helpEntryOf.at(i + 1) != m_helpEntryOf.at(i);
+        if (entryEnds)
+            fitting = m_helpEntryOf.at(i);
+    }
+    for (int i = 0; i < m_helpWidgets.size(); ++i)
+        m_helpWidgets.at(i)->setVisible(m_helpEntryOf.at(i) <= fitting);
+}
+
+bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_statusMessageWidget && event->type() == QEvent::Resize)
+        fitHelp();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
@@ -228,7 +263,14 @@ void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
     const int language = krv::widgets::currentLanguage();
     QString rest;
     bool first = true;
+    int entryIndex = -1;
     for (StatusBarHelpId id : ids) {
+        // What is left of the entry before (text after its last picture)
+        // closes that entry; the separator opens this one.
+        if (!rest.isEmpty())
+            addHelpWidget(new QLabel(rest, m_statusMessage), entryIndex);
+        rest.clear();
+        ++entryIndex;
         if (!first)
             rest += QStringLiteral(" | ");
         first = false;
@@ -240,16 +282,17 @@ void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
             if (p < 0)
                 continue;
             if (p > 0)
-                addHelpWidget(new QLabel(rest.left(p), m_statusMessage));
+                addHelpWidget(new QLabel(rest.left(p), m_statusMessage), entryIndex);
             auto* picture = new QLabel(m_statusMessage);
             picture->setContentsMargins(0, 0, 0, 0);
             picture->setPixmap(QPixmap(statusBarHelpIconPath(entry.icons.at(k), enabled, variant, language)));
-            addHelpWidget(picture);
+            addHelpWidget(picture, entryIndex);
             rest = rest.mid(p + placeholder.size());
         }
     }
     if (!rest.isEmpty())
-        addHelpWidget(new QLabel(rest, m_statusMessage));
+        addHelpWidget(new QLabel(rest, m_statusMessage), entryIndex);
+    fitHelp();
 }
 
 #include "moc_StatusBarWidget.cpp"

@@ -32,7 +32,8 @@ public:
     QProgressBar* progressBar() const { return m_progressBar; }
     QLabel* progressLabel() const { return m_progressLabel; }
     QToolButton* cancelButton() const { return m_cancelButton; }
-    // The labels of the help line, left to right.
+    // The labels of the help line, left to right; the entries that do not
+    // fit whole are hidden.
     const QList<QWidget*>& helpWidgets() const { return m_helpWidgets; }
     // How often the help line has been rebuilt.
     int helpRebuildCount() const { return m_rebuilds; }
@@ -51,10 +52,16 @@ public slots:
     void taskFinished(KRV_TaskInfo* task);
     void setProgress(double value);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void clearHelp();
     void showHelp(const QList<StatusBarHelpId>& ids);
-    void addHelpWidget(QWidget* widget);
+    void addHelpWidget(QWidget* widget, int entry);
+    // Shows the entries that fit whole in the help area, from the first on,
+    // and hides the rest: a squeezed entry would show its text cut.
+    void fitHelp();
 
     QWidget* m_progressWidget = nullptr;
     QLabel* m_progressLabel = nullptr;
@@ -64,6 +71,7 @@ private:
     QWidget* m_statusMessage = nullptr;
     QHBoxLayout* m_helpLayout = nullptr;
     QList<QWidget*> m_helpWidgets;
+    QList<int> m_helpEntryOf;  // the entry each help widget belongs to
     QMap<int, QList<StatusBarHelpId>> m_helpEntries;
     int m_rebuilds = 0;
 };

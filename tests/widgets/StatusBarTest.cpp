@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,4 +220,41 @@ TEST(StatusBar, DisabledBarShowsGreyPictures)
     const QImage disabled = qobject_cast<QLabel*>(bar.helpWidgets().at(1))->pixmap(Qt::ReturnByValue).toImage();
     EXPECT_EQ(disabled, QPixmap(statusBarHelpIconPath(IconMouseMoveLeft, false, 2, 0)).toImage());
     EXPECT_NE(disabled, enabled);
+}
+
+// A help line wider than its bar (German texts, a narrow window) shows the
+// entries that fit whole and hides the rest: a squeezed label shows its
+// text cut in the middle ("Ansicht wechseln (2" over the next picture).
+TEST(StatusBar, HelpEntriesThatDoNotFitAreHiddenWholeNotSqueezed)
+{
+    StatusBarWidget bar;
+    bar.resize(420, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    bar.setHelpEntries(1, {HelpSliceChangeLeft, HelpWindowingLeft, HelpRotate3DLeft, HelpRotatePlaneBorder,
+                           HelpSliceChangeRight, HelpWindowingRight});
+    const auto check = [&](int width, bool allShown) {
+        SCOPED_TRACE(width);
+        bar.resize(width, bar.height());
+        QCoreApplication::processEvents();
+        bar.helpArea()->layout()->activate();
+        const QList<QWidget*> widgets = bar.helpWidgets();
+        bool hiddenSeen = false;
+        int shown = 0;
+        for (QWidget* w : widgets) {
+            if (!w->isVisible()) {
+                hiddenSeen = true;
+                continue;
+            }
+            ++shown;
+            EXPECT_FALSE(hiddenSeen) << "the shown entries are the first ones";
+            EXPECT_GE(w->width(), w->sizeHint().width()) << "squeezed: " << qobject_cast<QLabel*>(w)->text().toStdString();
+            EXPECT_LE(w->geometry().right(), bar.helpArea()->width()) << "past the bar's end";
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(!hiddenSeen, allShown);
+    };
+    check(420, false);
+    check(1900, true);
+    check(300, false);
 }
