@@ -45,9 +45,11 @@ SegmentationSmoothingToolWidget::SegmentationSmoothingToolWidget(SegmentationSmo
     connect(tool, &Tool::changeProgressBar, this, &ToolWidget::updateProgressBar);
     connect(tool, &SegmentationTool::segmentationSaveable, applyPush, &QPushButton::setEnabled);
     connect(applyPush, &QPushButton::clicked, tool, &Tool::rewriteMaskToCaseRecord);
+    // The running smoothing ends before the close request: closing deletes
+    // the tool, its job and this widget.
     connect(closeButton, &QPushButton::clicked, this, [this] {
-        emit closeRequest();
         smoothingTool->cancelThread();
+        emit closeRequest();
     });
 }
 

@@ -28,6 +28,7 @@ public:
     QToolButton* undoControl() const { return undoButton; }
     QToolButton* redoControl() const { return redoButton; }
     QPushButton* applyControl() const { return applyPush; }
+    QPushButton* closeControl() const { return closeButton; }
     QFrame* contentFrame() const { return content; }
 
 public slots:

@@ -557,6 +557,36 @@ TEST(SegmentationPanels, SmoothingKernelRuleUndoRedoStatesAndHiddenSettings)
     EXPECT_EQ(panel->redoControl()->shortcut(), QKeySequence("Ctrl+Y"));
 }
 
+// Cancel while a smoothing runs: the window deletes the tool on the panel's
+// close request, so the job has to end before that request, not after it.
+TEST(SegmentationPanels, SmoothingCancelEndsTheJobBeforeTheToolCloses)
+{
+    Project p;
+    HeldDataset input(vorl::test::volume<std::int16_t>(160, 160, 160));
+    HeldDataset stored(randomMask(160, 160, 160, 0.5, 8));
+    auto tool = std::make_unique<SegmentationSmoothingTool>();
+    p.attach(*tool);
+    tool->setInputDataset(input.get());
+    std::unique_ptr<ToolWidget> owned(tool->createWidget(nullptr));
+    auto* panel = static_cast<SegmentationSmoothingToolWidget*>(owned.get());
+    tool->setInputStructure(p.addStructure(stored.get()));
+    tool->setGaussianKernelSize(15);
+    tool->setSlicingPlane(0);  // all three directions: long enough to cancel
+    int closes = 0;
+    bool runningAtClose = true;
+    QObject::connect(panel, &ToolWidget::closeRequest, [&] {
+        ++closes;
+        runningAtClose = tool->isRunning();
+        tool.reset();  // as the window does
+    });
+    tool->applyGaussian();
+    ASSERT_TRUE(tool->isRunning());
+    panel->closeControl()->click();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(runningAtClose);
+    EXPECT_FALSE(tool);
+}
+
 TEST(SegmentationPanels, BooleanBinaryButtonsWaitForStructureB)
 {
     Project p;
