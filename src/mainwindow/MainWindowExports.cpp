@@ -25,10 +25,19 @@ void MainWindow::connectFileExports()
 
 bool MainWindow::exportCase()
 {
-    const QString file = KRV_FileDialog::getSaveFileName(this, tr("Export Project"), m_projectFileName,
-                                                         tr("Release 2016 Project (*.qvnm)"));
+    // The proposal is the project's own name with the export's suffix: the
+    // project file itself is no export target (the writer refuses its suffix).
+    QString proposed = m_projectFileName;
+    if (!proposed.isEmpty()) {
+        const QFileInfo project(proposed);
+        proposed = project.dir().filePath(project.completeBaseName() + QStringLiteral(".qvnm"));
+    }
+    QString file = KRV_FileDialog::getSaveFileName(this, tr("Export Project"), proposed,
+                                                   tr("Release 2016 Project (*.qvnm)"));
     if (file.isEmpty())
         return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".qvnm");
     // The project writer refuses any other suffix.
     const bool started = m_project->saveCaseAsync(file, QStringLiteral("qvnm_legacy"));
     if (started) {

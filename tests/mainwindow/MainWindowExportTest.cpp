@@ -86,6 +86,41 @@ TEST_F(ExportFixture, ExportedProjectOpensAgainEqual)
     EXPECT_EQ(reopened.currentDataset()->getMaxValue(), greyValue(15, 0, 0));
 }
 
+// A saved project's Export Project proposes the project's name with the
+// export's suffix: taken as it is, the export is written beside the project
+// and the project file is left alone.
+TEST_F(ExportFixture, TheProposedExportNameIsTakenAsItIs)
+{
+    const QString project = dir.filePath("case.qvn");
+    QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+    bool saved = false;
+    exportTo(project, [&] { return window.project()->saveCaseAs(); }, &saved);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+    ASSERT_EQ(window.projectFileName(), project);
+    ASSERT_TRUE(ended.first().first().toBool());
+    ended.clear();
+    const QByteArray before = [&] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QString proposed;
+    const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
+        proposed = r.directory;
+        return QStringList{r.directory};
+    });
+    const bool started = window.exportCase();
+    KRV_FileDialog::setBackend(previous);
+    EXPECT_EQ(proposed.toStdString(), dir.filePath("case.qvnm").toStdString());
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+    EXPECT_TRUE(ended.first().first().toBool());
+    EXPECT_TRUE(QFile::exists(dir.filePath("case.qvnm")));
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << "the project file itself is untouched";
+}
+
 TEST_F(ExportFixture, DatasetReadsBackVoxelEqual)
 {
     struct Case {
