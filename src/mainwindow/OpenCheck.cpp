@@ -3,6 +3,7 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
+#include "io/MetaImageHeaderCheck.h"
 #include "project/ContainerFile.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -125,12 +126,16 @@ Problem metaImageProblem(const QString& path)
     const QFileInfo info(path);
     const QString name = quoted(path);
     vtkmetaio::MetaImage image;
-    if (!image.Read(QFile::encodeName(path).constData(), false) || image.NDims() < 1)
+    // Through the header gate: MetaIO parsing an unchecked header can spin
+    // for good on a huge NDims or overrun its arrays.
+    std::string reason;
+    if (!krv::readCheckedMetaImageHeaderFile(image, path, reason) || image.NDims() < 1)
         return {tr("%1 cannot be opened: it is not a MetaImage header, or it is damaged.").arg(name),
                 QStringLiteral("File: %1\nSize: %2 bytes\nThe header does not name the image's size, voxel type "
-                               "and voxel file.")
+                               "and voxel file.%3")
                     .arg(info.absoluteFilePath())
-                    .arg(info.size())};
+                    .arg(info.size())
+                    .arg(reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason))};
     const QString dataName = QString::fromLocal8Bit(image.ElementDataFileName());
     // Voxels inside the header, in a list of files or in numbered files are
     // the reader's to check.

@@ -116,6 +116,10 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
     writeFile(folder("mhd").filePath("short.raw"), QByteArray(8 * 8 * 2 * 2, 0));
     writeFile(shortMhd, "ObjectType = Image\nNDims = 3\nDimSize = 8 8 4\nElementType = MET_SHORT\n"
                         "ElementDataFile = short.raw\n");
+    // A dimension count MetaIO would read for good, were it handed the header.
+    const QString hugeNDims = folder("mhd").filePath("ndims.mhd");
+    writeFile(hugeNDims, "ObjectType = Image\nNDims = 99999999999\nDimSize = 8 8 4\nElementType = MET_SHORT\n"
+                         "ElementDataFile = short.raw\n");
     const QString garbageVti = folder("vti").filePath("garbage.vti");
     writeFile(garbageVti, "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\">\n<Ima");
     // Sequences nested far deeper than DCMTK's recursive reader can go.
@@ -152,6 +156,8 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         {"short-mhd", shortMhd,
          "\"short.mhd\" cannot be opened: its voxel file \"short.raw\" is shorter than the header",
          0, 0, 0},
+        {"ndims-mhd", hugeNDims, "\"ndims.mhd\" cannot be opened: it is not a MetaImage header, or it is damaged.", 0,
+         0, 0},
         {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
         {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
         {"folder", aFolder, "\"" + aFolder + "\" is a folder, not a file.", 0, 0, 0},
@@ -198,7 +204,7 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
             // A load error and a refused DICOM file say why in the box's details.
             const bool told = c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
-                              c.file == shortMhd || c.file == deep;
+                              c.file == shortMhd || c.file == deep || c.file == hugeNDims;
             if (c.message == unreadable || told) {
                 EXPECT_FALSE(box.details.trimmed().isEmpty());
             }
