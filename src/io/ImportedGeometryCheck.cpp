@@ -39,6 +39,20 @@ bool checkImportedGeometry(const double dims[3], const double spacing[3], const 
             return false;
         }
     }
+    // Finite but absurd: the views place and cut the volume in coordinates
+    // they turn into ints, and 1e308 x 31 is no longer finite at all.
+    for (int i = 0; i < 3; ++i) {
+        const double extent = spacing[i] * dims[i];
+        if (!(extent <= maximumExtent) || !(std::fabs(origin[i]) <= maximumExtent)) {
+            message = QCoreApplication::translate("krv::ImportedGeometry",
+                                                  "The volume along %1 (position %2, spacing %3) lies beyond %4 mm.")
+                          .arg(QLatin1String(axes[i]))
+                          .arg(origin[i])
+                          .arg(spacing[i])
+                          .arg(maximumExtent);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -110,6 +110,9 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
         {good + "ElementSpacing = 1 -2 1\n" + tail, "The voxel spacing along y (-2)"},
         {good + "ElementSpacing = nan 1 1\n" + tail, "Unknown error while reading"},
         {good + "Offset = 1 1 1e999\n" + tail, "Unknown error while reading"},
+        {good + "ElementSpacing = 1e308 1e308 1e308\n" + tail, "The volume along x (position 0, spacing 1e+308)"},
+        {good + "Offset = 1 -1e308 1\n" + tail, "The volume along y (position -1e+308"},
+        {good + "ElementSpacing = 0.001 0.001 0.001\nOffset = -250000 1e6 3\n" + tail, nullptr},
         {head + "DimSize = 0 0 0\n" + tail, "'DimSize = 0 0 0' unsupported"},
         {"NDims = 3\nDimSize = 2 3 4\n" + std::string(300, 'K') + " = 1\n" + tail, "Unknown error while reading"},
     };

@@ -8677,6 +8677,10 @@ statistik</translation>
         <source>The volume position along %1 (%2) is not a finite number.</source>
         <translation>Die Volumenposition entlang %1 (%2) ist keine endliche Zahl.</translation>
     </message>
+    <message>
+        <source>The volume along %1 (position %2, spacing %3) lies beyond %4 mm.</source>
+        <translation>Das Volumen entlang %1 (Position %2, Abstand %3) reicht über %4 mm hinaus.</translation>
+    </message>
 </context>
 <context>
     <name>krv::LeftControlPanel</name>
