@@ -108,7 +108,7 @@ bool MetaHeaderImport::canOpen(const QString& fileName, QString* errorText) cons
     return true;
 }
 
-bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const
+bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* errorText)
 {
     if (image.NDims() != 3)
         return setError(errorText, tr("'%1 = %2' unsupported").arg(QStringLiteral("NDims")).arg(image.NDims()));

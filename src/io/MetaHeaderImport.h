@@ -33,10 +33,13 @@ public:
 
     // Voxel TypeID for a MetaIO element type (0: not read).
     static int typeIdForElementType(int metaElementType);
+    // Whether a parsed header describes a volume this reader makes: three
+    // dimensions with voxels, one channel of a known type, a data file of
+    // the header's folder and sane geometry. False with the reason.
+    static bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText);
 
 private:
     bool canOpen(const QString& fileName, QString* errorText) const;
-    bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText) const;
     static QString dataFilePath(const QString& headerFileName, const QString& dataFileName);
     // Where the element bytes come from: a stream, else an open data file.
     struct ElementSource {

@@ -3,6 +3,7 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
+#include "io/MetaHeaderImport.h"
 #include "io/MetaImageHeaderCheck.h"
 #include "project/ContainerFile.h"
 
@@ -136,6 +137,11 @@ Problem metaImageProblem(const QString& path)
                     .arg(info.absoluteFilePath())
                     .arg(info.size())
                     .arg(reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason))};
+    // What the reader would refuse after the open case was closed for it.
+    QString unsupported;
+    if (!MetaHeaderImport::isSupported(image, &unsupported))
+        return {tr("%1 cannot be opened: %2").arg(name, unsupported),
+                QStringLiteral("Header: %1\n%2").arg(info.absoluteFilePath(), unsupported)};
     const QString dataName = QString::fromLocal8Bit(image.ElementDataFileName());
     // Voxels inside the header, in a list of files or in numbered files are
     // the reader's to check.

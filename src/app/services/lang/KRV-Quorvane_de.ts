@@ -582,6 +582,10 @@
         <source>Not a 3D model format this program reads: %1</source>
         <translation>Kein 3D-Modellformat, das dieses Programm lesen kann: %1</translation>
     </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>krv::SplashScreen</name>
