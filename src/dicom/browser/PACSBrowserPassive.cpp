@@ -182,7 +182,8 @@ void PACSBrowserPassive::startListening()
             settings.setValue(QStringLiteral("pacs/passivePersistentDirPathAskAgain"), false);
     }
     networkModule->setStorageMode(1);
-    const QString storage = networkModule->storageDirectory().absolutePath();
+    receiveDirectory = networkModule->storageDirectory().absolutePath();
+    const QString& storage = receiveDirectory;
     // The store writes its scan cache into its folder when files are
     // deleted: the library (or the receive folder), never the working one.
     directoryScanner->setDirectory(QDir(libraryDirectory.isEmpty() ? storage : libraryDirectory));
@@ -230,19 +231,20 @@ void PACSBrowserPassive::updateWithNewFiles()
         updatePending = true;
         return;
     }
-    if (!networkModule)
+    // Never listened: nothing was received.
+    if (!networkModule || receiveDirectory.isEmpty())
         return;
     busy = true;
     ++updateCount;
     QStringList newFiles;
-    for (const QString& f : filesBelow(networkModule->storageDirectory().absolutePath())) {
+    for (const QString& f : filesBelow(receiveDirectory)) {
         // Still being written: the rename that completes it is a change of
         // the folder, so a later update takes it.
         if (!knownFiles.contains(f) && !isIncompleteName(f))
             newFiles << f;
     }
     if (!libraryDirectory.isEmpty())
-        newFiles = copyToLibrary(newFiles, networkModule->storageDirectory(), libraryDirectory);
+        newFiles = copyToLibrary(newFiles, QDir(receiveDirectory), libraryDirectory);
     else
         // The files stay where they are: evaluated once, not at every update.
         for (const QString& f : newFiles)

@@ -90,6 +90,10 @@ private:
     std::shared_ptr<krv::DcmDirectoryScanner> directoryScanner;
     KRV_TaskManager* taskManager = nullptr;
     QString libraryDirectory;
+    // The folder the server received into while listening. Updates read
+    // only it, also one due after the stop: by then the server's folder is
+    // the one retrievals fill, whose files the query tab opens from there.
+    QString receiveDirectory;
     bool filesDeleted = false;
     bool filesReceived = false;
     QTimer updateTimer;

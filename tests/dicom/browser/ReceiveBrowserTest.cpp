@@ -148,6 +148,47 @@ TEST_F(ReceiveBrowser, DestroyedWhileListeningStopsTheServerHandlingNoEvent)
     EXPECT_TRUE(handled);
 }
 
+// Receiving stopped while its update still waits (files came within the
+// timer's delay): the update that follows saves what was received into the
+// library and leaves alone the folder a retrieval fills afterwards, whose
+// files the query tab is about to open from there.
+TEST_F(ReceiveBrowser, AnUpdateDueAfterTheStopTouchesOnlyTheReceivedFiles)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    PACSBrowserPassive browser(&module);
+    browser.initialize(&manager);
+    browser.listenButton()->click();
+    ASSERT_TRUE(browser.isListening());
+    const QString receiveFolder = module.storageDirectory().absolutePath();
+    net::writeCtSeries(temp.file("a"), 2, "P1", "1.2.826.0.1.3680043.99.50", "1.2.826.0.1.3680043.99.51");
+    ASSERT_TRUE(push(temp.file("a")));
+    ASSERT_TRUE(becomesTrue(5s, [&]() { return browser.isUpdateTimerActive(); }));
+    const int updatesBefore = browser.updatesStarted();
+
+    browser.listenButton()->click();
+    ASSERT_FALSE(browser.isListening());
+    // What a retrieval for Open has just written into the server's folder.
+    const QString retrieveFolder = module.storageDirectory().absolutePath();
+    ASSERT_NE(retrieveFolder, receiveFolder);
+    const QString retrieved = retrieveFolder + "/1.2.826.0.1.3680043.99.61/CT.1.2.826.0.1.3680043.99.61.1.dcm";
+    QDir().mkpath(QFileInfo(retrieved).path());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(net::writeCtSeries(temp.file("r"), 1, "P2",
+                                                                      "1.2.826.0.1.3680043.99.60",
+                                                                      "1.2.826.0.1.3680043.99.61")
+                                                       .files.front()),
+                            retrieved));
+
+    ASSERT_TRUE(becomesTrue(8s, [&]() { return browser.updatesStarted() > updatesBefore && !browser.isBusy(); }));
+    EXPECT_TRUE(QFileInfo::exists(retrieved));
+    const QStringList kept = filesIn(library);
+    EXPECT_EQ(kept.size(), 2) << kept.join(", ").toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(f.contains("/1.2.826.0.1.3680043.99.51/CT.")) << f.toStdString();
+    EXPECT_TRUE(filesIn(receiveFolder).isEmpty()) << filesIn(receiveFolder).join(", ").toStdString();
+    EXPECT_EQ(storeFileCount(browser.directoryStore()), 2);
+}
+
 // Existing library files: No keeps the library's copy and drops the
 // received one, Yes to All replaces it and the later ones without asking;
 // sub-folders below the receive folder are kept.
