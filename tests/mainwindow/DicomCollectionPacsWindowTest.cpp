@@ -285,9 +285,7 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     expectRowsIconsAndPreview(localShot, "File System");
     expectRowsIconsAndPreview(queryShot, "Query");
     expectRowsIconsAndPreview(receiveShot, "Receive");
-    // The pushed series stays in the library folder. The series opened from
-    // the PACS is retrieved into it too, at a moment of its own, so only the
-    // pushed files are counted.
+    // The pushed series stays in the library folder.
     EXPECT_EQ(pushedFiles.size(), 5);
     for (const QString& file : pushedFiles)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
@@ -304,6 +302,15 @@ TEST(DicomCollectionPacsWindow, QueryRetrieveReceiveAndOpenASeriesFromThePacs)
     const std::vector<long long> expected = storedPixels(source);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(datasetVoxels(*window.currentDataset()), expected);
+    // Retrieved series stay where they were received and opened from:
+    // receiving, stopped before the Open, took none of them into the library.
+    QStringList libraryFiles;
+    QDirIterator inLibrary(library, QDir::Files, QDirIterator::Subdirectories);
+    while (inLibrary.hasNext())
+        libraryFiles << inLibrary.next();
+    libraryFiles.sort();
+    pushedFiles.sort();
+    EXPECT_EQ(libraryFiles, pushedFiles);
 }
 
 // What of `widget` lies outside `dialog` or is narrower than its text needs,
