@@ -86,6 +86,7 @@ bool DistanceMeasuringTool::placePoint(const double* point, int handle)
     if (state == Idle) {
         startPoint = endPoint = toPoint(point);
         dragging = false;
+        endCarried = false;
         state = Placing;
         emit actorCreated(currentId, Distance);
         emitPosition();
@@ -105,6 +106,7 @@ bool DistanceMeasuringTool::movePoint(const double* point, bool leftButtonHeld)
     if (!dragging) {
         emit actorPositionChanged(currentId, startPoint.data(), point);
         endPoint = toPoint(point);
+        endCarried = endCarried || leftButtonHeld;
     } else {
         if (!leftButtonHeld)
             return false;
@@ -121,8 +123,17 @@ bool DistanceMeasuringTool::movePoint(const double* point, bool leftButtonHeld)
 
 bool DistanceMeasuringTool::releasePoint(const double* point, bool unmoved)
 {
-    if (!point || !dragging)
+    if (!point)
         return false;
+    if (!dragging) {
+        // A new end carried from the start with the button held ends where
+        // the button goes up: the user drew the line. A click (released
+        // where it was pressed) leaves the end following the mouse.
+        if (state != Placing || !endCarried || unmoved || !measuring::isFinite(point))
+            return false;
+        completeMeasurement(point, 1);
+        return true;
+    }
     bool result = false;
     if (state == Placing) {
         if (!unmoved) {

@@ -68,6 +68,7 @@ private:
     double distance = 0;
     std::vector<Measurement> measurements;
     int movingPoint = 1;
+    bool endCarried = false;  // the floating end was moved with the left button held
 };
 
 // The tool's part in one viewport, 2D and 3D alike.

@@ -74,8 +74,12 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
             &DistanceMeasuringTool::closeDistanceMeasurement);
     connect(measuring, &DistanceMeasuringTool::distanceChanged, this,
             &DistanceMeasuringToolParameterWidget::setCurrentDistance);
-    connect(measuring, &DistanceMeasuringTool::measuringCompleted, this,
-            [this] { pushButtonCloseMeasurement->setEnabled(measuring->getCurrentId() > 0); });
+    // Apply follows completion itself, not only the length: whichever of
+    // the two comes last, a complete measurement can be kept.
+    connect(measuring, &DistanceMeasuringTool::measuringCompleted, this, [this] {
+        pushButtonCloseMeasurement->setEnabled(measuring->getCurrentId() > 0);
+        pushButtonApply->setEnabled(true);
+    });
 
     retranslate();
     labelTotalResult->setText(lengthNotMeasured());

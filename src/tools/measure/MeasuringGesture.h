@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QApplication>
+#include <QPoint>
+
 #include "dataset/ImageDataset.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/measure/MeasuringResults.h"
@@ -42,6 +45,7 @@ public:
     void press(ToolView* view, MeasuringTool* tool, krv::SceneMouseEvent* event, HandleAt handleAt)
     {
         moved = false;
+        pressedAt = event->pos();
         if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ShiftModifier)) {
             event->ignore();
             return;
@@ -70,7 +74,9 @@ public:
         double world[3];
         if (!pickMeasuringPoint(view, event, world))
             return;
-        moved = true;
+        // A hand that shakes a pixel or two while clicking has not dragged.
+        if (buttons == Qt::NoButton || (event->pos() - pressedAt).manhattanLength() >= QApplication::startDragDistance())
+            moved = true;
         tool->movePoint(world, buttons == Qt::LeftButton);
     }
 
@@ -107,6 +113,7 @@ public:
 private:
     bool moved = false;
     bool dragStarted = false;
+    QPoint pressedAt;
 };
 
 }  // namespace measuring

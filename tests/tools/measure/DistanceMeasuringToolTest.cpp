@@ -214,6 +214,43 @@ TEST(DistanceMeasuring, DestroyingTheToolRemovesEveryActor)
     EXPECT_EQ(removed, (std::vector<int>{0, 1}));
 }
 
+// The views' calls for Shift and the left button pressed, the end carried
+// with the button held, and the button released away from the press: the
+// last length arrives while the end is still being carried, and only the
+// release completes the measurement.
+TEST(DistanceMeasuringPanel, ADragFromThePressToTheReleaseCanBeKept)
+{
+    DistanceMeasuringTool tool;
+    DistanceMeasuringToolParameterWidget panel(&tool);
+    const Point a{{0, 0, 0}}, b{{22.95, 0, 0}};
+    ASSERT_TRUE(tool.placePoint(a.data(), -1));
+    for (int i = 1; i <= 10; ++i) {
+        const Point p{{b[0] * i / 10, 0, 0}};
+        EXPECT_TRUE(tool.movePoint(p.data(), true));
+    }
+    EXPECT_FALSE(panel.applyPushButton()->isEnabled());  // still being drawn
+    EXPECT_TRUE(tool.releasePoint(b.data(), false));
+    EXPECT_EQ(tool.getState(), DistanceMeasuringTool::Complete);
+    EXPECT_EQ(panel.lengthLabel()->text(), "22.950 mm");
+    EXPECT_TRUE(panel.applyPushButton()->isEnabled());
+    const QList<AnnotationsData> list = records(tool);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].endPoint, b);
+    EXPECT_EQ(list[0].text, "23 mm");
+
+    // A click, the end moved without a button, a second click: as before.
+    panel.nextButton()->click();
+    const Point c{{0, 7, 0}};
+    ASSERT_TRUE(tool.placePoint(a.data(), -1));
+    EXPECT_FALSE(tool.releasePoint(a.data(), true));
+    EXPECT_TRUE(tool.movePoint(c.data(), false));
+    EXPECT_FALSE(tool.releasePoint(c.data(), false));  // no button was held: the end keeps following
+    EXPECT_EQ(tool.getState(), DistanceMeasuringTool::Placing);
+    ASSERT_TRUE(tool.placePoint(c.data(), -1));
+    EXPECT_EQ(tool.getState(), DistanceMeasuringTool::Complete);
+    EXPECT_EQ(records(tool).size(), 2);
+}
+
 TEST(DistanceMeasuringPanel, LabelsFollowTheMeasurementsAsTheUserSeesThem)
 {
     DistanceMeasuringTool tool;

@@ -79,6 +79,56 @@ TEST_F(MeasuringViews, LengthLineWithItsLabelInTheAxialView)
     axial.viewport->setToolView(nullptr);  // deletes the view
 }
 
+// Shift and the left button pressed, the mouse carried in steps, the button
+// released: as a person draws a line.
+TEST_F(MeasuringViews, LengthDrawnByAShiftDragEndsWhereTheButtonGoesUp)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    axial.show(data.get());
+    const double slice = edge / 2;
+    const QPoint a = toWidget(axial, 8, 12, slice);
+    struct Case {
+        QPoint releasedAt;
+        int expectedState;
+        const char* what;
+    };
+    const Case cases[] = {
+        {toWidget(axial, 32, 12, slice), DistanceMeasuringTool::Complete, "a drag"},
+        // A click whose hand shook by a pixel still leaves the end following the mouse.
+        {a + QPoint(1, 0), DistanceMeasuringTool::Placing, "a shaky click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DistanceMeasuringTool tool;
+        tool.setInputDataset(data.get());
+        auto* view = tool.createView(1);
+        axial.viewport->setToolView(view);
+        const auto held = [&](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
+                          Qt::ShiftModifier);
+            QCoreApplication::sendEvent(view, &e);
+        };
+        held(QEvent::MouseButtonPress, a);
+        for (int i = 1; i <= 10; ++i)
+            held(QEvent::MouseMove, a + (c.releasedAt - a) * i / 10);
+        held(QEvent::MouseButtonRelease, c.releasedAt);
+        EXPECT_EQ(tool.getState(), c.expectedState);
+        if (c.expectedState == DistanceMeasuringTool::Complete) {
+            EXPECT_NEAR(tool.getDistance(), 24.0, 1.0);
+            EXPECT_EQ(tool.results().size(), 1);
+            // Going to the panel afterwards does not carry the end along.
+            send(view, QEvent::MouseMove, toWidget(axial, 20, 30, slice), Qt::NoModifier);
+            EXPECT_NEAR(tool.getDistance(), 24.0, 1.0);
+        }
+        axial.viewport->setToolView(nullptr);  // deletes the view
+    }
+}
+
 TEST_F(MeasuringViews, AngleArcInTheAxialView)
 {
     if (skipWithoutDisplay())
