@@ -10,10 +10,18 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// Long enough to be read after a look back from elsewhere; the full text
+// stays in the tool tip of a path cut to the width.
+constexpr int outcomeMilliseconds = 30000;
+constexpr int outcomeWidth = 700;
+}  // namespace
 
 StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
 {
@@ -85,6 +93,20 @@ StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
     helpOuter->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(m_statusMessageWidget);
     m_statusMessageWidget->installEventFilter(this);
+
+    // Beside both the help line and the progress: a task started right after
+    // an export does not hide what the export wrote.
+    m_outcomeLabel = new QLabel(this);
+    m_outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+    m_outcomeLabel->setTextFormat(Qt::PlainText);
+    m_outcomeLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    m_outcomeLabel->setMaximumWidth(outcomeWidth);
+    m_outcomeLabel->hide();
+    layout->addWidget(m_outcomeLabel);
+    m_outcomeTimer = new QTimer(this);
+    m_outcomeTimer->setSingleShot(true);
+    m_outcomeTimer->setInterval(outcomeMilliseconds);
+    connect(m_outcomeTimer, &QTimer::timeout, this, [this] { showOutcome(QString()); });
 
     m_cancelButton->hide();
     m_progressWidget->hide();
@@ -181,6 +203,22 @@ void StatusBarWidget::setProgress(double value)
     // NaN compares false and becomes 0.
     const double clamped = value > 1.0 ? 1.0 : (value > 0.0 ? value : 0.0);
     m_progressBar->setValue(int(std::floor(100.0 * clamped + 0.5)));
+}
+
+void StatusBarWidget::showOutcome(const QString& text)
+{
+    m_outcome = text;
+    m_outcomeTimer->stop();
+    if (text.isEmpty()) {
+        m_outcomeLabel->clear();
+        m_outcomeLabel->setToolTip(QString());
+        m_outcomeLabel->hide();
+        return;
+    }
+    m_outcomeLabel->setText(m_outcomeLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, outcomeWidth));
+    m_outcomeLabel->setToolTip(text);
+    m_outcomeLabel->show();
+    m_outcomeTimer->start();
 }
 
 void StatusBarWidget::setHelpEntries(int priority, const QList<StatusBarHelpId>& entries)

@@ -12,6 +12,7 @@ class KRV_TaskManagerInterface;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QToolButton;
 
 // The strip along the bottom of the main window: either the help line (the
@@ -32,6 +33,10 @@ public:
     QProgressBar* progressBar() const { return m_progressBar; }
     QLabel* progressLabel() const { return m_progressLabel; }
     QToolButton* cancelButton() const { return m_cancelButton; }
+    // What the last export wrote, as showOutcome was given it; empty when
+    // none is shown.
+    QString outcomeText() const { return m_outcome; }
+    QLabel* outcomeLabel() const { return m_outcomeLabel; }
     // The labels of the help line, left to right; the entries that do not
     // fit whole are hidden.
     const QList<QWidget*>& helpWidgets() const { return m_helpWidgets; }
@@ -51,6 +56,11 @@ public slots:
     void taskStarted(KRV_TaskInfo* task);
     void taskFinished(KRV_TaskInfo* task);
     void setProgress(double value);
+    // The end of an export: what it wrote, shown at the right end of the bar
+    // beside the help line or the progress for a while, without a box to
+    // close. An empty text (a failure, told by its own message) takes the
+    // last outcome away, so that no earlier success stands for it.
+    void showOutcome(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,5 +83,8 @@ private:
     QList<QWidget*> m_helpWidgets;
     QList<int> m_helpEntryOf;  // the entry each help widget belongs to
     QMap<int, QList<StatusBarHelpId>> m_helpEntries;
+    QLabel* m_outcomeLabel = nullptr;
+    QTimer* m_outcomeTimer = nullptr;
+    QString m_outcome;
     int m_rebuilds = 0;
 };

@@ -258,3 +258,45 @@ TEST(StatusBar, HelpEntriesThatDoNotFitAreHiddenWholeNotSqueezed)
     check(1900, true);
     check(300, false);
 }
+
+// What an export wrote stays in sight beside the help line and a task's
+// progress, cut in the middle when long, and an empty outcome (a failure)
+// takes it away.
+TEST(StatusBar, ExportOutcomeShowsBesideHelpAndProgressUntilAFailureTakesItAway)
+{
+    StatusBarWidget bar;
+    bar.resize(1200, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const int height = bar.height();
+    EXPECT_TRUE(bar.outcomeLabel()->isHidden());
+
+    const QString text = QStringLiteral("In /data/out: 2 files saved");
+    bar.showOutcome(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.outcomeText(), text);
+    EXPECT_TRUE(bar.outcomeLabel()->isVisible());
+    EXPECT_EQ(bar.outcomeLabel()->text(), text);
+    EXPECT_LE(bar.helpArea()->geometry().right(), bar.outcomeLabel()->geometry().left()) << "over the help line";
+
+    FakeTasks tasks;
+    bar.connectManagers(nullptr, &tasks);
+    NamedTask named(QStringLiteral("Generating mesh"));
+    emit tasks.taskStarted(&named);
+    EXPECT_TRUE(bar.outcomeLabel()->isVisible()) << "hidden by the next task";
+    emit tasks.taskHasFinished(&named);
+    EXPECT_TRUE(bar.outcomeLabel()->isVisible());
+    EXPECT_EQ(bar.height(), height);
+
+    const QString longText = QStringLiteral("In /") + QString(400, QLatin1Char('d')) + QStringLiteral(": 1 files saved");
+    bar.showOutcome(longText);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.outcomeText(), longText);
+    EXPECT_EQ(bar.outcomeLabel()->toolTip(), longText);
+    EXPECT_TRUE(bar.outcomeLabel()->text().endsWith(QStringLiteral("1 files saved"))) << "the count stays readable";
+    EXPECT_LT(bar.outcomeLabel()->width(), bar.width() / 2 + 150);
+
+    bar.showOutcome(QString());
+    EXPECT_TRUE(bar.outcomeText().isEmpty());
+    EXPECT_TRUE(bar.outcomeLabel()->isHidden());
+}
