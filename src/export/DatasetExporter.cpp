@@ -68,8 +68,13 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
 
 void DatasetExporter::writerFinished(KRV_Task* writer)
 {
-    if (!qobject_cast<KRV_ResourceSaveTask*>(writer))
+    auto* save = qobject_cast<KRV_ResourceSaveTask*>(writer);
+    if (!save)
         return;
+    // A failure has had its message; a stopped save wrote nothing to tell.
+    const QStringList files = save->getSavedFiles().values();
+    const bool written = save->succeededCount() > 0 && save->failedCount() == 0 && !files.isEmpty();
+    emit exportOutcome(written ? tr("Dataset saved as %1").arg(QDir::toNativeSeparators(files.first())) : QString());
     for (const QString& key : m_pending.keys(writer)) {
         m_pending.remove(key);
         krv::exportnames::releaseTarget(key);

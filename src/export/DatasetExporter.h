@@ -36,6 +36,9 @@ public:
 
 signals:
     void errorOccured(QString message);
+    // When a save task has ended: the file written, or an empty text when
+    // it failed or was stopped.
+    void exportOutcome(QString text);
 
 public slots:
     void writerFinished(KRV_Task* writer);

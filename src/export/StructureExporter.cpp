@@ -91,6 +91,11 @@ void StructureExporter::exportStructures(const QList<kernel::InformationTreeNode
     }
     const int kept = confirmTargets(items);
     m_skipped += items.size() - kept;
+    for (const SaveItem& item : qAsConst(items)) {
+        const QString where = QDir::toNativeSeparators(QFileInfo(item.fileName).absolutePath());
+        if (item.resource && !m_folders.contains(where))
+            m_folders << where;
+    }
     if (kept <= 0 || !m_tasks) {
         endWork(&token);
         return;
@@ -229,9 +234,17 @@ void StructureExporter::endWork(const void* token)
         if (!m_work.isEmpty())
             return;
     }
+    const bool attempted = m_saved != 0 || m_skipped != 0 || m_failed != 0;
     const QString text = summary(true);
     qDebug().noquote() << text;
     emit showSummary(text);
+    // Failures have had their own messages; the counts say them again, so
+    // the line never reads as a success.
+    QString outcome;
+    if (attempted)
+        outcome = m_folders.isEmpty() ? text : tr("In %1: %2").arg(m_folders.join(QStringLiteral(", ")), text);
+    m_folders.clear();
+    emit exportOutcome(outcome);
     emit done();
 }
 

@@ -51,8 +51,8 @@ struct StructureExportDialogs {
 // file series per structure, in a background save task: it collects the
 // structures, asks for the folder and about existing targets, starts one
 // task and, when all of its work has ended, reports how many files were
-// saved, skipped and failed. Subclasses give the formats and how structures
-// become save items.
+// saved, skipped and failed, and into which folders. Subclasses give the
+// formats and how structures become save items.
 //
 // Targets stay inside the chosen folder (structure names become one path
 // component), existing files are not touched before the task writes them,
@@ -106,6 +106,9 @@ signals:
     void done();
     void errorOccured(QString message);
     void showSummary(QString message);
+    // For the user, when the work has ended: the summary after the folders
+    // written into, or an empty text when nothing was asked to be written.
+    void exportOutcome(QString text);
 
 public slots:
     void performExport();
@@ -138,4 +141,7 @@ private:
     StructureExportDialogs m_dialogs;
     // The targets each running task holds.
     QHash<KRV_Task*, QStringList> m_claims;
+    // The folders of the targets the present work was asked to write, in
+    // the order first met.
+    QStringList m_folders;
 };

@@ -346,6 +346,7 @@ void MainWindow::createToolSet()
 {
     m_toolSet = new ToolSet(&m_taskManager, &m_resourceManager, this);
     connect(m_toolSet, &ToolSet::showErrorMessage, this, &MainWindow::showToolErrorDialog);
+    connect(m_toolSet, &ToolSet::exportOutcome, m_form->statusBarWidget, &StatusBarWidget::showOutcome);
     auto* application = qobject_cast<krv::Application*>(QCoreApplication::instance());
     const int styleId = application && application->applicationState()
                             ? application->applicationState()->stylesheetId()

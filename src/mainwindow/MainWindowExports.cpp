@@ -11,6 +11,7 @@
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/MainMenuBar.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ void MainWindow::connectFileExports()
     connect(m_form->datasetsControlsPanel, &DatasetsControlsPanel::requestExportDataset, this, &MainWindow::exportDataset);
     connect(&DatasetExporter::instance(), &DatasetExporter::errorOccured, this, &MainWindow::showFileErrorDialog,
             Qt::UniqueConnection);
+    connect(&DatasetExporter::instance(), &DatasetExporter::exportOutcome, m_form->statusBarWidget,
+            &StatusBarWidget::showOutcome, Qt::UniqueConnection);
 }
 
 bool MainWindow::exportCase()

@@ -182,6 +182,7 @@ void MainWindow::createExportModules()
         connect(exporter, &StructureExporter::busy, this, &MainWindow::disableMainWindowControls);
         connect(exporter, &StructureExporter::done, this, &MainWindow::enableMainWindowControls);
         connect(exporter, &StructureExporter::errorOccured, this, &MainWindow::showFileErrorDialog);
+        connect(exporter, &StructureExporter::exportOutcome, f.statusBarWidget, &StatusBarWidget::showOutcome);
     }
     auto* snapshotStage = new krv::RenderWidgetStage(f.viewContainer->renderWidget(), this);
     m_snapshotManager =
@@ -215,6 +216,8 @@ void MainWindow::createExportModules()
             &krv::MultimediaExportControl::stopExport);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::showErrorMessage, this,
             &MainWindow::showFileErrorDialog);
+    connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportOutcome, f.statusBarWidget,
+            &StatusBarWidget::showOutcome);
     connect(m_multimediaExportControl, &krv::MultimediaExportControl::exportRunningStateChanged,
             m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::setExportRunning);
     connect(m_leftControlPanel->snapshotControlPanel(), &krv::SnapshotControlPanel::openMultimediaExport, this,

@@ -168,6 +168,8 @@ protected:
         window.folder = dir.path();
         exporter.setSource(&window);
         exporter.setDialogs(window.dialogs());
+        QObject::connect(&exporter, &StructureExporter::exportOutcome, &exporter,
+                         [this](const QString& text) { outcomes << text; });
     }
     void TearDown() override
     {
@@ -216,6 +218,7 @@ protected:
     QString lastFolder;
     MeshExporter exporter{nullptr, &tasks, &lastFolder};
     QList<kernel::InformationTreeNode*> structures;
+    QStringList outcomes;  // what the user is told at each end
 };
 
 TEST_F(MeshExport, WritesOneFilePerMeshThatReadersOpen)
@@ -286,6 +289,41 @@ TEST_F(MeshExport, NothingChosenOrCancelledStillEndsWithASummary)
     EXPECT_EQ(run(&MeshExporter::exportPLY), QStringLiteral("0 files saved"));
     EXPECT_EQ(busy.size(), 2);
     EXPECT_TRUE(files().isEmpty());
+}
+
+// The user is told at the end what was written and where; a target that
+// fails as it is written is counted as failed, never as saved.
+TEST_F(MeshExport, TheEndTellsWhatWasWrittenAndWhereAndAFailureIsNoSuccess)
+{
+    const int a = addMesh(exporttest::sphere());
+    const QString in = QStringLiteral("In ") + QDir::toNativeSeparators(dir.path()) + QStringLiteral(": ");
+    addStructure("Bones", {a});
+    EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("1 files saved"));
+    EXPECT_EQ(outcomes, QStringList{in + "1 files saved"});
+
+    // A name longer than the file system takes passes every check before
+    // the write and fails in it.
+    QSignalSpy errors(&exporter, &StructureExporter::errorOccured);
+    const std::string tooLong(300, 'x');
+    for (const bool withGood : {false, true}) {
+        SCOPED_TRACE(withGood);
+        errors.clear();
+        qDeleteAll(structures);
+        structures.clear();
+        window.structures.clear();
+        if (withGood)
+            addStructure("Good", {a});
+        addStructure(tooLong.c_str(), {a});
+        const QString summary = withGood ? "1 files saved, 1 failed" : "0 files saved, 1 failed";
+        EXPECT_EQ(run(&MeshExporter::exportSTL), summary);
+        EXPECT_EQ(errors.size(), 1) << "the failure has its own message";
+        EXPECT_EQ(outcomes.last(), in + summary);
+    }
+
+    // Nothing asked to be written: no line left over from the last export.
+    window.folder.clear();
+    EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("0 files saved"));
+    EXPECT_EQ(outcomes.last(), QString());
 }
 
 TEST_F(MeshExport, UnwritableFolderIsWarnedAboutAndSkipped)

@@ -1,7 +1,8 @@
 // The export buttons of the mask and mesh trees, as a user meets them in a
 // reopened project: their menus list every format, a picture of the window
 // with both menus open is kept, and each entry writes its file while the
-// window's controls are held.
+// window's controls are held and then says on the status bar what it wrote
+// and where; a failed write is never told there as a success.
 #include "MainWindowTestApp.h"
 #include "OpenCascadeReadBack.h"
 
@@ -28,6 +29,7 @@
 #include "tasks/KRV_TaskManager.h"
 #include "support/DisplayRequirement.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -290,11 +293,36 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
             << "given back when the exporter is done";
         const QString file = QDir(target).filePath(e.file);
         EXPECT_EQ(summary.first().first().toString(), QStringLiteral("1 files saved"));
+        EXPECT_EQ(f.statusBarWidget->outcomeText(),
+                  QStringLiteral("In ") + QDir::toNativeSeparators(target) + QStringLiteral(": 1 files saved"));
+        EXPECT_TRUE(f.statusBarWidget->outcomeLabel()->isVisible());
         EXPECT_GT(QFileInfo(file).size(), 0) << e.file;
         EXPECT_EQ(boxes.requests.size(), shown);
         if (file.endsWith(".step") || file.endsWith(".igs"))
             EXPECT_EQ(mainwindowtest::openCascadeFaceCount(file.toStdString()), triangles);
     }
+    ASSERT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
+
+    // A name longer than the file system takes fails in the write, after
+    // every check: its message box, and the count of the failure in place
+    // of the success before it.
+    kernel::getName(surface)->setValue(std::string(300, 'x'));
+    const QString target = dir.filePath(QStringLiteral("failing"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    StructureExportDialogs dialogs;
+    dialogs.chooseFolder = [&](QWidget*, const QString&, const QString&) { return target; };
+    dialogs.warn = [](QWidget*, const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    window.meshExporter()->setDialogs(dialogs);
+    ASSERT_TRUE(selectFor(window.meshExporter()));
+    QSignalSpy summary(window.meshExporter(), &StructureExporter::showSummary);
+    const int shown = boxes.requests.size();
+    window.meshExporter()->exportMenu()->actions().first()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !summary.isEmpty(); }));
+    EXPECT_EQ(summary.first().first().toString(), QStringLiteral("0 files saved, 1 failed"));
+    EXPECT_EQ(boxes.requests.size(), shown + 1) << "the failure's own message";
+    EXPECT_EQ(f.statusBarWidget->outcomeText(), QStringLiteral("In ") + QDir::toNativeSeparators(target) +
+                                                     QStringLiteral(": 0 files saved, 1 failed"));
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
     ASSERT_TRUE(waitFor([&] { return window.taskManager()->isIdle(); }));
 }
 

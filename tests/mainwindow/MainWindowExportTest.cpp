@@ -5,7 +5,9 @@
 
 #include "../support/ModalAnswer.h"
 #include "dataset/ImageDataset.h"
+#include "mainwindow/MainWindowForm.h"
 #include "widgets/KRV_Dialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
@@ -147,6 +149,11 @@ TEST_F(ExportFixture, DatasetReadsBackVoxelEqual)
             image = xml->GetOutput();
         }
         EXPECT_TRUE(holdsTheGrey(image)) << c.name;
+        // The status bar says where it went once the task has ended.
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return !window.form()->statusBarWidget->outcomeText().isEmpty(); }));
+        EXPECT_EQ(window.form()->statusBarWidget->outcomeText(),
+                  QStringLiteral("Dataset saved as ") + QDir::toNativeSeparators(target));
+        window.form()->statusBarWidget->showOutcome(QString());
     }
 }
 

@@ -836,6 +836,17 @@ TEST_F(WiredWindow, ToolsSnapshotsAndExport)
          [&] { EXPECT_TRUE(statusBar->cancelButton()->isHidden()); }},
         {"an export error is a file error", [&] { emit exporter->showErrorMessage("Disk full."); },
          [&] { EXPECT_EQ(lastBoxTitle(), "File Error"); }},
+        {"what an export wrote is told on the status bar",
+         [&] { emit exporter->exportOutcome("3 pictures saved in /out"); },
+         [&] { EXPECT_EQ(statusBar->outcomeText(), "3 pictures saved in /out"); }},
+        {"a failed export takes it away", [&] { emit exporter->exportOutcome(QString()); },
+         [&] { EXPECT_TRUE(statusBar->outcomeText().isEmpty()); }},
+        {"what a tool's export wrote is told there too",
+         [&] { emit tools->exportOutcome("Table saved as /out/s.csv"); },
+         [&] {
+             EXPECT_EQ(statusBar->outcomeText(), "Table saved as /out/s.csv");
+             statusBar->showOutcome(QString());
+         }},
         {"a running export holds the snapshot area", [&] { emit exporter->exportRunningStateChanged(true); },
          [&] {
              EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("snapshotPanel"))->isEnabledTo(panel));

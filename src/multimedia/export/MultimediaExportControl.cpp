@@ -121,6 +121,11 @@ bool MultimediaExportControl::exportPictures(const PictureExportParameters& para
         message = writer->errorString();
         return writer->hasError();
     };
+    m_successText = [writer, path] {
+        return tr("%1 pictures saved in %2")
+            .arg(writer->writtenFiles().size())
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    };
     const std::weak_ptr<FrameQueue> queue = m_frameQueue;
     // The recording has no use for the question, which may outlive its asker.
     PictureExportParameters recording = parameters;
@@ -201,6 +206,7 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
         message = writer->errorString();
         return writer->hasError();
     };
+    m_successText = [path] { return tr("Video saved as %1").arg(QDir::toNativeSeparators(path)); };
     const std::weak_ptr<FrameQueue> queue = m_frameQueue;
     launch(
         [writer](ThreadProgress* progress) {
@@ -347,6 +353,9 @@ void MultimediaExportControl::complete()
         m_removeOutput();
     m_removeOutput = nullptr;
     m_errorQuery = nullptr;
+    const QString outcome = !m_failed && m_successText ? m_successText() : QString();
+    m_successText = nullptr;
+    emit exportOutcome(outcome);
     emit videoCaptureEnded();
     emit exportRunningStateChanged(false);
 }

@@ -44,6 +44,9 @@ signals:
     void videoCaptureStarted();
     void videoCaptureEnded();
     void showErrorMessage(QString errStr);
+    // At the end of every started export: what was written and where, or an
+    // empty text after a failure or a stop (a failure has had its message).
+    void exportOutcome(QString text);
     void exportRunningStateChanged(bool isRunning);
 
 public slots:
@@ -74,6 +77,8 @@ private:
     bool m_failed = false;
     std::function<void()> m_removeOutput;
     std::function<bool(QString&)> m_errorQuery;
+    // What a successful end tells the user.
+    std::function<QString()> m_successText;
     QMetaObject::Connection m_finishedConnection;
     QMetaObject::Connection m_abortableConnection;
 };

@@ -140,6 +140,9 @@ signals:
     void finishedLoading();
     void statusChanged();
     void showErrorMessage(QString message);
+    // At the end of an export the tool wrote: what was written and where,
+    // or an empty text after a failure (told through the tool's own error).
+    void exportOutcome(QString text);
     void annotationLineWidthChanged(int lineWidth);
     void annotationColorChanged();
     void changeProgressBar(int progress);

@@ -22,6 +22,7 @@ std::shared_ptr<Tool> ToolSet::createTool(int id)
     connect(t, &Tool::previewVolumeChanged, this, &ToolSet::previewVolumeChanged);
     connect(t, &Tool::previewTransferFunctionChanged, this, &ToolSet::previewTransferFunctionChanged);
     connect(t, &Tool::showErrorMessage, this, &ToolSet::showErrorMessage);
+    connect(t, &Tool::exportOutcome, this, &ToolSet::exportOutcome);
     connect(t, &Tool::changeVolumeRendererType, this, &ToolSet::changeVolumeRendererType);
     connect(t, &Tool::statusChanged, this, &ToolSet::statusChanged);
     return tool;

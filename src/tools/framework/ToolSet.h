@@ -23,6 +23,7 @@ signals:
     void previewTransferFunctionChanged(VolumeTransferFunction* tf);
     void statusChanged();
     void showErrorMessage(QString message);
+    void exportOutcome(QString text);
     void changeVolumeRendererType(Tool::ToolRenderMode renderer);
 
 public slots:

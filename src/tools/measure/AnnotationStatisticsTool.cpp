@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 
 #include "annotations/AnnotationStatisticsTable.h"
@@ -190,6 +191,13 @@ bool exportSections(Exporter& exporter, const QString& path, const QList<Annotat
 
 }  // namespace
 
+void AnnotationStatisticsTool::reportExport(bool ok, const QString& error, const QString& path)
+{
+    emit exportOutcome(ok ? tr("Table saved as %1").arg(QDir::toNativeSeparators(path)) : QString());
+    if (!ok)
+        emit requestErrorDisplay(error);
+}
+
 bool AnnotationStatisticsTool::exportToCSV(QString destinationFilePath)
 {
     TableToCSVExporter exporter(4);
@@ -198,8 +206,7 @@ bool AnnotationStatisticsTool::exportToCSV(QString destinationFilePath)
                                        return exporter.writeLine(AnnotationsTreeItem::kindName(kind)) &&
                                               exporter.exportTable(model) && exporter.writeLine(QString());
                                    });
-    if (!ok)
-        emit requestErrorDisplay(exporter.errorString());
+    reportExport(ok, exporter.errorString(), destinationFilePath);
     return ok;
 }
 
@@ -212,8 +219,7 @@ bool AnnotationStatisticsTool::exportToMarkdown(QString destinationFilePath)
                                               exporter.writeLine(QStringLiteral("======")) &&
                                               exporter.exportTable(model) && exporter.writeLine(QString());
                                    });
-    if (!ok)
-        emit requestErrorDisplay(exporter.errorString());
+    reportExport(ok, exporter.errorString(), destinationFilePath);
     return ok;
 }
 
@@ -228,8 +234,7 @@ bool AnnotationStatisticsTool::exportToPDF(QString destinationFilePath)
                                               exporter.exportTable(model) &&
                                               exporter.writeHtml(QStringLiteral("<p></p>"));
                                    });
-    if (!ok)
-        emit requestErrorDisplay(exporter.errorString());
+    reportExport(ok, exporter.errorString(), destinationFilePath);
     return ok;
 }
 

@@ -61,13 +61,15 @@ signals:
 
 public slots:
     void setInputAnnotation(kernel::CRAnnotation* inputAnnotation) override;
-    // Each reports a failure through requestErrorDisplay; true on success.
+    // Each reports a failure through requestErrorDisplay and its end through
+    // exportOutcome; true on success.
     bool exportToMarkdown(QString destinationFilePath);
     bool exportToCSV(QString destinationFilePath);
     bool exportToPDF(QString destinationFilePath);
 
 private:
     void computeStatistics(kernel::CRAnnotation* group);
+    void reportExport(bool ok, const QString& error, const QString& path);
 
     Statistics figures;
     QList<AnnotationType> order;

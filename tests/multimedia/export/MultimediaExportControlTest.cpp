@@ -73,6 +73,12 @@ protected:
     QSignalSpy errors{&control, &krv::MultimediaExportControl::showErrorMessage};
     QSignalSpy running{&control, &krv::MultimediaExportControl::exportRunningStateChanged};
     QSignalSpy captureEnded{&control, &krv::MultimediaExportControl::videoCaptureEnded};
+    QSignalSpy outcomes{&control, &krv::MultimediaExportControl::exportOutcome};
+    // The last export's outcome; "(none)" when none was told.
+    QString lastOutcome() const
+    {
+        return outcomes.isEmpty() ? QStringLiteral("(none)") : outcomes.last().at(0).toString();
+    }
 };
 
 TEST_F(ExportControl, ThreeSnapshotsBecomeNumberedPicturesEqualToTheirFrames)
@@ -92,6 +98,8 @@ TEST_F(ExportControl, ThreeSnapshotsBecomeNumberedPicturesEqualToTheirFrames)
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(captureStarted.count(), 1);
     EXPECT_EQ(captureEnded.count(), 1);
+    ASSERT_EQ(outcomes.count(), 1) << "told once, at the end";
+    EXPECT_EQ(lastOutcome(), QStringLiteral("3 pictures saved in ") + QDir::toNativeSeparators(dir.path()));
     ASSERT_EQ(running.count(), 2);
     EXPECT_TRUE(running.at(0).at(0).toBool());
     EXPECT_FALSE(running.at(1).at(0).toBool());
@@ -204,6 +212,7 @@ TEST_F(ExportControl, FrameRateZeroTakesTheLowestOfferedRate)
     EXPECT_NEAR(recorder.videoRecord.frameRate, 24000.0 / 1001.0, 1e-9);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
+    EXPECT_EQ(lastOutcome(), QStringLiteral("Video saved as ") + QDir::toNativeSeparators(dir.filePath("Video.avi")));
 }
 
 TEST_F(ExportControl, StopRemovesTheOutputWithoutAMessage)
@@ -218,6 +227,7 @@ TEST_F(ExportControl, StopRemovesTheOutputWithoutAMessage)
     EXPECT_LT(recorder.pushed, 100);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
     EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(lastOutcome(), QString()) << "a stop is no success";
     EXPECT_EQ(captureEnded.count(), 1);
     ASSERT_EQ(running.count(), 2);
     EXPECT_FALSE(running.at(1).at(0).toBool());
@@ -244,6 +254,7 @@ TEST_F(ExportControl, TaskCancelledByTheFrameworkStillCompletes)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture1.png"))));
         EXPECT_EQ(errors.count(), 0);
+        EXPECT_EQ(lastOutcome(), QString()) << picturesToo;
         EXPECT_EQ(recorder.internalSnapshots, 0);
     }
     // And the next export runs.
@@ -259,6 +270,7 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
     recorder.intervalMs = 5;
     for (int kind = 0; kind < 2; ++kind) {
         errors.clear();
+        outcomes.clear();
         const int stopsBefore = recorder.stopCalls;
         if (kind == 0) {
             PictureExportParameters p = pictures();
@@ -273,6 +285,8 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
         ASSERT_TRUE(finished()) << kind;
         ASSERT_EQ(errors.count(), 1) << kind;
         EXPECT_FALSE(errors.at(0).at(0).toString().isEmpty());
+        EXPECT_EQ(outcomes.count(), 1) << kind;
+        EXPECT_EQ(lastOutcome(), QString()) << "no success after the failure";
         if (kind == 1) {
             EXPECT_GT(recorder.stopCalls, stopsBefore);
             EXPECT_LT(recorder.pushed, 100) << "the recording played on";
@@ -289,6 +303,7 @@ TEST_F(ExportControl, RecordingThatDoesNotStartIsReportedAndTheExportEnds)
     ASSERT_TRUE(control.exportVideo(video()));
     ASSERT_TRUE(finished());
     EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(lastOutcome(), QString());
     EXPECT_EQ(captureEnded.count(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
     EXPECT_EQ(recorder.internalSnapshots, 0);
@@ -303,7 +318,8 @@ TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
         VideoExportParameters p = video();
         p.size = QSize(640, 480);
         p.durationMs = 4000;
-        return control.exportVideo(p) && finished() && errors.count() == 1 && recorder.internalSnapshots == 0
+        return control.exportVideo(p) && finished() && errors.count() == 1 && lastOutcome().isEmpty()
+               && recorder.internalSnapshots == 0
                && QDir(dir.path()).entryList(QDir::Files).isEmpty() && state.stereo3DParameters() == before;
     });
     VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");

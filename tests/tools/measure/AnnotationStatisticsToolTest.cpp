@@ -110,10 +110,12 @@ struct Emitted {
         QObject::connect(&tool, &Tool::finishedLoading, &context, [this] { ++loaded; });
         QObject::connect(&tool, &AnnotationStatisticsTool::requestErrorDisplay, &context,
                          [this](const QString& e) { errors << e; });
+        QObject::connect(&tool, &Tool::exportOutcome, &context, [this](const QString& text) { outcomes << text; });
     }
     QObject context;
     int available = 0, loaded = 0;
     QStringList errors;
+    QStringList outcomes;
 };
 
 TEST(AnnotationStatistics, FiguresPerKindOnATableOfGroups)
@@ -275,6 +277,7 @@ with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
         Emitted emitted(rig.tool);
         ASSERT_TRUE(rig.tool.exportToCSV(rig.path("s.csv")));
         EXPECT_TRUE(emitted.errors.isEmpty());
+        EXPECT_EQ(emitted.outcomes, QStringList{"Table saved as " + QDir::toNativeSeparators(rig.path("s.csv"))});
         const QJsonArray rows = QJsonDocument::fromJson(runPython(reader, {rig.path("s.csv")}).toUtf8()).array();
         auto row = [&](int i) {
             QStringList cells;
@@ -362,6 +365,8 @@ TEST(AnnotationStatisticsExport, FailuresAreReportedAndKeepTheOldFile)
     EXPECT_TRUE(emitted.errors[0].startsWith("Could not write CSV File")) << emitted.errors[0].toStdString();
     EXPECT_TRUE(emitted.errors[1].startsWith("Could not write Markdown File"));
     EXPECT_TRUE(emitted.errors[2].startsWith("Could not write PDF File"));
+    // Each failure takes an earlier success off the status line.
+    EXPECT_EQ(emitted.outcomes, (QStringList{QString(), QString(), QString()}));
     // A destination that is a folder cannot be replaced: reported, left alone.
     ASSERT_TRUE(QDir(rig.dir.path()).mkdir("taken.md"));
     EXPECT_FALSE(rig.tool.exportToMarkdown(rig.path("taken.md")));

@@ -4444,6 +4444,10 @@ statistik</translation>
         <source>Exporting Dataset ...</source>
         <translation>Datensatz wird exportiert …</translation>
     </message>
+    <message>
+        <source>Dataset saved as %1</source>
+        <translation>Datensatz als %1 gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>DatasetImporter</name>
@@ -7469,6 +7473,10 @@ statistik</translation>
         <source>, %1 failed</source>
         <translation>, %1 fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>In %1: %2</source>
+        <translation>In %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>TFWidget</name>
@@ -9026,6 +9034,14 @@ statistik</translation>
         <source>The snapshots could not be recorded.</source>
         <translation>Die Schnappschüsse konnten nicht aufgenommen werden.</translation>
     </message>
+    <message>
+        <source>%1 pictures saved in %2</source>
+        <translation>%1 Bilder in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>Video saved as %1</source>
+        <translation>Video als %1 gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>krv::NavigationMenu</name>
@@ -10077,6 +10093,10 @@ statistik</translation>
     <message>
         <source>Maximum:</source>
         <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>Table saved as %1</source>
+        <translation>Tabelle als %1 gespeichert</translation>
     </message>
 </context>
 </TS>
