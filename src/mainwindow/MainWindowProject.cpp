@@ -257,14 +257,22 @@ std::uint64_t MainWindowProject::estimatedSaveBytes() const
     return w->resourceManager()->totalSizeEstimate() + w->caseRecordModule()->estimateByteSize();
 }
 
-void MainWindowProject::stampProjectDateTime()
+std::function<void()> MainWindowProject::stampProjectDateTime()
 {
+    kernel::MedicalCaseRecord* record = w->caseRecordModule()->caseRecord();
+    std::function<void()> unstamp;
     try {
-        kernel::stampProjectDateTime(w->caseRecordModule()->caseRecord());
+        unstamp = kernel::stampProjectDateTimeUndoably(record);
     } catch (const std::exception& e) {
         // Without a local clock the project keeps its old date; it still saves.
         std::cerr << "MainWindowProject: " << e.what() << std::endl;
+        return {};
     }
+    // Only into the project that was stamped, never into one opened since.
+    return [this, record, unstamp] {
+        if (w->caseRecordModule()->caseRecord() == record)
+            unstamp();
+    };
 }
 
 QString MainWindowProject::projectDisplayName() const

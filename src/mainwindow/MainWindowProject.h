@@ -71,7 +71,7 @@ public:
     bool hasCaseRecord() const override;
     bool tasksRunning() const override;
     std::uint64_t estimatedSaveBytes() const override;
-    void stampProjectDateTime() override;
+    std::function<void()> stampProjectDateTime() override;
     QString projectDisplayName() const override;
     void setProjectName(const QString& name) override;
     bool startXmlWriter(const QString& shadowFile, bool legacy) override;

@@ -266,6 +266,35 @@ void stampProjectDateTime(MedicalCaseRecord* caseRecord)
             boost::posix_time::time_duration(local.tm_hour, local.tm_min, local.tm_sec)));
 }
 
+std::function<void()> stampProjectDateTimeUndoably(MedicalCaseRecord* caseRecord)
+{
+    struct Stored {
+        boost::gregorian::date date;
+        boost::posix_time::ptime time;
+    };
+    const auto stored = [](MedicalCaseRecord* record) {
+        CRProjectData* data = record->getProjectData();
+        Stored s;
+        if (ITDateAttribute* date = getProjectDate(data))
+            s.date = date->getValue();
+        if (ITUTCTimeAttribute* time = getProjectTime(data))
+            s.time = time->getValue();
+        return s;
+    };
+    const Stored former = stored(caseRecord);
+    stampProjectDateTime(caseRecord);
+    const Stored stamped = stored(caseRecord);
+    return [caseRecord, former, stamped] {
+        CRProjectData* data = caseRecord->getProjectData();
+        ITDateAttribute* date = getProjectDate(data);
+        if (date && date->getValue() == stamped.date)
+            date->setValue(former.date);
+        ITUTCTimeAttribute* time = getProjectTime(data);
+        if (time && time->getValue() == stamped.time)
+            time->setValue(former.time);
+    };
+}
+
 bool isElementNameUnique(MedicalCaseRecord* caseRecord, const QString& name, int nameKind, bool groupFlag)
 {
     auto anyEntry = [&](InformationTreeNode* list, auto&& matches) {

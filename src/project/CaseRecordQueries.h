@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 namespace kernel {
 
 class CRAnnotation;
@@ -52,6 +54,10 @@ QString formatTime(const QTime& time, bool compact);
 // Local date and time now; throws std::runtime_error when the clock cannot
 // be converted to local time.
 void stampProjectDateTime(MedicalCaseRecord* caseRecord);
+// Stamps as stampProjectDateTime for a file about to be written; returns what
+// puts the former date and time back (unset ones too) should the write fail.
+// That leaves a date or time changed since alone. Throws as the stamp.
+std::function<void()> stampProjectDateTimeUndoably(MedicalCaseRecord* caseRecord);
 
 // Name kinds: 4 materials, 5 mask structures, 6 mesh structures,
 // 7 annotations, 9 description images; any other kind is always unique.

@@ -157,7 +157,9 @@ bool ProjectSaver::guard(const QString& path)
         m_host.checkToolInput();
         return false;
     }
-    m_host.stampProjectDateTime();
+    // The written file carries the date of its save; the open project keeps
+    // its own until that file is in place.
+    m_unstamp = m_host.stampProjectDateTime();
     return true;
 }
 
@@ -310,6 +312,10 @@ void ProjectSaver::endSave(bool success)
     const bool backup = m_backupRunning;
     if (!backup && !success)
         dropPendingName();
+    std::function<void()> unstamp = std::move(m_unstamp);
+    m_unstamp = nullptr;
+    if (!success && unstamp)
+        unstamp();
     m_host.setControlsEnabled(true);
     m_host.checkToolInput();
     m_shadow.clear();

@@ -35,7 +35,10 @@ public:
     // Free bytes of the volume holding the folder; negative when it is not
     // valid or not ready.
     virtual std::int64_t availableBytes(const QString& folder) const;
-    virtual void stampProjectDateTime() = 0;
+    // Stamps the project's date and time for the file about to be written;
+    // returns what puts the former ones back when the save fails (empty:
+    // nothing was stamped).
+    virtual std::function<void()> stampProjectDateTime() = 0;
     // The project's display name and setting its "ProjectName".
     virtual QString projectDisplayName() const = 0;
     virtual void setProjectName(const QString& name) = 0;
@@ -114,6 +117,8 @@ private:
     bool m_writerErrored = false;
     bool m_changedDuringSave = false;
     bool m_clearModifiedOnSuccess = false;
+    // Undoes the running save's date stamp.
+    std::function<void()> m_unstamp;
 };
 
 }  // namespace kernel

@@ -13,7 +13,9 @@
 #include "kernel/CRSnapshot.h"
 #include "kernel/CRSnapshotList.h"
 #include "kernel/CRViewportState.h"
+#include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITDateAttribute.h"
 #include "kernel/ITList.h"
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
@@ -410,18 +412,35 @@ TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
     KRV_ResourceMesh* broken = window.resourceManager()->addMeshResource(nullptr);
     refer(addStructure(window, "Broken")->getMesh(0), broken);
     window.project()->projectChanged();
+    // The project's date is that of its last save, and stays so through failed ones.
+    kernel::ITDateAttribute* date =
+        kernel::getProjectDate(window.caseRecordModule()->caseRecord()->getProjectData());
+    const boost::gregorian::date lastSave(2001, 2, 3);
+    date->setValue(lastSave);
     QSignalSpy errors(&window, &MainWindow::fileErrorReported);
     EXPECT_FALSE(saveAndWait(window));
     EXPECT_FALSE(errors.isEmpty()) << "the user learns why";
     EXPECT_EQ(readFile(target), saved) << "the user's file is untouched";
     EXPECT_TRUE(window.project()->isModified());
+    EXPECT_EQ(date->getValue(), lastSave);
     for (const QString& entry : dir.entryList(QDir::Files))
         EXPECT_FALSE(entry.contains("_shadow")) << qPrintable(entry);
+    {
+        // Save As into a "folder" that is the project's regular file.
+        QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+        SaveDialogAnswer answer(target + "/under.qvn");
+        if (window.project()->saveCaseAs())
+            EXPECT_TRUE(waitFor([&] { return ended.count() > 0; }));
+        EXPECT_TRUE(ended.isEmpty() || !ended.first().first().toBool());
+        EXPECT_EQ(date->getValue(), lastSave);
+        EXPECT_EQ(window.projectFileName(), target);
+    }
 
     window.resourceManager()->removeResource(broken->id());
     kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->deleteChild("Broken");
     EXPECT_TRUE(saveAndWait(window)) << "Save writes in place without asking";
     EXPECT_FALSE(window.project()->isModified());
+    EXPECT_NE(date->getValue(), lastSave) << "a save dates the project";
     EXPECT_EQ(containerEntries(target).size(), 4) << "the project without the broken mesh";
 }
 

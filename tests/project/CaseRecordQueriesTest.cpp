@@ -19,6 +19,9 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <functional>
+#include <utility>
+
 using namespace kernel;
 
 namespace {
@@ -76,6 +79,34 @@ TEST(CaseRecordQueriesTest, DateAndTimeTexts)
     EXPECT_EQ(projectDisplayName(&unset), "my");
     stampProjectDateTime(&unset);
     EXPECT_EQ(projectDate(&unset), QDate::currentDate());
+}
+
+// A stamp for a save that failed is taken back, unset values too, but never
+// over a date or time set while the save ran.
+TEST(CaseRecordQueriesTest, AStampForAFailedSaveIsTakenBack)
+{
+    const boost::gregorian::date day(2001, 2, 3);
+    const boost::posix_time::ptime moment(day, boost::posix_time::time_duration(4, 5, 6));
+    MedicalCaseRecord set, unset, edited;
+    for (MedicalCaseRecord* r : {&set, &edited}) {
+        getProjectDate(r->getProjectData())->setValue(day);
+        getProjectTime(r->getProjectData())->setValue(moment);
+    }
+    for (MedicalCaseRecord* r : {&set, &unset}) {
+        const auto former = std::make_pair(getProjectDate(r->getProjectData())->getValue(),
+                                           getProjectTime(r->getProjectData())->getValue());
+        const std::function<void()> unstamp = stampProjectDateTimeUndoably(r);
+        EXPECT_EQ(projectDate(r), QDate::currentDate());
+        unstamp();
+        EXPECT_EQ(getProjectDate(r->getProjectData())->getValue(), former.first);
+        EXPECT_EQ(getProjectTime(r->getProjectData())->getValue(), former.second);
+    }
+    const std::function<void()> unstamp = stampProjectDateTimeUndoably(&edited);
+    const boost::gregorian::date typed(2010, 1, 1);
+    getProjectDate(edited.getProjectData())->setValue(typed);
+    unstamp();
+    EXPECT_EQ(getProjectDate(edited.getProjectData())->getValue(), typed);
+    EXPECT_EQ(getProjectTime(edited.getProjectData())->getValue(), moment) << "the stamped time goes alone";
 }
 
 TEST(CaseRecordQueriesTest, LookUps)

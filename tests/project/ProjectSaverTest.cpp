@@ -42,7 +42,14 @@ struct FakeHost : kernel::ProjectSaveHost {
     std::uint64_t estimatedSaveBytes() const override { return bytes; }
     std::uint64_t bytes = 1000;
     std::int64_t availableBytes(const QString&) const override { return free; }
-    void stampProjectDateTime() override {}
+    // The project's date: stamped for each write, put back by the saver.
+    QString date = "former";
+    std::function<void()> stampProjectDateTime() override
+    {
+        const QString previous = date;
+        date = "stamped";
+        return [this, previous] { date = previous; };
+    }
     QString projectDisplayName() const override { return name; }
     void setProjectName(const QString& n) override { name = n; }
     bool write(const QString& shadow, const QString& kind)
@@ -143,6 +150,7 @@ TEST(ProjectSaver, AWriterThatReportedAnyErrorNeverReplacesTheFile)
         EXPECT_FALSE(QFile::exists(f.path("p_shadow0.qvn"))) << c.what;
         EXPECT_TRUE(f.host.modified) << c.what;
         EXPECT_TRUE(f.host.controlsEnabled) << c.what;
+        EXPECT_EQ(f.host.date, "former") << c.what << ": the project keeps its date";
     }
     // Each told with the user's file first and the writer's account after it.
     ASSERT_EQ(f.host.errors.size(), 2);
@@ -171,6 +179,7 @@ TEST(ProjectSaver, AFailedSaveAsKeepsTheProjectsFileNameAndOrigin)
     EXPECT_EQ(f.saver.projectOrigin, ProjectSaver::XmlProject);
     EXPECT_EQ(f.saver.lastDirectory, f.dir.path());
     EXPECT_EQ(f.host.name, "knee") << "the project keeps its name";
+    EXPECT_EQ(f.host.date, "former") << "and its date";
     EXPECT_TRUE(f.host.recent.isEmpty());
     EXPECT_TRUE(f.host.modified);
     EXPECT_FALSE(QFile::exists(f.path("other/hip.qvn")));
@@ -184,6 +193,7 @@ TEST(ProjectSaver, AFailedSaveAsKeepsTheProjectsFileNameAndOrigin)
     EXPECT_EQ(f.host.name, "hip");
     EXPECT_EQ(f.host.recent, QStringList(f.path("other/hip.qvn")));
     EXPECT_FALSE(f.host.modified);
+    EXPECT_EQ(f.host.date, "stamped") << "the project has the date of its file";
 }
 
 TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
