@@ -7,11 +7,40 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
+
+// Qt's own save dialog reads a typed name holding double quotes as a list of
+// quoted names and takes the first: "a "b" c.qvn" would be written as b.qvn,
+// beside or over another file, and the overwrite question asked of that one.
+// Such a name is refused here and the dialog stays open for another; no name
+// it lets through is read as anything but what was typed.
+class SaveDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        // The native dialogs have no such line edit and take names as they are.
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit && edit->text().contains(QLatin1Char('"'))) {
+            KRV_MessageBox box(2, KRV_FileDialog::tr(QT_TRANSLATE_NOOP("KRV_FileDialog", "Invalid file name")),
+                               KRV_FileDialog::tr(QT_TRANSLATE_NOOP("KRV_FileDialog",
+                                                                    "\"%1\" cannot be used: a file name here cannot "
+                                                                    "hold double quotes (\"). Please choose another "
+                                                                    "name."))
+                                   .arg(edit->text()),
+                               QDialogButtonBox::Ok, this);
+            box.exec();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 QStringList runQtDialog(const KRV_FileDialog::Request& r)
 {
@@ -40,7 +69,7 @@ QStringList runQtDialog(const KRV_FileDialog::Request& r)
     case KRV_FileDialog::Kind::SaveFileName: {
         // The dialog's own default suffix, so that the overwrite question is
         // asked of the name that will be written.
-        QFileDialog dialog(r.parent, r.caption, r.directory, filter);
+        SaveDialog dialog(r.parent, r.caption, r.directory, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOptions(r.options);
         if (!selected.isEmpty())

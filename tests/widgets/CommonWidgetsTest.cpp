@@ -26,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,52 @@ TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
     const QString typed =
         KRV_FileDialog::getSaveFileName(nullptr, QString(), dir, projects, nullptr, QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(typed.toStdString(), (dir + QStringLiteral("/typed.dcm")).toStdString());
+}
+
+// Qt's save dialog reads a typed name holding double quotes as a list of
+// names: "a "x" b.qvn" came back as x.qvn, and the question whether to
+// replace it was asked of that file. Such a name is refused in the dialog,
+// which stays open; every other character is taken as typed.
+TEST(FileDialog, ASaveNameWithDoubleQuotesIsRefusedAndTheDialogStaysOpen)
+{
+    QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/file-dialog-XXXXXX"));
+    const QString dir = folder.path();
+    // The name the list of names would have taken, so a question about it shows.
+    vorl::test::writeFile((dir + QStringLiteral("/x.qvn")).toStdString(), "other project");
+    const QString quoted = dir + QStringLiteral("/Odd n'ame \"x\" $HOME & #1 [v].qvn");
+    const QString plain = dir + QStringLiteral("/Odd n'ame x $HOME & #1 [v].qvn");
+    // Return once the answer is over: the refusal is a modal box of its own.
+    const auto typeAndEnter = [](QWidget* modal, const QString& name) {
+        auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // Typed into: a line edit without focus takes the name of a file the
+        // dialog selects for what was typed.
+        QApplication::setActiveWindow(modal);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->setText(name);
+        QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    };
+    QString refusal;
+    vorl::test::ModalAnswer answers;
+    answers.then([&](QWidget* modal) { typeAndEnter(modal, quoted); })
+        .then([&](QWidget* modal) {
+            auto* box = qobject_cast<KRV_MessageBox*>(modal);
+            ASSERT_NE(box, nullptr) << modal->metaObject()->className() << ": no question of another file";
+            refusal = box->text();
+            box->button(QDialogButtonBox::Ok)->click();
+        })
+        .then([&](QWidget* modal) {
+            ASSERT_NE(qobject_cast<QFileDialog*>(modal), nullptr) << "the dialog stays open for another name";
+            EXPECT_EQ(modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), quoted);
+            typeAndEnter(modal, plain);
+        });
+    const QString chosen = KRV_FileDialog::getSaveFileName(nullptr, QString(), dir, QStringLiteral("Projects (*.qvn)"),
+                                                           nullptr, QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(answers.answered(), 3);
+    EXPECT_TRUE(refusal.contains(quoted) && refusal.contains(QStringLiteral("double quotes")))
+        << refusal.toStdString();
+    EXPECT_EQ(chosen.toStdString(), plain.toStdString());
 }
 
 TEST(FileDialog, DirectoriesOnlyAndFilters)

@@ -2718,6 +2718,14 @@ statistik</translation>
         <translation>Bild öffnen</translation>
     </message>
     <message>
+        <source>Invalid file name</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be used: a file name here cannot hold double quotes ("). Please choose another name.</source>
+        <translation>„%1“ kann nicht verwendet werden: Ein Dateiname kann hier keine doppelten Anführungszeichen (") enthalten. Bitte wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
         <source>Quorvane Annotation (*.ann)</source>
         <translation>Quorvane-Anmerkungen (*.ann)</translation>
     </message>
