@@ -8,6 +8,9 @@ find_package(CGAL REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(TIFF REQUIRED COMPONENTS CXX)
 find_package(PNG REQUIRED)
+# The XML parser VTK reads with: the nesting of VTK XML files is counted by it
+# before VTK's reader parses them.
+find_package(EXPAT REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS system filesystem regex date_time)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml PrintSupport Concurrent OpenGL Svg Test)
 find_package(VTK 9.1 REQUIRED COMPONENTS

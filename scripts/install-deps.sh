@@ -52,7 +52,7 @@ PACKAGES=(
   libopenmesh-dev libeigen3-dev
   libboost-regex-dev libboost-system-dev libboost-filesystem-dev libboost-date-time-dev
   libnewmat10-dev libtiff-dev libjpeg-dev libssl-dev
-  libpng-dev
+  libpng-dev libexpat1-dev
 )
 
 # One dpkg-query for the whole list: a call per package costs seconds on every

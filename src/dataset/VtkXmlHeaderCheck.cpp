@@ -2,13 +2,17 @@
 
 #include "dataset/DecodedSizeLimits.h"
 
+#include <expat.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace vorl::detail {
@@ -276,11 +280,63 @@ bool fail(std::string& reason, const std::string& text)
     return false;
 }
 
+// The element depth the XML parser meets, counted by the same parser VTK's
+// reader uses (expat), up to the appended data (raw bytes, not XML).
+struct DepthCount {
+    XML_Parser parser;
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+void XMLCALL depthStart(void* data, const XML_Char* name, const XML_Char**)
+{
+    auto* count = static_cast<DepthCount*>(data);
+    if (std::strcmp(name, "AppendedData") == 0) {
+        XML_StopParser(count->parser, XML_FALSE);
+    } else if (++count->depth > maxVtkXmlDepth) {
+        count->tooDeep = true;
+        XML_StopParser(count->parser, XML_FALSE);
+    }
+}
+
+void XMLCALL depthEnd(void* data, const XML_Char*)
+{
+    --static_cast<DepthCount*>(data)->depth;
+}
+
+// False when elements nest deeper than maxVtkXmlDepth before the appended
+// data. The whole XML part is read, in pieces: the nesting may follow any
+// amount of sound XML. A parse error ends the count (VTK's parse ends there
+// too, and reports it).
+bool nestsShallowly(std::uint64_t totalBytes, const ReadBytesAt& readAt)
+{
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
+                                                                                    &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    DepthCount count{parser.get()};
+    XML_SetUserData(parser.get(), &count);
+    XML_SetElementHandler(parser.get(), depthStart, depthEnd);
+    constexpr std::size_t piece = std::size_t(1) << 20;
+    for (std::uint64_t offset = 0; offset < totalBytes; offset += piece) {
+        const std::string bytes = readAt(offset, piece);
+        if (bytes.empty())
+            break;
+        if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_FALSE) != XML_STATUS_OK)
+            break;
+    }
+    return !count.tooDeep;
+}
+
 }  // namespace
 
 bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const ReadBytesAt& readAt,
                         std::string& reason)
 {
+    // Before the early return for a file that is no VTK XML file: VTK
+    // parses (and frees) its tree all the same.
+    if (!nestsShallowly(totalBytes, readAt))
+        return fail(reason, "the file nests elements deeper than " + std::to_string(maxVtkXmlDepth) + " levels");
     std::vector<Tag> tags;
     if (!startTags(head, tags))
         return fail(reason, "the file declares a document type");

@@ -10,9 +10,17 @@ namespace vorl::detail {
 // Reads up to `bytes` bytes of the file at `offset`; fewer at its end.
 using ReadBytesAt = std::function<std::string(std::uint64_t offset, std::size_t bytes)>;
 
+// VTK's own files nest a handful of elements deep. VTK builds and frees its
+// element tree recursively: a file nested some hundred thousand levels deep
+// runs the reading thread out of stack.
+constexpr int maxVtkXmlDepth = 256;
+
 // Checks what a VTK XML file (image or poly data) claims before VTK's XML
-// reader sizes its allocations by it. `head` is the file's first bytes (all
-// of its XML), `totalBytes` the file's size. Refused, with a reason:
+// reader sizes its allocations by it, or parses it. `head` is the file's
+// first bytes (all of its XML), `totalBytes` the file's size. Refused, with
+// a reason:
+// - elements nested deeper than maxVtkXmlDepth before the appended data,
+//   anywhere in the file (a file that is no VTK XML file too);
 // - piece counts (NumberOfPoints, -Verts, -Lines, -Strips, -Polys, -Cells)
 //   and array sizes (NumberOfTuples) that are no plain whole number, or
 //   whose memory the file cannot plausibly fill;

@@ -23,6 +23,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/TransformationMatrix.h"
 #include "core/WorldCoordinates.h"
+#include "dataset/VtkXmlHeaderCheck.h"
 #include "model/Face.h"
 #include "model/Face2D.h"
 #include "model/Face3D.h"
@@ -373,6 +374,11 @@ bool SMSM::importFromVTKPolyDataFile(std::string fileName, std::string group)
 
 bool SMSM::importFromVTKXMLPolyDataFile(std::string fileName, std::string group)
 {
+    // VTK's reader trusts the file's sizes and recurses through its nesting:
+    // what would hurt it is refused first.
+    std::string reason;
+    if (!detail::checkVtkXmlFile(fileName, reason))
+        return false;
     return readPolyDataFile<vtkXMLPolyDataReader>(fileName, *this, group);
 }
 

@@ -15,10 +15,15 @@
 #include <sstream>
 #include <utility>
 
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkXMLImageDataWriter.h>
 #include <vtkmetaio/metaImage.h>
 
 #include "dataset/ImageDataset.h"
+#include "dataset/TImageDataset.h"
 #include "io/KretzfileImporter.h"
+#include "io/MeshFileImporters.h"
 #include "io/MetaHeaderImport.h"
 #include "io/MetaImageHeaderCheck.h"
 #include "io/VgImporter.h"
@@ -214,6 +219,63 @@ TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
     unsigned code = 0;
     EXPECT_EQ(importer.import(QString::fromStdString(dir.file("fifo.vti")), QString(), code, nullptr), nullptr);
     EXPECT_EQ(importer.warnings().size(), 1);
+}
+
+// VTK builds and frees its XML element tree recursively: a file nested a
+// quarter of a million levels deep ran the loading thread out of stack. It is
+// refused before VTK parses it, also where the nesting follows 16 MB of
+// sound XML; appended raw data that look like tags are not taken for XML.
+TEST(VtkXmlFiles, DeepNestingIsRefusedAndAppendedRawDataRead)
+{
+    vorl::test::TempDir dir;
+    std::string open, close;
+    for (int i = 0; i < 250000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    const std::string bare = "<?xml version=\"1.0\"?>\n" + open + close;
+    const std::string late = "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\" version=\"0.1\">\n<!--" +
+                             std::string(17 << 20, 'x') + "-->\n" + open + close + "</VTKFile>\n";
+    for (const std::string* text : {&bare, &late}) {
+        vorl::test::writeFile(dir.file("deep.vti"), *text);
+        krv::VtiImporter importer;
+        unsigned code = 9;
+        EXPECT_EQ(importer.import(QString::fromStdString(dir.file("deep.vti")), QString(), code, nullptr), nullptr);
+        ASSERT_EQ(importer.warnings().size(), 1);
+        const QString warning = importer.warnings().front();
+        EXPECT_TRUE(warning.startsWith("VTI reader: ") && warning.contains("nests elements deeper than"))
+            << warning.toStdString();
+
+        vorl::test::writeFile(dir.file("deep.vtp"), *text);
+        krv::VtpImporter mesh;
+        const auto meshes = mesh.import(QString::fromStdString(dir.file("deep.vtp")));
+        EXPECT_NE(mesh.errorCode(), 0u);
+        EXPECT_TRUE(mesh.warnings().join('\n').contains("nests elements deeper than"))
+            << mesh.warnings().join('\n').toStdString();
+    }
+
+    // Raw voxel bytes spelling "<a><a>...", far deeper than any limit.
+    vtkNew<vtkImageData> image;
+    image->SetDimensions(30, 20, 10);
+    image->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
+    auto* voxels = static_cast<unsigned char*>(image->GetScalarPointer());
+    for (int i = 0; i < 6000; ++i)
+        voxels[i] = "<a>"[i % 3];
+    vtkNew<vtkXMLImageDataWriter> writer;
+    writer->SetInputData(image);
+    writer->SetDataModeToAppended();
+    writer->EncodeAppendedDataOff();
+    writer->SetCompressorTypeToNone();
+    writer->SetFileName(dir.file("raw.vti").c_str());
+    ASSERT_EQ(writer->Write(), 1);
+    ASSERT_NE(vorl::test::readFile(dir.file("raw.vti")).find("<AppendedData encoding=\"raw\">"), std::string::npos);
+    krv::VtiImporter importer;
+    unsigned code = 9;
+    HeldDataset d(importer.import(QString::fromStdString(dir.file("raw.vti")), QString(), code, nullptr));
+    ASSERT_TRUE(d.get()) << importer.warnings().join('\n').toStdString();
+    ASSERT_EQ(d->type_id(), vorl::TYPE_UINT8);
+    const auto* read = static_cast<vorl::TImageDataset<std::uint8_t, 3>*>(d.get())->blocks.front().voxels.data();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read), 6), "<a><a>");
 }
 
 TEST(VgImporter, NonFiniteOrNonPositiveGeometryIsRefusedWithAMessage)

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <vtkCellArray.h>
 #include <vtkNew.h>
@@ -11,6 +12,7 @@
 #include <vtkSmartPointer.h>
 
 #include "ModelTestSupport.h"
+#include "support/HostileVtkXml.h"
 #include "support/TestSupport.h"
 #include "core/TransformationMatrix.h"
 #include "core/Vector3D.h"
@@ -200,6 +202,13 @@ TEST(SMSMGeometry, MeshFilesRoundTrip)
 
     SMSM3D nothing;
     EXPECT_FALSE(nothing.importFromSTLFile(dir.file("missing.stl"), "x"));
+    // What the header check refuses never reaches VTK's reader.
+    for (const test::HostileVtkXmlCase& c : test::hostileVtkXmlCases()) {
+        if (std::string(c.what) == "a sound piece")
+            continue;
+        test::writeFile(dir.file("hostile.vtp"), c.text);
+        EXPECT_FALSE(nothing.importFromVTKXMLPolyDataFile(dir.file("hostile.vtp"), "x")) << c.what;
+    }
     EXPECT_TRUE(nothing.massList.empty());
 }
 

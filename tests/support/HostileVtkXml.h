@@ -39,12 +39,23 @@ inline std::string commentFirst(std::string text)
     return text.insert(at, "<!-- <AppendedData encoding=\"raw\"> -->\n");
 }
 
+// The text with elements nested `levels` deep inside its poly data.
+inline std::string nestedInside(std::string text, int levels)
+{
+    std::string nest;
+    for (int i = 0; i < levels; ++i)
+        nest += "<a>";
+    for (int i = 0; i < levels; ++i)
+        nest += "</a>";
+    return text.insert(text.find("<PolyData>") + 10, nest);
+}
+
 struct HostileVtkXmlCase {
     const char* what;
     std::string text;
 };
 
-// Each is refused by the size check; the first passes.
+// Each is refused by the header check; the first passes.
 inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
 {
     const std::string onePoint = "NumberOfPoints=\"1\" NumberOfPolys=\"0\"";
@@ -81,6 +92,8 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
+        // VTK frees its element tree recursively: deeper still, the stack runs out.
+        {"elements nested 300 deep", nestedInside(polyDataPiece(onePoint, ascii), 300)},
     };
 }
 
