@@ -16,6 +16,8 @@
 #include <climits>
 #include <cmath>
 
+#include <unistd.h>
+
 namespace krv {
 
 namespace {
@@ -173,12 +175,20 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
                                   .arg(maximum));
         return false;
     }
-    if (!beginExport())
-        return false;
-
     auto writer = std::make_shared<VideoWriter>();
     writer->setFormat(parameters.format);
     const QString path = outputPath(parameters.directory, parameters.name, writer->fileExtension());
+    // Looked at before a frame is drawn: the encoder opens its file only
+    // after the first frames, which may take the whole recording.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir() || ::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) != 0) {
+        emit showErrorMessage(
+            tr("The video cannot be saved as %1: its folder does not exist or cannot be written.").arg(path));
+        return false;
+    }
+    if (!beginExport())
+        return false;
+
     if (parameters.confirmOverwrite && !parameters.confirmOverwrite(path)) {
         abandonStart();
         return false;

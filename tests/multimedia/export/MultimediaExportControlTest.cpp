@@ -1,4 +1,5 @@
 #include "multimedia/export/MultimediaExportControl.h"
+#include "multimedia/VideoExportFormats.h"
 
 #include "FakeSnapshotRecorder.h"
 #include "VideoDecoding.h"
@@ -277,8 +278,10 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
             p.directory = missing;
             ASSERT_TRUE(control.exportPictures(p));
         } else {
+            // A missing folder is refused before the recording starts: here
+            // the encoder meets a target it cannot open, a folder of its name.
             VideoExportParameters p = video();
-            p.directory = missing;
+            ASSERT_TRUE(QDir().mkpath(dir.filePath("Video." + videoExportFormatExtension(p.format))));
             p.durationMs = 20000;
             ASSERT_TRUE(control.exportVideo(p));
         }
@@ -354,6 +357,18 @@ TEST_F(ExportControl, BadRequestsAreRefusedWithAMessageAndChangeNothing)
              return control.exportVideo(p);
          }},
         {"no encoder", [&] { return control.exportVideo(video({7, 0})); }},
+        // Refused before a frame is drawn, naming the file.
+        {"a video into a folder that is a file",
+         [&] {
+             const QString file = QDir(dir.path()).filePath("afile");
+             QFile(file).open(QIODevice::WriteOnly);
+             VideoExportParameters p = video();
+             p.directory = file;
+             const bool started = control.exportVideo(p);
+             EXPECT_TRUE(errors.count() == 1 && errors.last().at(0).toString().contains(file + "/"));
+             QFile::remove(file);
+             return started;
+         }},
         {"huge video",
          [&] {
              VideoExportParameters p = video();

@@ -9050,6 +9050,10 @@ statistik</translation>
         <source>Video saved as %1</source>
         <translation>Video als %1 gespeichert</translation>
     </message>
+    <message>
+        <source>The video cannot be saved as %1: its folder does not exist or cannot be written.</source>
+        <translation>Das Video kann nicht als %1 gespeichert werden: Sein Ordner existiert nicht oder ist nicht beschreibbar.</translation>
+    </message>
 </context>
 <context>
     <name>krv::NavigationMenu</name>
