@@ -142,13 +142,13 @@ Problem metaImageProblem(const QString& path)
     if (!MetaHeaderImport::isSupported(image, &unsupported))
         return {tr("%1 cannot be opened: %2").arg(name, unsupported),
                 QStringLiteral("Header: %1\n%2").arg(info.absoluteFilePath(), unsupported)};
+    // The reader's check has refused voxels inside the header, lists and
+    // numbered files, and any name outside the header's folder; a name with
+    // blanks (MetaIO's form of several files) is left to the reader.
     const QString dataName = QString::fromLocal8Bit(image.ElementDataFileName());
-    // Voxels inside the header, in a list of files or in numbered files are
-    // the reader's to check.
-    if (dataName.isEmpty() || dataName == QLatin1String("LOCAL") || dataName.startsWith(QLatin1String("LIST")) ||
-        dataName.contains(QLatin1Char('%')) || dataName.contains(QLatin1Char(' ')))
+    if (dataName.contains(QLatin1Char(' ')))
         return {};
-    const QFileInfo data(QDir::isAbsolutePath(dataName) ? dataName : info.absoluteDir().filePath(dataName));
+    const QFileInfo data(info.absoluteDir().filePath(dataName));
     if (!data.isFile())
         return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName),
                 QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3")
