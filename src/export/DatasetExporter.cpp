@@ -42,8 +42,8 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     // slices written with it are asked about here.
     QStringList existing;
     QString notRegular;
-    if (!krv::exportnames::existingCompanions(resource->savedFileNames(fileName, format, options), fileName, existing,
-                                              notRegular)) {
+    const QStringList written = resource->savedFileNames(fileName, format, options);
+    if (!krv::exportnames::existingCompanions(written, fileName, existing, notRegular)) {
         emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(notRegular));
         return false;
     }
@@ -54,6 +54,7 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     auto* task = new KRV_ResourceSaveTask(files, 0, format, options);
     task->setName(tr("Exporting Dataset ..."));
     m_pending.insert(key, task);
+    m_written.insert(task, written);
     krv::exportnames::claimTarget(key);
     connect(task, &KRV_Task::taskFinished, this, &DatasetExporter::writerFinished);
     connect(task, &KRV_Task::taskTerminated, this, &DatasetExporter::writerFinished);
@@ -66,6 +67,19 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     return true;
 }
 
+QString DatasetExporter::outcomeText(const QString& chosen, const QStringList& written)
+{
+    // A stack of slices is written under names made from the chosen one,
+    // which itself is never written: the line names what is on disk.
+    if (written.isEmpty() || written.contains(chosen))
+        return tr("Dataset saved as %1").arg(QDir::toNativeSeparators(chosen));
+    if (written.size() == 1)
+        return tr("Dataset saved as %1").arg(QDir::toNativeSeparators(written.first()));
+    return tr("Dataset saved in %1: %n files, %2 to %3", nullptr, int(written.size()))
+        .arg(QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath()),
+             QFileInfo(written.first()).fileName(), QFileInfo(written.last()).fileName());
+}
+
 void DatasetExporter::writerFinished(KRV_Task* writer)
 {
     auto* save = qobject_cast<KRV_ResourceSaveTask*>(writer);
@@ -73,8 +87,9 @@ void DatasetExporter::writerFinished(KRV_Task* writer)
         return;
     // A failure has had its message; a stopped save wrote nothing to tell.
     const QStringList files = save->getSavedFiles().values();
-    const bool written = save->succeededCount() > 0 && save->failedCount() == 0 && !files.isEmpty();
-    emit exportOutcome(written ? tr("Dataset saved as %1").arg(QDir::toNativeSeparators(files.first())) : QString());
+    const QStringList written = m_written.take(writer);
+    const bool succeeded = save->succeededCount() > 0 && save->failedCount() == 0 && !files.isEmpty();
+    emit exportOutcome(succeeded ? outcomeText(files.first(), written) : QString());
     for (const QString& key : m_pending.keys(writer)) {
         m_pending.remove(key);
         krv::exportnames::releaseTarget(key);

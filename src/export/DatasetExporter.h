@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -36,17 +37,23 @@ public:
 
 signals:
     void errorOccured(QString message);
-    // When a save task has ended: the file written, or an empty text when
+    // When a save task has ended: the file written (for a stack of slices,
+    // their folder, count and first and last names), or an empty text when
     // it failed or was stopped.
     void exportOutcome(QString text);
 
 public slots:
     void writerFinished(KRV_Task* writer);
 
+    // The outcome line of a save to chosen that wrote the files written.
+    static QString outcomeText(const QString& chosen, const QStringList& written);
+
 private:
     DatasetExporter() = default;
 
     // Keyed by the target's absolute, cleaned path.
     QMap<QString, KRV_Task*> m_pending;
+    // What each running save writes, for the line that tells it.
+    QMap<KRV_Task*, QStringList> m_written;
     KRV_TaskManager* m_tasks = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "mainwindow/MainWindowProject.h"
+
+#include <QDir>
 #include "snapshots/SnapshotManager.h"
+#include "widgets/StatusBarWidget.h"
 
 #include "materials/MaterialsController.h"
 
@@ -81,6 +84,9 @@ MainWindowProject::MainWindowProject(MainWindow* window)
         m_windowState.lastDirectory = m_saver.lastDirectory;
         updateWindowTitle();
         w->form()->projectsPanel->updateProjectLabel();
+        // A failure has had its box; the line then shows no earlier success.
+        w->form()->statusBarWidget->showOutcome(
+            success ? tr("Project saved as %1").arg(QDir::toNativeSeparators(m_saver.projectFileName)) : QString());
         emit saveEnded(success);
     };
     connect(&m_backups, &kernel::BackupModule::caseBackupTriggered, this, &MainWindowProject::qvnExport);

@@ -502,4 +502,40 @@ TEST(DatasetExporter, AsksAboutSlicesAndDataFilesThatExist)
     EXPECT_EQ(contents(dir.filePath(QStringLiteral("d.raw"))).size(), 5u * 4 * 3 * 2);
 }
 
+// The line at the end of an export names files that are on disk: a stack of
+// slices is written under names made from the chosen one, never under it.
+TEST(DatasetExporter, TheOutcomeNamesTheFilesWritten)
+{
+    VolumeExport v;
+    QSignalSpy outcomes(&v.exporter, &DatasetExporter::exportOutcome);
+    const struct {
+        const char* name;
+        const char* format;
+        const char* stem;  // the slices' names begin so; none: the chosen file
+    } cases[] = {{"one.vti", "vti", nullptr}, {"anon.dcm", "dicomstack", "anon_"}, {"pic.png", "png", "pic_"}};
+    for (const auto& [name, format, stem] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir out;
+        const QString target = out.filePath(QLatin1String(name));
+        outcomes.clear();
+        ASSERT_TRUE(v.exporter.exportDataset(v.volume.get(), &v.resources, target, nullptr, nullptr, format));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+        const QString text = outcomes.takeFirst().at(0).toString();
+        const QStringList onDisk = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+        if (!stem) {
+            EXPECT_EQ(onDisk, QStringList{QLatin1String(name)});
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(target));
+        ASSERT_EQ(onDisk.size(), 3);
+        for (const QString& file : onDisk)
+            EXPECT_TRUE(file.startsWith(QLatin1String(stem))) << file.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(name))) << text.toStdString();
+        for (const QString& named : {onDisk.first(), onDisk.last(), QDir::toNativeSeparators(out.path())})
+            EXPECT_TRUE(text.contains(named)) << text.toStdString() << " lacks " << named.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("3 files"))) << text.toStdString();
+    }
+}
+
 }  // namespace

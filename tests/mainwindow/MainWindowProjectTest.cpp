@@ -33,6 +33,7 @@
 #include "viewport/KRVViewport.h"
 #include "viewport/ViewportState.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,10 @@ TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
     ASSERT_TRUE(saveAndWait(window, target));
     const QByteArray saved = readFile(target);
     ASSERT_FALSE(saved.isEmpty());
+    // Each save says on the status bar what it wrote; a failed one takes
+    // that away, so that no earlier success stands for it.
+    StatusBarWidget* statusBar = window.form()->statusBarWidget;
+    EXPECT_EQ(statusBar->outcomeText(), "Project saved as " + QDir::toNativeSeparators(target));
 
     // A mesh without data cannot be written: the export completes with an error.
     KRV_ResourceMesh* broken = window.resourceManager()->addMeshResource(nullptr);
@@ -420,6 +425,7 @@ TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
     QSignalSpy errors(&window, &MainWindow::fileErrorReported);
     EXPECT_FALSE(saveAndWait(window));
     EXPECT_FALSE(errors.isEmpty()) << "the user learns why";
+    EXPECT_TRUE(statusBar->outcomeText().isEmpty()) << qPrintable(statusBar->outcomeText());
     EXPECT_EQ(readFile(target), saved) << "the user's file is untouched";
     EXPECT_TRUE(window.project()->isModified());
     EXPECT_EQ(date->getValue(), lastSave);
@@ -439,6 +445,7 @@ TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
     window.resourceManager()->removeResource(broken->id());
     kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->deleteChild("Broken");
     EXPECT_TRUE(saveAndWait(window)) << "Save writes in place without asking";
+    EXPECT_EQ(statusBar->outcomeText(), "Project saved as " + QDir::toNativeSeparators(target));
     EXPECT_FALSE(window.project()->isModified());
     EXPECT_NE(date->getValue(), lastSave) << "a save dates the project";
     EXPECT_EQ(containerEntries(target).size(), 4) << "the project without the broken mesh";

@@ -4456,6 +4456,13 @@ statistik</translation>
         <source>Dataset saved as %1</source>
         <translation>Datensatz als %1 gespeichert</translation>
     </message>
+    <message numerus="yes">
+        <source>Dataset saved in %1: %n files, %2 to %3</source>
+        <translation>
+            <numerusform>Datensatz in %1 gespeichert: %n Datei, %2 bis %3</numerusform>
+            <numerusform>Datensatz in %1 gespeichert: %n Dateien, %2 bis %3</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>DatasetImporter</name>
@@ -5625,6 +5632,10 @@ statistik</translation>
 </context>
 <context>
     <name>MainWindowProject</name>
+    <message>
+        <source>Project saved as %1</source>
+        <translation>Projekt als %1 gespeichert</translation>
+    </message>
     <message>
         <source>Creating Project Backup ...</source>
         <translation>Projektsicherung wird erstellt …</translation>
