@@ -285,10 +285,24 @@ void StatusBarWidget::fitHelp()
         m_helpWidgets.at(i)->setVisible(m_helpEntryOf.at(i) <= fitting);
 }
 
+void StatusBarWidget::layOutHelpNow()
+{
+    // The layouts' own turn comes with the event loop; a paint before it
+    // (the window fills, a busy GUI thread repaints the bar) would draw the
+    // new labels squeezed over each other into the old line's room.
+    if (QLayout* outer = m_statusMessageWidget->layout())
+        outer->activate();
+    m_helpLayout->activate();
+}
+
 bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_statusMessageWidget && event->type() == QEvent::Resize)
         fitHelp();
+    if (watched == m_statusMessageWidget && event->type() == QEvent::Show) {
+        fitHelp();
+        layOutHelpNow();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -331,6 +345,7 @@ void StatusBarWidget::showHelp(const QList<StatusBarHelpId>& ids)
     if (!rest.isEmpty())
         addHelpWidget(new QLabel(rest, m_statusMessage), entryIndex);
     fitHelp();
+    layOutHelpNow();
 }
 
 #include "moc_StatusBarWidget.cpp"

@@ -72,6 +72,8 @@ private:
     // Shows the entries that fit whole in the help area, from the first on,
     // and hides the rest: a squeezed entry would show its text cut.
     void fitHelp();
+    // Gives the help line's labels their places at once.
+    void layOutHelpNow();
 
     QWidget* m_progressWidget = nullptr;
     QLabel* m_progressLabel = nullptr;

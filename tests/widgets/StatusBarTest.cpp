@@ -300,3 +300,44 @@ TEST(StatusBar, ExportOutcomeShowsBesideHelpAndProgressUntilAFailureTakesItAway)
     EXPECT_TRUE(bar.outcomeText().isEmpty());
     EXPECT_TRUE(bar.outcomeLabel()->isHidden());
 }
+
+// The help line is laid out as soon as it changes or comes back from behind
+// the progress, not at the event loop's next turn: a busy GUI thread (a
+// window filling) paints the bar before that, and drew every label
+// squeezed to a few pixels over its neighbours.
+TEST(StatusBar, ANewHelpLineIsLaidOutBeforeTheNextEventTurn)
+{
+    for (const bool behindProgress : {false, true}) {
+        SCOPED_TRACE(behindProgress ? "rebuilt behind the progress" : "rebuilt in sight");
+        StatusBarWidget bar;
+        bar.resize(1900, bar.sizeHint().height());
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        bar.setHelpEntries(1, {HelpSliceChangeLeft, HelpWindowingLeft});
+        QCoreApplication::processEvents();
+        if (behindProgress) {
+            // As a load shows its progress in the help line's place.
+            bar.helpArea()->hide();
+            bar.progressArea()->show();
+            QCoreApplication::processEvents();
+        }
+        bar.setHelpEntries(2, {HelpSliceChangeLeft, HelpWindowingLeft, HelpRotate3DLeft, HelpRotatePlaneBorder,
+                               HelpSliceChangeRight, HelpWindowingRight});
+        if (behindProgress) {
+            bar.progressArea()->hide();
+            bar.helpArea()->show();
+        }
+        // No event is processed here: what a paint now would draw.
+        int right = 0;
+        for (QWidget* w : bar.helpWidgets()) {
+            if (!w->isVisible())
+                continue;
+            const auto* label = qobject_cast<QLabel*>(w);
+            const std::string text = label ? label->text().toStdString() : std::string();
+            EXPECT_GE(w->width(), w->sizeHint().width()) << "squeezed: " << text;
+            EXPECT_GE(w->x(), right) << "over the one before: " << text;
+            right = w->x() + w->width();
+        }
+        EXPECT_GT(right, 1000) << "the whole line has its room";
+    }
+}
