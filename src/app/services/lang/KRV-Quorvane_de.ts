@@ -9623,6 +9623,10 @@ statistik</translation>
         <source>Conversion error while loading %1</source>
         <translation>Umwandlungsfehler beim Laden von %1</translation>
     </message>
+    <message>
+        <source>'%1 = %2' unsupported</source>
+        <translation>„%1 = %2“ wird nicht unterstützt</translation>
+    </message>
 </context>
 <context>
     <name>krv::VtpImporter</name>
