@@ -3,6 +3,8 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
+#include "io/FolderFilePath.h"
+#include "io/ImporterFactory.h"
 #include "io/MetaHeaderImport.h"
 #include "io/MetaImageHeaderCheck.h"
 #include "project/ContainerFile.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 namespace opencheck {
 
@@ -149,10 +152,24 @@ Problem metaImageProblem(const QString& path)
     if (dataName.contains(QLatin1Char(' ')))
         return {};
     const QFileInfo data(info.absoluteDir().filePath(dataName));
-    if (!data.isFile())
-        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName),
-                QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3")
-                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath())};
+    // The reader's own look at the voxel file, which opens nothing: a FIFO
+    // would keep the open waiting, a device never end.
+    QString resolved, unusable;
+    if (!krv::resolveFileInFolder(info.path(), dataName, resolved, &unusable)) {
+        const QString details = QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3\n%4")
+                                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath(), unusable);
+        if (krv::isRegularFileToRead(data.absoluteFilePath()))
+            return {tr("%1 cannot be opened: its voxel file \"%2\" lies outside the header's folder.")
+                        .arg(name, dataName),
+                    details};
+        if (data.isDir())
+            return {tr("%1 cannot be opened: its voxel file \"%2\" is a folder, not a file.").arg(name, dataName),
+                    details};
+        if (data.exists())
+            return {tr("%1 cannot be opened: its voxel file \"%2\" is not a regular file.").arg(name, dataName),
+                    details};
+        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName), details};
+    }
     int elementBytes = 0;
     if (image.CompressedData() || !vtkmetaio::MET_SizeOfType(image.ElementType(), &elementBytes) || elementBytes <= 0)
         return {};
@@ -167,6 +184,23 @@ Problem metaImageProblem(const QString& path)
                 .arg(info.absoluteFilePath(), data.absoluteFilePath())
                 .arg(qint64(needed))
                 .arg(data.size())};
+}
+
+Problem importedVolumeProblem(const QString& path, const QString& formatWord)
+{
+    QString suffix, options;
+    krv::splitFormatWord(formatWord, suffix, options);
+    const std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(suffix);
+    const QString why = importer ? importer->headerProblem(path) : QString();
+    if (why.isEmpty())
+        return {};
+    const QString details = QStringLiteral("File: %1\n%2").arg(QFileInfo(path).absoluteFilePath(), why);
+    // A reader's message of several lines (VTK's own, with its source file
+    // and line) is for the details.
+    if (why.contains(QLatin1Char('\n')))
+        return {tr("%1 cannot be opened: it is damaged, or it is not the kind of file its name says.").arg(quoted(path)),
+                details};
+    return {tr("%1 cannot be opened: %2").arg(quoted(path), why), details};
 }
 
 Problem xmlProjectProblem(const QString& path)
