@@ -1,5 +1,6 @@
 #include "mainwindow/OpenCheck.h"
 
+#include "dicom/DcmReadImage.h"
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
@@ -8,6 +9,7 @@
 #include "io/MetaHeaderImport.h"
 #include "io/MetaImageHeaderCheck.h"
 #include "project/ContainerFile.h"
+#include "resources/KRV_ResourceImage.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -50,6 +52,36 @@ bool hasPixels(DcmItem* item)
 {
     return item && (item->tagExists(DCM_PixelData) || item->tagExists(DCM_FloatPixelData) ||
                     item->tagExists(DCM_DoubleFloatPixelData));
+}
+
+// The reader's checks of a file's pixel module (rows and columns, samples,
+// photometric interpretation, bits allocated and stored, the pixel data's
+// length against them), as the reader makes them on the first file of a
+// series, with its options. Its header is loaded again as the reader loads
+// it; the pixel data stays on disk.
+Problem pixelModuleProblem(const QString& path, const QString& name, QStringList details)
+{
+    const krv::DicomVolumeReader::Options options = KRV_ResourceImage::dicomReadOptions();
+    krv::DcmReadImage reader({options.allowColor, options.allow4D});
+    krv::DcmReadImage::Plan plan;
+    if (reader.loadHeader(path, plan))
+        return {};
+    // The reader's last line before its "-- FAILED" says why; the lines
+    // before it may tell of attributes it could do without.
+    QString reason;
+    for (int i = reader.messages.size() - 1; i >= 1; --i) {
+        QString text = reader.messages.at(i).trimmed();
+        while (text.startsWith(QLatin1Char('-')))
+            text = text.mid(1).trimmed();
+        if (!text.isEmpty() && text != QLatin1String("FAILED")) {
+            reason = text;
+            break;
+        }
+    }
+    if (reason.isEmpty())
+        return {tr("%1 cannot be opened: its DICOM data is damaged.").arg(name), details.join(QLatin1Char('\n'))};
+    details << reader.messages;
+    return {tr("%1 cannot be opened: %2").arg(name, reason), details.join(QLatin1Char('\n'))};
 }
 
 }  // namespace
@@ -109,6 +141,8 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
     if (!pixels && !probe.hasTiffCompanion)
         return {tr("%1 holds no image: it is %2.").arg(name, dcm::dicomObjectKind(sopClass)),
                 details.join(QLatin1Char('\n'))};
+    if (data && data->tagExists(DCM_PixelData))
+        return pixelModuleProblem(path, name, details);
     return {};
 }
 
