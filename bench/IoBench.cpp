@@ -1,6 +1,6 @@
-// Reading raw volumes in both byte orders, and reading and writing MetaImage
-// files, on a 512^3 int16 volume, next to VTK's MetaImage reader and writer
-// on the same files. Files live in $VORL_BENCH_IO_DIR (made there when
+// Reading raw volumes in both byte orders, reading and writing MetaImage
+// files and reading VTK image data, on a 512^3 int16 volume, next to VTK's
+// MetaImage reader and writer on the same files. Files live in $VORL_BENCH_IO_DIR (made there when
 // missing); bench/io_vs_numpy_vtk.py writes them with numpy and compares.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include <vtkMetaImageWriter.h>
 #include <vtkNew.h>
 #include <vtkSmartPointer.h>
+#include <vtkXMLImageDataWriter.h>
 
 #include "core/AtomicFileWrite.h"
 #include "dataset/TImageDataset.h"
@@ -27,6 +28,7 @@
 #include "io/MetaHeaderImport.h"
 #include "io/RawImportOptions.h"
 #include "io/RawVolumeReader.h"
+#include "io/VtiImporter.h"
 #include "tasks/ReplacedFileCloserThread.h"
 
 namespace {
@@ -194,5 +196,39 @@ void BM_MetaImageWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(edge * edge * edge * 2));
 }
 BENCHMARK(BM_MetaImageWrite)->ArgName("vtk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The volume as VTK writes image data by default (appended, compressed),
+// read by the importer, next to the look at its header alone that the open
+// takes before it closes the open case.
+void BM_VtiRead(benchmark::State& state)
+{
+    makeFiles();
+    const std::string file = path("vol.vti");
+    if (!std::filesystem::exists(file)) {
+        auto reader = vtkSmartPointer<vtkMetaImageReader>::New();
+        reader->SetFileName(path("vol.mhd").c_str());
+        vtkNew<vtkXMLImageDataWriter> writer;
+        writer->SetInputConnection(reader->GetOutputPort());
+        writer->SetFileName(file.c_str());
+        if (writer->Write() != 1) {
+            state.SkipWithError("cannot write vol.vti");
+            return;
+        }
+    }
+    const QString name = QString::fromStdString(file);
+    if (state.range(0) == 1) {
+        for (auto _ : state)
+            if (!krv::VtiImporter().headerProblem(name).isEmpty()) {
+                state.SkipWithError("header refused");
+                return;
+            }
+        return;
+    }
+    timeDatasetReads(state, [&] {
+        unsigned code = 0;
+        return krv::VtiImporter().import(name, QString(), code, nullptr);
+    });
+}
+BENCHMARK(BM_VtiRead)->ArgName("header_only")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

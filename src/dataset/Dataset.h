@@ -263,6 +263,8 @@ public:
 
     vtkImageData* toImageData(int t, bool useWorldEmbedding);
     void fromImageData(vtkImageData* image, int t);
+    // Whether fromImageData makes a dataset of images of this VTK scalar type.
+    static bool holdsVtkScalarType(int vtkScalarType);
 
 protected:
     virtual void reset();

@@ -106,6 +106,11 @@ vtkImageData* Dataset::toImageData(int t, bool useWorldEmbedding)
     return image;
 }
 
+bool Dataset::holdsVtkScalarType(int vtkScalarType)
+{
+    return elementTypeOfVtk(vtkScalarType) != static_cast<VORLElementType>(1);
+}
+
 void Dataset::fromImageData(vtkImageData* image, int t)
 {
     if (!image)

@@ -42,6 +42,15 @@ bool VTIDatasetFileReadWrite::read(Dataset* dataset, int t)
     return Pair::read(reader, dataset, t, lastError);
 }
 
+bool VTIDatasetFileReadWrite::readHeader(detail::ImageFileHeader& header)
+{
+    if (!reader) {
+        lastError = "no reader";
+        return false;
+    }
+    return detail::readImageFileHeader(reader, Pair::fileName(reader, nullptr), header, lastError);
+}
+
 bool VTIDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
     return Pair::write(writer, dataset, t, true, lastError);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/VTKDatasetFileReadWrite.h"
+#include "dataset/VtkImageFileAccess.h"
 
 class vtkXMLImageDataReader;
 class vtkXMLImageDataWriter;
@@ -17,6 +18,9 @@ public:
     ~VTIDatasetFileReadWrite() override;
 
     bool read(Dataset* dataset, int t) override;
+    // The file's header only, with what read() refuses before it reads
+    // voxels; false with the reason as getLastError().
+    bool readHeader(detail::ImageFileHeader& header);
     bool write(Dataset* dataset, int t) override;
     std::string getFileName() override;
     void setFileName(std::string name) override;

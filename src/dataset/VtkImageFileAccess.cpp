@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <locale.h>
 #include <memory>
+#include <sstream>
 #include <new>
 #include <vector>
 
@@ -26,6 +32,9 @@
 #include <vtkSmartPointer.h>
 #include <vtkStreamingDemandDrivenPipeline.h>
 #include <vtkType.h>
+#include <vtkXMLDataElement.h>
+#include <vtkXMLDataParser.h>
+#include <vtkXMLImageDataReader.h>
 #include <vtkXMLReader.h>
 
 #include "core/AtomicFileWrite.h"
@@ -280,32 +289,78 @@ private:
     unsigned long m_initialCode = 0;
 };
 
-// Bytes of the image the reader's header describes, or false when the
-// header describes none or more than 64 bits hold.
-bool announcedBytes(vtkAlgorithm* reader, std::uint64_t& bytes)
+// The header the reader's information describes, and the bytes of its
+// image; false when it describes none or more than 64 bits hold.
+bool announcedHeader(vtkAlgorithm* reader, ImageFileHeader& header, std::uint64_t& bytes)
 {
     vtkInformation* info = reader->GetOutputInformation(0);
     if (info == nullptr || !info->Has(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT()))
         return false;
-    int extent[6];
-    info->Get(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT(), extent);
-    int scalarType = VTK_UNSIGNED_CHAR;
-    int components = 1;
+    info->Get(vtkStreamingDemandDrivenPipeline::WHOLE_EXTENT(), header.extent);
+    if (info->Has(vtkDataObject::SPACING()))
+        info->Get(vtkDataObject::SPACING(), header.spacing);
+    if (info->Has(vtkDataObject::ORIGIN()))
+        info->Get(vtkDataObject::ORIGIN(), header.origin);
+    header.scalarType = VTK_UNSIGNED_CHAR;
+    header.components = 1;
     if (vtkInformation* field = vtkDataObject::GetActiveFieldInformation(
             info, vtkDataObject::FIELD_ASSOCIATION_POINTS, vtkDataSetAttributes::SCALARS)) {
         if (field->Has(vtkDataObject::FIELD_ARRAY_TYPE()))
-            scalarType = field->Get(vtkDataObject::FIELD_ARRAY_TYPE());
+            header.scalarType = field->Get(vtkDataObject::FIELD_ARRAY_TYPE());
         if (field->Has(vtkDataObject::FIELD_NUMBER_OF_COMPONENTS()))
-            components = field->Get(vtkDataObject::FIELD_NUMBER_OF_COMPONENTS());
+            header.components = field->Get(vtkDataObject::FIELD_NUMBER_OF_COMPONENTS());
     }
-    const int typeSize = vtkDataArray::GetDataTypeSize(scalarType);
-    bytes = static_cast<std::uint64_t>(typeSize > 0 ? typeSize : 1) * static_cast<std::uint64_t>(std::max(components, 1));
+    const int typeSize = vtkDataArray::GetDataTypeSize(header.scalarType);
+    bytes = static_cast<std::uint64_t>(typeSize > 0 ? typeSize : 1) *
+            static_cast<std::uint64_t>(std::max(header.components, 1));
     for (int axis = 0; axis < 3; ++axis) {
-        const std::int64_t n = std::int64_t(extent[2 * axis + 1]) - extent[2 * axis] + 1;
+        const std::int64_t n = std::int64_t(header.extent[2 * axis + 1]) - header.extent[2 * axis] + 1;
         if (n <= 0 || __builtin_mul_overflow(bytes, static_cast<std::uint64_t>(n), &bytes))
             return false;
     }
     return true;
+}
+
+// One number of an XML attribute as the file wrote it, read in the C locale
+// (the program's own may use a decimal comma): a plain decimal number, or
+// "inf" / "nan"; NaN for anything else.
+double writtenNumber(const std::string& token)
+{
+    std::string word;
+    for (char c : token)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string magnitude = !word.empty() && (word[0] == '+' || word[0] == '-') ? word.substr(1) : word;
+    const bool plain = !word.empty() && word.find_first_not_of("0123456789+-.e") == std::string::npos;
+    if (!plain && magnitude != "inf" && magnitude != "infinity" && magnitude != "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    char* end = nullptr;
+    const double value = ::strtod_l(word.c_str(), &end, c);
+    return end == word.c_str() + word.size() ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// VTK's XML image reader takes its default (spacing 1, origin 0) for an
+// attribute it cannot read as three numbers: a file that gave a value gets
+// that value back here, NaN where it gave none that is a number.
+void takeXmlGeometryAsWritten(vtkAlgorithm* reader, ImageFileHeader& header)
+{
+    auto* xml = vtkXMLImageDataReader::SafeDownCast(reader);
+    vtkXMLDataParser* parser = xml != nullptr ? xml->GetXMLParser() : nullptr;
+    vtkXMLDataElement* root = parser != nullptr ? parser->GetRootElement() : nullptr;
+    vtkXMLDataElement* image = root != nullptr ? root->FindNestedElementWithName("ImageData") : nullptr;
+    if (image == nullptr)
+        return;
+    const auto take = [image](const char* name, double* values) {
+        const char* text = image->GetAttribute(name);
+        if (text == nullptr)
+            return;  // not given: VTK's default stands
+        std::istringstream words{std::string(text)};
+        std::string token;
+        for (int i = 0; i < 3; ++i)
+            values[i] = words >> token ? writtenNumber(token) : std::numeric_limits<double>::quiet_NaN();
+    };
+    take("Spacing", header.spacing);
+    take("Origin", header.origin);
 }
 
 // VTK's TIFF reader turns a single-page file over (its first row becomes the
@@ -332,11 +387,11 @@ void turnSingleSliceForTiff(vtkImageData* image)
 
 }  // namespace
 
-bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error)
+bool readImageFileHeader(vtkAlgorithm* reader, const std::string& path, ImageFileHeader& header, std::string& error)
 {
     error.clear();
-    if (reader == nullptr || dataset == nullptr) {
-        error = "no reader or no dataset";
+    if (reader == nullptr) {
+        error = "no reader";
         return false;
     }
     struct stat st {};
@@ -354,11 +409,37 @@ bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* datas
         if (!caught.fine(error))
             return false;
         std::uint64_t bytes = 0;
-        if (!announcedBytes(reader, bytes) || !decodedSizeIsPlausible(fileSize(path), bytes) ||
+        if (!announcedHeader(reader, header, bytes) || !decodedSizeIsPlausible(fileSize(path), bytes) ||
             bytes > physicalMemoryBytes()) {
             error = "the header of " + path + " claims more image data than the file can hold";
             return false;
         }
+        if (!Dataset::holdsVtkScalarType(header.scalarType)) {
+            error = "the voxel type of " + path + " is not supported";
+            return false;
+        }
+        takeXmlGeometryAsWritten(reader, header);
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the header of " + path;
+    } catch (...) {
+        error = "unexpected failure reading " + path;
+    }
+    return false;
+}
+
+bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error)
+{
+    error.clear();
+    if (reader == nullptr || dataset == nullptr) {
+        error = "no reader or no dataset";
+        return false;
+    }
+    ImageFileHeader header;
+    if (!readImageFileHeader(reader, path, header, error))
+        return false;
+    try {
+        CaughtErrors caught(reader);
         reader->Update();
         if (!caught.fine(error))
             return false;

@@ -12,6 +12,25 @@ class Dataset;
 
 namespace vorl::detail {
 
+// What an image file's header says, as its reader takes it in before any
+// voxel is read.
+struct ImageFileHeader {
+    int extent[6] = {0, -1, 0, -1, 0, -1};
+    double spacing[3] = {1.0, 1.0, 1.0};
+    double origin[3] = {0.0, 0.0, 0.0};
+    int scalarType = 0;  // VTK's
+    int components = 1;
+};
+
+// The header part of readImageFile: the file is checked and the reader reads
+// its header only. False, with error as readImageFile gives it, for what
+// readImageFile refuses before it reads voxels: a damaged file, a size the
+// file cannot hold, a voxel type no dataset holds. Where VTK's XML image
+// reader falls back to its default for a Spacing or Origin it cannot read as
+// three numbers ("nan", "inf", "1e999", too few), the header holds NaN in
+// place of the value the file gave, so that a geometry check refuses it.
+bool readImageFileHeader(vtkAlgorithm* reader, const std::string& path, ImageFileHeader& header, std::string& error);
+
 // One time step of a dataset from an image file through a VTK reader whose
 // file name is path. The file is checked first (see below); the reader's
 // errors are caught (not printed) and give false with error set, leaving the

@@ -43,6 +43,11 @@ QStringList DatasetImporter::warnings() const
     return QStringList();
 }
 
+QString DatasetImporter::headerProblem(const QString&) const
+{
+    return QString();
+}
+
 MeshImporter::MeshImporter(vtkSmartPointer<vtkAlgorithm> r) : reader(std::move(r)) {}
 
 MeshImporter::~MeshImporter() = default;

@@ -45,6 +45,10 @@ public:
                                          vorl::Progress* progress) = 0;
     virtual QString errorText(unsigned errorCode) const;
     virtual QStringList warnings() const;
+    // What import() would refuse the file for, found from its header alone
+    // (no voxels read), in the words import() gives; empty when nothing in
+    // the header stands in the way. Asked before the open case is closed.
+    virtual QString headerProblem(const QString& fileName) const;
 };
 
 // One mesh found in a file: the part (material) name when the file gave

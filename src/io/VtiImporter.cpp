@@ -17,6 +17,43 @@
 
 namespace krv {
 
+namespace {
+
+QString readerText(const std::string& reason)
+{
+    return QStringLiteral("VTI reader: ") + QString::fromStdString(reason.empty() ? "no image data" : reason);
+}
+
+}  // namespace
+
+QString VtiImporter::headerProblem(const QString& fileName) const
+{
+    try {
+        vorl::VTIDatasetFileReadWrite file;
+        file.setFileName(QFile::encodeName(fileName).toStdString());
+        vorl::detail::ImageFileHeader header;
+        if (!file.readHeader(header))
+            return readerText(file.getLastError());
+        // The dataset holds one value per voxel; the others would be dropped.
+        if (header.components != 1)
+            return tr("'%1 = %2' unsupported").arg(QStringLiteral("NumberOfComponents")).arg(header.components);
+        // Voxel (0, 0, 0) lies at the extent's lower corner, where the
+        // dataset places its origin.
+        double dims[3];
+        double origin[3];
+        for (int i = 0; i < 3; ++i) {
+            dims[i] = double(header.extent[2 * i + 1]) - double(header.extent[2 * i]) + 1.0;
+            origin[i] = header.origin[i] + header.extent[2 * i] * header.spacing[i];
+        }
+        QString message;
+        if (!checkImportedGeometry(dims, header.spacing, origin, message))
+            return message;
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("VTI reader: not enough memory for %1").arg(fileName);
+    }
+    return QString();
+}
+
 vorl::ImageDatasetPtr VtiImporter::import(const QString& fileName, const QString&, unsigned& errorCode,
                                           vorl::Progress* progress)
 {
@@ -28,14 +65,15 @@ vorl::ImageDatasetPtr VtiImporter::import(const QString& fileName, const QString
         vorl::Dataset read(true);
         vorl::VTIDatasetFileReadWrite file;
         file.setFileName(QFile::encodeName(fileName).toStdString());
-        if (!file.read(&read, 0) || !read.hasData()) {
-            const std::string reason = file.getLastError();
-            warningList << QStringLiteral("VTI reader: ") +
-                               QString::fromStdString(reason.empty() ? "no image data" : reason);
+        if (const QString problem = headerProblem(fileName); !problem.isEmpty()) {
+            warningList << problem;
+        } else if (!file.read(&read, 0) || !read.hasData()) {
+            warningList << readerText(file.getLastError());
         } else {
             if (progress)
                 progress->report(0.8);
             vtkSmartPointer<vtkImageData> image = vtkSmartPointer<vtkImageData>::Take(read.toImageData(0, true));
+            // Again on what was read: the file may have changed since its header was looked at.
             QString message;
             if (image && !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
                 warningList << message;

@@ -15,6 +15,9 @@ public:
     vorl::ImageDatasetPtr import(const QString& fileName, const QString& options, unsigned& errorCode,
                                  vorl::Progress* progress) override;
     QStringList warnings() const override;
+    // The header's extent, voxel type, components and geometry (spacing and
+    // position finite, spacing above zero), as import() checks them first.
+    QString headerProblem(const QString& fileName) const override;
 
 private:
     QStringList warningList;

@@ -1,11 +1,15 @@
 #include "mainwindow/OpenCheck.h"
 
+#include "dicom/DcmReadImage.h"
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
+#include "io/FolderFilePath.h"
+#include "io/ImporterFactory.h"
 #include "io/MetaHeaderImport.h"
 #include "io/MetaImageHeaderCheck.h"
 #include "project/ContainerFile.h"
+#include "resources/KRV_ResourceImage.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -20,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 namespace opencheck {
 
@@ -47,6 +52,36 @@ bool hasPixels(DcmItem* item)
 {
     return item && (item->tagExists(DCM_PixelData) || item->tagExists(DCM_FloatPixelData) ||
                     item->tagExists(DCM_DoubleFloatPixelData));
+}
+
+// The reader's checks of a file's pixel module (rows and columns, samples,
+// photometric interpretation, bits allocated and stored, the pixel data's
+// length against them), as the reader makes them on the first file of a
+// series, with its options. Its header is loaded again as the reader loads
+// it; the pixel data stays on disk.
+Problem pixelModuleProblem(const QString& path, const QString& name, QStringList details)
+{
+    const krv::DicomVolumeReader::Options options = KRV_ResourceImage::dicomReadOptions();
+    krv::DcmReadImage reader({options.allowColor, options.allow4D});
+    krv::DcmReadImage::Plan plan;
+    if (reader.loadHeader(path, plan))
+        return {};
+    // The reader's last line before its "-- FAILED" says why; the lines
+    // before it may tell of attributes it could do without.
+    QString reason;
+    for (int i = reader.messages.size() - 1; i >= 1; --i) {
+        QString text = reader.messages.at(i).trimmed();
+        while (text.startsWith(QLatin1Char('-')))
+            text = text.mid(1).trimmed();
+        if (!text.isEmpty() && text != QLatin1String("FAILED")) {
+            reason = text;
+            break;
+        }
+    }
+    if (reason.isEmpty())
+        return {tr("%1 cannot be opened: its DICOM data is damaged.").arg(name), details.join(QLatin1Char('\n'))};
+    details << reader.messages;
+    return {tr("%1 cannot be opened: %2").arg(name, reason), details.join(QLatin1Char('\n'))};
 }
 
 }  // namespace
@@ -106,6 +141,8 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
     if (!pixels && !probe.hasTiffCompanion)
         return {tr("%1 holds no image: it is %2.").arg(name, dcm::dicomObjectKind(sopClass)),
                 details.join(QLatin1Char('\n'))};
+    if (data && data->tagExists(DCM_PixelData))
+        return pixelModuleProblem(path, name, details);
     return {};
 }
 
@@ -149,10 +186,24 @@ Problem metaImageProblem(const QString& path)
     if (dataName.contains(QLatin1Char(' ')))
         return {};
     const QFileInfo data(info.absoluteDir().filePath(dataName));
-    if (!data.isFile())
-        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName),
-                QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3")
-                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath())};
+    // The reader's own look at the voxel file, which opens nothing: a FIFO
+    // would keep the open waiting, a device never end.
+    QString resolved, unusable;
+    if (!krv::resolveFileInFolder(info.path(), dataName, resolved, &unusable)) {
+        const QString details = QStringLiteral("Header: %1\nElementDataFile: %2\nLooked for: %3\n%4")
+                                    .arg(info.absoluteFilePath(), dataName, data.absoluteFilePath(), unusable);
+        if (krv::isRegularFileToRead(data.absoluteFilePath()))
+            return {tr("%1 cannot be opened: its voxel file \"%2\" lies outside the header's folder.")
+                        .arg(name, dataName),
+                    details};
+        if (data.isDir())
+            return {tr("%1 cannot be opened: its voxel file \"%2\" is a folder, not a file.").arg(name, dataName),
+                    details};
+        if (data.exists())
+            return {tr("%1 cannot be opened: its voxel file \"%2\" is not a regular file.").arg(name, dataName),
+                    details};
+        return {tr("%1 cannot be opened: its voxel file \"%2\" is missing.").arg(name, dataName), details};
+    }
     int elementBytes = 0;
     if (image.CompressedData() || !vtkmetaio::MET_SizeOfType(image.ElementType(), &elementBytes) || elementBytes <= 0)
         return {};
@@ -167,6 +218,23 @@ Problem metaImageProblem(const QString& path)
                 .arg(info.absoluteFilePath(), data.absoluteFilePath())
                 .arg(qint64(needed))
                 .arg(data.size())};
+}
+
+Problem importedVolumeProblem(const QString& path, const QString& formatWord)
+{
+    QString suffix, options;
+    krv::splitFormatWord(formatWord, suffix, options);
+    const std::shared_ptr<krv::DatasetImporter> importer = krv::DatasetImporterFactory::createForSuffix(suffix);
+    const QString why = importer ? importer->headerProblem(path) : QString();
+    if (why.isEmpty())
+        return {};
+    const QString details = QStringLiteral("File: %1\n%2").arg(QFileInfo(path).absoluteFilePath(), why);
+    // A reader's message of several lines (VTK's own, with its source file
+    // and line) is for the details.
+    if (why.contains(QLatin1Char('\n')))
+        return {tr("%1 cannot be opened: it is damaged, or it is not the kind of file its name says.").arg(quoted(path)),
+                details};
+    return {tr("%1 cannot be opened: %2").arg(quoted(path), why), details};
 }
 
 Problem xmlProjectProblem(const QString& path)

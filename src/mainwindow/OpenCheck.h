@@ -28,8 +28,14 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe);
 Problem containerProblem(const QString& path);
 
 // A MetaImage header (.mhd) that cannot be read, or whose voxel file is
-// missing or shorter than the header declares.
+// missing, no regular file, outside the header's folder or shorter than the
+// header declares.
 Problem metaImageProblem(const QString& path);
+
+// A volume of a registered importer (formatWord: its suffix, options after
+// ";") whose header
+// the importer would refuse.
+Problem importedVolumeProblem(const QString& path, const QString& formatWord);
 
 // An XML project (.qvnm) that does not begin as XML does.
 Problem xmlProjectProblem(const QString& path);

@@ -184,6 +184,9 @@ bool OpenController::refuseUnopenable(VolumeSource& source, ProgramFileKindLooku
     case FileKind::ContainerProject: problem = opencheck::containerProblem(first); break;
     case FileKind::XmlProject: problem = opencheck::xmlProjectProblem(first); break;
     case FileKind::MetaImage: problem = opencheck::metaImageProblem(first); break;
+    case FileKind::ImporterVolume:
+        problem = opencheck::importedVolumeProblem(first, VolumeSourceText::formatWord(source));
+        break;
     case FileKind::Dicom:
     case FileKind::DicomSeries:
     case FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first, *source.probe); break;

@@ -31,14 +31,19 @@ bool settingFlag(const char* key)
 
 krv::DicomVolumeReader dicomReader()
 {
+    return krv::DicomVolumeReader(KRV_ResourceImage::dicomReadOptions());
+}
+
+}  // namespace
+
+krv::DicomVolumeReader::Options KRV_ResourceImage::dicomReadOptions()
+{
     krv::DicomVolumeReader::Options options;
     options.allowColor = settingFlag("import/color");
     options.allow4D = settingFlag("import/4d");
     options.stackSlices = settingFlag("import/stack_slices");
-    return krv::DicomVolumeReader(options);
+    return options;
 }
-
-}  // namespace
 
 KRV_ResourceImage::KRV_ResourceImage(const QString& fileName, vorl::ImageDataset* dataset) : KRV_Resource(fileName)
 {

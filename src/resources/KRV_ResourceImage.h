@@ -4,6 +4,7 @@
 
 #include "dataset/ImageDatasetPtr.h"
 #include "dataset/ReadResult.h"
+#include "dicom/DicomVolumeReader.h"
 #include "resources/KRV_Resource.h"
 
 class vtkImageData;
@@ -50,6 +51,8 @@ public:
                              const KRV_SaveOptions& options, ThreadProgress* progress, QStringList* messages);
     virtual vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset);
     virtual QString detectFormat(const QString& fileName) const;
+    // What DICOM volumes are read with: the import settings.
+    static krv::DicomVolumeReader::Options dicomReadOptions();
 
     vorl::ImageDataset* dataset() const { return m_dataset.get(); }
     const krv::DcmHeader& dicomHeaderOrEmpty() const;

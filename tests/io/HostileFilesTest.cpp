@@ -47,12 +47,15 @@ std::string numbers(int count)
     return text;
 }
 
-std::string vti(const std::string& extent, const std::string& spacing, const std::string& origin)
+// Eight voxels of one value each, unless an array of another type or with
+// more components is given.
+std::string vti(const std::string& extent, const std::string& spacing, const std::string& origin,
+                const std::string& array = "type=\"UInt8\" Name=\"s\" format=\"ascii\">1 2 3 4 5 6 7 8")
 {
     return "<?xml version=\"1.0\"?>\n<VTKFile type=\"ImageData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
            "<ImageData WholeExtent=\"" + extent + "\" Origin=\"" + origin + "\" Spacing=\"" + spacing + "\">\n"
            "<Piece Extent=\"" + extent + "\"><PointData Scalars=\"s\">"
-           "<DataArray type=\"UInt8\" Name=\"s\" format=\"ascii\">1 2 3 4 5 6 7 8</DataArray>"
+           "<DataArray " + array + "</DataArray>"
            "</PointData><CellData></CellData></Piece></ImageData></VTKFile>\n";
 }
 
@@ -175,13 +178,31 @@ TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
         {vti("0 2147483646 0 2147483646 0 2147483646", "1 1 1", "0 0 0"), "VTI reader: "},
         {vti("0 1 0 1 0 1", "0 1 1", "0 0 0"), "The voxel spacing along x (0)"},
         {vti("0 1 0 1 0 1", "1 1 -1", "0 0 0"), "The voxel spacing along z (-1)"},
+        // Texts VTK does not read as numbers, where it would take spacing 1
+        // and position 0: refused with the value the file gave.
+        {vti("0 1 0 1 0 1", "1 nan 1", "0 0 0"), "The voxel spacing along y (nan) is not a positive finite number."},
+        {vti("0 1 0 1 0 1", "1e999 1 1", "0 0 0"), "The voxel spacing along x (inf)"},
+        {vti("0 1 0 1 0 1", "1 1", "0 0 0"), "The voxel spacing along z (nan)"},
+        {vti("0 1 0 1 0 1", "1 1 1", "0 inf 0"), "The volume position along y (inf) is not a finite number."},
+        {vti("0 1 0 1 0 1", "1 1 1", "0 1e999 0"), "The volume position along y (inf)"},
+        // Where the extent starts far out, voxel 0 lies beyond any scanner.
+        {vti("2000000000 2000000001 0 1 0 1", "1 1 1", "0 0 0"), "The volume along x"},
         // An empty extent: a volume without voxels.
         {vti("0 1 0 -1 0 1", "1 1 1", "0 0 0"), "VTI reader: "},
+        // Three values per voxel: the dataset would keep the first only.
+        {vti("0 1 0 1 0 1", "1 1 1", "0 0 0",
+             "type=\"UInt8\" Name=\"s\" NumberOfComponents=\"3\" format=\"ascii\">"
+             "1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6"),
+         "'NumberOfComponents = 3' unsupported"},
+        {vti("0 1 0 1 0 1", "1 1 1", "0 0 0", "type=\"Int64\" Name=\"s\" format=\"ascii\">1 2 3 4 5 6 7 8"),
+         "VTI reader: the voxel type of "},
     };
     const std::string path = dir.file("v.vti");
     for (const Case& c : cases) {
         vorl::test::writeFile(path, c.file);
         krv::VtiImporter importer;
+        // The look at the header alone gives the import's own words.
+        const QString problem = importer.headerProblem(QString::fromStdString(path));
         unsigned code = 9;
         HeldDataset d(importer.import(QString::fromStdString(path), QString(), code, nullptr));
         EXPECT_EQ(code, 0u);
@@ -189,29 +210,10 @@ TEST(VtiImporter, HugeExtentsBadGeometryAndFifosAreRefused)
         if (c.warning) {
             ASSERT_EQ(importer.warnings().size(), 1) << c.file;
             EXPECT_TRUE(importer.warnings().front().startsWith(c.warning)) << importer.warnings().front().toStdString();
+            EXPECT_EQ(problem, importer.warnings().front());
         } else if (d.get()) {
             EXPECT_DOUBLE_EQ(d->worldEmbedding.getVoxelSpacing()[2], 3.0);
-        }
-    }
-    // Texts VTK does not read as numbers: refused, or read with a geometry
-    // that is finite and positive.
-    for (const auto& [spacing, origin] : {std::pair<const char*, const char*>{"1 nan 1", "0 0 0"},
-                                          {"1 1 1", "0 inf 0"},
-                                          {"1 1 1", "0 1e999 0"},
-                                          {"1e999 1 1", "0 0 0"}}) {
-        vorl::test::writeFile(path, vti("0 1 0 1 0 1", spacing, origin));
-        krv::VtiImporter importer;
-        unsigned code = 9;
-        HeldDataset d(importer.import(QString::fromStdString(path), QString(), code, nullptr));
-        if (!d.get()) {
-            EXPECT_EQ(importer.warnings().size(), 1) << spacing << origin;
-            continue;
-        }
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(std::isfinite(d->worldEmbedding.getVoxelSpacing()[i]) &&
-                        d->worldEmbedding.getVoxelSpacing()[i] > 0)
-                << spacing;
-            EXPECT_TRUE(std::isfinite(d->worldEmbedding.getDatasetOrigin()[i])) << origin;
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
         }
     }
     ASSERT_EQ(::mkfifo(dir.file("fifo.vti").c_str(), 0600), 0);

@@ -139,7 +139,6 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
         double zSpacing;
         short firstValue;    // of the volume's first voxel
     };
-    const QString unreadable = "Could not read file";
     const Case cases[] = {
         // DICOM files are looked at before the open case is closed for them;
         // the box says why in its first line.
@@ -158,7 +157,8 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
          0, 0, 0},
         {"ndims-mhd", hugeNDims, "\"ndims.mhd\" cannot be opened: it is not a MetaImage header, or it is damaged.", 0,
          0, 0},
-        {"garbage-vti", garbageVti, unreadable, 0, 0, 0},
+        {"garbage-vti", garbageVti,
+         "\"garbage.vti\" cannot be opened: it is damaged, or it is not the kind of file its name says.", 0, 0, 0},
         {"missing", missing, "The file \"" + missing + "\" does not exist.", 0, 0, 0},
         {"folder", aFolder, "\"" + aFolder + "\" is a folder, not a file.", 0, 0, 0},
     };
@@ -202,10 +202,10 @@ TEST(MainWindowBadFiles, EachKindEndsInTheVolumeOrABoxOverTheWindow)
             EXPECT_TRUE(box.overTheWindow);
             EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
             EXPECT_TRUE(box.text.contains(QFileInfo(c.file).fileName())) << box.text.toStdString();
-            // A load error and a refused DICOM file say why in the box's details.
+            // A refused file says why in the box's details.
             const bool told = c.file == dicom.plan || c.file == dicom.truncated || c.file == dicom.random ||
-                              c.file == shortMhd || c.file == deep || c.file == hugeNDims;
-            if (c.message == unreadable || told) {
+                              c.file == shortMhd || c.file == deep || c.file == hugeNDims || c.file == garbageVti;
+            if (told) {
                 EXPECT_FALSE(box.details.trimmed().isEmpty());
             }
             continue;

@@ -515,6 +515,22 @@
         <translation>%1 kann nicht geöffnet werden: Die zugehörige Voxeldatei „%2“ fehlt.</translation>
     </message>
     <message>
+        <source>%1 cannot be opened: it is damaged, or it is not the kind of file its name says.</source>
+        <translation>%1 kann nicht geöffnet werden: Die Datei ist beschädigt, oder sie ist nicht von der Art, die ihr Name angibt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: its voxel file "%2" is not a regular file.</source>
+        <translation>%1 kann nicht geöffnet werden: Die zugehörige Voxeldatei „%2“ ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: its voxel file "%2" is a folder, not a file.</source>
+        <translation>%1 kann nicht geöffnet werden: Die zugehörige Voxeldatei „%2“ ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: its voxel file "%2" lies outside the header's folder.</source>
+        <translation>%1 kann nicht geöffnet werden: Die zugehörige Voxeldatei „%2“ liegt außerhalb des Ordners des Headers.</translation>
+    </message>
+    <message>
         <source>%1 cannot be opened: its voxel file "%2" is shorter than the header declares.</source>
         <translation>%1 kann nicht geöffnet werden: Die zugehörige Voxeldatei „%2“ ist kürzer, als der Header angibt.</translation>
     </message>
@@ -9633,6 +9649,10 @@ statistik</translation>
     <message>
         <source>Conversion error while loading %1</source>
         <translation>Umwandlungsfehler beim Laden von %1</translation>
+    </message>
+    <message>
+        <source>'%1 = %2' unsupported</source>
+        <translation>„%1 = %2“ wird nicht unterstützt</translation>
     </message>
 </context>
 <context>
