@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "core/ParallelFor.h"
@@ -142,9 +143,10 @@ void DecimateSmooth::run()
             spent = nullptr;
             return;
         }
-        if (!cancelled() && smoothOn)
+        // After an abort no step starts: the run keeps what the stopped one made.
+        if (!cancelled() && !aborted.load() && smoothOn)
             smooth(smoothSub);
-        if (!cancelled())
+        if (!cancelled() && !aborted.load())
             normals(normalsSub);
     });
     if (cancelled())
@@ -180,10 +182,16 @@ void DecimateSmooth::decimate(ThreadSubProgress* sub)
     if (n <= 0)
         return;
     auto filter = vtkSmartPointer<krv::QuadricDecimation>::New();
+    // The last run's filter holds its whole output and tables: it is freed
+    // outside the lock, which abort() takes on the GUI thread.
+    vtkSmartPointer<vtkQuadricDecimation> spent = filter;
     {
         std::lock_guard<std::mutex> lock(filterMutex);
-        decimationFilter = filter;
+        std::swap(decimationFilter, spent);
     }
+    spent = nullptr;
+    if (aborted.load())
+        return;
     filter->VolumePreservationOn();
     observeProgress(filter, sub);
     const long long t = std::max<long long>(4, static_cast<long long>(n * parameters.relativeTarget));
@@ -241,11 +249,17 @@ void DecimateSmooth::subdivide(ThreadSubProgress* sub)
     else
         subdivision = vtkSmartPointer<vtkLoopSubdivisionFilter>::New();
     auto decimation = vtkSmartPointer<vtkQuadricDecimation>::New();
+    vtkSmartPointer<vtkSubdivisionFilter> spentSubdivision = subdivision;
+    vtkSmartPointer<vtkQuadricDecimation> spentDecimation = decimation;
     {
         std::lock_guard<std::mutex> lock(filterMutex);
-        subdivisionFilter = subdivision;
-        decimationFilter = decimation;
+        std::swap(subdivisionFilter, spentSubdivision);
+        std::swap(decimationFilter, spentDecimation);
     }
+    spentSubdivision = nullptr;
+    spentDecimation = nullptr;
+    if (aborted.load())
+        return;
     decimation->VolumePreservationOn();
     ThreadSubProgress* first = sub != nullptr ? sub->createSubProgress(0.0, 0.5) : nullptr;
     ThreadSubProgress* second = sub != nullptr ? sub->createSubProgress(0.5, 1.0) : nullptr;
@@ -272,6 +286,10 @@ void DecimateSmooth::subdivide(ThreadSubProgress* sub)
         return;
     }
     setOutput(subdivision->GetOutput());
+    // The pipeline clears a filter's abort flag when it starts it: an abort
+    // that came during the subdivision must keep the decimation from starting.
+    if (aborted.load())
+        return;
 
     const long long m = subdivision->GetOutput()->GetNumberOfPolys();
     if (m < 1) {
@@ -316,10 +334,14 @@ void DecimateSmooth::smooth(ThreadSubProgress* sub)
         return;
     }
     auto filter = vtkSmartPointer<vtkSmoothPolyDataFilter>::New();
+    vtkSmartPointer<vtkSmoothPolyDataFilter> spent = filter;
     {
         std::lock_guard<std::mutex> lock(filterMutex);
-        smoothingFilter = filter;
+        std::swap(smoothingFilter, spent);
     }
+    spent = nullptr;
+    if (aborted.load())
+        return;
     observeProgress(filter, sub);
     filter->SetInputData(outputMesh);
     filter->FeatureEdgeSmoothingOff();

@@ -24,7 +24,9 @@ class vtkSmoothPolyDataFilter;
 // out of memory) go to stderr and leave no output; a cancelled run yields
 // the unprocessed input. Non-triangle cells are triangulated before the
 // count changes, since the subdivision filter refuses anything else.
-// `abort` may be called from another thread while `run` executes.
+// `abort` may be called from another thread while `run` executes; it never
+// waits for the run. After an abort no further step starts, and the run
+// keeps what the stopped step made.
 class DecimateSmooth {
 public:
     DecimateSmooth();

@@ -250,3 +250,34 @@ TEST(DecimateSmooth, CancelOrAbortWhileAStepRuns)
     EXPECT_NE(worker.output(), mesh.GetPointer());
     EXPECT_NE(worker.output()->GetPoint(5)[0], mesh->GetPoint(5)[0]);
 }
+
+// An abort that comes while the subdivision runs ends the run after it: the
+// decimation that follows never starts (the pipeline clears a filter's abort
+// flag as it starts it), and the run keeps what the subdivision made.
+TEST(DecimateSmooth, AbortDuringTheSubdivisionStartsNoDecimation)
+{
+    auto mesh = sphere(40);
+    const vtkIdType n = mesh->GetNumberOfPolys();
+    // Aborts once the subdivision has reported, before the decimation starts.
+    struct AbortAfterSubdivision : ThreadProgress {
+        DecimateSmooth* worker = nullptr;
+        void update(double v) override
+        {
+            ThreadProgress::update(v);
+            if (v > 0.2 && !worker->isAborted())
+                worker->abort();
+        }
+    };
+    AbortAfterSubdivision progress;
+    DecimateSmooth worker;
+    progress.worker = &worker;
+    worker.progress = &progress;
+    worker.parameters.decimationOn = true;
+    worker.parameters.relativeTarget = 3.0;
+    worker.parameters.smoothingOn = false;
+    worker.setInput(mesh);
+    worker.run();
+    EXPECT_TRUE(worker.isAborted());
+    ASSERT_NE(worker.output(), nullptr);
+    EXPECT_EQ(worker.output()->GetNumberOfPolys(), 4 * n) << "the subdivided mesh, not decimated to 3 n";
+}

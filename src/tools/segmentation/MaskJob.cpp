@@ -11,6 +11,9 @@ void MaskJob::Control::report(double fraction)
 
 void MaskJob::Control::setPercent(int percent)
 {
+    // The hand-over and the tool's preview still follow the last step:
+    // the tool itself says 100 once its result is shown.
+    percent = std::min(percent, lastWorkPercent);
     if (percent == lastPercent)
         return;
     lastPercent = percent;

@@ -13,7 +13,8 @@
 // One background mask computation at a time for a tool: the work runs in a
 // background run the job owns and joins; its result reaches the GUI thread through
 // jobEnded, and only when the run was neither cancelled nor superseded by a
-// later start. Lives on the GUI thread.
+// later start. Its progress stops short of 100: the owner reports that once
+// it shows the result. Lives on the GUI thread.
 class MaskJob : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,9 @@ public:
         void report(double fraction) override;
         void cancel() override { stop = true; }
         bool canceled() const override { return stop.load(); }
+        // At most lastWorkPercent: the run's own end is not the result shown.
         void setPercent(int percent);
+        static constexpr int lastWorkPercent = 99;
         std::atomic<bool> stop{false};
         std::string error;
 

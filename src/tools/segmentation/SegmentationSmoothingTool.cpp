@@ -91,11 +91,11 @@ void SegmentationSmoothingTool::smoothingFinished(bool ok)
         emit algorithmRunning();
         return;
     }
-    emit changeProgressBar(100);
     const segtools::MaskPtr shown = std::move(segmentation);
     segmentation = job->takeResult();
     history.push(segmentation.get());
     updatePreview();
+    emit changeProgressBar(100);
     emit resultComputed();
     emit algorithmRunning();
     emit segmentationSaveable(true);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include <QTranslator>
 
 #include "SegmentationTestData.h"
+#include "support/EventLoopWait.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -342,6 +345,64 @@ TEST(SegmentationSmoothingTool, CancelledJobIsDiscardedAndLoadingWaitsForIt)
     EXPECT_TRUE(computed.isEmpty());
     EXPECT_FALSE(tool.isRunning());
     EXPECT_EQ(tool.getHistory().count(), 2);
+}
+
+// The progress a mask job reports stops short of 100 until the tool has
+// taken its result over and handed it to the views: the hand-over and the
+// preview are part of the work. 100 (or the panel's own end) comes after.
+TEST(MaskToolProgress, NeverReads100BeforeTheResultIsShown)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Project&, vorl::ImageDataset*, kernel::CRSegmentedStructure*, std::vector<int>&, bool&)> run;
+    };
+    const Case cases[] = {
+        {"smoothing",
+         [](Project& p, vorl::ImageDataset* input, kernel::CRSegmentedStructure* s, std::vector<int>& before,
+            bool& shown) {
+             SegmentationSmoothingTool tool;
+             p.attach(tool);
+             tool.setInputDataset(input);
+             tool.setInputStructure(s);
+             tool.setSlicingPlane(0);  // all three directions
+             QObject::connect(&tool, &Tool::changeProgressBar, [&](int v) {
+                 if (!shown)
+                     before.push_back(v);
+             });
+             QObject::connect(&tool, &SegmentationTool::previewMaskChanged, [&] { shown = true; });
+             tool.applyGaussian();
+             EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return shown; }));
+         }},
+        {"dilation",
+         [](Project& p, vorl::ImageDataset* input, kernel::CRSegmentedStructure* s, std::vector<int>& before,
+            bool& shown) {
+             MorphoTool tool;
+             p.attach(tool);
+             tool.setInputDataset(input);
+             tool.setInputStructure(s);
+             tool.setFunctionCount(3);
+             QObject::connect(&tool, &MorphoTool::progressBarChanged, [&](int v) {
+                 if (!shown)
+                     before.push_back(v);
+             });
+             QObject::connect(&tool, &SegmentationTool::previewMaskChanged, [&] { shown = true; });
+             tool.dilate();
+             EXPECT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return shown; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        HeldDataset input(vorl::test::volume<std::int16_t>(40, 40, 40));
+        HeldDataset stored(randomMask(40, 40, 40, 0.3, 5));
+        std::vector<int> before;
+        bool shown = false;
+        c.run(p, input.get(), p.addStructure(stored.get()), before, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(before.empty()) << "the job reported its progress";
+        for (int v : before)
+            EXPECT_LT(v, 100) << "read before the result was shown";
+    }
 }
 
 TEST(MorphoTool, OperationsAccumulateSetModesAndResetReloads)

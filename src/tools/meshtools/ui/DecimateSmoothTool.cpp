@@ -90,6 +90,7 @@ void DecimateSmoothTool::updateTimerArrowKey(int action)
 
 void DecimateSmoothTool::abortProgress()
 {
+    restartPending = false;
     progress()->cancel();
     worker->abort();
 }
@@ -98,8 +99,13 @@ void DecimateSmoothTool::startWorker()
 {
     timer.stop();
     if (watcher.isRunning()) {
+        // A filter step may take seconds to see the abort: the GUI thread
+        // does not wait for it. The run's end starts the new one, with the
+        // slider's values of then.
         worker->abort();
-        watcher.waitForFinished();
+        restartPending = true;
+        valueChangedFlag = false;
+        return;
     }
     vtkPolyData* input = inputPolyData();
     if (input && configureWorker(worker)) {
@@ -116,6 +122,12 @@ void DecimateSmoothTool::startWorker()
 
 void DecimateSmoothTool::finishedCompute()
 {
+    if (restartPending) {
+        restartPending = false;
+        startWorker();
+        if (watcher.isRunning())
+            return;
+    }
     vtkPolyData* output = worker->output();
     // A cancel that reached the run only through the progress object ends
     // with the unprocessed input as output: still a cancel, not a result.

@@ -15,7 +15,8 @@ class vtkPolyData;
 
 // Base of the tools that change a whole mesh through the post-processing
 // worker: the worker runs on the global pool once the slider has settled, a
-// new run aborts the old one, and the finished mesh is the preview that
+// new run aborts the old one and starts once that has ended (the GUI thread
+// never waits for it), and the finished mesh is the preview that
 // Apply hands over. The concrete tool only turns its slider into the
 // worker's parameters.
 class DecimateSmoothTool : public Tool {
@@ -65,6 +66,8 @@ private:
 
     DecimateSmooth* worker;
     bool valueChangedFlag = false;
+    // A start asked for while a run was still ending.
+    bool restartPending = false;
     KRV_ResourceMesh* inputMesh = nullptr;
     vtkSmartPointer<vtkPolyData> preview;
     QTimer timer;

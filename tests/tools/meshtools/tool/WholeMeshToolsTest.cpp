@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -251,6 +252,34 @@ TEST(MeshAdjustSizeTool, RestartAbortsTheRunningComputation)
     QApplication::processEvents();
     EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(saved.size(), 1);
+    EXPECT_NEAR(double(o.tool->previewMesh()->GetNumberOfCells()),
+                0.5 * double(o.resource->polyData()->GetNumberOfCells()), 0.01 * o.resource->polyData()->GetNumberOfCells());
+}
+
+// A new start while a run is on does not hold the GUI thread until the run
+// has seen its abort (a subdivision sees it only when it ends): it returns at
+// once, and the new run starts when the old one has ended, with the slider's
+// values of then.
+TEST(MeshAdjustSizeTool, RestartDoesNotWaitForTheRunningComputation)
+{
+    Opened<MeshAdjustSizeTool> o(sphere(150));
+    o.slider()->setValue(300);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(o.compute());
+    const qint64 whole = clock.elapsed();
+    QSignalSpy done(o.tool.get(), &Tool::finishedLoading);
+    o.tool->startWorker();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    o.slider()->setValue(40);
+    clock.restart();
+    o.tool->startWorker();
+    const qint64 held = clock.elapsed();
+    EXPECT_LT(held, whole / 4) << "the restart waited " << held << " ms for a run of " << whole << " ms";
+    o.slider()->setValue(50);  // moved again while the old run still ends
+    ASSERT_TRUE(done.wait(60000));
+    QApplication::processEvents();
+    EXPECT_EQ(done.size(), 1);
     EXPECT_NEAR(double(o.tool->previewMesh()->GetNumberOfCells()),
                 0.5 * double(o.resource->polyData()->GetNumberOfCells()), 0.01 * o.resource->polyData()->GetNumberOfCells());
 }
