@@ -42,6 +42,11 @@ bool VTIDatasetFileReadWrite::read(Dataset* dataset, int t)
     return Pair::read(reader, dataset, t, lastError);
 }
 
+bool VTIDatasetFileReadWrite::read(Dataset* dataset, int t, Progress* progress)
+{
+    return Pair::read(reader, dataset, t, lastError, progress);
+}
+
 bool VTIDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
     return Pair::write(writer, dataset, t, true, lastError);

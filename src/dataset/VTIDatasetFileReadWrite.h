@@ -7,6 +7,8 @@ class vtkXMLImageDataWriter;
 
 namespace vorl {
 
+class Progress;
+
 // VTK XML image data files. Unlike the picture formats the file carries
 // the dataset's origin and voxel spacing (not its orientation).
 class VTIDatasetFileReadWrite : public VTKDatasetFileReadWrite {
@@ -17,6 +19,9 @@ public:
     ~VTIDatasetFileReadWrite() override;
 
     bool read(Dataset* dataset, int t) override;
+    // The read with the reader's progress; a cancel stops it (false, with
+    // "cancelled" as the last error).
+    bool read(Dataset* dataset, int t, Progress* progress);
     bool write(Dataset* dataset, int t) override;
     std::string getFileName() override;
     void setFileName(std::string name) override;
