@@ -409,9 +409,9 @@ TEST(MainWindowProject, TheTitleIsRightAfterOpenSaveAndClose)
         ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
         ASSERT_TRUE(saveAndWait(window, target));
     }
-    using Title = std::pair<QString, bool>;
+    using Title = std::pair<std::string, bool>;
     MainWindow window;
-    const auto title = [&window] { return Title(window.windowTitle(), window.isWindowModified()); };
+    const auto title = [&window] { return Title(window.windowTitle().toStdString(), window.isWindowModified()); };
     const Title saved("knee.qvn[*] - Quorvane", false), closed("Quorvane[*]", false);
     ASSERT_TRUE(openAndFill(window, target));
     EXPECT_EQ(title(), saved) << "opened";

@@ -208,7 +208,8 @@ TEST(TaskFramework, ACancelDuringAHandOverStopsTheTaskOnceItHasReturned)
     manager.addTask(task, true);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_FALSE(stoppedInside) << "the receivers of the hand-over ran to their end first";
-    EXPECT_EQ(log.events.filter(QRegularExpression(" (finished|terminated)$")), QStringList{"t terminated"});
+    EXPECT_EQ(log.events.filter(QRegularExpression(" (finished|terminated)$")).join(", ").toStdString(),
+              "t terminated");
     EXPECT_EQ(gate.entered.load(), 1) << "the gated node ran and was stopped";
     QCoreApplication::processEvents();
     deleteLaterNow();
