@@ -94,7 +94,8 @@ public:
     // A case of the volume source: the record starts afresh now, and once
     // the load has read the volume the record's first dataset names it and
     // the resource joins the manager (recordResource then gives the entry
-    // its id). A cancelled load leaves no resource behind. Refused (no task)
+    // its id). A cancelled load leaves no resource behind and a fresh
+    // record, also when the volume had joined the manager. Refused (no task)
     // for a source no volume resource reads, with the record as it was.
     VolumeLoad openVolume(const VolumeSource& source, KrvResourceType hint = KrvResourceType::Image);
     // A case of a volume made in the program, its dataset named name.

@@ -47,9 +47,20 @@ CaseLayer::VolumeLoad CaseLayer::openVolume(const VolumeSource& source, KrvResou
         if (loaded && loaded->hasData && m_store->caseRecord() && loaded->typeId() == KrvResourceType::Image)
             m_store->startCaseRecord(loaded->fileName(), QString());
     });
-    // Stopped, the half-read volume goes with the load.
-    connect(task, &KRV_Task::taskTerminated, this,
-            [this, resource] { m_resources->discardUnheldResource(resource); });
+    // Stopped, the half-read volume goes with the load (the task deletes
+    // it). Stopped once the volume was handed over, the case is made fresh
+    // again: the volume leaves the manager and the record no longer names it.
+    const int id = resource->id();
+    connect(task, &KRV_Task::taskTerminated, this, [this, task, resource, id] {
+        if (task->holds(resource))
+            return;
+        const KRV_ResourceManager::ResourcePtr held = m_resources->getResource(id);
+        if (!held || held.get() != resource)
+            return;
+        m_resources->removeResource(id);
+        if (m_store->caseRecord())
+            m_store->resetCaseRecord();
+    });
     load.task = task;
     return load;
 }
@@ -108,11 +119,12 @@ CaseLayer::VolumeLoad CaseLayer::reloadVolume(const vorl::ImageDataset* current)
         endReload();
         emit reloadEnded(nullptr);
     });
+    // Stopped, the fresh resource goes with the load (the task deletes it)
+    // and the old one stays.
     connect(task, &KRV_Task::taskTerminated, this, [this, fresh] {
         if (m_reloadFresh != fresh)
             return;
         endReload();
-        m_resources->discardUnheldResource(fresh);
         emit reloadEnded(nullptr);
     });
     load.task = task;

@@ -51,6 +51,11 @@ bool VTIDatasetFileReadWrite::readHeader(detail::ImageFileHeader& header)
     return detail::readImageFileHeader(reader, Pair::fileName(reader, nullptr), header, lastError);
 }
 
+bool VTIDatasetFileReadWrite::read(Dataset* dataset, int t, Progress* progress)
+{
+    return Pair::read(reader, dataset, t, lastError, progress);
+}
+
 bool VTIDatasetFileReadWrite::write(Dataset* dataset, int t)
 {
     return Pair::write(writer, dataset, t, true, lastError);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <vtkAlgorithm.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkDataObject.h>
@@ -38,6 +39,7 @@
 #include <vtkXMLReader.h>
 
 #include "core/AtomicFileWrite.h"
+#include "core/Progress.h"
 #include "dataset/Dataset.h"
 #include "dataset/DecodedSizeLimits.h"
 #include "dataset/VtkXmlHeaderCheck.h"
@@ -428,19 +430,74 @@ bool readImageFileHeader(vtkAlgorithm* reader, const std::string& path, ImageFil
     return false;
 }
 
-bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error)
+namespace {
+
+// Passes the reader's progress on and aborts it once cancelled; the reader
+// is left without the observer and not aborted for its next use.
+class ReaderProgress {
+public:
+    ReaderProgress(vtkAlgorithm* reader, Progress* progress) : m_reader(reader), m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        m_command->SetClientData(this);
+        m_command->SetCallback([](vtkObject*, unsigned long, void* self, void* callData) {
+            auto* me = static_cast<ReaderProgress*>(self);
+            if (callData)
+                me->m_progress->report(*static_cast<const double*>(callData));
+            if (me->m_progress->canceled())
+                me->m_reader->AbortExecuteOn();
+        });
+        m_tag = m_reader->AddObserver(vtkCommand::ProgressEvent, m_command);
+    }
+    ~ReaderProgress()
+    {
+        if (!m_progress)
+            return;
+        m_reader->RemoveObserver(m_tag);
+        m_reader->AbortExecuteOff();
+    }
+    ReaderProgress(const ReaderProgress&) = delete;
+    ReaderProgress& operator=(const ReaderProgress&) = delete;
+
+    bool stopped(std::string& error) const
+    {
+        if (!m_progress || !m_progress->canceled())
+            return false;
+        error = "cancelled";
+        return true;
+    }
+
+private:
+    vtkAlgorithm* m_reader;
+    Progress* m_progress;
+    vtkNew<vtkCallbackCommand> m_command;
+    unsigned long m_tag = 0;
+};
+
+}  // namespace
+
+bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error,
+                   Progress* progress)
 {
     error.clear();
     if (reader == nullptr || dataset == nullptr) {
         error = "no reader or no dataset";
         return false;
     }
-    ImageFileHeader header;
-    if (!readImageFileHeader(reader, path, header, error))
-        return false;
     try {
+        const ReaderProgress watched(reader, progress);
+        if (watched.stopped(error))
+            return false;
+        ImageFileHeader header;
+        if (!readImageFileHeader(reader, path, header, error))
+            return false;
         CaughtErrors caught(reader);
+        reader->AbortExecuteOff();
         reader->Update();
+        // An aborted read may leave a partial image or an error of its own.
+        if (watched.stopped(error))
+            return false;
         if (!caught.fine(error))
             return false;
         vtkImageData* image = vtkImageData::SafeDownCast(reader->GetOutputDataObject(0));

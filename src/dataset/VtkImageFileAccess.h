@@ -8,6 +8,7 @@ class vtkAlgorithm;
 
 namespace vorl {
 class Dataset;
+class Progress;
 }
 
 namespace vorl::detail {
@@ -35,8 +36,11 @@ bool readImageFileHeader(vtkAlgorithm* reader, const std::string& path, ImageFil
 // file name is path. The file is checked first (see below); the reader's
 // errors are caught (not printed) and give false with error set, leaving the
 // dataset unchanged; so do headers that claim more data than the file holds
-// and allocation failures. True when the dataset holds the image.
-bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error);
+// and allocation failures. True when the dataset holds the image. The
+// progress (may be null) hears the reader's progress; a cancel aborts the
+// reader and gives false, the dataset unchanged.
+bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* dataset, int t, std::string& error,
+                   Progress* progress = nullptr);
 
 // One time step of a dataset into path through a VTK writer: refused before
 // the file is touched when there is no image or the format cannot store its

@@ -41,13 +41,13 @@ struct VtkReaderWriterPair {
         writer = otherWriter;
     }
 
-    static bool read(R* reader, Dataset* dataset, int t, std::string& error)
+    static bool read(R* reader, Dataset* dataset, int t, std::string& error, Progress* progress = nullptr)
     {
         if (!reader) {
             error = "no reader";
             return false;
         }
-        return readImageFile(reader, fileName(reader, nullptr), dataset, t, error);
+        return readImageFile(reader, fileName(reader, nullptr), dataset, t, error, progress);
     }
 
     // The writer keeps the target's name after the write into the file

@@ -98,15 +98,31 @@ bool hasNumberOfFrames(const std::shared_ptr<DcmHeader>& header)
 
 }  // namespace
 
-DicomVolume DicomVolumeReader::readFile(const QString& fileName) const
+DicomVolume DicomVolumeReader::readFile(const QString& fileName, vorl::Progress* progress) const
 {
     DicomVolume volume;
+    const auto stopped = [progress, &volume] {
+        if (!progress || !progress->canceled())
+            return false;
+        volume = DicomVolume();
+        volume.messages << tr("  -- reading the DICOM file was cancelled");
+        return true;
+    };
+    if (progress)
+        progress->report(0.0);
+    if (stopped())
+        return volume;
     std::unique_ptr<DcmFileFormat> file = openImageFile(fileName, volume);
-    if (!file)
+    if (progress)
+        progress->report(0.2);
+    if (!file || stopped())
         return volume;
     volume.header = std::make_shared<DcmHeader>();
     DcmReadImage reader({options.allowColor, options.allow4D});
     vorl::ReadResult read = reader.readDataset(volume.header->datasetSlot(), file->getDataset());
+    // The decode cannot be stopped inside; what it made is dropped at once.
+    if (stopped())
+        return volume;
     volume.messages << reader.messages;
     volume.dataset = std::move(read.dataset);
     volume.ok = read.ok && volume.dataset;

@@ -46,8 +46,10 @@ public:
 
     explicit DicomVolumeReader(const Options& options) : options(options) {}
 
-    // One file with one image (or the frames of a multi-frame image).
-    DicomVolume readFile(const QString& fileName) const;
+    // One file with one image (or the frames of a multi-frame image). A
+    // cancel of the progress (may be null) before the pixels are decoded,
+    // or while they are, gives no volume.
+    DicomVolume readFile(const QString& fileName, vorl::Progress* progress = nullptr) const;
     // The files of a series. With firstFile given, that file is read first
     // and its attributes stay with the volume; a multi-frame first file is
     // read alone. The progress (may be null) lets the user cancel.

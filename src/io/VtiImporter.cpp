@@ -24,6 +24,29 @@ QString readerText(const std::string& reason)
     return QStringLiteral("VTI reader: ") + QString::fromStdString(reason.empty() ? "no image data" : reason);
 }
 
+// The reader's share of the import, mapped onto [from, to] of the import's
+// progress; it stops when the import's progress is cancelled.
+class ReadPhase : public vorl::Progress {
+public:
+    ReadPhase(vorl::Progress* outer, double from, double to) : outer(outer), from(from), to(to) {}
+    void report(double fraction) override
+    {
+        if (outer)
+            outer->report(from + (to - from) * fraction);
+    }
+    void cancel() override
+    {
+        if (outer)
+            outer->cancel();
+    }
+    bool canceled() const override { return outer && outer->canceled(); }
+
+private:
+    vorl::Progress* outer;
+    double from;
+    double to;
+};
+
 }  // namespace
 
 QString VtiImporter::headerProblem(const QString& fileName) const
@@ -60,30 +83,40 @@ vorl::ImageDatasetPtr VtiImporter::import(const QString& fileName, const QString
     errorCode = 0;
     if (progress)
         progress->report(0.0);
+    // Each step copies the whole volume: a cancel is looked at between them,
+    // and the reader itself stops on one.
+    const auto stopped = [progress] { return progress && progress->canceled(); };
     vorl::ImageDatasetPtr dataset;
     try {
         vorl::Dataset read(true);
         vorl::VTIDatasetFileReadWrite file;
         file.setFileName(QFile::encodeName(fileName).toStdString());
+        ReadPhase phase(progress, 0.0, 0.8);
         if (const QString problem = headerProblem(fileName); !problem.isEmpty()) {
             warningList << problem;
-        } else if (!file.read(&read, 0) || !read.hasData()) {
-            warningList << readerText(file.getLastError());
+        } else if (stopped() || !file.read(&read, 0, &phase) || stopped() || !read.hasData()) {
+            if (!stopped())
+                warningList << readerText(file.getLastError());
         } else {
             if (progress)
                 progress->report(0.8);
             vtkSmartPointer<vtkImageData> image = vtkSmartPointer<vtkImageData>::Take(read.toImageData(0, true));
             // Again on what was read: the file may have changed since its header was looked at.
             QString message;
-            if (image && !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
+            if (stopped())
+                image = nullptr;
+            else if (image &&
+                     !checkImportedGeometry(image->GetDimensions(), image->GetSpacing(), image->GetOrigin(), message))
                 warningList << message;
             else if (image && !(dataset = vorl::toImageDataset(image)))
                 warningList << tr("Conversion error while loading %1").arg(fileName);
+            if (stopped())
+                dataset = nullptr;
         }
     } catch (const std::bad_alloc&) {
         warningList << QStringLiteral("VTI reader: not enough memory for %1").arg(fileName);
     }
-    if (progress)
+    if (progress && !stopped())
         progress->report(1.0);
     return dataset;
 }

@@ -182,6 +182,13 @@ MainWindow::MainWindow(MainWindowBuildObserver* buildObserver)
     // Texts of resources that failed on a loading thread wait for this window.
     krv::ResourceUserInterface::setMessageSink(&addUnshownErrorMessages);
     connect(&m_resourceManager, &KRV_ResourceManager::resourceAdded, this, &MainWindow::addResource);
+    // The shown volume's resource going (a load stopped after it was shown):
+    // the views let go of it while it still exists.
+    connect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, this, [this](KRV_Resource* res) {
+        const auto* image = res && res->typeId() == KrvResourceType::Image ? static_cast<KRV_ResourceImage*>(res) : nullptr;
+        if (image && m_currentDataset && image->dataset() == m_currentDataset)
+            SetVoxelData(nullptr, false);
+    });
     f.datasetsControlsPanel->createConnections();
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestNewDataset, this, &MainWindow::newDataset);
     connect(f.datasetsControlsPanel, &DatasetsControlsPanel::requestImportDataset, this, &MainWindow::openImage);
@@ -667,11 +674,12 @@ void MainWindow::detachPanelsFromCase()
 
 void MainWindow::resetAfterEmptyLoad()
 {
+    // The views let go of the volume before the case frees it.
+    SetVoxelData(nullptr, false);
     detachPanelsFromCase();
     m_currentDatasetFileName.clear();
     m_caseLayer->closeCase();
     m_projectFileName.clear();
-    SetVoxelData(nullptr, false);
     setViewContainerVisible(false);
     setMainWindowControlsEnabled(true, false);
 }

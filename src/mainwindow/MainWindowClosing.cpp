@@ -126,9 +126,10 @@ void MainWindow::finalizeCloseCase()
     detachPanelsFromCase();
     m_caseLayer->closeCase();
     m_projectFileName.clear();
-    // The closed project's name leaves the title with it.
+    // The closed project's name and mark leave the title with it, also the
+    // mark of a change the panels reported while they let go of the case.
     if (m_project)
-        m_project->updateWindowTitle();
+        m_project->setProjectModified(false);
     m_statusHelpControl->projectLoadedChanged();
     setMainWindowControlsEnabled(true, false);
     m_currentDatasetFileName.clear();

@@ -202,6 +202,10 @@ void MainWindowProject::showFileErrorDialog(const QString& text)
 
 void MainWindowProject::setProjectModified(bool modified)
 {
+    // Without a case nothing is unsaved: a change that arrives after the
+    // close (a deferred job, a late preview) marks nothing.
+    if (!hasCaseRecord())
+        modified = false;
     const bool changed = modified != m_modified;
     m_modified = modified;
     // One modified state: the project panel's entry, which Close asks, follows.

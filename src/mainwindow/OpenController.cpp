@@ -253,24 +253,34 @@ void OpenController::loadDataset(const VolumeSource& source, KrvResourceType typ
     m_host->holdControls(true);
     m_host->setLoading(true);
     KRV_ResourceLoadTask* task = load.task;
-    // The resource manager has shown this load's errors as it met them; the
-    // fill must not show them a second time.
-    connect(task, &KRV_Task::taskFinished, this, [] { takeUnshownErrorMessages(); });
-    connect(task, &KRV_Task::taskFinished, this, [this] { m_host->fillWindow(); });
-    // The status bar offers to stop the opening. Stopped, the half-read
-    // volume goes (the case layer drops it) and the window is left empty
-    // and unlocked, without a message for what the user chose.
+    // The status bar offers to stop the opening until the read has ended,
+    // and its button stops this load wherever the controller is used.
+    // Stopped, nothing of the load stays (the task and the case layer see
+    // to it) and the window is left empty and unlocked, without a message
+    // for what the user chose.
     QPointer<StatusBarWidget> status = m_parts.status;
     if (status) {
         status->showCancelAllTasksButton();
-        connect(task, &KRV_Task::taskFinished, status, &StatusBarWidget::hideCancelAllTasksButton);
+        const QMetaObject::Connection stop =
+            connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
+        // Gone before the fill: a click meanwhile cannot stop a load that is done.
+        auto ended = [status, stop] {
+            disconnect(stop);
+            if (status)
+                status->hideCancelAllTasksButton();
+        };
+        connect(task, &KRV_Task::taskFinished, this, ended);
+        connect(task, &KRV_Task::taskTerminated, this, ended);
     }
-    connect(task, &KRV_Task::taskTerminated, this, [this, status] {
-        if (status)
-            status->hideCancelAllTasksButton();
+    // The resource manager has shown this load's errors as it met them; the
+    // fill must not show them a second time. A stopped load has nothing to
+    // say.
+    auto fill = [this] {
         takeUnshownErrorMessages();
         m_host->fillWindow();
-    });
+    };
+    connect(task, &KRV_Task::taskFinished, this, fill);
+    connect(task, &KRV_Task::taskTerminated, this, fill);
     m_parts.resources->trackTask(task);
 }
 

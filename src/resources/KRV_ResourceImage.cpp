@@ -126,6 +126,17 @@ void KRV_ResourceImage::adoptDataset(vorl::ImageDatasetPtr dataset)
     setDataset(dataset.get());
 }
 
+vorl::ReadResult KRV_ResourceImage::stoppedResult(int firstMessage)
+{
+    // Nothing of a stopped read stays: neither its volume nor what the
+    // readers said about stopping.
+    setDataset(nullptr);
+    dicomHeader.reset();
+    while (messages.size() > firstMessage)
+        messages.removeLast();
+    return vorl::ReadResult::failure(tr("The load was cancelled.").toStdString());
+}
+
 vorl::ReadResult KRV_ResourceImage::loadedResult(bool ok, int firstMessage) const
 {
     std::string text = messages.mid(firstMessage).join('\n').toStdString();
@@ -178,6 +189,8 @@ bool KRV_ResourceImage::load(const QString& name, const QString& format, ThreadP
 vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString& format, ThreadProgress* progress)
 {
     const int firstMessage = messages.size();
+    if (progress && progress->canceled())
+        return stoppedResult(firstMessage);
     // The format word is read once; the load branches on its kind.
     const krv::VolumeFormat fmt = format.isEmpty() ? krv::VolumeFormat::parse(detectFormat(name))
                                                    : krv::VolumeFormat::parse(format);
@@ -205,7 +218,8 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
                 code = loadRaw(name, fmt.options, progress);
             break;
         case krv::FileKind::Dicom:
-            code = fmt.singleFile ? takeDicomVolume(dicomReader().readFile(name)) : loadDicomAt(name, progress, true);
+            code = fmt.singleFile ? takeDicomVolume(dicomReader().readFile(name, progress))
+                                  : loadDicomAt(name, progress, true);
             break;
         default: code = loadByImporter(name, fmt, progress); break;
         }
@@ -218,17 +232,19 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
         setDataset(nullptr);
         code = 1;
     }
-    if (progress) {
-        progress->update(1.0);
-        if (progress->canceled())
-            return loadedResult(false, firstMessage);
-    }
+    if (progress && progress->canceled())
+        return stoppedResult(firstMessage);
     if (applyModalityLut(name)) {
         hasData = code == 0 && m_dataset;
     } else {
         code = 1;
         hasData = false;
     }
+    // The table's pass over the volume may take as long as the read.
+    if (progress && progress->canceled())
+        return stoppedResult(firstMessage);
+    if (progress)
+        progress->update(1.0);
     loaded = true;
     setSourceFileName(name);
     setFileName(name);
@@ -238,11 +254,15 @@ vorl::ReadResult KRV_ResourceImage::loadImage(const QString& name, const QString
 int KRV_ResourceImage::loadDicomAt(const QString& name, ThreadProgress* progress, bool pairBeside)
 {
     const QStringList series = seriesFilesOf(name);
+    // The folder's scan reads every file's header: a cancel meanwhile
+    // stops the load before any pixels are read.
+    if (progress && progress->canceled())
+        return 1;
     const krv::DicomVolumeReader reader = dicomReader();
     if (!pairBeside && series.isEmpty())
         return 1;
-    krv::DicomVolume volume =
-        series.size() < 2 && pairBeside ? reader.readFile(name) : reader.readSeries(series, name, progress);
+    krv::DicomVolume volume = series.size() < 2 && pairBeside ? reader.readFile(name, progress)
+                                                              : reader.readSeries(series, name, progress);
     // Without a TIFF file beside it, a DICOM file without pixel data has
     // nothing to load.
     if (pairBeside && volume.noPixelData) {

@@ -91,6 +91,8 @@ protected:
     // Holds the reader's dataset as it is, without a copy.
     void adoptDataset(vorl::ImageDatasetPtr dataset);
     vorl::ReadResult loadedResult(bool ok, int firstMessage) const;
+    // A read stopped through its progress: what it read and said dropped.
+    vorl::ReadResult stoppedResult(int firstMessage);
 
     // False, with the message, when a file to load is not a regular file.
     bool filesAreRegular(const QString& name, bool series);

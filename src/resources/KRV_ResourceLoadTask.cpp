@@ -2,10 +2,13 @@
 
 #include "io/FileKind.h"
 #include "io/FolderFilePath.h"
+#include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/ResourceServices.h"
 #include "resources/ResourceUserInterface.h"
 #include "resources/VolumeSourceText.h"
+#include "tasks/KRV_TaskNode.h"
+#include "tasks/ThreadProgress.h"
 
 #include <QFileInfo>
 
@@ -13,9 +16,13 @@ void KRV_ResourceLoadTask::TaskNodeThread::run()
 {
     if (!resource)
         return;
-    const bool ok = fileName.isEmpty() ? resource->reload(getThreadProgress())
-                                       : resource->load(fileName, fileType, getThreadProgress());
-    if (!ok)
+    ThreadProgress* progress = getThreadProgress();
+    // Stopped before it began: nothing is read.
+    if (progress->canceled())
+        return;
+    const bool ok = fileName.isEmpty() ? resource->reload(progress) : resource->load(fileName, fileType, progress);
+    // A stopped read is what the user chose: nothing to tell.
+    if (!ok && !progress->canceled())
         krv::ResourceUserInterface::deferMessages(resource->messages);
 }
 
@@ -42,6 +49,9 @@ QString KRV_ResourceLoadTask::meshTypeForFile(const QString& fileName)
 void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
 {
     for (int i = 0; i < resources.size(); ++i) {
+        // Stopped: the meshes not read yet stay unread.
+        if (getThreadProgress()->canceled())
+            return;
         auto* mesh = qobject_cast<KRV_ResourceMesh*>(resources[i]);
         if (!mesh)
             continue;
@@ -77,6 +87,34 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
     }
 }
 
+KRV_ResourceLoadTask::KRV_ResourceLoadTask()
+{
+    // Connected first: by the time the task's other receivers hear of the
+    // stop, nothing half-read is left.
+    connect(this, &KRV_Task::taskTerminated, this, &KRV_ResourceLoadTask::deleteUnhanded);
+}
+
+KRV_ResourceLoadTask::~KRV_ResourceLoadTask()
+{
+    // The nodes' threads are joined first: they may still read into them.
+    for (KRV_TaskNode* node : getNodes())
+        node->stop();
+    deleteUnhanded();
+}
+
+bool KRV_ResourceLoadTask::holds(const KRV_Resource* resource) const
+{
+    return resource && unhanded.contains(const_cast<KRV_Resource*>(resource));
+}
+
+void KRV_ResourceLoadTask::deleteUnhanded()
+{
+    const QList<KRV_Resource*> left = unhanded;
+    unhanded.clear();
+    for (KRV_Resource* r : left)
+        KRV_ResourceManager::destroyResource(r);
+}
+
 KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const krv::VolumeSource& source)
 {
     return addLoadNode(resource, krv::VolumeSourceText::fileName(source), krv::VolumeSourceText::formatWord(source));
@@ -93,18 +131,28 @@ KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const QS
         meshNode->meshThread->resources << resource;
         meshNode->meshThread->fileNames << fileName;
         meshNode->meshThread->fileTypes << fileType;
+        if (resource)
+            unhanded << resource;
         return meshNode;
     }
+    if (resource)
+        unhanded << resource;
     return addNode(new TaskNode(resource, fileName, fileType));
 }
 
 void KRV_ResourceLoadTask::nodeFinished(KRV_TaskNode* node)
 {
+    // Each resource is the receivers' from its signal on, whatever they do
+    // with it.
+    const auto handOver = [this](KRV_Resource* r) {
+        unhanded.removeAll(r);
+        emit resourceLoaded(r);
+    };
     if (node == meshNode) {
         for (KRV_Resource* r : meshNode->meshThread->resources)
-            emit resourceLoaded(r);
+            handOver(r);
     } else if (auto* single = dynamic_cast<TaskNode*>(node)) {
-        emit resourceLoaded(single->resource);
+        handOver(single->resource);
     }
 }
 

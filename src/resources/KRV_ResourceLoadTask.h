@@ -60,7 +60,10 @@ public:
         MeshTaskNodeThread* meshThread;
     };
 
-    KRV_ResourceLoadTask() = default;
+    // The resources added to the nodes are the task's until it hands them
+    // over: stopped or deleted first, it deletes those it still holds.
+    KRV_ResourceLoadTask();
+    ~KRV_ResourceLoadTask() override;
 
     // An opening the user may stop from the status bar; a project's loads
     // run to their end.
@@ -73,6 +76,9 @@ public:
     // The mesh importer type of a file: its suffix when the name is of the
     // mesh kind (krv::meshFormatWord), with the services' importers.
     static QString meshTypeForFile(const QString& fileName);
+    // Whether the resource is still the task's (not handed over through
+    // resourceLoaded, nor deleted with a stopped load).
+    bool holds(const KRV_Resource* resource) const;
 
 signals:
     void resourceLoaded(KRV_Resource* res);
@@ -81,6 +87,9 @@ protected:
     void nodeFinished(KRV_TaskNode* node) override;
 
 private:
+    void deleteUnhanded();
+
     MeshTaskNode* meshNode = nullptr;
     bool cancelable = false;
+    QList<KRV_Resource*> unhanded;
 };

@@ -332,8 +332,14 @@ void KRV_ResourceManager::taskFinished(KRV_Task* task)
 
 bool KRV_ResourceManager::resourceLoaded(KRV_Resource* res)
 {
-    if (!res || !res->loaded)
+    if (!res)
         return false;
+    // Handed over unread (its read stopped, or its thread never started):
+    // the manager owns it now, and nothing of it stays.
+    if (!res->loaded) {
+        destroyResource(res);
+        return false;
+    }
     if (confirmLoadResult(res)) {
         addResource(res);
         return true;

@@ -109,6 +109,9 @@ public:
     KRV_Resource* createResourceForSource(const krv::VolumeSource& source, KrvResourceType hint);
     static bool isFileList(const QString& fileName);
     void renameResourcesForSave();
+    // Waits for a running load of the resource, then deletes it; also the
+    // deleter of the shared references.
+    static void destroyResource(KRV_Resource* resource);
 
     QDir dataDirectory;
 
@@ -136,9 +139,6 @@ private:
     bool releaseFileNameLocked(const QString& bareName);
     QString uniqueFileNameLocked(const QString& extension, const QString& prefix);
     void emitTrackedProgress();
-    // Waits for a running load of the resource, then deletes it; also the
-    // deleter of the shared references.
-    static void destroyResource(KRV_Resource* resource);
     int ask(const QString& iconType, int buttons, const QString& title, const QString& text,
             const QString& details);
 

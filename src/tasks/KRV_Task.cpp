@@ -66,7 +66,18 @@ void KRV_Task::start(bool runThreaded)
 
 void KRV_Task::taskNodeFinished(KRV_TaskNode* node)
 {
+    // A node stopped by a cancel still reports its end from the event loop;
+    // the task has ended already.
+    if (state == KRV_TaskTerminated || state == KRV_TaskFinished)
+        return;
+    ++handingOver;
     nodeFinished(node);
+    --handingOver;
+    if (cancelAfterHandOver && handingOver == 0) {
+        cancelAfterHandOver = false;
+        terminate(node);
+        return;
+    }
     ++finishedCount;
     const bool anyOpen = std::any_of(nodes.begin(), nodes.end(), [](KRV_TaskNode* n) {
         return n->getState() != KRV_TaskFinished && n->getState() != KRV_TaskTerminated;
@@ -107,9 +118,26 @@ void KRV_Task::cancel()
 {
     if (state == KRV_TaskFinished || state == KRV_TaskTerminated)
         return;
+    if (handingOver > 0) {
+        cancelAfterHandOver = true;
+        return;
+    }
+    terminate(nullptr);
+}
+
+void KRV_Task::terminate(KRV_TaskNode* handedOver)
+{
+    // Every thread has returned before the receivers below free what it
+    // used. The node whose end was just handed over is still sending the
+    // signal being delivered: it goes from the event loop.
     for (KRV_TaskNode* node : nodes) {
         node->stop();
-        delete node;
+        if (node == handedOver) {
+            disconnect(node, nullptr, this, nullptr);
+            node->deleteLater();
+        } else {
+            delete node;
+        }
     }
     nodes.clear();
     state = KRV_TaskTerminated;

@@ -42,6 +42,11 @@ signals:
 public slots:
     virtual void taskNodeFinished(KRV_TaskNode* node);
     virtual void taskNodeProgressUpdate(double nodeProgress);
+    // Stops every node and waits for its work to return, then reports the
+    // task terminated; nothing once it has ended. Asked while a node's end
+    // is being handed over (a receiver running a nested event loop), the
+    // stop comes right after the hand-over: what was handed over stays
+    // valid for its receivers, and the task ends terminated all the same.
     void cancel();
 
 protected:
@@ -50,6 +55,7 @@ protected:
 
 private:
     void emitProgress(double p);
+    void terminate(KRV_TaskNode* handedOver);
 
     QList<KRV_TaskNode*> nodes;
     unsigned finishedCount = 0;
@@ -58,4 +64,7 @@ private:
     KRV_TaskState state = KRV_TaskCreated;
     int maxParallelNodes = 10;
     QString name;
+    // Set while nodeFinished runs; a cancel meanwhile waits for its end.
+    int handingOver = 0;
+    bool cancelAfterHandOver = false;
 };

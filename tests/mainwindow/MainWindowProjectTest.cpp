@@ -53,6 +53,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -393,6 +394,48 @@ TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
         ASSERT_TRUE(element) << qPrintable(name);
         EXPECT_EQ(element->findByPath("DB_ID")->toString(), std::to_string(masks.first()->id()));
     }
+}
+
+// The title names the open project and marks its unsaved changes: after a
+// saved project was changed and saved again, Close leaves a title that names
+// no project and marks nothing, and a change reported late (a deferred job,
+// a preview that ends after the close) marks nothing either.
+TEST(MainWindowProject, TheTitleIsRightAfterOpenSaveAndClose)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString target = folder.dir.filePath("knee.qvn");
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
+        ASSERT_TRUE(saveAndWait(window, target));
+    }
+    using Title = std::pair<std::string, bool>;
+    MainWindow window;
+    const auto title = [&window] { return Title(window.windowTitle().toStdString(), window.isWindowModified()); };
+    const Title saved("knee.qvn[*] - Quorvane", false), closed("Quorvane[*]", false);
+    ASSERT_TRUE(openAndFill(window, target));
+    EXPECT_EQ(title(), saved) << "opened";
+    addCubeMask(window);
+    EXPECT_EQ(title(), Title("knee.qvn[*] - Quorvane", true)) << "changed";
+    ASSERT_TRUE(saveAndWait(window));
+    EXPECT_EQ(title(), saved) << "saved";
+    window.project()->projectChanged();
+    EXPECT_TRUE(window.isWindowModified()) << "changed again";
+    ASSERT_TRUE(saveAndWait(window));
+    EXPECT_EQ(title(), saved) << "saved again";
+
+    ASSERT_TRUE(window.closeCase());
+    EXPECT_EQ(title(), closed) << "closed";
+    window.project()->setProjectModified(true);
+    QTest::qWait(50);
+    EXPECT_EQ(title(), closed) << "a change reported after the close";
+    EXPECT_FALSE(window.project()->isModified());
+
+    QSignalSpy filled(&window, &MainWindow::windowFilled);
+    window.openFile(QStringList{target}, MainWindow::OpenProject | MainWindow::OpenImage);
+    ASSERT_TRUE(waitFor([&] { return filled.count() > 0 && window.taskManager()->isIdle(); }));
+    EXPECT_EQ(title(), saved) << "opened again";
 }
 
 // An export that reports any error leaves the user's file as it was and the

@@ -376,6 +376,61 @@ TEST(ImageResource, CancellingAThousandSliceLoadStopsWithinOneSlice)
     EXPECT_EQ(image.fileName(), "x");
 }
 
+// Each kind of volume file, stopped before its read begins and at the first
+// report of its reader: the load fails and nothing of it stays, neither a
+// volume, a header nor a line about the stop (what the user chose is not an
+// error), nor a file beside the one read. Read without a stop, each loads.
+TEST(ImageResource, AStoppedLoadOfEachKindLeavesNothingBehind)
+{
+    restest::ServicesGuard guard;
+    TempDir dir;
+    HeldDataset volume(restest::rampVolume(24, 20, 16));
+    const QString mhd = q(dir.file("m.mhd")), vti = q(dir.file("v.vti")), raw = q(dir.file("v.bin"));
+    ASSERT_TRUE(KRV_ResourceImage(mhd, volume.get()).saveToOwnFile(nullptr, nullptr));
+    QStringList lines;
+    ASSERT_TRUE(KRV_ResourceImage(vti, volume.get()).save(vti, "", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+    vorl::test::writeFile(dir.file("v.bin"), std::string(24 * 20 * 16 * 2, '\x01'));
+    const QString rawWord = "raw;m00:1;m01:0;m02:0;m03:0;m10:0;m11:1;m12:0;m13:0;m20:0;m21:0;m22:1;m23:0;"
+                            "m30:0;m31:0;m32:0;m33:1;type_id:4;offset:0;x:24;y:20;z:16;byte_order:1;";
+    const QString single = q(writeSlice(dir, "single.dcm", 0, true, 2.0, -1024.0, "1.2.3.7"));
+    QStringList series;
+    for (int z = 0; z < 3; ++z)
+        series << q(writeSlice(dir, "s" + std::to_string(z) + ".dcm", z));
+    const struct {
+        const char* kind;
+        QString file;
+        QString format;
+    } kinds[] = {
+        {"MetaImage", mhd, ""},
+        {"VTI", vti, ""},
+        {"raw", raw, rawWord},
+        {"DICOM file with a modality table", single, "dcm-single"},
+        {"DICOM series by its folder", series[1], "dcm"},
+        {"DICOM series as a file list", series.join(';'), "dcm-seq"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        KRV_ResourceImage whole("x", nullptr);
+        ASSERT_TRUE(whole.load(k.file, k.format, nullptr)) << whole.messages.join('\n').toStdString();
+        const QStringList files = QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden);
+        for (const bool beforeItBegins : {true, false}) {
+            SCOPED_TRACE(beforeItBegins ? "stopped before it begins" : "stopped at its first report");
+            KRV_ResourceImage image("x", nullptr);
+            CancelAtFirstReport progress;
+            if (beforeItBegins)
+                progress.cancel();
+            EXPECT_FALSE(image.load(k.file, k.format, &progress));
+            EXPECT_TRUE(progress.canceled()) << "the reader reported nothing before it ended";
+            EXPECT_FALSE(image.dataset());
+            EXPECT_FALSE(image.hasData);
+            EXPECT_FALSE(image.loaded);
+            EXPECT_FALSE(image.dicomHeader);
+            EXPECT_EQ(image.messages, QStringList());
+            EXPECT_EQ(QDir(q(dir.path())).entryList(QDir::Files | QDir::Hidden), files);
+        }
+    }
+}
+
 }  // namespace
 
 // By default the importers are the importers module's registered ones.

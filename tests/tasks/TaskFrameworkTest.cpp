@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -168,6 +170,48 @@ TEST(TaskFramework, CancelWaitsForTheWorkerDeletesTheNodesAndTerminatesOnce)
     task->cancel();  // ended: nothing
     EXPECT_EQ(terminated.count(), 1);
     QCoreApplication::processEvents();  // a queued end of the deleted thread is dropped
+    deleteLaterNow();
+}
+
+// A task whose receivers of a node's end may run a nested event loop (a
+// question about the data read), in which a cancel can arrive.
+class CancelledWhileHandingOver : public KRV_Task {
+public:
+    std::function<void()> duringHandOver;
+
+protected:
+    void nodeFinished(KRV_TaskNode*) override
+    {
+        if (duringHandOver)
+            duringHandOver();
+    }
+};
+
+// A cancel while a node's end is handed over waits for the hand-over, then
+// stops the other nodes: the task ends once, terminated, and the node whose
+// end was delivered is not freed under its own signal.
+TEST(TaskFramework, ACancelDuringAHandOverStopsTheTaskOnceItHasReturned)
+{
+    Gate gate;
+    auto* task = new CancelledWhileHandingOver;
+    task->addNode(new KRV_TaskSingle::Node([](ThreadProgress*) {}));
+    task->addNode(new KRV_TaskSingle::Node(gate.work()));
+    Log log;
+    log.watch(task, "t");
+    bool stoppedInside = true;
+    task->duringHandOver = [&] {
+        task->cancel();
+        stoppedInside = task->getState() == KRV_TaskTerminated;
+    };
+    KRV_TaskManager manager;
+    QSignalSpy ended(&manager, &KRV_TaskManager::tasksFinished);
+    manager.addTask(task, true);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_FALSE(stoppedInside) << "the receivers of the hand-over ran to their end first";
+    EXPECT_EQ(log.events.filter(QRegularExpression(" (finished|terminated)$")).join(", ").toStdString(),
+              "t terminated");
+    EXPECT_EQ(gate.entered.load(), 1) << "the gated node ran and was stopped";
+    QCoreApplication::processEvents();
     deleteLaterNow();
 }
 

@@ -5457,6 +5457,10 @@ statistik</translation>
         <translation>Datensatz umgewandelt, Modalitäts-LUT angewendet</translation>
     </message>
     <message>
+        <source>The load was cancelled.</source>
+        <translation>Das Laden wurde abgebrochen.</translation>
+    </message>
+    <message>
         <source>Loading from %1: Null Streams, load FAILED</source>
         <translation>Laden aus %1: keine Datenströme, Laden FEHLGESCHLAGEN</translation>
     </message>
@@ -8390,6 +8394,10 @@ statistik</translation>
     <message>
         <source>  -- DCMTK message: %1</source>
         <translation>  -- DCMTK-Meldung: %1</translation>
+    </message>
+    <message>
+        <source>  -- reading the DICOM file was cancelled</source>
+        <translation>  -- das Lesen der DICOM-Datei wurde abgebrochen</translation>
     </message>
     <message>
         <source>  -- the DICOM file holds no image (no Pixel Data)</source>
