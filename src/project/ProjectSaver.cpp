@@ -187,7 +187,7 @@ bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::
 
 bool ProjectSaver::qvnExport(const QString& filename)
 {
-    const bool backup = QFileInfo(filename).completeSuffix() == BackupModule::tempSuffix();
+    const bool backup = BackupModule::isBackupTemporaryFile(filename);
     if (backup) {
         // Never while another save holds the shadow paths or a task runs;
         // the backup module asks again on its next tick.

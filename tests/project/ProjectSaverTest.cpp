@@ -298,6 +298,29 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak"))) << "a successful save removes the backup";
 }
 
+TEST(ProjectSaver, ABackupOfANameWithDotsIsABackup)
+{
+    projecttest::application();
+    Fixture f;
+    kernel::BackupModule backups;
+    ProjectSaver saver(f.host, &backups);
+    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
+                     [&](const QString& file) { saver.qvnExport(file); });
+    saver.projectFileName = f.path("case1.saved1.qvn");
+    backups.checkForBackup(saver.projectFileName);
+    backups.setIntervalMs(60000);
+    backups.projectModificationChanged(true);
+    f.host.contents = "backup";
+    backups.startBackup();
+    ASSERT_TRUE(backups.backupInProgress());
+    saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("case1.saved1.qvn.bak")), "backup");
+    EXPECT_FALSE(QFile::exists(f.path("case1.saved1.qvn.bak.temp")));
+    EXPECT_EQ(backups.backupFileName(), f.path("case1.saved1.qvn.bak")) << "the project keeps its own backup";
+    EXPECT_TRUE(f.host.modified) << "a backup is no save";
+    EXPECT_FALSE(backups.backupInProgress());
+}
+
 TEST(ProjectSaver, AProjectOfFourGibibytesOrMoreIsNotSavedAsADicomArchive)
 {
     Fixture f;
