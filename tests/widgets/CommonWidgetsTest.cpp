@@ -115,19 +115,37 @@ TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
         const char* file;
         const char* filter;
         const char* expected;
+        const char* others = "";  // the dialog's other filters
     } cases[] = {
         {"/d/blobs1", "Projects (*.qvn)", "/d/blobs1.qvn"},
         {"/d/blobs1", "JPG (*.jpg, *.jpeg)", "/d/blobs1.jpg"},
-        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn"},
+        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn", "Projects (*.qvn);;Archives (*.dcm)"},
+        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn.dcm"},
         {"/d/table.csv", "Text file (*.txt)", "/d/table.csv"},
         {"/d/noext", "All Files (*)", "/d/noext"},
         {"/d/noext", "All files (*.*)", "/d/noext"},
         {"/d/noext", "Pictures (*.png *.tif)", "/d/noext.png"},
         {"/d/noext", "no patterns", "/d/noext"},
         {"", "Projects (*.qvn)", ""},
+        // Text after a dot that is no file type is part of the name.
+        {"/d/case1.saved1", "Projects (*.qvn)", "/d/case1.saved1.qvn"},
+        {"/d/scan.2", "Projects (*.qvn)", "/d/scan.2.qvn"},
+        {"/d/liver.v2", "STL (*.stl)", "/d/liver.v2.stl"},
+        {"/d/lung.left", "Mask MetaImage (*.mhd)", "/d/lung.left.mhd"},
+        {"/d/Dr.Smith", "CSV file (*.csv)", "/d/Dr.Smith.csv"},
+        {"/d/case1.saved1", "All Files (*)", "/d/case1.saved1"},
+        // A suffix the filter has, in any case, or of a known type stays:
+        // the caller refuses a wrong type with its reason.
+        {"/d/BLOBS.QVN", "Projects (*.qvn)", "/d/BLOBS.QVN"},
+        {"/d/case.stl", "Projects (*.qvn)", "/d/case.stl"},
+        {"/d/scan.nii.gz", "NIfTI (*.nii.gz)", "/d/scan.nii.gz"},
+        {"/d/scan.v2", "NIfTI (*.nii.gz)", "/d/scan.v2.nii.gz"},
+        // A suffix of another filter the dialog offered is typed too.
+        {"/d/knee.qvnm", "Projects (*.qvn)", "/d/knee.qvnm", "Projects (*.qvn);;Projects (*.qvnm)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KRV_FileDialog::withFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter)),
+        EXPECT_EQ(KRV_FileDialog::withFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter),
+                                                   QString::fromUtf8(c.others)),
                   QString::fromUtf8(c.expected))
             << c.file << " with " << c.filter;
 
@@ -144,12 +162,16 @@ TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
     QString selected;
     EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects, &selected), "/d/noext2.dcm");
     EXPECT_EQ(selected, chosenFilter);
+    answer = QStringLiteral("/d/case1.saved1");
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), "/d/case1.saved1.dcm");
+    answer = QStringLiteral("/d/blobs1.qvn");
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), "/d/blobs1.qvn")
+        << "a suffix of the dialog's other type";
     answer.clear();
     EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), QString());
     KRV_FileDialog::setBackend(previous);
 
     // Qt's own dialog, typed into as a user does.
-    // Outside the temporary folder, which the dialog would leave for Documents.
     QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/file-dialog-XXXXXX"));
     const QString dir = folder.path();
     vorl::test::ModalAnswer answers;
