@@ -2,6 +2,8 @@
 
 #include "widgets/KRV_MessageBox.h"
 
+#include "app/services/ProgramTemporaryFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -212,9 +214,15 @@ QString KRV_FileDialog::startFolderFor(const QString& caption)
 
 QString KRV_FileDialog::saveLocation(const QString& proposed, const QString& documentsFolder)
 {
-    if (documentsFolder.isEmpty() || !proposed.startsWith(QDir::tempPath(), Qt::CaseInsensitive))
+    if (documentsFolder.isEmpty() || proposed.isEmpty())
         return proposed;
     const QFileInfo info(proposed);
+    // A user's folder below the temporary folder is as good as any other;
+    // the program's own go away with it, and a folder that cannot take the
+    // file is no proposal either.
+    const QFileInfo folder(info.isDir() ? proposed : info.absolutePath());
+    if (!krv::isInProgramTemporaryFolder(proposed) && (!folder.isDir() || folder.isWritable()))
+        return proposed;
     QString result = documentsFolder;
     if (!info.isDir())
         result += QLatin1Char('/') + info.completeBaseName();

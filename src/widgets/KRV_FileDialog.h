@@ -10,8 +10,8 @@
 #include <utility>
 
 // The program's file choosing: thin wrappers of Qt's file dialogs, the rule
-// that a proposed save location never leads into the temporary folder, the
-// image filters, and an image chooser that loads the picture. Every dialog
+// that a proposed save location never leads into the program's own temporary
+// folders, the image filters, and an image chooser that loads the picture. Every dialog
 // goes through one replaceable function, so tests answer it without a window.
 class KRV_FileDialog : public KRV_Dialog {
     Q_OBJECT
@@ -59,8 +59,10 @@ public:
     static void setStartFolder(const QString& folder);
     static QString startFolderFor(const QString& caption);
 
-    // The save-location rule: a path in the temporary folder moves to the
-    // documents folder (documentsFolder empty: unchanged).
+    // The save-location rule: a path in one of the program's own temporary
+    // folders, or in a folder that cannot be written, moves to the documents
+    // folder (documentsFolder empty: unchanged). A user's folder below the
+    // system's temporary folder stays.
     static QString saveLocation(const QString& proposed, const QString& documentsFolder);
     // A chosen save name without a typed suffix takes the first suffix of the
     // chosen filter ("Projects (*.qvn)"). A typed suffix is one of the chosen

@@ -11,6 +11,7 @@
 #include "widgets/QGraphicsSceneWithMouseSignals.h"
 #include "widgets/QTreeViewWithMouseSignals.h"
 #include "widgets/SurfaceColorModes.h"
+#include "app/services/ProgramTemporaryFolders.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -74,26 +77,42 @@ TEST(ColorChooser, SwatchAndDialog)
     EXPECT_FALSE(KRV_ColorDialog::getColor(Qt::red, nullptr, QString()).isValid());
 }
 
-TEST(FileDialog, SaveLocationLeavesTheTemporaryFolder)
+TEST(FileDialog, SaveLocationLeavesOnlyTheProgramsOwnTemporaryFolders)
 {
     const QString temp = QDir::tempPath();
     const QString docs = QStringLiteral("/home/someone/Documents");
     vorl::test::TempDir folder;
-    const QString tempDir = QString::fromStdString(folder.path());
+    const QString userDir = QString::fromStdString(folder.path());
+    QTemporaryDir own(temp + QStringLiteral("/own-XXXXXX"));
+    krv::markProgramTemporaryFolder(own.path());
     struct Case {
         QString proposed;
         QString expected;
     };
     const Case cases[] = {
-        {temp + QStringLiteral("/project/case.qvn"), docs + QStringLiteral("/case")},
-        {temp.toUpper() + QStringLiteral("/project/case.qvn"), docs + QStringLiteral("/case")},
-        {tempDir, docs},
+        // A user's data and projects below the temporary folder stay where they are.
+        {temp + QStringLiteral("/project/case.qvn"), temp + QStringLiteral("/project/case.qvn")},
+        {userDir, userDir},
+        {userDir + QStringLiteral("/case1"), userDir + QStringLiteral("/case1")},
+        // The program's own folder goes with it.
+        {own.filePath(QStringLiteral("case.qvn")), docs + QStringLiteral("/case")},
+        {own.filePath(QStringLiteral("series/case")), docs + QStringLiteral("/case")},
+        {own.path(), docs},
+        {own.path() + QStringLiteral("x/case.qvn"), own.path() + QStringLiteral("x/case.qvn")},
         {QStringLiteral("/data/case.qvn"), QStringLiteral("/data/case.qvn")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KRV_FileDialog::saveLocation(c.proposed, docs), c.expected) << c.proposed.toStdString();
-    EXPECT_EQ(KRV_FileDialog::saveLocation(temp + QStringLiteral("/a.qvn"), QString()),
-              temp + QStringLiteral("/a.qvn"));
+    EXPECT_EQ(KRV_FileDialog::saveLocation(own.filePath(QStringLiteral("a.qvn")), QString()),
+              own.filePath(QStringLiteral("a.qvn")));
+    // A folder that cannot be written to is no proposal (root writes anywhere).
+    if (::geteuid() != 0) {
+        QTemporaryDir locked(QDir::currentPath() + QStringLiteral("/locked-XXXXXX"));
+        ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+        EXPECT_EQ(KRV_FileDialog::saveLocation(locked.filePath(QStringLiteral("case1")), docs),
+                  docs + QStringLiteral("/case1"));
+        QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QStringList seen;
     const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
@@ -101,11 +120,17 @@ TEST(FileDialog, SaveLocationLeavesTheTemporaryFolder)
         EXPECT_EQ(r.kind, KRV_FileDialog::Kind::SaveFileName);
         return QStringList{QStringLiteral("/chosen.qvn")};
     });
-    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), temp + QStringLiteral("/x/case.qvn")),
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), own.filePath(QStringLiteral("x/case.qvn"))),
               QStringLiteral("/chosen.qvn"));
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_FALSE(seen.first().startsWith(temp)) << seen.first().toStdString();
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), userDir + QStringLiteral("/case1")),
+              QStringLiteral("/chosen.qvn"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_FALSE(seen.first().startsWith(own.path())) << seen.first().toStdString();
+    EXPECT_EQ(seen.last(), userDir + QStringLiteral("/case1")) << "the data's own folder is proposed";
     KRV_FileDialog::setBackend(previous);
+    krv::unmarkProgramTemporaryFolder(own.path());
+    EXPECT_EQ(KRV_FileDialog::saveLocation(own.filePath(QStringLiteral("case.qvn")), docs),
+              own.filePath(QStringLiteral("case.qvn")));
 }
 
 TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
