@@ -388,7 +388,7 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
     if (fileName.isEmpty() || !module)
         return;
     module->resetCaseRecord();
-    m_restoringBackup = QFileInfo(fileName).completeSuffix() == kernel::BackupModule::backupSuffix();
+    m_restoringBackup = kernel::BackupModule::isBackupFile(fileName);
     m_windowState.projectFileName = projectFile;
     m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
     w->setMainWindowControlsEnabled(false, false);

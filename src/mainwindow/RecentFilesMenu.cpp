@@ -1,6 +1,7 @@
 #include "mainwindow/RecentFilesMenu.h"
 
 #include "app/services/MessageBoxPresenter.h"
+#include "app/services/ProgramTemporaryFolders.h"
 #include "resources/VolumeSourceText.h"
 
 #include <QAction>
@@ -15,13 +16,9 @@ namespace {
 
 const QString group = QStringLiteral("recentfiles");
 
-// Inside the temporary folder, not merely starting with its name: "/tmpdata"
-// is no temporary path.
-bool isTemporary(const QString& path)
-{
-    const QString temp = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(temp, Qt::CaseInsensitive);
-}
+// The program's own temporary files go when it ends; a user's file below
+// the system's temporary folder is remembered like any other.
+bool isTemporary(const QString& path) { return isInProgramTemporaryFolder(path); }
 
 }  // namespace
 

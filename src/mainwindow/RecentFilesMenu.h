@@ -22,8 +22,8 @@ public:
     void retranslateUi() override {}
 
     QStringList recentFiles() const { return m_files; }
-    // Only the text before the first ";" is kept; files in the temporary
-    // folder never enter the list.
+    // Only the text before the first ";" is kept; files in the program's own
+    // temporary folders never enter the list.
     void addRecentFile(const QString& fileName);
     void setRecentFiles(const QStringList& files);
     // Settings group "recentfiles", keys "1" to "20"; other keys of the group stay.

@@ -31,8 +31,24 @@ int BackupModule::boundedMinutes(int minutes)
 
 QString BackupModule::basePath(const QString& fileName)
 {
-    const QString suffix = QFileInfo(fileName).completeSuffix();
+    // A backup's own files stand for the project they keep.
+    for (const QString& own : {tempSuffixWithDot(), backupSuffixWithDot()})
+        if (fileName.endsWith(own))
+            return fileName.left(fileName.size() - own.size());
+    // Only the file's type comes off: "case1.qvn" keeps "case1.qvn.bak", and
+    // "case1.saved1.qvn" beside it has a backup of its own.
+    const QString suffix = QFileInfo(fileName).suffix();
     return suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
+}
+
+bool BackupModule::isBackupFile(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName().endsWith(backupSuffixWithDot());
+}
+
+bool BackupModule::isBackupTemporaryFile(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName().endsWith(tempSuffixWithDot());
 }
 
 void BackupModule::setProjectPath(const QString& fileName) { m_pendingBasePath = basePath(fileName); }

@@ -30,7 +30,13 @@ public:
     QString backupFileName() const { return m_projectBasePath + backupSuffixWithDot(); }
     static QString backupSuffix() { return QStringLiteral("qvn.bak"); }
     static QString tempSuffix() { return QStringLiteral("qvn.bak.temp"); }
+    // The file's path without its own suffix ("/p/case1.saved1.qvn" gives
+    // "/p/case1.saved1"); a backup's files give their project's.
     static QString basePath(const QString& fileName);
+    // A backup ("<base>.qvn.bak"), and one being written ("<base>.qvn.bak.temp"),
+    // whatever dots the base holds.
+    static bool isBackupFile(const QString& fileName);
+    static bool isBackupTemporaryFile(const QString& fileName);
     // Interval settings are kept within 0 (off) and a day.
     static int boundedMinutes(int minutes);
     static constexpr int maxIntervalMinutes = 24 * 60;

@@ -2,7 +2,8 @@
 
 #include "BackupModule.h"
 
-#include <QDir>
+#include "app/services/ProgramTemporaryFolders.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -32,9 +33,10 @@ QString ProjectSaver::saveFilters()
 
 bool ProjectSaver::saveCase()
 {
-    // Inside the temporary folder, not merely a name that begins like it.
-    const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
-    if (projectFileName.isEmpty() || projectFileName.startsWith(temporary, Qt::CaseInsensitive) ||
+    // A file in one of the program's own temporary folders goes when the
+    // program ends; a user's project anywhere else, below the system's
+    // temporary folder too, is saved in place.
+    if (projectFileName.isEmpty() || krv::isInProgramTemporaryFolder(projectFileName) ||
         projectOrigin == XmlProject)
         return saveCaseAs();
     const bool started = saveCaseAsync(projectFileName, QFileInfo(projectFileName).suffix());
@@ -187,7 +189,7 @@ bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::
 
 bool ProjectSaver::qvnExport(const QString& filename)
 {
-    const bool backup = QFileInfo(filename).completeSuffix() == BackupModule::tempSuffix();
+    const bool backup = BackupModule::isBackupTemporaryFile(filename);
     if (backup) {
         // Never while another save holds the shadow paths or a task runs;
         // the backup module asks again on its next tick.

@@ -2,12 +2,15 @@
 
 #include "widgets/KRV_MessageBox.h"
 
+#include "app/services/ProgramTemporaryFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -211,32 +214,72 @@ QString KRV_FileDialog::startFolderFor(const QString& caption)
 
 QString KRV_FileDialog::saveLocation(const QString& proposed, const QString& documentsFolder)
 {
-    if (documentsFolder.isEmpty() || !proposed.startsWith(QDir::tempPath(), Qt::CaseInsensitive))
+    if (documentsFolder.isEmpty() || proposed.isEmpty())
         return proposed;
     const QFileInfo info(proposed);
+    // A user's folder below the temporary folder is as good as any other;
+    // the program's own go away with it, and a folder that cannot take the
+    // file is no proposal either.
+    const QFileInfo folder(info.isDir() ? proposed : info.absolutePath());
+    if (!krv::isInProgramTemporaryFolder(proposed) && (!folder.isDir() || folder.isWritable()))
+        return proposed;
     QString result = documentsFolder;
     if (!info.isDir())
         result += QLatin1Char('/') + info.completeBaseName();
     return result;
 }
 
-QString KRV_FileDialog::withFilterSuffix(const QString& file, const QString& filter)
+namespace {
+
+// The fixed suffixes of a filter list ("Projects (*.qvn);;Archives (*.dcm)"),
+// without their dots, in order; patterns with wildcards after "*." give none.
+QStringList filterSuffixes(const QString& filters)
 {
-    if (file.isEmpty() || !QFileInfo(file).suffix().isEmpty() || file.endsWith(QLatin1Char('/')))
-        return file;
     static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)"));
-    const QRegularExpressionMatch m = patterns.match(filter);
-    if (!m.hasMatch())
-        return file;
-    for (QString pattern : m.captured(1).split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
-        if (!pattern.startsWith(QLatin1String("*.")))
-            continue;
-        pattern = pattern.mid(2);
-        if (pattern.isEmpty() || pattern.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
-            continue;
-        return file + QLatin1Char('.') + pattern;
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[\\]]"));
+    QStringList suffixes;
+    auto it = patterns.globalMatch(filters);
+    while (it.hasNext()) {
+        const QString inner = it.next().captured(1);
+        for (const QString& pattern : inner.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+            if (!pattern.startsWith(QLatin1String("*.")))
+                continue;
+            const QString suffix = pattern.mid(2);
+            if (!suffix.isEmpty() && !suffix.contains(wildcard))
+                suffixes << suffix;
+        }
     }
-    return file;
+    return suffixes;
+}
+
+// Whether the text after the name's last dot was typed as its type: one the
+// dialog offers, or a file type known at all (the caller refuses it with its
+// reason). Anything else ("case1.saved1") is part of the name.
+bool hasTypedSuffix(const QString& file, const QString& filters)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (const QString& known : filterSuffixes(filters))
+        if (file.endsWith(QLatin1Char('.') + known, Qt::CaseInsensitive))
+            return true;
+    // Digits alone are a number in the name ("scan.2"), whatever manual
+    // pages are called.
+    if (!suffix.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        return false;
+    static const QMimeDatabase types;
+    return !types.mimeTypesForFileName(QStringLiteral("x.") + suffix).isEmpty();
+}
+
+}  // namespace
+
+QString KRV_FileDialog::withFilterSuffix(const QString& file, const QString& filter, const QString& otherFilters)
+{
+    if (file.isEmpty() || file.endsWith(QLatin1Char('/')) ||
+        hasTypedSuffix(file, filter + QStringLiteral(";;") + otherFilters))
+        return file;
+    const QStringList suffixes = filterSuffixes(filter.section(QStringLiteral(";;"), 0, 0));
+    return suffixes.isEmpty() ? file : file + QLatin1Char('.') + suffixes.first();
 }
 
 QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -260,7 +303,7 @@ QString KRV_FileDialog::getSaveFileName(QWidget* parent, const QString& caption,
         QMutexLocker lock(&backendMutex);
         answeredFolders().insert(caption, QFileInfo(file).absolutePath());
     }
-    return withFilterSuffix(file, chosen);
+    return withFilterSuffix(file, chosen, filter);
 }
 
 std::pair<QString, QImage> KRV_FileDialog::getOpenImage(QWidget* parent)

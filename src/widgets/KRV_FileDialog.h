@@ -10,8 +10,8 @@
 #include <utility>
 
 // The program's file choosing: thin wrappers of Qt's file dialogs, the rule
-// that a proposed save location never leads into the temporary folder, the
-// image filters, and an image chooser that loads the picture. Every dialog
+// that a proposed save location never leads into the program's own temporary
+// folders, the image filters, and an image chooser that loads the picture. Every dialog
 // goes through one replaceable function, so tests answer it without a window.
 class KRV_FileDialog : public KRV_Dialog {
     Q_OBJECT
@@ -59,13 +59,19 @@ public:
     static void setStartFolder(const QString& folder);
     static QString startFolderFor(const QString& caption);
 
-    // The save-location rule: a path in the temporary folder moves to the
-    // documents folder (documentsFolder empty: unchanged).
+    // The save-location rule: a path in one of the program's own temporary
+    // folders, or in a folder that cannot be written, moves to the documents
+    // folder (documentsFolder empty: unchanged). A user's folder below the
+    // system's temporary folder stays.
     static QString saveLocation(const QString& proposed, const QString& documentsFolder);
-    // A chosen save name without a suffix takes the first suffix of the
-    // chosen filter ("Projects (*.qvn)"); a name with a suffix, or a filter
-    // of no fixed suffix ("*.*", "*"), leaves it as it is.
-    static QString withFilterSuffix(const QString& file, const QString& filter);
+    // A chosen save name without a typed suffix takes the first suffix of the
+    // chosen filter ("Projects (*.qvn)"). A typed suffix is one of the chosen
+    // filter's or otherFilters' (all the dialog offered), or the suffix of a
+    // known file type; other text after a dot is part of the name
+    // ("case1.saved1" becomes "case1.saved1.qvn"). A filter of no fixed
+    // suffix ("*.*", "*") leaves the name as it is.
+    static QString withFilterSuffix(const QString& file, const QString& filter,
+                                    const QString& otherFilters = QString());
     // A filter as Qt's dialogs can use it: Qt splits patterns at blanks only,
     // so "(*.jpg, *.jpeg)" would look for names ending in "jpg,".
     static QString usableFilter(const QString& filter);

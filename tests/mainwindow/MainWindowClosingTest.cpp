@@ -86,7 +86,7 @@ struct SaveName {
 
 struct ClosingTest : ::testing::Test {
     mainwindowtest::AppFirst first;
-    // Outside the temporary folder: Save there counts as never saved.
+    // Beside the build.
     QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/closing-XXXXXX")};
     QDir dir{tmp.path()};
     MainWindow window;

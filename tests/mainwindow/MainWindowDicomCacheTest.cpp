@@ -77,7 +77,7 @@ TEST(MainWindowDicomCache, OpensOwnSeriesAndSavesIntoTheFoldersScanCache)
     using namespace dicomcache;
     mainwindowtest::app();
     mainwindowtest::RecordedBoxes boxes;
-    // Projects in the temporary folder count as never saved: beside the build.
+    // Beside the build.
     QTemporaryDir tmp(QDir::currentPath() + QStringLiteral("/dicom-cache-XXXXXX"));
     const QDir dir(tmp.path());
     ASSERT_TRUE(dir.mkpath("two"));

@@ -171,7 +171,7 @@ TEST(MainWindowExportMenus, EachFormatOfTheExportButtonsWritesItsFile)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     mainwindowtest::app();
     mainwindowtest::RecordedBoxes boxes;
-    // Projects in the temporary folder count as never saved: beside the build.
+    // Beside the build.
     QTemporaryDir tmp(QDir::currentPath() + QStringLiteral("/export-menus-XXXXXX"));
     const QDir dir(tmp.path());
     const QString project = writeProject(dir);

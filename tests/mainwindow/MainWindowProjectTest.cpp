@@ -127,11 +127,12 @@ void addCubeMask(MainWindow& window)
 // Answers the save dialog with a fixed name.
 struct SaveDialogAnswer {
     KRV_FileDialog::Backend previous;
-    QStringList asked;
+    QStringList asked, proposed;
     explicit SaveDialogAnswer(const QString& answer)
     {
         previous = KRV_FileDialog::setBackend([this, answer](const KRV_FileDialog::Request& r) {
             asked << r.caption;
+            proposed << r.directory;
             return QStringList{answer};
         });
     }
@@ -154,8 +155,8 @@ bool saveAndWait(MainWindow& window, const QString& saveAsName = QString())
     return ended.count() == 1 && ended.first().first().toBool();
 }
 
-// Save treats projects in the temporary folder as never saved: the projects
-// lie beside the build, outside the tests' own temporary folder (see app()).
+// The projects lie beside the build, outside the tests' own temporary folder
+// (see app()).
 struct ProjectFolder {
     QTemporaryDir tmp{QDir::currentPath() + QStringLiteral("/project-XXXXXX")};
     QDir dir{tmp.path()};
@@ -537,6 +538,69 @@ TEST(MainWindowProject, BackupsAreWrittenBesideAndOfferedOnOpening)
     EXPECT_TRUE(saveAndWait(window));
     EXPECT_FALSE(QFile::exists(backup)) << "a save makes the backup obsolete";
     EXPECT_NE(readFile(target), saved);
+}
+
+// A user's projects below the system's temporary folder: a new case proposes
+// its data's folder, Save writes in place without a question, a name typed
+// with a dot of its own keeps it, and two projects of names that differ only
+// before the suffix keep backups of their own.
+TEST(MainWindowProject, ProjectsBelowTheTemporaryFolderAreSavedInPlaceWithBackupsOfTheirOwn)
+{
+    mainwindowtest::app();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.path().startsWith(QDir::tempPath()));
+    const QDir dir(tmp.path());
+    const QString first = dir.filePath("case1.qvn"), second = dir.filePath("case1.saved1.qvn");
+    const QString secondBackup = dir.filePath("case1.saved1.qvn.bak");
+    QStringList asked;
+    bool restore = false;
+    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        asked << r.title;
+        return int(restore ? QDialogButtonBox::Yes : QDialogButtonBox::No);
+    });
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeBall(dir)));
+        {
+            SaveDialogAnswer answer(first);
+            QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+            ASSERT_TRUE(window.project()->saveCase());
+            ASSERT_TRUE(waitFor([&] { return ended.count() > 0; }));
+            EXPECT_EQ(answer.proposed, QStringList(dir.path())) << "the data's folder";
+        }
+        ASSERT_TRUE(saveAndWait(window, dir.filePath("case1.saved1")));
+        EXPECT_EQ(window.projectFileName(), second) << "the typed name with the type's suffix";
+        window.project()->backups().setIntervalMs(50);
+        addCubeMask(window);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(secondBackup) && window.taskManager()->isIdle(); }));
+        ASSERT_TRUE(waitFor([&] { return !window.project()->saveRunning(); }));
+        window.project()->backups().setIntervalMs(0);
+        EXPECT_FALSE(QFile::exists(dir.filePath("case1.qvn.bak")));
+    }
+    ASSERT_TRUE(QFile::exists(secondBackup));
+    {
+        // The first project has no backup to offer: the second's is not its.
+        MainWindow window;
+        restore = true;
+        ASSERT_TRUE(openAndFill(window, first));
+        EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(", "));
+        EXPECT_TRUE(window.resourceManager()->getResources(KrvResourceType::Mask).isEmpty());
+        EXPECT_FALSE(window.project()->isModified());
+    }
+    EXPECT_TRUE(QFile::exists(secondBackup)) << "closing the first leaves the second's backup";
+
+    MainWindow window;
+    ASSERT_TRUE(openAndFill(window, second));
+    EXPECT_EQ(asked, QStringList("Restore Project Backup"));
+    EXPECT_EQ(window.resourceManager()->getResources(KrvResourceType::Mask).size(), 1) << "the backup's mask";
+    EXPECT_TRUE(window.project()->isModified()) << "restored work is unsaved";
+    EXPECT_EQ(window.projectFileName(), second);
+    const QByteArray firstBytes = readFile(first);
+    EXPECT_TRUE(saveAndWait(window)) << "Save writes in place without asking";
+    EXPECT_FALSE(QFile::exists(secondBackup));
+    EXPECT_EQ(containerEntries(second).size(), 6) << "the saved project holds the mask";
+    EXPECT_EQ(readFile(first), firstBytes);
+    krv::MessageBoxPresenter::setPresenter(previous);
 }
 
 // The dispatcher offers the backup for every file it can open, and opens

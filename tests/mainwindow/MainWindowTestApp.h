@@ -33,7 +33,7 @@ inline QApplication* app()
     static QApplication* instance = nullptr;
     if (!instance) {
         // A temporary folder of the tests' own: the checkout may lie below the
-        // system's, and files there never enter the recent list or count as saved.
+        // system's.
         const QString temporary = QDir::currentPath() + QStringLiteral("/mainwindow-temporary");
         QDir().mkpath(temporary);
         qputenv("TMPDIR", QFile::encodeName(temporary));

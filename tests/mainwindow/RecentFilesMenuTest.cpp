@@ -3,6 +3,7 @@
 #include "MainWindowTestApp.h"
 
 #include "app/services/MessageBoxPresenter.h"
+#include "app/services/ProgramTemporaryFolders.h"
 #include "mainwindow/RecentFilesMenu.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ QList<QAction*> shownEntries(const krv::RecentFilesMenu& menu)
     return shown;
 }
 
-// Files outside the temporary folder, which the list refuses.
+// Files beside the build.
 struct Files {
     QTemporaryDir dir{QDir::current().filePath("recent-files-XXXXXX")};
     QString make(const QString& name)
@@ -67,15 +68,20 @@ TEST(RecentFilesMenu, KeepsTwentyNewestAndShowsTen)
     EXPECT_EQ(menu.recentFiles().count("/data/scan15.mhd"), 1);
     EXPECT_EQ(menu.recentFiles().size(), 20);
 
-    // The temporary folder never enters, in any case of letters; a name that
-    // merely begins like it does.
-    const QString temp = QDir::tempPath();
-    for (const QString& path : {temp + "/a.mhd", temp.toUpper() + "/b.mhd"}) {
+    // The program's own temporary folders never enter; a name that merely
+    // begins like one does, and so does a user's file below the system's
+    // temporary folder.
+    const QString own = QDir::tempPath() + "/own-folder";
+    krv::markProgramTemporaryFolder(own);
+    for (const QString& path : {own + "/a.mhd", own + "/series/b.mhd;" + own + "/series/c.mhd"}) {
         menu.addRecentFile(path);
-        EXPECT_NE(menu.recentFiles().first(), path);
+        EXPECT_FALSE(menu.recentFiles().first().startsWith(own + "/")) << path.toStdString();
     }
-    menu.addRecentFile(temp + "data/c.mhd");
-    EXPECT_EQ(menu.recentFiles().first(), temp + "data/c.mhd");
+    for (const QString& path : {own + "data/c.mhd", QDir::tempPath() + "/walk/case1.qvn"}) {
+        menu.addRecentFile(path);
+        EXPECT_EQ(menu.recentFiles().first(), path);
+    }
+    krv::unmarkProgramTemporaryFolder(own);
 }
 
 TEST(RecentFilesMenu, SettingsLoadSkipsGoneFilesAndSaveRenumbers)

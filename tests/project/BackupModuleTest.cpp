@@ -144,7 +144,7 @@ TEST(BackupModule, OffersAnExistingBackupOfTheFirstFileOpened)
     // Someone's file with the write test's old name is left alone.
     ASSERT_TRUE(projecttest::writeFile(dir.filePath("qvn_bu_write_test.tmp"), "keep"));
 
-    for (const char* opened : {"knee.qvnm", "knee.ct.mhd", "knee.qvn;other.qvn"}) {
+    for (const char* opened : {"knee.qvnm", "knee.qvn;other.qvn"}) {
         window.questions.clear();
         window.restore = true;
         EXPECT_TRUE(window.module.checkForBackup(dir.filePath(opened))) << opened;
@@ -171,4 +171,60 @@ TEST(BackupModule, OffersAnExistingBackupOfTheFirstFileOpened)
     window.restore = true;
     EXPECT_TRUE(window.module.checkForBackup(named));
     EXPECT_EQ(window.module.backupFileName(), named + ".bak");
+}
+
+TEST(BackupModule, EachProjectHasABackupOfItsOwn)
+{
+    // Only the file's own suffix comes off: names that differ before it keep
+    // apart, and ordinary names keep the backup they always had.
+    const struct {
+        const char* opened;
+        const char* backup;
+    } names[] = {
+        {"/p/case1.qvn", "/p/case1.qvn.bak"},
+        {"/p/case1.saved1.qvn", "/p/case1.saved1.qvn.bak"},
+        {"/p/knee.qvnm", "/p/knee.qvn.bak"},
+        {"/p/knee.ct.mhd", "/p/knee.ct.qvn.bak"},
+        {"/p/knee.mr.mhd", "/p/knee.mr.qvn.bak"},
+        {"/p/plain", "/p/plain.qvn.bak"},
+        {"/p/v1.2/scan", "/p/v1.2/scan.qvn.bak"},
+        {"/p/v1.2/case1.qvn", "/p/v1.2/case1.qvn.bak"},
+        // A backup opened itself, or its unfinished file, stands for its project.
+        {"/p/case1.saved1.qvn.bak", "/p/case1.saved1.qvn.bak"},
+        {"/p/case1.saved1.qvn.bak.temp", "/p/case1.saved1.qvn.bak"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(BackupModule::basePath(n.opened) + ".qvn.bak", n.backup) << n.opened;
+    EXPECT_TRUE(BackupModule::isBackupFile("/p/case1.saved1.qvn.bak"));
+    EXPECT_FALSE(BackupModule::isBackupFile("/p/case1.saved1.qvn"));
+    EXPECT_TRUE(BackupModule::isBackupTemporaryFile("/p/case1.saved1.qvn.bak.temp"));
+    EXPECT_FALSE(BackupModule::isBackupTemporaryFile("/p/case1.saved1.qvn.bak"));
+
+    // Open case1.qvn, save it as case1.saved1.qvn, change it and let the
+    // backup be written; then the program dies.
+    projecttest::application();
+    QTemporaryDir dir;
+    const QString first = dir.filePath("case1.qvn"), second = dir.filePath("case1.saved1.qvn");
+    {
+        Window window;
+        EXPECT_FALSE(window.module.checkForBackup(first));
+        window.module.setProjectPath(second);
+        window.module.projectSavedOrClosed();
+        window.contents = "second's work";
+        window.module.projectModificationChanged(true);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath("case1.saved1.qvn.bak")); }));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("case1.qvn.bak")));
+    ASSERT_TRUE(projecttest::writeFile(dir.filePath("case1.qvn.bak"), "first's work"));
+
+    Window window;
+    window.restore = true;
+    EXPECT_TRUE(window.module.checkForBackup(first));
+    EXPECT_EQ(projecttest::readFile(window.module.backupFileName()), "first's work");
+    EXPECT_TRUE(window.module.checkForBackup(second));
+    EXPECT_EQ(projecttest::readFile(window.module.backupFileName()), "second's work");
+    // Saving or closing one takes only its own backup.
+    window.module.projectSavedOrClosed();
+    EXPECT_FALSE(QFile::exists(dir.filePath("case1.saved1.qvn.bak")));
+    EXPECT_EQ(projecttest::readFile(dir.filePath("case1.qvn.bak")), "first's work");
 }

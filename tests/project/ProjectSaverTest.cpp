@@ -2,6 +2,7 @@
 
 #include "project/BackupModule.h"
 #include "ProjectTestSupport.h"
+#include "app/services/ProgramTemporaryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,8 @@ struct FakeHost : kernel::ProjectSaveHost {
     void rescanSavedFile(const QString& target) override { rescanned << target; }
 };
 
-// Save treats projects in the temporary folder as unsaved. The checkout may
-// itself lie below /tmp, so the test names a temporary folder of its own
-// beside the projects, before anything asks Qt for it.
+// A temporary folder of the test's own beside the projects, named before
+// anything asks Qt for it: the checkout may itself lie below /tmp.
 QString ownTemporaryFolder()
 {
     const QString folder = QDir::currentPath() + QStringLiteral("/saver-temporary");
@@ -198,14 +198,22 @@ TEST(ProjectSaver, AFailedSaveAsKeepsTheProjectsFileNameAndOrigin)
 
 TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
 {
+    // A user's project below the system's temporary folder is saved in
+    // place; one in a folder the program keeps there for itself is not.
+    QTemporaryDir own(QDir::tempPath() + "/own-XXXXXX");
+    krv::markProgramTemporaryFolder(own.path());
     struct Case {
         QString file;
         int origin;
         bool asks;
     } cases[] = {
         {"", ProjectSaver::NoOrigin, true},
-        {QDir::tempPath() + "/opened.qvn", ProjectSaver::ContainerOrArchive, true},
+        {QDir::tempPath() + "/opened.qvn", ProjectSaver::ContainerOrArchive, false},
+        {QDir::tempPath() + "/walk/case1.qvn", ProjectSaver::ContainerOrArchive, false},
         {QDir::tempPath() + "data/p.qvn", ProjectSaver::ContainerOrArchive, false},
+        {own.filePath("received.dcm"), ProjectSaver::ContainerOrArchive, true},
+        {own.filePath("series/case.qvn"), ProjectSaver::ContainerOrArchive, true},
+        {own.path() + "x/p.qvn", ProjectSaver::ContainerOrArchive, false},
         {"/projects/p.qvnm", ProjectSaver::XmlProject, true},
     };
     for (const Case& c : cases) {
@@ -216,6 +224,16 @@ TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
         saver.projectOrigin = c.origin;
         saver.saveCase();
         EXPECT_EQ(host.dialogs.size(), c.asks ? 1 : 0) << c.file.toStdString();
+    }
+    krv::unmarkProgramTemporaryFolder(own.path());
+    {
+        FakeHost host;
+        host.free = -1;
+        ProjectSaver saver(host);
+        saver.projectFileName = own.filePath("received.dcm");
+        saver.projectOrigin = ProjectSaver::ContainerOrArchive;
+        saver.saveCase();
+        EXPECT_TRUE(host.dialogs.isEmpty()) << "a folder given back is the user's";
     }
     // The name is proposed beside the project's file, wherever the last
     // export or import left lastDirectory; a new case's in lastDirectory.
@@ -296,6 +314,29 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
     saver.writerSucceeded();
     EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak"))) << "a successful save removes the backup";
+}
+
+TEST(ProjectSaver, ABackupOfANameWithDotsIsABackup)
+{
+    projecttest::application();
+    Fixture f;
+    kernel::BackupModule backups;
+    ProjectSaver saver(f.host, &backups);
+    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
+                     [&](const QString& file) { saver.qvnExport(file); });
+    saver.projectFileName = f.path("case1.saved1.qvn");
+    backups.checkForBackup(saver.projectFileName);
+    backups.setIntervalMs(60000);
+    backups.projectModificationChanged(true);
+    f.host.contents = "backup";
+    backups.startBackup();
+    ASSERT_TRUE(backups.backupInProgress());
+    saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("case1.saved1.qvn.bak")), "backup");
+    EXPECT_FALSE(QFile::exists(f.path("case1.saved1.qvn.bak.temp")));
+    EXPECT_EQ(backups.backupFileName(), f.path("case1.saved1.qvn.bak")) << "the project keeps its own backup";
+    EXPECT_TRUE(f.host.modified) << "a backup is no save";
+    EXPECT_FALSE(backups.backupInProgress());
 }
 
 TEST(ProjectSaver, AProjectOfFourGibibytesOrMoreIsNotSavedAsADicomArchive)

@@ -11,6 +11,7 @@
 #include "widgets/QGraphicsSceneWithMouseSignals.h"
 #include "widgets/QTreeViewWithMouseSignals.h"
 #include "widgets/SurfaceColorModes.h"
+#include "app/services/ProgramTemporaryFolders.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -74,26 +77,42 @@ TEST(ColorChooser, SwatchAndDialog)
     EXPECT_FALSE(KRV_ColorDialog::getColor(Qt::red, nullptr, QString()).isValid());
 }
 
-TEST(FileDialog, SaveLocationLeavesTheTemporaryFolder)
+TEST(FileDialog, SaveLocationLeavesOnlyTheProgramsOwnTemporaryFolders)
 {
     const QString temp = QDir::tempPath();
     const QString docs = QStringLiteral("/home/someone/Documents");
     vorl::test::TempDir folder;
-    const QString tempDir = QString::fromStdString(folder.path());
+    const QString userDir = QString::fromStdString(folder.path());
+    QTemporaryDir own(temp + QStringLiteral("/own-XXXXXX"));
+    krv::markProgramTemporaryFolder(own.path());
     struct Case {
         QString proposed;
         QString expected;
     };
     const Case cases[] = {
-        {temp + QStringLiteral("/project/case.qvn"), docs + QStringLiteral("/case")},
-        {temp.toUpper() + QStringLiteral("/project/case.qvn"), docs + QStringLiteral("/case")},
-        {tempDir, docs},
+        // A user's data and projects below the temporary folder stay where they are.
+        {temp + QStringLiteral("/project/case.qvn"), temp + QStringLiteral("/project/case.qvn")},
+        {userDir, userDir},
+        {userDir + QStringLiteral("/case1"), userDir + QStringLiteral("/case1")},
+        // The program's own folder goes with it.
+        {own.filePath(QStringLiteral("case.qvn")), docs + QStringLiteral("/case")},
+        {own.filePath(QStringLiteral("series/case")), docs + QStringLiteral("/case")},
+        {own.path(), docs},
+        {own.path() + QStringLiteral("x/case.qvn"), own.path() + QStringLiteral("x/case.qvn")},
         {QStringLiteral("/data/case.qvn"), QStringLiteral("/data/case.qvn")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KRV_FileDialog::saveLocation(c.proposed, docs), c.expected) << c.proposed.toStdString();
-    EXPECT_EQ(KRV_FileDialog::saveLocation(temp + QStringLiteral("/a.qvn"), QString()),
-              temp + QStringLiteral("/a.qvn"));
+    EXPECT_EQ(KRV_FileDialog::saveLocation(own.filePath(QStringLiteral("a.qvn")), QString()),
+              own.filePath(QStringLiteral("a.qvn")));
+    // A folder that cannot be written to is no proposal (root writes anywhere).
+    if (::geteuid() != 0) {
+        QTemporaryDir locked(QDir::currentPath() + QStringLiteral("/locked-XXXXXX"));
+        ASSERT_TRUE(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+        EXPECT_EQ(KRV_FileDialog::saveLocation(locked.filePath(QStringLiteral("case1")), docs),
+                  docs + QStringLiteral("/case1"));
+        QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QStringList seen;
     const auto previous = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request& r) {
@@ -101,11 +120,17 @@ TEST(FileDialog, SaveLocationLeavesTheTemporaryFolder)
         EXPECT_EQ(r.kind, KRV_FileDialog::Kind::SaveFileName);
         return QStringList{QStringLiteral("/chosen.qvn")};
     });
-    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), temp + QStringLiteral("/x/case.qvn")),
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), own.filePath(QStringLiteral("x/case.qvn"))),
               QStringLiteral("/chosen.qvn"));
-    ASSERT_EQ(seen.size(), 1);
-    EXPECT_FALSE(seen.first().startsWith(temp)) << seen.first().toStdString();
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), userDir + QStringLiteral("/case1")),
+              QStringLiteral("/chosen.qvn"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_FALSE(seen.first().startsWith(own.path())) << seen.first().toStdString();
+    EXPECT_EQ(seen.last(), userDir + QStringLiteral("/case1")) << "the data's own folder is proposed";
     KRV_FileDialog::setBackend(previous);
+    krv::unmarkProgramTemporaryFolder(own.path());
+    EXPECT_EQ(KRV_FileDialog::saveLocation(own.filePath(QStringLiteral("case.qvn")), docs),
+              own.filePath(QStringLiteral("case.qvn")));
 }
 
 TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
@@ -115,19 +140,37 @@ TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
         const char* file;
         const char* filter;
         const char* expected;
+        const char* others = "";  // the dialog's other filters
     } cases[] = {
         {"/d/blobs1", "Projects (*.qvn)", "/d/blobs1.qvn"},
         {"/d/blobs1", "JPG (*.jpg, *.jpeg)", "/d/blobs1.jpg"},
-        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn"},
+        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn", "Projects (*.qvn);;Archives (*.dcm)"},
+        {"/d/blobs1.qvn", "Archives (*.dcm)", "/d/blobs1.qvn.dcm"},
         {"/d/table.csv", "Text file (*.txt)", "/d/table.csv"},
         {"/d/noext", "All Files (*)", "/d/noext"},
         {"/d/noext", "All files (*.*)", "/d/noext"},
         {"/d/noext", "Pictures (*.png *.tif)", "/d/noext.png"},
         {"/d/noext", "no patterns", "/d/noext"},
         {"", "Projects (*.qvn)", ""},
+        // Text after a dot that is no file type is part of the name.
+        {"/d/case1.saved1", "Projects (*.qvn)", "/d/case1.saved1.qvn"},
+        {"/d/scan.2", "Projects (*.qvn)", "/d/scan.2.qvn"},
+        {"/d/liver.v2", "STL (*.stl)", "/d/liver.v2.stl"},
+        {"/d/lung.left", "Mask MetaImage (*.mhd)", "/d/lung.left.mhd"},
+        {"/d/Dr.Smith", "CSV file (*.csv)", "/d/Dr.Smith.csv"},
+        {"/d/case1.saved1", "All Files (*)", "/d/case1.saved1"},
+        // A suffix the filter has, in any case, or of a known type stays:
+        // the caller refuses a wrong type with its reason.
+        {"/d/BLOBS.QVN", "Projects (*.qvn)", "/d/BLOBS.QVN"},
+        {"/d/case.stl", "Projects (*.qvn)", "/d/case.stl"},
+        {"/d/scan.nii.gz", "NIfTI (*.nii.gz)", "/d/scan.nii.gz"},
+        {"/d/scan.v2", "NIfTI (*.nii.gz)", "/d/scan.v2.nii.gz"},
+        // A suffix of another filter the dialog offered is typed too.
+        {"/d/knee.qvnm", "Projects (*.qvn)", "/d/knee.qvnm", "Projects (*.qvn);;Projects (*.qvnm)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KRV_FileDialog::withFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter)),
+        EXPECT_EQ(KRV_FileDialog::withFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter),
+                                                   QString::fromUtf8(c.others)),
                   QString::fromUtf8(c.expected))
             << c.file << " with " << c.filter;
 
@@ -144,12 +187,16 @@ TEST(FileDialog, ASaveNameWithoutASuffixTakesTheChosenFiltersSuffix)
     QString selected;
     EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects, &selected), "/d/noext2.dcm");
     EXPECT_EQ(selected, chosenFilter);
+    answer = QStringLiteral("/d/case1.saved1");
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), "/d/case1.saved1.dcm");
+    answer = QStringLiteral("/d/blobs1.qvn");
+    EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), "/d/blobs1.qvn")
+        << "a suffix of the dialog's other type";
     answer.clear();
     EXPECT_EQ(KRV_FileDialog::getSaveFileName(nullptr, QString(), QString(), projects), QString());
     KRV_FileDialog::setBackend(previous);
 
     // Qt's own dialog, typed into as a user does.
-    // Outside the temporary folder, which the dialog would leave for Documents.
     QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/file-dialog-XXXXXX"));
     const QString dir = folder.path();
     vorl::test::ModalAnswer answers;

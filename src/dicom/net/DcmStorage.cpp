@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "app/services/FunctionTrace.h"
+#include "app/services/ProgramTemporaryFolders.h"
 
 namespace krv {
 
@@ -183,6 +184,8 @@ void DcmStorage::updateTempDirSetting()
             return;
         }
         m_directoriesToClean.append(QDir(m_privateRoot->path()));
+        // A case loaded from the received files is saved elsewhere.
+        markProgramTemporaryFolder(m_privateRoot->path());
         const QByteArray lockPath = QFile::encodeName(m_privateRoot->path() + "/" + lockFileName());
         m_lockFile = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_lockFile >= 0 && ::flock(m_lockFile, LOCK_EX | LOCK_NB) != 0) {
@@ -283,8 +286,10 @@ void DcmStorage::doCleanup()
 {
     // Only what this process made: the private root and its two leaves.
     // QDir::removeRecursively removes links without following them.
-    for (const QDir& dir : m_directoriesToClean)
+    for (const QDir& dir : m_directoriesToClean) {
         QDir(dir).removeRecursively();
+        unmarkProgramTemporaryFolder(dir.path());
+    }
     m_directoriesToClean.clear();
     m_privateRoot.reset();
     if (m_lockFile >= 0)

@@ -15,6 +15,7 @@
 
 #include "ModuleFixture.h"
 #include "RawStoreSender.h"
+#include "app/services/ProgramTemporaryFolders.h"
 #include "dicom/net/KRV_SCP.h"
 
 namespace {
@@ -343,8 +344,12 @@ TEST(ReceivedLeftovers, AKilledRunsFolderGoesAtTheNextStartAndNothingElse)
         EXPECT_TRUE(QFileInfo::exists(own + "/" + krv::DcmStorage::lockFileName()));
         EXPECT_EQ(krv::DcmStorage::removeLeftovers(tmp), 0);
         EXPECT_TRUE(QFileInfo::exists(own));
+        // Known as the program's own: a case loaded from it is saved elsewhere.
+        EXPECT_TRUE(krv::isInProgramTemporaryFolder(storage.storageDirectory().filePath("1.2.3/CT.1.dcm")));
+        EXPECT_FALSE(krv::isInProgramTemporaryFolder(tmp + "/case1.qvn"));
     }
     EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_FALSE(krv::isInProgramTemporaryFolder(own + "/krvScpTmp")) << "given back at its end";
     qunsetenv("TMPDIR");
 }
 
