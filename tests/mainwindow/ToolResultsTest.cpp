@@ -139,6 +139,12 @@ std::map<std::string, bool> shownInViews(MainWindow& window)
     return shown;
 }
 
+QRgb rgbOf(kernel::CRSegmentedStructure* structure)
+{
+    const auto& c = kernel::getColor(structure)->getValue();
+    return qRgb(c[0], c[1], c[2]);
+}
+
 ToolResult measurement(AnnotationType type)
 {
     AnnotationsData note;
@@ -323,6 +329,52 @@ TEST(ToolResults, MeshResultsGetTextureMethodsPlacementsAndReplaceOverwrittenMod
     EXPECT_FALSE(w.window.resourceManager()->getResource(int(oldId)));
     EXPECT_EQ(kernel::getTextureMethod(made[0]->getMesh(0))->getValue(), 3u) << "an overwritten model keeps its method";
     EXPECT_EQ(w.count(2), 2);
+}
+
+// A result applied as a new structure beside the selected one ("New Mask" or
+// "New Mesh" in the overwrite question) takes the colour its creation dialog
+// showed, as a first structure does: the dialog is the user's only view of it.
+TEST(ToolResults, NewStructuresTakeTheColourTheirDialogOffered)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    QList<QColor> offered;
+    w.window.tools()->answerDialogsWith(
+        [&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<CreateStructureOrGroupDialog*>(modal);
+            offered << (dialog ? dialog->color() : QColor());
+            return int(QDialog::Accepted);
+        },
+        [&w](int, const QString&) { return w.answers.isEmpty() ? int(QDialogButtonBox::Cancel) : w.answers.takeFirst(); });
+    auto box = boxMask(2, 4);
+    const struct {
+        int category;
+        std::function<ToolResult()> result;
+    } cases[] = {{TreeWidgetItem::Mask, [&] { return maskResult(box.get()); }},
+                 {TreeWidgetItem::Mesh, [] { return meshResult(triangle(false)); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        offered.clear();
+        ASSERT_TRUE(w.apply({c.result()}));
+        QList<kernel::CRSegmentedStructure*> made = w.trees()->structuresInTreeOrder(c.category);
+        ASSERT_EQ(made.size(), 1);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(toolresults::rgbOf(made[0]), offered[0].rgb()) << "the first one";
+
+        // The first one selected, its overwrite declined: a second one.
+        w.select({static_cast<TreeWidgetItem*>(w.trees()->structureIndexMap(c.category).value(made[0]).internalPointer())});
+        w.answers = {QDialogButtonBox::No};
+        offered.clear();
+        ASSERT_TRUE(w.apply({c.result()}));
+        made = w.trees()->structuresInTreeOrder(c.category);
+        ASSERT_EQ(made.size(), 2);
+        ASSERT_EQ(offered.size(), 1);
+        ASSERT_TRUE(offered[0].isValid());
+        EXPECT_NE(offered[0].rgb(), toolresults::rgbOf(made[0])) << "a colour not taken yet";
+        EXPECT_EQ(toolresults::rgbOf(made[1]), offered[0].rgb())
+            << qPrintable(QColor(toolresults::rgbOf(made[1])).name()) << " made, "
+            << qPrintable(offered[0].name()) << " offered";
+    }
 }
 
 // The window keeps one processor: a list applied after the case was closed
