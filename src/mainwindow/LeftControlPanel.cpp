@@ -11,6 +11,7 @@
 #include "structuretrees/TreeWidgetView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -111,6 +112,11 @@ LeftControlPanel::LeftControlPanel(SnapshotManager* snapshots, MainWindowForm* f
 void LeftControlPanel::registerWidget(int index, const ObjectWidget& widget)
 {
     m_widgets.insert(index, widget);
+    // Panels are also shown and hidden from outside (the segmentations, 3D
+    // models and annotations follow whether the case holds any): the spacer
+    // follows every change, or the heads take its height.
+    if (widget.panel)
+        widget.panel->installEventFilter(this);
     // The order of registration, not the real states: the first registered
     // counts as expanded longest ago.
     m_expanded.prepend(index);
@@ -139,6 +145,13 @@ void LeftControlPanel::expansionChanged(int index, bool on)
     }
     enforceLimit();
     updateSpacer();
+}
+
+bool LeftControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        updateSpacer();
+    return QObject::eventFilter(watched, event);
 }
 
 void LeftControlPanel::enforceLimit()

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QEvent;
 class QSettings;
 class QWidget;
 struct MainWindowForm;
@@ -56,6 +57,9 @@ public slots:
     void setMaximumExpanded(int count);
     // Expands panel index alone.
     void expandExclusively(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void registerWidget(int index, const ObjectWidget& widget);

@@ -456,7 +456,24 @@ void SnapshotManager::restoreFirstSnapshot()
     const IdType id = snapshotIdAt(GUI, 0);
     if (id < 0)
         return;
-    restoreSnapshots({id}, PlaybackRequest{0, {}});
+    // The project opens as it was saved: structures and annotations made
+    // after this snapshot keep the visibility they were saved with, where a
+    // plain restore would hide everything the snapshot does not know.
+    QList<SnapshotState> states = viewStatesFor({id});
+    if (states.isEmpty())
+        return;
+    if (m_host) {
+        SnapshotState& state = states.first();
+        const StructureAppearances structures = m_host->structureAppearances();
+        for (auto it = structures.cbegin(); it != structures.cend(); ++it)
+            if (!state.structureAppearances.contains(it.key()))
+                state.structureAppearances.insert(it.key(), it.value());
+        const AnnotationAppearances annotations = m_host->annotationAppearances();
+        for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
+            if (!state.annotationAppearances.contains(it.key()))
+                state.annotationAppearances.insert(it.key(), it.value());
+    }
+    m_playback->play(states, PlaybackRequest{0, {}});
     emit snapshotListChanged();
 }
 

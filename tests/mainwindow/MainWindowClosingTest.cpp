@@ -11,6 +11,11 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "mainwindow/ViewStateControl.h"
+#include "datasetsui/DatasetsControlsPanel.h"
+#include "dataset/ImageDataset.h"
+#include "structuretrees/TreeWidgetWrapper.h"
 #include "mainwindow/MainWindowProject.h"
 #include "project/MedicalCaseRecordModule.h"
 #include "project/StartupRegistrations.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -115,6 +121,50 @@ TEST_F(ClosingTest, NothingIsAskedWithoutACaseOrWithoutChanges)
     EXPECT_EQ(answers.asked.size(), 0);
     EXPECT_EQ(window.currentDataset(), nullptr);
     EXPECT_FALSE(window.caseRecordModule()->hasCaseRecord());
+}
+
+// Closing a case hides the segmentation and 3D-model panels it filled; the
+// data bar's spacer takes their height again, so the heads left and their
+// 3D buttons keep their own height instead of stretching into tall bars.
+TEST_F(ClosingTest, AfterCloseTheDataBarKeepsItsButtonsAtTheirHeight)
+{
+    Answers answers;
+    answers.answer = QDialogButtonBox::Discard;
+    ASSERT_TRUE(openCube());
+    window.resize(1600, 1000);
+    window.show();
+    MainWindowForm* f = window.form();
+    const vorl::DatasetWorldEmbedding* embedding = &window.currentDataset()->worldEmbedding;
+    ASSERT_TRUE(window.treeWrapper()->createStructure(1, "Mask", Qt::red, embedding));
+    ASSERT_TRUE(window.treeWrapper()->createStructure(2, "Mesh", Qt::blue, embedding));
+    window.viewStateControl()->updateConditionalVisibleObjects();
+    f->actionToggleProject->setChecked(true);
+    f->actionToggleSegmentations->setChecked(true);
+    f->actionToggleMeshes->setChecked(true);
+    ASSERT_FALSE(f->structureControlsPanel->isHidden());
+    ASSERT_FALSE(f->meshControlsPanel->isHidden());
+
+    auto* greyscale3D = f->datasetsControlsPanel->findChild<QToolButton*>("volumeRendererGreyscaleButton");
+    auto* views2D = f->datasetsControlsPanel->findChild<QToolButton*>("volumeRendererViewsButton");
+    ASSERT_TRUE(greyscale3D && views2D);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const int height = views2D->height();
+    ASSERT_GT(height, 0);
+    EXPECT_EQ(greyscale3D->height(), height) << "before the close";
+
+    ASSERT_TRUE(window.closeCase());
+    settle();
+    ASSERT_TRUE(f->structureControlsPanel->isHidden()) << "nothing to list";
+    ASSERT_TRUE(f->meshControlsPanel->isHidden());
+    EXPECT_FALSE(f->widgetSpacerLeft->isHidden());
+    EXPECT_EQ(views2D->height(), height);
+    EXPECT_EQ(greyscale3D->height(), height);
+    EXPECT_EQ(f->volumeRendererMaterialsButton->height(), height);
+    EXPECT_LE(f->datasetsControlsPanel->height(), f->datasetsControlsPanel->sizeHint().height());
 }
 
 // Cancel (and any answer but the three) leaves everything as it was, the

@@ -10,6 +10,13 @@
 #include "ViewFrames.h"
 #include "views/Crosshair.h"
 #include "views/View2D.h"
+#include "vtkAddons/MaskOverlayList.h"
+#include "annotations/AnnotationsTreeItem.h"
+#include "mainwindow/MainWindowStateHelper.h"
+#include "snapshots/SnapshotManager.h"
+#include <algorithm>
+#include <map>
+#include <vtkActor.h>
 
 #include "annotations/AnnotationControlsPanel.h"
 #include "annotations/AnnotationsData.h"
@@ -97,6 +104,59 @@ using toolresults::meshResult;
 using toolresults::triangle;
 using toolresults::BoolMask;
 using toolresults::volumeSide;
+
+namespace toolresults {
+
+// Whether the views draw each structure and annotation, by its id: a mask
+// as an overlay in the first slice view, a mesh as an actor in the 3D view,
+// an annotation as any of its actors.
+std::map<std::string, bool> shownInViews(MainWindow& window)
+{
+    std::map<std::string, bool> shown;
+    TreeWidgetWrapper* trees = window.treeWrapper();
+    for (kernel::CRSegmentedStructure* s : trees->descendantItems(trees->rootItem(1))) {
+        auto* mask = dynamic_cast<KRV_ResourceMask*>(
+            window.resourceManager()->getResource(int(kernel::getDbId(s->getMask())->getValue())).get());
+        const krv::MaskOverlayList::Overlay* overlay =
+            mask ? window.viewport(0)->view2D()->maskOverlays()->findOverlay(mask->dataset()) : nullptr;
+        shown[kernel::getId(s)->getValue()] = overlay && overlay->visible;
+    }
+    for (kernel::CRSegmentedStructure* s : trees->descendantItems(trees->rootItem(2))) {
+        auto* mesh = dynamic_cast<KRV_ResourceMesh*>(
+            window.resourceManager()->getResource(int(kernel::getDbId(s->getMesh(0))->getValue())).get());
+        vtkActor* actor = mesh ? window.viewport(3)->meshActor(mesh->polyData()) : nullptr;
+        shown[kernel::getId(s)->getValue()] = actor && actor->GetVisibility();
+    }
+    QList<kernel::CRAnnotationLeaf*> leaves;
+    window.form()->annotationControlsPanel->collectAnnotations(leaves);
+    for (kernel::CRAnnotationLeaf* leaf : leaves) {
+        AnnotationsTreeItem* item = window.form()->annotationControlsPanel->treeWrapper()->itemOf(leaf);
+        bool drawn = false;
+        for (int v = 0; item && v < 4; ++v)
+            drawn = drawn || (item->actor(v) && item->actor(v)->GetVisibility());
+        shown[leaf->getKey()] = drawn;
+    }
+    return shown;
+}
+
+QRgb rgbOf(kernel::CRSegmentedStructure* structure)
+{
+    const auto& c = kernel::getColor(structure)->getValue();
+    return qRgb(c[0], c[1], c[2]);
+}
+
+ToolResult measurement(AnnotationType type)
+{
+    AnnotationsData note;
+    note.type = type;
+    note.startPoint = {{1, 1, 6}};
+    note.endPoint = {{8, 1, 6}};
+    note.angularPoint = {{4, 6, 6}};
+    note.viewports = {{true, true, true, true}};
+    return AnnotationResult{note, {}};
+}
+
+}  // namespace toolresults
 
 TEST(ToolResults, ViewIconPictureSizesNamesAndTextureMethods)
 {
@@ -269,6 +329,52 @@ TEST(ToolResults, MeshResultsGetTextureMethodsPlacementsAndReplaceOverwrittenMod
     EXPECT_FALSE(w.window.resourceManager()->getResource(int(oldId)));
     EXPECT_EQ(kernel::getTextureMethod(made[0]->getMesh(0))->getValue(), 3u) << "an overwritten model keeps its method";
     EXPECT_EQ(w.count(2), 2);
+}
+
+// A result applied as a new structure beside the selected one ("New Mask" or
+// "New Mesh" in the overwrite question) takes the colour its creation dialog
+// showed, as a first structure does: the dialog is the user's only view of it.
+TEST(ToolResults, NewStructuresTakeTheColourTheirDialogOffered)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    QList<QColor> offered;
+    w.window.tools()->answerDialogsWith(
+        [&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<CreateStructureOrGroupDialog*>(modal);
+            offered << (dialog ? dialog->color() : QColor());
+            return int(QDialog::Accepted);
+        },
+        [&w](int, const QString&) { return w.answers.isEmpty() ? int(QDialogButtonBox::Cancel) : w.answers.takeFirst(); });
+    auto box = boxMask(2, 4);
+    const struct {
+        int category;
+        std::function<ToolResult()> result;
+    } cases[] = {{TreeWidgetItem::Mask, [&] { return maskResult(box.get()); }},
+                 {TreeWidgetItem::Mesh, [] { return meshResult(triangle(false)); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        offered.clear();
+        ASSERT_TRUE(w.apply({c.result()}));
+        QList<kernel::CRSegmentedStructure*> made = w.trees()->structuresInTreeOrder(c.category);
+        ASSERT_EQ(made.size(), 1);
+        ASSERT_EQ(offered.size(), 1);
+        EXPECT_EQ(toolresults::rgbOf(made[0]), offered[0].rgb()) << "the first one";
+
+        // The first one selected, its overwrite declined: a second one.
+        w.select({static_cast<TreeWidgetItem*>(w.trees()->structureIndexMap(c.category).value(made[0]).internalPointer())});
+        w.answers = {QDialogButtonBox::No};
+        offered.clear();
+        ASSERT_TRUE(w.apply({c.result()}));
+        made = w.trees()->structuresInTreeOrder(c.category);
+        ASSERT_EQ(made.size(), 2);
+        ASSERT_EQ(offered.size(), 1);
+        ASSERT_TRUE(offered[0].isValid());
+        EXPECT_NE(offered[0].rgb(), toolresults::rgbOf(made[0])) << "a colour not taken yet";
+        EXPECT_EQ(toolresults::rgbOf(made[1]), offered[0].rgb())
+            << qPrintable(QColor(toolresults::rgbOf(made[1])).name()) << " made, "
+            << qPrintable(offered[0].name()) << " offered";
+    }
 }
 
 // The window keeps one processor: a list applied after the case was closed
@@ -547,6 +653,63 @@ TEST(ToolResults, AppliedResultsSurviveSaveAndReopen)
         for (int column = 0; column < model->columnCount(); ++column)
             bone = bone || model->index(row, column).data().toString().startsWith("Bone");
     EXPECT_TRUE(bone) << "the material is in the project";
+}
+
+// A reopened project shows what the views showed when it was saved: masks,
+// meshes, a length and an angle made before or after the project's first
+// snapshot (which the window restores on opening) are drawn again, and a
+// mesh and an annotation the user hid stay hidden.
+TEST(ToolResults, AReopenedProjectShowsWhatWasShownWhenSaved)
+{
+    mainwindowtest::app();
+    for (const bool withSnapshot : {false, true}) {
+        SCOPED_TRACE(withSnapshot ? "with an earlier snapshot" : "without snapshots");
+        QTemporaryDir folder(QDir::currentPath() + QStringLiteral("/shown-XXXXXX"));
+        const QString target = QDir(folder.path()).filePath("shown.qvn");
+        std::map<std::string, bool> saved;
+        {
+            ToolWindow w;
+            ASSERT_TRUE(w.opened);
+            auto first = boxMask(1, 3), second = boxMask(5, 8);
+            ASSERT_TRUE(w.apply({maskResult(first.get()), meshResult(triangle(false))}));
+            if (withSnapshot)
+                ASSERT_GE(w.window.snapshotManager()->createSnapshot(krv::SnapshotManager::GUI), 0);
+            const QList<kernel::CRSegmentedStructure*> before = w.trees()->descendantItems(w.trees()->rootItem(2));
+            w.select({});  // new ones beside the first, not over them
+            ASSERT_TRUE(w.apply({maskResult(second.get()), meshResult(triangle(false)), meshResult(triangle(true)),
+                                 toolresults::measurement(Distance), toolresults::measurement(Angle)}));
+            QList<kernel::CRSegmentedStructure*> meshes = w.trees()->descendantItems(w.trees()->rootItem(2));
+            ASSERT_EQ(meshes.size(), 3);
+            QList<kernel::CRAnnotationLeaf*> leaves;
+            w.window.form()->annotationControlsPanel->collectAnnotations(leaves);
+            ASSERT_EQ(leaves.size(), 2);
+            kernel::CRSegmentedStructure* hiddenMesh = meshes.last();
+            ASSERT_FALSE(before.contains(hiddenMesh));
+
+            krv::MainWindowStateHelper* helper = w.window.windowStateHelper();
+            krv::StructureAppearances structures = helper->structureAppearances();
+            structures[kernel::getId(hiddenMesh)->getValue()].visibility = 0;
+            helper->applyStructureAppearances(structures, false);
+            krv::AnnotationAppearances notes = helper->annotationAppearances();
+            notes[leaves.last()->getKey()].visible = false;
+            helper->applyAnnotationAppearances(notes);
+            QCoreApplication::processEvents();
+
+            saved = toolresults::shownInViews(w.window);
+            ASSERT_EQ(saved.size(), 7u);
+            EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const auto& e) { return !e.second; }), 2)
+                << "all drawn but the mesh and the annotation hidden";
+            QSignalSpy ended(w.window.project(), &MainWindowProject::saveEnded);
+            ASSERT_TRUE(w.window.project()->saveCaseAsync(target, QStringLiteral("qvn")));
+            ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0; }));
+            ASSERT_TRUE(ended.first().first().toBool());
+        }
+        MainWindow reopened;
+        ASSERT_TRUE(toolresults::openInto(reopened, target));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toolresults::shownInViews(reopened), saved);
+        EXPECT_FALSE(reopened.project()->isModified());
+    }
 }
 
 namespace toolresults {

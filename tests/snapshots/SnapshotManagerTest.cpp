@@ -271,6 +271,43 @@ TEST_F(SnapshotManagerTest, PlaybackAndRestoresGoThroughTheControl)
     EXPECT_FALSE(manager.animateMeshes({}, 100));
 }
 
+// The restore on opening a project applies the snapshot to what it knows and
+// leaves structures and annotations made after it as they are; a restore the
+// user asks for hands over the snapshot's appearances alone.
+TEST_F(SnapshotManagerTest, TheFirstSnapshotOnOpeningKeepsWhatItDoesNotKnow)
+{
+    const auto structure = [](const std::string& id, int visibility) {
+        krv::StructureAppearance a;
+        a.id = id;
+        a.visibility = visibility;
+        return a;
+    };
+    const auto note = [](const std::string& id, bool visible) {
+        krv::AnnotationAppearance a;
+        a.id = id;
+        a.visible = visible;
+        return a;
+    };
+    host.structures = {{"old", structure("old", 2)}};
+    host.annotations = {{"old note", note("old note", true)}};
+    const int first = manager.createSnapshot(SnapshotManager::GUI);
+    ASSERT_GE(first, 0);
+    host.structures = {{"old", structure("old", 0)}, {"new", structure("new", 2)}, {"new hidden", structure("new hidden", 0)}};
+    host.annotations = {{"old note", note("old note", false)}, {"new note", note("new note", true)}};
+
+    manager.restoreFirstSnapshot();
+    EXPECT_EQ(host.structures.value("old").visibility, 2) << "as the snapshot has it";
+    EXPECT_EQ(host.structures.value("new").visibility, 2);
+    EXPECT_EQ(host.structures.value("new hidden").visibility, 0);
+    EXPECT_TRUE(host.annotations.value("old note").visible);
+    ASSERT_TRUE(host.annotations.contains("new note"));
+    EXPECT_TRUE(host.annotations.value("new note").visible);
+
+    manager.restoreSnapImmediate(first);
+    EXPECT_EQ(host.structures.keys(), QList<std::string>{"old"}) << "the window hides the others";
+    EXPECT_EQ(host.annotations.keys(), QList<std::string>{"old note"});
+}
+
 TEST_F(SnapshotManagerTest, DegenerateFreePlanesAreRepairedOnlyWithADataset)
 {
     KRV_ResourceThumbnail* thumbnail = resources.addThumbnailResource(QImage(4, 4, QImage::Format_RGB32));
