@@ -9,7 +9,11 @@
 #include "structuretrees/KRVStandardDelegates.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+
+#include <algorithm>
 
 AnnotationsTreeWidget::AnnotationsTreeWidget(QWidget* parent) : KRVStandardTreeWidget(parent)
 {
@@ -23,6 +27,7 @@ AnnotationsTreeWidget::AnnotationsTreeWidget(QWidget* parent) : KRVStandardTreeW
     addColumn(COLUMN_COLOR, QHeaderView::Fixed, 22);
     addColumn(COLUMN_OPACITY, QHeaderView::Fixed, 52);
     addColumn(COLUMN_PLAIN_TEXT, QHeaderView::Fixed, 60);
+    fitKindColumn();
     setNameColumn(1);
     addSelectionKeepingColumn(2);
     addSelectionKeepingColumn(3);
@@ -96,6 +101,26 @@ void AnnotationsTreeWidget::retranslate()
     KRVStandardTreeWidget::retranslate();
     if (m_actions[0])
         setActionTexts();
+    fitKindColumn();
+}
+
+void AnnotationsTreeWidget::fitKindColumn()
+{
+    // The column keeps one width for all rows, but never less than the
+    // longest kind name of the current language and font needs: a cut name
+    // ("Di…ce") says nothing.
+    const QFontMetrics metrics(font());
+    int width = 60;
+    for (int kind = Distance; kind <= AnyArea; ++kind)
+        width = std::max(width, metrics.horizontalAdvance(AnnotationsTreeItem::kindName(kind)) + kindColumnMargin);
+    setColumnWidth(kindColumn, width);
+}
+
+void AnnotationsTreeWidget::changeEvent(QEvent* event)
+{
+    KRVStandardTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitKindColumn();
 }
 
 void AnnotationsTreeWidget::emitAlignPlane1()

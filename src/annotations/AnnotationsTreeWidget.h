@@ -38,6 +38,11 @@ public:
     QAction* action(AnnotationAction which) const { return m_actions[std::size_t(which)]; }
     void setAlignmentProviders(ViewportStatesSource states, DatasetSource dataset);
 
+    // The column of the kind names, and the room its delegate leaves beside
+    // the text (4 pixels before it, 5 before the cut).
+    static constexpr int kindColumn = 4;
+    static constexpr int kindColumnMargin = 10;
+
     int treeKind() const override { return 7; }
     void retranslate() override;
     void createActions() override;
@@ -53,8 +58,12 @@ public slots:
     void emitAlignPlane1();
     void emitAlignPlane2();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void setActionTexts();
+    void fitKindColumn();
 
     std::array<QAction*, ActionCount> m_actions{};
     ViewportStatesSource m_states;

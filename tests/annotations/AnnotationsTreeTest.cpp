@@ -33,11 +33,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <vtkProp.h>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -172,6 +174,47 @@ TEST(AnnotationsTree, GroupsShowTheCommonValueOfTheirLeavesOrMixed)
         EXPECT_EQ(g->data(0, Qt::CheckStateRole).toInt(), c.checkState);
         EXPECT_EQ(g->data(2, Qt::DecorationRole).value<QColor>(), c.color);
         EXPECT_DOUBLE_EQ(g->data(3, Qt::DisplayRole).toDouble(), c.transparency);
+    }
+}
+
+// The kind column cuts no kind name, in either language and after the
+// language or the font changed under an open tree: a cut name ("Di…ce") the
+// user cannot read.
+TEST(AnnotationsTree, TheKindColumnShowsEveryKindNameWhole)
+{
+    const char* const kinds[] = {"Distance",    "Angle",         "Point",       "Text", "Image",  "Arrow",
+                                 "EllipseArea", "RectangleArea", "PolygonArea", "Path", "AnyArea"};
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* group = addGroup(kernel::getAnnotationRoot(&record), "g");
+    for (const char* kind : kinds)
+        addLeaf(group, kind, kind);
+    Tree tree;
+    tree.wrapper.setCaseRecord(&record);
+    ASSERT_EQ(tree.item(0)->childCount(), int(std::size(kinds)));
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int width = tree.widget.columnWidth(4);
+        // As the kind column's delegate draws it: 4 pixels in, cut 5 before the end.
+        const QFontMetrics metrics(tree.widget.font());
+        for (int i = 0; i < tree.item(0)->childCount(); ++i) {
+            const QString shown = tree.item(0, i)->data(4, Qt::DisplayRole).toString();
+            EXPECT_FALSE(shown.isEmpty()) << kinds[i];
+            EXPECT_EQ(metrics.elidedText(shown, Qt::ElideMiddle, width - 5).toStdString(), shown.toStdString())
+                << kinds[i] << " in a column " << width << " pixels wide";
+        }
+    };
+    for (const char* language : {"en", "de"}) {
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(":/lang/KRV-Quorvane_%1.qm").arg(QLatin1String(language))));
+        QCoreApplication::installTranslator(&catalogue);
+        tree.widget.retranslate();  // as the panel does on a language change
+        expectWhole(language);
+        QFont larger = tree.widget.font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        tree.widget.setFont(larger);
+        expectWhole((std::string(language) + ", larger font").c_str());
+        tree.widget.setFont(QFont());
+        QCoreApplication::removeTranslator(&catalogue);
     }
 }
 

@@ -120,10 +120,15 @@ vorl::WorldCoordinates GeometricAnalysisContext::barycenter() const
                     sum[2] += double(z);
                     count += 1.0;
                 }
-    if (count == 0.0)
-        return infinitePoint();
-    return embedding.exactVoxelToWorld(vorl::WorldCoordinates(std::trunc(sum[0] / count), std::trunc(sum[1] / count),
-                                                              std::trunc(sum[2] / count), 0.0));
+    // An empty mask has no barycentre at all (unlike an empty grid, which
+    // reads as infinitely far): not a number, shown as "n/a".
+    if (count == 0.0) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return vorl::WorldCoordinates(nan, nan, nan, 0.0);
+    }
+    // The mean index stays fractional: a whole voxel would shift the point by
+    // up to one spacing.
+    return embedding.exactVoxelToWorld(vorl::WorldCoordinates(sum[0] / count, sum[1] / count, sum[2] / count, 0.0));
 }
 
 vorl::WorldCoordinates GeometricAnalysisContext::sliceCentroid(int axis, std::int64_t slice) const

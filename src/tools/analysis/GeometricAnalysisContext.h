@@ -56,8 +56,8 @@ public:
     // Box of the set voxels' centres widened by half a voxel on every side;
     // both corners (0, 0, 0) when nothing is set.
     void worldBoundingBox(vorl::WorldCoordinates& minimum, vorl::WorldCoordinates& maximum) const;
-    // World position of the mean set-voxel index truncated to whole voxels;
-    // (inf, inf, inf) when nothing is set.
+    // World position of the mean (fractional) set-voxel index; (inf, inf,
+    // inf) for a grid with a zero dimension, not a number when nothing is set.
     vorl::WorldCoordinates barycenter() const;
     // World position of the mean (fractional) index of the set voxels of
     // slice `slice` along `axis` (0 x, 1 y, 2 z); (inf, inf, inf) for an

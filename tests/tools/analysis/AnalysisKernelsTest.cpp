@@ -136,6 +136,7 @@ TEST(GeometricAnalysisContext, EllipsoidDiametersLieWithinAVoxelOfItsAxes)
 TEST(GeometricAnalysisContext, MaskMeasures)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;
         std::size_t nx, ny, nz;
@@ -146,9 +147,12 @@ TEST(GeometricAnalysisContext, MaskMeasures)
     };
     const Case cases[] = {
         {"one voxel 1x2x3", 1, 1, 1, {0}, {1, 2, 3}, 1, 6, 22, {0, 0, 0, 1, 2, 3}, {0, 0, 0, 1, 2, 3}},
-        {"two along x", 4, 1, 1, {1, 2}, {1, 1, 1}, 2, 2, 10, {1.5, 0, 0, 2, 1, 1}, {1, 0, 0, 1, 1, 1}},
-        {"ends of a row", 4, 1, 1, {0, 3}, {1, 1, 1}, 2, 2, 12, {1.5, 0, 0, 4, 1, 1}, {1, 0, 0, 1, 1, 1}},
-        {"empty", 3, 3, 3, {}, {1, 1, 1}, 0, 0, 0, {inf, inf, inf, 0, 0, 0}, {inf, inf, inf, 1, 1, 1}},
+        // The barycentre keeps the fractional mean index, not the whole voxel below it.
+        {"two along x", 4, 1, 1, {1, 2}, {1, 1, 1}, 2, 2, 10, {1.5, 0, 0, 2, 1, 1}, {1.5, 0, 0, 1, 1, 1}},
+        {"ends of a row", 4, 1, 1, {0, 3}, {1, 1, 1}, 2, 2, 12, {1.5, 0, 0, 4, 1, 1}, {1.5, 0, 0, 1, 1, 1}},
+        {"three along y", 1, 4, 1, {0, 1, 3}, {1, 1, 1}, 3, 3, 16, {0, 1.5, 0, 1, 4, 1}, {0, 4.0 / 3, 0, 1, 1, 1}},
+        // Nothing set: no barycentre (not a number), unlike a grid without voxels.
+        {"empty", 3, 3, 3, {}, {1, 1, 1}, 0, 0, 0, {inf, inf, inf, 0, 0, 0}, {nan, nan, nan, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         auto* m = vorl::test::volume<std::uint8_t>(c.nx, c.ny, c.nz);
@@ -162,7 +166,14 @@ TEST(GeometricAnalysisContext, MaskMeasures)
         EXPECT_DOUBLE_EQ(StructureAnalysisKernels::maskVolume(context)[0], c.volume) << c.name;
         EXPECT_DOUBLE_EQ(StructureAnalysisKernels::maskSurface(context)[0], c.surface) << c.name;
         EXPECT_EQ(StructureAnalysisKernels::boundingBoxCenterAndExtent(context), c.centreExtent) << c.name;
-        EXPECT_EQ(StructureAnalysisKernels::barycenterAndSpacing(context), c.barycentreSpacing) << c.name;
+        const std::vector<double> barycentre = StructureAnalysisKernels::barycenterAndSpacing(context);
+        ASSERT_EQ(barycentre.size(), c.barycentreSpacing.size()) << c.name;
+        for (std::size_t i = 0; i < barycentre.size(); ++i) {
+            if (std::isnan(c.barycentreSpacing[i]))
+                EXPECT_TRUE(std::isnan(barycentre[i])) << c.name << " " << i;
+            else
+                EXPECT_DOUBLE_EQ(barycentre[i], c.barycentreSpacing[i]) << c.name << " " << i;
+        }
     }
 }
 
@@ -175,7 +186,7 @@ TEST(GeometricAnalysisContext, OneVoxelCornersAndSliceCentroids)
     GeometricAnalysisContext context;
     context.prepare(mask.get(), mask.get());
     EXPECT_EQ(context.sliceCentroidValues(1, 0), (std::vector<double>{1.5, 0, 0}));
-    EXPECT_EQ(context.barycenter()[0], 1.0);
+    EXPECT_EQ(context.barycenter()[0], 1.5);
     EXPECT_TRUE(std::isinf(context.sliceCentroid(0, 1)[0]));
     EXPECT_TRUE(std::isinf(context.sliceCentroid(0, 9)[0]));
     EXPECT_TRUE(std::isinf(context.sliceCentroid(3, 0)[0]));
@@ -188,6 +199,7 @@ TEST(GeometricAnalysisContext, OneVoxelCornersAndSliceCentroids)
     EXPECT_NEAR(StructureAnalysisKernels::fullVoxelDiameters(context)[0], std::sqrt(14.0), 1e-12);
     context.clear();
     EXPECT_TRUE(std::isinf(context.principalDiameters(false)[0]));
+    EXPECT_TRUE(std::isinf(context.barycenter()[0]));  // no grid at all
     EXPECT_EQ(StructureAnalysisKernels::voxelCount(context)[0], 0.0);
 }
 

@@ -138,7 +138,7 @@ surface = sum(np.count_nonzero(np.diff(p.astype(np.int8), axis=2 - a)) * face[a]
 z, y, x = np.nonzero(m)
 idx = np.stack([x, y, z, np.ones_like(x)]).astype(float)
 world = M @ idx
-mean = np.trunc(idx[:3].mean(axis=1))
+mean = idx[:3].mean(axis=1)
 bary = M @ np.append(mean, 1.0)
 half = np.abs(M @ [1, 1, 1, 1] - M @ [0, 0, 0, 1]) / 2
 lo, hi = world.min(axis=1) - half, world.max(axis=1) + half
