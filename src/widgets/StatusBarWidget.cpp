@@ -90,7 +90,8 @@ StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
     m_helpLayout->setSpacing(4);
     m_helpLayout->setContentsMargins(0, 0, 0, 0);
     helpOuter->addWidget(m_statusMessage);
-    helpOuter->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_helpSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    helpOuter->addItem(m_helpSpacer);
     layout->addWidget(m_statusMessageWidget);
     m_statusMessageWidget->installEventFilter(this);
 
@@ -267,7 +268,9 @@ void StatusBarWidget::fitHelp()
 {
     if (m_helpWidgets.isEmpty())
         return;
-    const int room = m_statusMessageWidget->contentsRect().width();
+    // The spacer after the line keeps its own width as long as it can: the
+    // layout shrinks both when the line and the spacer are too wide together.
+    const int room = m_statusMessageWidget->contentsRect().width() - m_helpSpacer->sizeHint().width();
     const int spacing = m_helpLayout->spacing();
     // The last entry that ends within the room; the first shows even when it
     // alone is too wide.

@@ -12,6 +12,7 @@ class KRV_TaskManagerInterface;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
+class QSpacerItem;
 class QTimer;
 class QToolButton;
 
@@ -82,6 +83,7 @@ private:
     QWidget* m_statusMessageWidget = nullptr;
     QWidget* m_statusMessage = nullptr;
     QHBoxLayout* m_helpLayout = nullptr;
+    QSpacerItem* m_helpSpacer = nullptr;
     QList<QWidget*> m_helpWidgets;
     QList<int> m_helpEntryOf;  // the entry each help widget belongs to
     QMap<int, QList<StatusBarHelpId>> m_helpEntries;

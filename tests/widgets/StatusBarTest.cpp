@@ -341,3 +341,34 @@ TEST(StatusBar, ANewHelpLineIsLaidOutBeforeTheNextEventTurn)
         EXPECT_GT(right, 1000) << "the whole line has its room";
     }
 }
+
+// At any width, with or without an export's outcome beside it, the entries
+// shown have the room their texts need: the spacer after the line once took
+// its share of a line that fitted only without it.
+TEST(StatusBar, NoWidthSqueezesAShownHelpEntry)
+{
+    StatusBarWidget bar;
+    bar.resize(1750, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QList<StatusBarHelpId> ids;
+    for (int id = HelpRotate3DLeft; id < 20; ++id)
+        ids << StatusBarHelpId(id);
+    bar.setHelpEntries(1, ids);
+    for (const QString outcome : {QString(), QStringLiteral("Dataset saved in /tmp/w: 40 files, s_00.dcm to s_39.dcm")}) {
+        bar.showOutcome(outcome);
+        for (int width = 700; width < 1900; width += 37) {
+            bar.resize(width, bar.height());
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            for (QWidget* w : bar.helpWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                const auto* label = qobject_cast<QLabel*>(w);
+                EXPECT_GE(w->width(), w->sizeHint().width())
+                    << width << " px, outcome " << !outcome.isEmpty() << ": "
+                    << (label ? label->text().toStdString() : std::string("picture"));
+            }
+        }
+    }
+}
