@@ -275,17 +275,27 @@ TEST(ProjectSaver, RefusesBadRequestsAndAFullDisk)
     EXPECT_TRUE(f.host.writers.isEmpty());
 }
 
+namespace {
+
+// The backups of the project, written by the saver, for a modified project.
+void watchForBackups(kernel::BackupModule& backups, ProjectSaver& saver, const QString& project)
+{
+    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
+                     [&saver](const QString& file) { saver.qvnExport(file); });
+    backups.checkForBackup(project);
+    backups.setIntervalMs(60000);
+    backups.projectModificationChanged(true);
+}
+
+}  // namespace
+
 TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
 {
     projecttest::application();
     Fixture f;
     kernel::BackupModule backups;
     ProjectSaver saver(f.host, &backups);
-    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
-                     [&](const QString& file) { saver.qvnExport(file); });
-    backups.checkForBackup(f.path("k.qvn"));
-    backups.setIntervalMs(60000);
-    backups.projectModificationChanged(true);
+    watchForBackups(backups, saver, f.path("k.qvn"));
     ASSERT_TRUE(projecttest::writeFile(f.path("k.qvn.bak"), "last good backup"));
 
     ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
@@ -322,12 +332,8 @@ TEST(ProjectSaver, ABackupOfANameWithDotsIsABackup)
     Fixture f;
     kernel::BackupModule backups;
     ProjectSaver saver(f.host, &backups);
-    QObject::connect(&backups, &kernel::BackupModule::caseBackupTriggered,
-                     [&](const QString& file) { saver.qvnExport(file); });
     saver.projectFileName = f.path("case1.saved1.qvn");
-    backups.checkForBackup(saver.projectFileName);
-    backups.setIntervalMs(60000);
-    backups.projectModificationChanged(true);
+    watchForBackups(backups, saver, saver.projectFileName);
     f.host.contents = "backup";
     backups.startBackup();
     ASSERT_TRUE(backups.backupInProgress());
