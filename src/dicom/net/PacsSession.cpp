@@ -161,6 +161,9 @@ OFCondition PacsSession::store(const OFList<OFString>& files, ThreadProgress* pr
         announceClient("Unable to Upload Files to the PACS", "C-STORE failed");
     else if (client().lastStoreStopped())
         announce(moduleText("Upload Stopped"), client().getLastStoreSummary(), QStringLiteral("Info"), QString());
+    else
+        // Every upload ends with what it sent, success included.
+        announce(moduleText("Upload Finished"), client().getLastStoreSummary(), QStringLiteral("Info"), QString());
     return cond;
 }
 

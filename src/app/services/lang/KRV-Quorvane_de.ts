@@ -4694,6 +4694,14 @@ statistik</translation>
         <source>Not all files related to the selected series could be exported.</source>
         <translation>Nicht alle Dateien der ausgewählten Serie konnten exportiert werden.</translation>
     </message>
+    <message>
+        <source>Upload Stopped</source>
+        <translation>Hochladen abgebrochen</translation>
+    </message>
+    <message>
+        <source>No file was sent to the PACS: the upload was stopped before it began.</source>
+        <translation>Es wurde keine Datei an das PACS gesendet: Das Hochladen wurde abgebrochen, bevor es begann.</translation>
+    </message>
 </context>
 <context>
     <name>DistanceMeasuringTool</name>
@@ -6842,6 +6850,22 @@ statistik</translation>
     <message>
         <source>Upload Stopped</source>
         <translation>Hochladen abgebrochen</translation>
+    </message>
+    <message>
+        <source>Upload Finished</source>
+        <translation>Hochladen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files sent to %3.</source>
+        <translation>%1 von %2 Dateien an %3 gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files sent to %3 before the upload was stopped.</source>
+        <translation>%1 von %2 Dateien an %3 gesendet, bevor das Hochladen abgebrochen wurde.</translation>
+    </message>
+    <message>
+        <source>The PACS refused %1 of them (first status 0x%2).</source>
+        <translation>Das PACS hat %1 davon abgelehnt (erster Status 0x%2).</translation>
     </message>
 </context>
 <context>
