@@ -528,10 +528,13 @@ void DicomImportDialog::done(int r)
 
 void DicomImportDialog::reject()
 {
-    // Escape and Cancel wait while the query browser works; the halt
-    // button stops it.
-    if (queryProcessRunning)
+    // Escape while the query browser works stops that work, as the halt
+    // button does; the dialog stays to show how it ended.
+    if (queryProcessRunning) {
+        if (queryBrowser && progressCancelable)
+            queryBrowser->abortRetrieveQuery();
         return;
+    }
     KRV_Dialog::reject();
 }
 

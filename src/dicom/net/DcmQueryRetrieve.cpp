@@ -274,6 +274,14 @@ void DcmQueryRetrieve::find(DcmSCU* client)
         m_lastMessage = QString("C-FIND failed: %1.").arg(conditionText(m_lastCondition));
         return;
     }
+    if (m_client.answersCut() == AnswerCut::Stopped) {
+        // The user's stop: what came is kept, and nothing is cut for the user.
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        netLog("Warning: C-FIND stopped");
+        m_lastMessage = "C-FIND stopped.";
+        return;
+    }
     if (m_client.answersCut() != AnswerCut::None) {
         // Answers may still be on their way: this association is done.
         if (m_client.cancelIgnored() && client->isConnected())
@@ -351,6 +359,16 @@ void DcmQueryRetrieve::move(DcmSCU* client)
         netLog("Error: move failed:", m_lastCondition);
         client->abortAssociation();
         m_lastMessage = QString("MOVE request failed: %1.").arg(conditionText(m_lastCondition));
+        return;
+    }
+    if (m_client.answersCut() == AnswerCut::Stopped) {
+        // The user's stop is no failure: the caller sees the archive's last
+        // answer (a cancel status, or pending when it went unheard) and keeps
+        // no part of a series.
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        netLog("Warning: C-MOVE stopped");
+        m_lastMessage = "C-MOVE stopped.";
         return;
     }
     if (m_client.answersCut() != AnswerCut::None) {

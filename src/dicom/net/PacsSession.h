@@ -58,7 +58,8 @@ public:
     OFCondition store(const OFList<OFString>& files, ThreadProgress* progress);
 
     // True once the run was asked to stop: the work ends after the current
-    // network operation (an upload after the instance in transfer).
+    // network operation (an upload after the instance in transfer, a C-FIND
+    // or C-MOVE with the C-CANCEL sent at the archive's next answer).
     bool cancelled() const { return m_cancelled.load(); }
     void cancel();
 

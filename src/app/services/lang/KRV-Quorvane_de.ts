@@ -6662,6 +6662,18 @@ statistik</translation>
         <source>Patient ID</source>
         <translation>Patienten-ID</translation>
     </message>
+    <message>
+        <source>Retrieval Stopped</source>
+        <translation>Abruf abgebrochen</translation>
+    </message>
+    <message>
+        <source>The retrieval was stopped: %1 files were received.</source>
+        <translation>Der Abruf wurde abgebrochen: %1 Dateien wurden empfangen.</translation>
+    </message>
+    <message>
+        <source>The %1 files of the series in transfer were removed, as it did not arrive whole.</source>
+        <translation>Die %1 Dateien der Serie, die gerade übertragen wurde, wurden entfernt, da sie nicht vollständig ankam.</translation>
+    </message>
 </context>
 <context>
     <name>PACSBrowserBase</name>
