@@ -4702,6 +4702,28 @@ statistik</translation>
         <source>No file was sent to the PACS: the upload was stopped before it began.</source>
         <translation>Es wurde keine Datei an das PACS gesendet: Das Hochladen wurde abgebrochen, bevor es begann.</translation>
     </message>
+    <message>
+        <source>%1 files exported to %2.</source>
+        <translation>%1 Dateien nach %2 exportiert.</translation>
+    </message>
+    <message>
+        <source>%1 files were there already.</source>
+        <translation>%1 Dateien waren bereits vorhanden.</translation>
+    </message>
+    <message>
+        <source>%1 files that differ were kept as they were.</source>
+        <translation>%1 abweichende Dateien wurden unverändert belassen.</translation>
+    </message>
+    <message>
+        <source>Replace these files of the export?
+%1</source>
+        <translation>Sollen diese Dateien des Exports ersetzt werden?
+%1</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
 </context>
 <context>
     <name>DistanceMeasuringTool</name>
