@@ -16,12 +16,19 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "dicom/browser/DicomImportDialog.h"
+#include "dicom/PrescanMessages.h"
+#include "dicom/ValidationResult.h"
 #include "dicom/browser/PACSBrowser.h"
 #include "dicom/net/DcmPACSScanner.h"
 #include "support/EventLoopWait.h"
@@ -753,6 +760,48 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
 
 // The form as it starts, its tick boxes and quick dates; a language change
 // refills the quick dates without choosing one.
+// The preview text of a series still on the PACS, in a narrow pane: it
+// wraps, and only between words.
+TEST(QueryBrowserForm, ThePreviewTextWrapsBetweenWordsOnly)
+{
+    PACSBrowser b(nullptr);
+    auto* text = b.findChild<QTextEdit*>("textBrowserInfo");
+    ASSERT_NE(text, nullptr);
+    dcm::SeriesRecord remote;
+    remote.isQueryResult = true;
+    remote.elements = 0;
+    dcm::ValidationResult notRetrieved;
+    notRetrieved.status = dcm::ValidationStatus::NotRetrieved;
+    remote.ValiSums.insert(notRetrieved.toString(QStringLiteral("notRetrieved")), 1);
+    bool clean = false;
+    const QString html = dcm::PrescanMessages::validationTable(remote, clean);
+    ASSERT_TRUE(html.contains("still have to be retrieved")) << html.toStdString();
+    b.show();
+    for (const int width : {120, 150, 190}) {
+        SCOPED_TRACE(width);
+        text->setFixedWidth(width);
+        text->setHtml(html);
+        vorl::test::handleEventsFor(20ms);
+        QTextDocument* doc = text->document();
+        doc->setTextWidth(text->viewport()->width());
+        doc->documentLayout()->documentSize();
+        int wrapped = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            if (!layout)
+                continue;
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                ++wrapped;
+                EXPECT_TRUE(start > 0 && block.text().at(start - 1).isSpace())
+                    << "broken inside a word: \"" << block.text().left(start).toStdString() << "|"
+                    << block.text().mid(start).toStdString() << "\"";
+            }
+        }
+        EXPECT_GT(wrapped, 0) << "the pane is narrow enough to wrap";
+    }
+}
+
 TEST(QueryBrowserForm, StartStateTickBoxesAndQuickDates)
 {
     PACSBrowser b(nullptr);
