@@ -1398,6 +1398,14 @@
             <numerusform>Die DICOM-Assoziation wird maximal %n Sekunden lang getestet.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No Destination Directory</source>
+        <translation>Kein Zielverzeichnis</translation>
+    </message>
+    <message>
+        <source>Received files are saved automatically only into a destination directory. None was chosen, so they are not saved.</source>
+        <translation>Empfangene Dateien werden nur in ein Zielverzeichnis automatisch gespeichert. Es wurde keines gewählt, daher werden sie nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>ProxySettingsForm</name>
