@@ -134,8 +134,9 @@ QString PrescanMessages::validationTable(const SeriesRecord& series, bool& clean
             break;
         }
         // Plain texts in an HTML row ("Unknown Tag & Data" names a tag the
-        // dictionary lacks).
-        lines << QStringLiteral("<tr><td><nobr>%1</nobr></td><td>&ndash;</td><td><nobr>%2</nobr></td></tr>\n")
+        // dictionary lacks). The count stays on one line; the outcome wraps
+        // at its words in a narrow preview.
+        lines << QStringLiteral("<tr><td><nobr>%1</nobr></td><td>&ndash;</td><td>%2</td></tr>\n")
                      .arg(files.toHtmlEscaped(), outcome.toHtmlEscaped());
     }
     lines << QStringLiteral("</table>");

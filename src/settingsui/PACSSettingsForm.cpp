@@ -364,6 +364,15 @@ void PACSSettingsForm::save()
     take(m_stored.secure, m_secure->isChecked());
     const QVariant model = m_informationModel->currentData();
     take(m_stored.informationModel, model.isValid() ? model.toInt() : 0);
+    // Saving received files needs a folder to save them in: a tick without
+    // one is not kept, and the user is told so instead of finding it gone.
+    if (m_useStorageDir->isChecked() && m_storageDir->text().trimmed().isEmpty()) {
+        showMessageBox(pacsTr("Received files are saved automatically only into a destination directory. None was "
+                              "chosen, so they are not saved."),
+                       pacsTr("No Destination Directory"), QStringLiteral("Warning"), QString(), pacsOkButton,
+                       nullptr);
+        m_useStorageDir->setChecked(false);
+    }
     take(m_stored.storageDir, m_storageDir->text());
     if (m_stored.readOnly != m_readOnly->isChecked()) {
         m_stored.readOnly = m_readOnly->isChecked();

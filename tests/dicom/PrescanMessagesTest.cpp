@@ -33,7 +33,7 @@ dcm::SeriesRecord series(const QString& sopClass, std::initializer_list<std::pai
 
 QString row(const QString& files, const QString& outcome)
 {
-    return QStringLiteral("<tr><td><nobr>%1</nobr></td><td>&ndash;</td><td><nobr>%2</nobr></td></tr>\n")
+    return QStringLiteral("<tr><td><nobr>%1</nobr></td><td>&ndash;</td><td>%2</td></tr>\n")
         .arg(files, outcome);
 }
 

@@ -6,6 +6,7 @@
 // for a look by eye, are checked for rows, status icons and previews.
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <dcmtk/config/osconfig.h>
@@ -465,6 +467,7 @@ TEST(DicomCollectionPacsWindow, UploadFromTheFileSystemTabReachesStorescp)
     window.lateInit();
     window.show();
     bool uploadShown = false;
+    QString told;
     vorl::test::ModalAnswer answers(120000);
     answers.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<DicomImportDialog*>(modal);
@@ -478,13 +481,29 @@ TEST(DicomCollectionPacsWindow, UploadFromTheFileSystemTabReachesStorescp)
         auto* upload = local->findChild<QPushButton*>("pushButtonUploadSeries");
         ASSERT_NE(upload, nullptr);
         uploadShown = !upload->isHidden() && upload->isEnabled();
+        // Its end is told: how many of how many files went to which archive.
+        // The box opens inside this answer, where the answers' own timer
+        // does not fire: a timer of its own closes it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&]() {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == modal)
+                return;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().contains("files sent to"))
+                    told = label->text();
+            vorl::test::ModalAnswer::forceClose(box);
+        });
+        closer.start(20);
         upload->click();
         // The upload runs in the background with the local tab locked.
         ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return local->isEnabled(); }));
+        closer.stop();
         modal->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
     });
     window.findChild<QAction*>("actionDicomCollection")->trigger();
     EXPECT_TRUE(uploadShown);
+    EXPECT_EQ(told.toStdString(), "3 of 3 files sent to QRSCP.");
 
     QMap<QString, QStringList> arrived;
     QDirIterator it(received, QDir::Files);

@@ -464,6 +464,29 @@ TEST_F(NetworkPages, ThePacsPageStoresItsFourteenKeysAndSignalsWhatChanged)
     storage->setChecked(false);
     EXPECT_TRUE(storageDir->text().isEmpty());
     EXPECT_FALSE(storageDir->isEnabled());
+
+    // Ticked without a directory: saved as not ticked, and the user is told.
+    const struct {
+        const char* folder;
+        bool warned;
+        bool ticked;
+    } ticks[] = {{"", true, false}, {"   ", true, false}, {"/data/library", false, true}};
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.folder);
+        Boxes boxes;
+        storage->setChecked(true);
+        storageDir->setText(t.folder);
+        page.save();
+        ASSERT_EQ(boxes.shown.size(), t.warned ? 1u : 0u);
+        if (t.warned) {
+            EXPECT_EQ(boxes.shown[0].title, "No Destination Directory");
+            EXPECT_EQ(boxes.shown[0].iconType, "Warning");
+        }
+        EXPECT_EQ(storage->isChecked(), t.ticked);
+        EXPECT_EQ(QSettings().value("pacs/passivePersistentDirPath").toString(), t.ticked ? t.folder : "");
+        storage->setChecked(false);
+        page.save();
+    }
 }
 
 TEST_F(NetworkPages, BadStoredPacsValuesLoadAsDefaultsOrWithinRange)

@@ -343,8 +343,9 @@ void DicomBrowser::refreshListNumbers()
 
 void DicomBrowser::deleteSelected(bool forPatient)
 {
-    // Files a scan is still reading or adding are not deleted under it.
-    if (isBusy())
+    // Files a scan is still reading or adding are not deleted under it; a
+    // click that comes after the selection went asks about nothing.
+    if (isBusy() || (forPatient ? selectedPatients().isEmpty() : selectedSeries(false).isEmpty()))
         return;
     KRV_MessageBox question(this);
     question.setModal(true);
@@ -364,6 +365,10 @@ void DicomBrowser::deleteSelected(bool forPatient)
             ok = directoryScanner->deleteSeriesFiles(key) && ok;
     }
     refreshFromCache();
+    // What was deleted is neither shown nor offered any more.
+    clearSelection();
+    updatePatientButtonAvailability();
+    updateSeriesButtonAvailability();
     if (!ok) {
         KRV_MessageBox warning(this);
         warning.setModal(true);

@@ -115,6 +115,18 @@ DicomImportDialog::DicomImportDialog(KRV_TaskManager* manager, QWidget* parent)
     connect(upload, &krv::PacsUpload::progressShown, this, [this](bool shown) { shown ? showProgress() : hideProgress(); });
     connect(upload, &krv::PacsUpload::progressTextChanged, this, &DicomImportDialog::setProgressText);
     connect(upload, &krv::PacsUpload::progressChanged, progressBar, &QProgressBar::setValue);
+    // Every upload ends with what it sent; the network module shows the
+    // summary of whatever went out, the window the halt before that.
+    connect(upload, &krv::PacsUpload::uploadEnded, this, [this](const QString& summary, bool shown) {
+        if (shown || summary.isEmpty())
+            return;
+        krv::MessageBoxRequest request;
+        request.title = tr("Upload Stopped");
+        request.text = summary;
+        request.iconType = QStringLiteral("Info");
+        request.parent = isVisible() ? this : nullptr;
+        krv::MessageBoxPresenter::show(request);
+    });
     setSizeGripEnabled(true);
 
     dicomBrowser->setDirectory(QDir::home());
@@ -516,10 +528,13 @@ void DicomImportDialog::done(int r)
 
 void DicomImportDialog::reject()
 {
-    // Escape and Cancel wait while the query browser works; the halt
-    // button stops it.
-    if (queryProcessRunning)
+    // Escape while the query browser works stops that work, as the halt
+    // button does; the dialog stays to show how it ended.
+    if (queryProcessRunning) {
+        if (queryBrowser && progressCancelable)
+            queryBrowser->abortRetrieveQuery();
         return;
+    }
     KRV_Dialog::reject();
 }
 

@@ -34,6 +34,10 @@ void DicomPreviewBrowser::setupPreview(QGraphicsView* view, QTextEdit* text, QTr
 {
     previewView = view;
     previewText = text;
+    // The preview pane is narrow: its texts break between words, never
+    // inside one.
+    if (previewText)
+        previewText->setWordWrapMode(QTextOption::WordWrap);
     if (previewView)
         previewView->setInteractive(true);
     previewScene = new QGraphicsSceneWithMouseSignals();

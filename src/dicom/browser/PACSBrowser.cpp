@@ -26,6 +26,7 @@
 #include "dicom/browser/DcmPACSScannerLink.h"
 #include "dicom/browser/PacsQueryRun.h"
 #include "dicom/net/DcmPACSScanner.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "widgets/KRV_MessageBox.h"
 #include "widgets/QTreeViewWithMouseSignals.h"
 
@@ -426,6 +427,7 @@ void PACSBrowser::retrieveSeries(const QString& seriesKey, const QString& studyK
 void PACSBrowser::beginRetrieval(bool lockPatients)
 {
     abortRequested = false;
+    queryScanner->resetRetrievalCount();
     busy = true;
     for (QPushButton* b : {pushButtonScan, pushButtonSeriesRetrieve, pushButtonSeriesExport, pushButtonPatientRetrieve,
                            pushButtonPatientExport})
@@ -549,8 +551,11 @@ bool PACSBrowser::retrieveSelectedSeries(bool retrieveForImport)
             qDebug() << "Warning: retrieval cancelled";
         emit retrievalFinished(krv::retrievalState(allRetrieved, true, rowsBefore, seriesView->model()->rowCount()),
                                cancelled);
+        if (cancelled)
+            tellRetrievalStopped();
     };
-    return startRetrieval(tr("Retrieving Series ..."), false, false, moves, finish);
+    // Stoppable as a patient's retrieval is: a series may be thousands of files.
+    return startRetrieval(tr("Retrieving Series ..."), true, false, moves, finish);
 }
 
 void PACSBrowser::retrieveSelectedPatient()
@@ -588,6 +593,8 @@ void PACSBrowser::retrieveSelectedPatient()
         if (cancelled)
             qDebug() << "Warning: retrieval cancelled";
         emit patientRetrievalFinished(cancelled);
+        if (cancelled)
+            tellRetrievalStopped();
     };
     startRetrieval(tr("Retrieving Patient ..."), true, true, moves, finish);
 }
@@ -601,6 +608,22 @@ void PACSBrowser::seriesViewDoubleClicked(const QModelIndex& idx)
         emit selectionConfirmed();
     else
         retrieveSelectedSeries(true);
+}
+
+void PACSBrowser::tellRetrievalStopped()
+{
+    const krv::DcmPACSScanner::RetrievalCount count = queryScanner->retrievalCount();
+    QString text = tr("The retrieval was stopped: %1 files were received.").arg(count.received + count.discarded);
+    if (count.discarded > 0)
+        text += QLatin1Char(' ') +
+                tr("The %1 files of the series in transfer were removed, as it did not arrive whole.")
+                    .arg(count.discarded);
+    krv::MessageBoxRequest request;
+    request.title = tr("Retrieval Stopped");
+    request.text = text;
+    request.iconType = QStringLiteral("Info");
+    request.parent = isVisible() ? this : nullptr;
+    krv::MessageBoxPresenter::show(request);
 }
 
 void PACSBrowser::abortRetrieveQuery()

@@ -98,6 +98,8 @@ private:
     // Start and end of a retrieval: the flags, the buttons and the signals.
     void beginRetrieval(bool lockPatients);
     void endRetrieval(bool lockPatients);
+    // After a halted retrieval: how many files came and which were removed.
+    void tellRetrievalStopped();
     QModelIndexList selectedSeriesRows() const;
 
     std::unique_ptr<krv::DcmPACSScanner> queryScanner;

@@ -22,6 +22,7 @@
 #include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DcmStudyListModel.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/browser/SeriesFolderExport.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
@@ -204,12 +205,22 @@ QStringList PACSBrowserBase::exportSelected(bool forPatient)
     refreshNeeded = true;
     // Folder names come from DICOM content: the export keeps them inside
     // the chosen directory.
-    const krv::SeriesExportResult result = krv::exportSeriesFolders(groups, chosen);
+    const QString title = forPatient ? tr("Export Patient") : tr("Export Series");
+    const QStringList differing = krv::differingExportTargets(groups, chosen);
+    const bool replace = !differing.isEmpty() && krv::askReplaceExportTargets(this, title, differing);
+    const krv::SeriesExportResult result = krv::exportSeriesFolders(groups, chosen, replace);
     krv::DcmDirectoryScanner::scanFiles(result.exported);
-    if (!result.allCopied) {
+    if (result.allCopied) {
+        krv::MessageBoxRequest done;
+        done.title = title;
+        done.text = krv::exportSummary(result, chosen);
+        done.iconType = QStringLiteral("Info");
+        done.parent = this;
+        krv::MessageBoxPresenter::show(done);
+    } else {
         KRV_MessageBox warning(this);
         warning.setModal(true);
-        warning.setTitle(forPatient ? tr("Export Patient") : tr("Export Series"));
+        warning.setTitle(title);
         warning.setText(forPatient ? tr("Not all files related to the selected patient could be exported.")
                                    : tr("Not all files related to the selected series could be exported."));
         warning.setIconType(QStringLiteral("Warning"));

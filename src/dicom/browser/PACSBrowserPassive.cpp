@@ -360,13 +360,8 @@ void PACSBrowserPassive::finalUpdateModel()
     busy = false;
     // The export buttons were held off while busy: the selection may have
     // been made meanwhile.
-    if (isValid && patientView->selectionModel()) {
-        QModelIndex current;
-        const QModelIndexList rows = seriesView->selectionModel()->selectedRows(0);
-        if (rows.size() == 1)
-            current = rows.first();
-        updatePacsButtonAvailability(patientView->selectionModel()->selectedRows(0), current);
-    }
+    if (isValid && patientView->selectionModel())
+        refreshButtonsFromSelection();
     refreshListNumbers();
     emit updateFinished();
     if (updatePending) {
@@ -377,6 +372,9 @@ void PACSBrowserPassive::finalUpdateModel()
 
 void PACSBrowserPassive::deleteSelected(bool forPatient)
 {
+    // A click that comes after the selection went asks about nothing.
+    if (busy || (forPatient ? selectedPatients().isEmpty() : selectedSeries(false).isEmpty()))
+        return;
     const int answer = showBox(this, forPatient ? tr("Delete Patient") : tr("Delete Series"),
                                forPatient ? tr("Do you want to delete all files related to the selected patient?")
                                           : tr("Do you want to delete all files related to the selected series?"),
@@ -393,6 +391,9 @@ void PACSBrowserPassive::deleteSelected(bool forPatient)
     }
     clearModel(false);
     updatePatients();
+    // What was deleted is neither shown nor offered any more.
+    clearSelection();
+    refreshButtonsFromSelection();
     if (!ok)
         showBox(this, tr("Delete"),
                 forPatient ? tr("Not all files related to the selected patient could be deleted.")
@@ -401,6 +402,17 @@ void PACSBrowserPassive::deleteSelected(bool forPatient)
     filesDeleted = true;
     if (networkModule && !networkModule->storageDirectory().exists())
         networkModule->setStorageMode(1);
+}
+
+void PACSBrowserPassive::refreshButtonsFromSelection()
+{
+    if (!isValid || !patientView->selectionModel() || !seriesView->selectionModel())
+        return;
+    QModelIndex current;
+    const QModelIndexList rows = seriesView->selectionModel()->selectedRows(0);
+    if (rows.size() == 1)
+        current = rows.first();
+    updatePacsButtonAvailability(patientView->selectionModel()->selectedRows(0), current);
 }
 
 void PACSBrowserPassive::updatePacsButtonAvailability(const QList<QModelIndex>& patientIndexes,

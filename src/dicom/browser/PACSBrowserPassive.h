@@ -86,6 +86,8 @@ private:
     void startListening();
     void stopListening();
     void startEvaluation(const QStringList& files);
+    // The export and delete buttons as the lists' selection now stands.
+    void refreshButtonsFromSelection();
 
     std::shared_ptr<krv::DcmDirectoryScanner> directoryScanner;
     KRV_TaskManager* taskManager = nullptr;

@@ -49,8 +49,13 @@ bool PacsUpload::run(PacsUploadScanner* scanner, const QStringList& files, const
         m_sent = true;
     };
     auto finish = [this] {
+        const bool haltedBeforeSending = !m_sent && m_stopRequested;
         if (m_sent)
             m_summary = m_scanner->lastUploadSummary();
+        else if (haltedBeforeSending)
+            m_summary = QCoreApplication::translate("DicomImportDialog",
+                                                    "No file was sent to the PACS: the upload was stopped before "
+                                                    "it began.");
         m_progress.reset();
         emit progressChanged(100);
         emit progressShown(false);
@@ -59,8 +64,9 @@ bool PacsUpload::run(PacsUploadScanner* scanner, const QStringList& files, const
         m_scanner = nullptr;
         m_inCall = false;
         emit pacsTabsEnabled(true);
-        if (m_sent)
-            emit uploadEnded(m_summary);
+        // What the PACS module sent it has told the user itself.
+        if (m_sent || haltedBeforeSending)
+            emit uploadEnded(m_summary, m_sent);
     };
     if (!scanner->runInBackground(work, finish)) {
         m_sent = false;

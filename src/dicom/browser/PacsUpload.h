@@ -60,7 +60,8 @@ public:
     bool isRunning() const { return m_running; }
     // Until the end has arrived, also after a halt.
     bool isActive() const { return m_inCall; }
-    // The scanner's summary of the last upload that ran, or empty.
+    // The scanner's summary of the last upload that ran, the halt before
+    // sending, or empty.
     QString lastSummary() const { return m_summary; }
 
 public slots:
@@ -75,8 +76,11 @@ signals:
     void progressShown(bool shown);
     void progressTextChanged(const QString& text);
     void progressChanged(int value);
-    // At the end of an upload that sent anything, with `lastSummary()`.
-    void uploadEnded(const QString& summary);
+    // At the end of an upload that sent anything or was halted before it
+    // could, with `lastSummary()`. `shown`: the PACS module has already
+    // shown that summary to the user (it does for whatever it sent); the
+    // halt before sending is for the window to tell.
+    void uploadEnded(const QString& summary, bool shown);
 
 private:
     PacsUploadScanner* m_scanner = nullptr;

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstdio>
+
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/browser/DicomBrowser.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
@@ -27,6 +30,36 @@ bool isInside(const QString& canonicalChild, const QString& canonicalParent)
     return canonicalChild.startsWith(prefix);
 }
 
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(chunk);
+        if (x.isEmpty() || x != fb.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+// Written beside the target, then renamed over it: a failed copy leaves the
+// old file whole.
+bool replaceFile(const QString& source, const QString& target)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString exportFolderName(const QString& seriesKey)
@@ -46,7 +79,8 @@ QString exportFolderName(const QString& seriesKey)
     return name;
 }
 
-SeriesExportResult exportSeriesFolders(const QMap<QString, QStringList>& filesBySeries, const QString& targetDirectory)
+SeriesExportResult exportSeriesFolders(const QMap<QString, QStringList>& filesBySeries, const QString& targetDirectory,
+                                       bool replaceDiffering)
 {
     SeriesExportResult result;
     const QString base = QFileInfo(targetDirectory).canonicalFilePath();
@@ -68,13 +102,82 @@ SeriesExportResult exportSeriesFolders(const QMap<QString, QStringList>& filesBy
                 continue;
             }
             const QString target = QDir(folder).filePath(fileName);
-            if (QFile::copy(file, target))
-                result.exported << target;
-            else
+            const QFileInfo existing(target);
+            if (!existing.exists() && !existing.isSymLink()) {
+                if (QFile::copy(file, target))
+                    result.exported << target;
+                else
+                    result.allCopied = false;
+                continue;
+            }
+            // Only a plain file is compared or replaced: a link or folder
+            // standing there is never written through.
+            if (existing.isSymLink() || !existing.isFile() || !QFileInfo(file).isFile()) {
                 result.allCopied = false;
+                continue;
+            }
+            if (sameContent(file, target)) {
+                result.unchanged << target;
+            } else if (!replaceDiffering) {
+                result.kept << target;
+            } else if (replaceFile(file, target)) {
+                result.exported << target;
+            } else {
+                result.allCopied = false;
+            }
         }
     }
     return result;
+}
+
+QStringList differingExportTargets(const QMap<QString, QStringList>& filesBySeries, const QString& targetDirectory)
+{
+    QStringList differing;
+    const QString base = QFileInfo(targetDirectory).canonicalFilePath();
+    if (base.isEmpty())
+        return differing;
+    for (auto it = filesBySeries.cbegin(); it != filesBySeries.cend(); ++it) {
+        // Only what the export would write: a folder leading outside is refused there.
+        const QString folder = QFileInfo(QDir(base).filePath(exportFolderName(it.key()))).canonicalFilePath();
+        if (folder.isEmpty() || !isInside(folder, base))
+            continue;
+        for (const QString& file : it.value()) {
+            const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+            const QFileInfo existing(target);
+            if (existing.isFile() && !existing.isSymLink() && QFileInfo(file).isFile() && !sameContent(file, target))
+                differing << target;
+        }
+    }
+    return differing;
+}
+
+bool askReplaceExportTargets(QWidget* parent, const QString& title, const QStringList& targets)
+{
+    // Long lists: the first names in the text, all of them in the details.
+    constexpr int shown = 10;
+    QStringList names = targets.mid(0, shown);
+    if (targets.size() > shown)
+        names << exportText("and %1 more").arg(targets.size() - shown);
+    MessageBoxRequest request;
+    request.title = title;
+    request.iconType = QStringLiteral("Question");
+    request.text = exportText("Replace these files of the export?\n%1").arg(names.join(QLatin1Char('\n')));
+    if (targets.size() > shown)
+        request.details = targets.join(QLatin1Char('\n'));
+    request.buttons = int(QDialogButtonBox::Yes | QDialogButtonBox::No);
+    request.parent = parent;
+    return MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
+}
+
+QString exportSummary(const SeriesExportResult& result, const QString& targetDirectory)
+{
+    QString text =
+        exportText("%1 files exported to %2.").arg(result.exported.size()).arg(QDir::toNativeSeparators(targetDirectory));
+    if (!result.unchanged.isEmpty())
+        text += QLatin1Char(' ') + exportText("%1 files were there already.").arg(result.unchanged.size());
+    if (!result.kept.isEmpty())
+        text += QLatin1Char(' ') + exportText("%1 files that differ were kept as they were.").arg(result.kept.size());
+    return text;
 }
 
 QStringList exportSelectionToDirectory(DicomBrowser* browser, bool forPatient, QWidget* parent)
@@ -94,9 +197,19 @@ QStringList exportSelectionToDirectory(DicomBrowser* browser, bool forPatient, Q
         for (auto it = selection.cbegin(); it != selection.cend(); ++it)
             filesBySeries.insert(it.value(), browser->filesOfSeries(it.value()));
     }
-    const SeriesExportResult result = exportSeriesFolders(filesBySeries, chosen);
+    const QString title = exportText("Export");
+    const QStringList differing = differingExportTargets(filesBySeries, chosen);
+    const bool replace = !differing.isEmpty() && askReplaceExportTargets(parent, title, differing);
+    const SeriesExportResult result = exportSeriesFolders(filesBySeries, chosen, replace);
     browser->addFilesToStore(result.exported);
-    if (!result.allCopied) {
+    if (result.allCopied) {
+        MessageBoxRequest done;
+        done.title = title;
+        done.text = exportSummary(result, chosen);
+        done.iconType = QStringLiteral("Info");
+        done.parent = parent;
+        MessageBoxPresenter::show(done);
+    } else {
         KRV_MessageBox warning(parent);
         warning.setModal(true);
         warning.setTitle(exportText("Export"));

@@ -386,7 +386,8 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     if (!finished) {
         netLog(moved ? "Error: move ended without success" : "Error: bad move query");
         if (session)
-            session->module().discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
+            m_retrievalCount.discarded +=
+                session->module().discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
         return;
     }
     debugLogSection("LISTING MOVED DATASETS");
@@ -470,6 +471,7 @@ bool DcmPACSScanner::evaluateNextReceivedDataset()
         netLog("Warning: No files to evaluate");
         return false;
     }
+    m_retrievalCount.received += int(files.size());
     evaluateDataset(files);
     return true;
 }

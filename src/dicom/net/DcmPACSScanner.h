@@ -99,6 +99,16 @@ public:
     // What the last upload came to, for the user; empty when none ran.
     QString lastUploadSummary() const;
 
+    // Files of the retrievals since the last reset: listed from the storage
+    // server, and removed as their series did not arrive whole (a stop, a
+    // failed move). Written by the run, read after it.
+    struct RetrievalCount {
+        int received = 0;
+        int discarded = 0;
+    };
+    void resetRetrievalCount() { m_retrievalCount = RetrievalCount(); }
+    RetrievalCount retrievalCount() const { return m_retrievalCount; }
+
     // Status texts of the debug log's response lines.
     static const char* findStatusText(Uint16 status);
     static const char* moveStatusText(Uint16 status);
@@ -115,6 +125,7 @@ private:
     std::list<std::shared_ptr<DcmDataset>> m_openQueries;
     std::list<SeriesQueryData> m_pendingSeriesQueries;
     std::list<OFString> m_imagesToRetrieve;
+    RetrievalCount m_retrievalCount;
 };
 
 }  // namespace krv

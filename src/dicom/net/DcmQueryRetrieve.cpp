@@ -18,6 +18,10 @@ const char* const UncompressedSyntaxes[] = {UID_LittleEndianExplicitTransferSynt
 
 QString conditionText(const OFCondition& c) { return QString::fromUtf8(c.text()); }
 
+// What an upload came to is shown to the user as it is, in the module's
+// translation context.
+QString storeText(const char* text) { return QCoreApplication::translate("PACSNetworkModule", text); }
+
 // Pending answers of one C-MOVE, at most one per instance moved: far more
 // than any series has.
 constexpr std::size_t MaxMoveAnswers = 100000;
@@ -270,6 +274,14 @@ void DcmQueryRetrieve::find(DcmSCU* client)
         m_lastMessage = QString("C-FIND failed: %1.").arg(conditionText(m_lastCondition));
         return;
     }
+    if (m_client.answersCut() == AnswerCut::Stopped) {
+        // The user's stop: what came is kept, and nothing is cut for the user.
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        netLog("Warning: C-FIND stopped");
+        m_lastMessage = "C-FIND stopped.";
+        return;
+    }
     if (m_client.answersCut() != AnswerCut::None) {
         // Answers may still be on their way: this association is done.
         if (m_client.cancelIgnored() && client->isConnected())
@@ -347,6 +359,16 @@ void DcmQueryRetrieve::move(DcmSCU* client)
         netLog("Error: move failed:", m_lastCondition);
         client->abortAssociation();
         m_lastMessage = QString("MOVE request failed: %1.").arg(conditionText(m_lastCondition));
+        return;
+    }
+    if (m_client.answersCut() == AnswerCut::Stopped) {
+        // The user's stop is no failure: the caller sees the archive's last
+        // answer (a cancel status, or pending when it went unheard) and keeps
+        // no part of a series.
+        if (m_client.cancelIgnored() && client->isConnected())
+            client->abortAssociation();
+        netLog("Warning: C-MOVE stopped");
+        m_lastMessage = "C-MOVE stopped.";
         return;
     }
     if (m_client.answersCut() != AnswerCut::None) {
@@ -482,13 +504,14 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
     const int total = t.stored + t.failed + t.unsent;
     m_lastStoreStopped = m_cancelled;
     if (m_cancelled) {
-        m_lastStoreSummary = QString("%1 of %2 files were sent to the PACS before the upload was stopped.")
+        m_lastStoreSummary = storeText("%1 of %2 files sent to %3 before the upload was stopped.")
                                  .arg(t.stored + t.failed)
-                                 .arg(total);
+                                 .arg(total)
+                                 .arg(m_settings.aetPacs);
         if (t.failed > 0)
-            m_lastStoreSummary += QString(" The PACS refused %1 of them (first status 0x%2).")
-                                      .arg(t.failed)
-                                      .arg(t.firstFailureStatus, 4, 16, QChar('0'));
+            m_lastStoreSummary += QLatin1Char(' ') + storeText("The PACS refused %1 of them (first status 0x%2).")
+                                                         .arg(t.failed)
+                                                         .arg(t.firstFailureStatus, 4, 16, QChar('0'));
         netLog("Warning: " + m_lastStoreSummary);
         if (t.failed > 0)
             fail(peerRefusedCondition(m_lastStoreSummary), "C-STORE was cancelled. " + m_lastStoreSummary);
@@ -513,7 +536,7 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
              "C-STORE failed: " + text);
         return;
     }
-    m_lastStoreSummary = QString("The archive stored all %1 files.").arg(total);
+    m_lastStoreSummary = storeText("%1 of %2 files sent to %3.").arg(t.stored).arg(total).arg(m_settings.aetPacs);
     netLog("Store OK");
     m_lastMessage = "C-STORE successfull.";
 }

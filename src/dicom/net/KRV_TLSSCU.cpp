@@ -19,6 +19,8 @@ namespace {
 // nothing but a new one for the next query.
 constexpr std::size_t AnswersAfterCancel = 2000;
 constexpr auto CancelGrace = std::chrono::seconds(10);
+// The user who stopped waits for no more than this.
+constexpr auto StopGrace = std::chrono::seconds(3);
 
 }  // namespace
 
@@ -162,14 +164,16 @@ bool KRV_TLSSCU::boundPendingAnswer(T_ASC_PresentationContextID presID)
     ++m_pendingAnswers;
     const auto now = std::chrono::steady_clock::now();
     if (m_cut == AnswerCut::None) {
-        if (m_pendingAnswers >= m_maxPending)
+        if (m_stopAnswers)
+            m_cut = AnswerCut::Stopped;
+        else if (m_pendingAnswers >= m_maxPending)
             m_cut = AnswerCut::Count;
         else if (now >= m_answerDeadline)
             m_cut = AnswerCut::Time;
         if (m_cut != AnswerCut::None) {
             netLog(QString("Warning: %1 pending answers, sending C-CANCEL").arg(m_pendingAnswers));
             m_cancelledAt = m_pendingAnswers;
-            m_answerDeadline = now + CancelGrace;
+            m_answerDeadline = now + (m_cut == AnswerCut::Stopped ? StopGrace : CancelGrace);
             sendCANCELRequest(presID);
         }
         return true;

@@ -17,8 +17,9 @@ namespace krv {
 
 class GuardedTransportLayer;
 
-// Why a C-FIND or C-MOVE was ended by this side before the archive ended it.
-enum class AnswerCut { None, Count, Time };
+// Why a C-FIND or C-MOVE was ended by this side before the archive ended it:
+// too many answers, too long, or the user's stop.
+enum class AnswerCut { None, Count, Time, Stopped };
 
 // What an upload left behind: instances answered with success (or a
 // warning status, which still means stored), refused, and never sent.
@@ -58,6 +59,12 @@ public:
     // aborts the association.
     void boundAnswers(std::size_t maxPending, int seconds);
     AnswerCut answersCut() const { return m_cut; }
+    // The user's stop, from any thread: the C-FIND or C-MOVE under way gets
+    // its C-CANCEL with the next answer (an archive ignoring it is left as
+    // above), and one starting later with its first. Cleared for the next
+    // PACS operation by `allowAnswers`.
+    void stopAnswers() { m_stopAnswers = true; }
+    void allowAnswers() { m_stopAnswers = false; }
     bool cancelIgnored() const { return m_cancelIgnored; }
     std::size_t pendingAnswers() const { return m_pendingAnswers; }
     // Why the guard refused what the archive sent last; empty when it did not.
@@ -91,6 +98,7 @@ private:
     std::size_t m_cancelledAt = 0;
     AnswerCut m_cut = AnswerCut::None;
     bool m_cancelIgnored = false;
+    std::atomic<bool> m_stopAnswers{false};
 };
 
 }  // namespace krv

@@ -14,16 +14,23 @@ QString moduleText(const char* text) { return QCoreApplication::translate("PACSN
 
 }  // namespace
 
-PacsSession::PacsSession(PACSNetworkModule& module, const char* operation) : m_module(module), m_operation(operation) {}
+PacsSession::PacsSession(PACSNetworkModule& module, const char* operation) : m_module(module), m_operation(operation)
+{
+    // Made before its run starts, while the client is idle: the stop of an
+    // earlier run does not reach this one.
+    m_module.client()->serviceUser().allowAnswers();
+}
 
 DcmQueryRetrieve& PacsSession::client() const { return *m_module.client(); }
 
 void PacsSession::cancel()
 {
     m_cancelled = true;
-    // Only an upload listens while it runs; everything else looks at the
-    // flag between two operations.
+    // An upload stops after the instance in transfer, a C-FIND or C-MOVE
+    // under way with a C-CANCEL; the work looks at the flag between two
+    // operations.
     m_module.client()->doStopStore();
+    m_module.client()->serviceUser().stopAnswers();
 }
 
 void PacsSession::announce(const QString& title, const QString& text, const QString& icon, const QString& details)
@@ -161,6 +168,9 @@ OFCondition PacsSession::store(const OFList<OFString>& files, ThreadProgress* pr
         announceClient("Unable to Upload Files to the PACS", "C-STORE failed");
     else if (client().lastStoreStopped())
         announce(moduleText("Upload Stopped"), client().getLastStoreSummary(), QStringLiteral("Info"), QString());
+    else
+        // Every upload ends with what it sent, success included.
+        announce(moduleText("Upload Finished"), client().getLastStoreSummary(), QStringLiteral("Info"), QString());
     return cond;
 }
 

@@ -52,11 +52,14 @@ public:
     // thread before a run that asks for it; connects first when needed.
     OFCondition move(DcmDataset* query, MoveResponses& responses);
     // Uploads `files`; `progress` (may be null) hears of each instance sent.
-    // A stop ends it after the instance in transfer.
+    // A stop ends it after the instance in transfer. Whatever went out is
+    // told: "Upload Finished", "Upload Stopped" or the failure, each with
+    // how many of how many files reached the archive.
     OFCondition store(const OFList<OFString>& files, ThreadProgress* progress);
 
     // True once the run was asked to stop: the work ends after the current
-    // network operation (an upload after the instance in transfer).
+    // network operation (an upload after the instance in transfer, a C-FIND
+    // or C-MOVE with the C-CANCEL sent at the archive's next answer).
     bool cancelled() const { return m_cancelled.load(); }
     void cancel();
 

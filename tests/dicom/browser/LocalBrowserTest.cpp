@@ -283,6 +283,18 @@ TEST_F(LocalBrowser, DeletionAsksFirstAndRemovesTheChosenSeries)
     for (const QString& f : files)
         EXPECT_FALSE(QFile::exists(f));
     EXPECT_EQ(browser.directoryStore()->series().size(), 7);
+    // Nothing of the deleted series is offered or previewed any more, and a
+    // click that still reaches Delete asks about nothing.
+    for (const char* name : {"pushButtonExportSeries", "pushButtonUploadSeries", "pushButtonDeleteSeries"})
+        EXPECT_FALSE(browser.findChild<QPushButton*>(name)->isEnabled()) << name;
+    EXPECT_TRUE(browser.selectedSeries(false).isEmpty());
+    EXPECT_TRUE(browser.shownImage().isNull());
+    {
+        vorl::test::ModalAnswer answers;
+        // The slot itself, as a queued click would reach it.
+        ASSERT_TRUE(QMetaObject::invokeMethod(&browser, "deleteSelected", Q_ARG(bool, false)));
+        EXPECT_EQ(answers.answered(), 0);
+    }
     (void)patient;
 }
 

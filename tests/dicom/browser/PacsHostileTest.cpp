@@ -3,17 +3,25 @@
 // refused or stopped: real archives on loopback.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "support/EventLoopWait.h"
 
 #include "dicom/browser/DcmPACSScannerLink.h"
+#include "dicom/browser/DicomBrowser.h"
+#include "dicom/browser/DicomImportDialog.h"
 #include "dicom/browser/PACSBrowser.h"
 #include "dicom/browser/PacsUpload.h"
 #include "dicom/net/DcmPACSScanner.h"
+#include "tasks/KRV_TaskManager.h"
 #include "tasks/ThreadProgress.h"
 #include "../net/HostileArchives.h"
 #include "../net/ModuleFixture.h"
@@ -156,11 +164,82 @@ TEST_F(PacsHostile, TheUploadSaysHowManyFilesWentOut)
     const int sent = archive.received;
     EXPECT_LT(sent, 6);
     EXPECT_EQ(upload.lastSummary(),
-              QString("%1 of 6 files were sent to the PACS before the upload was stopped. The PACS refused 1 of "
+              QString("%1 of 6 files sent to REFUSER before the upload was stopped. The PACS refused 1 of "
                       "them (first status 0xa700).")
                   .arg(sent));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Unable to Upload Files to the PACS");
+}
+
+// Every upload of the window ends with one box saying how many of how many
+// files reached which archive: run whole, halted mid-way, and with the
+// window closed mid-way.
+TEST_F(PacsHostile, EveryUploadOfTheWindowEndsSayingWhatWasSent)
+{
+    net::RefusingStoreArchive archive(0xA700, [](int) { return false; });
+    archive.delayMs = 100;
+    ASSERT_TRUE(archive.start());
+    configure("REFUSER", archive.port, {{"pacs/profile", "Loopback"}});
+    const net::SeriesFiles series =
+        net::writeCtSeries(temp.file("up/ct"), 6, "P97", "1.2.826.0.1.3680043.99.97", "1.2.826.0.1.3680043.99.98");
+    enum class Stop { None, Halt, Close };
+    const struct {
+        const char* name;
+        Stop stop;
+        const char* title;
+        const char* pattern;
+    } cases[] = {
+        {"whole", Stop::None, "Upload Finished", "^(\\d+) of 6 files sent to REFUSER\\.$"},
+        {"halt", Stop::Halt, "Upload Stopped", "^(\\d+) of 6 files sent to REFUSER before the upload was stopped\\.$"},
+        {"close", Stop::Close, "Upload Stopped", "^(\\d+) of 6 files sent to REFUSER before the upload was stopped\\.$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        archive.received = 0;
+        KRV_TaskManager manager;
+        auto window = std::make_unique<DicomImportDialog>(&manager);
+        DicomImportDialog& dialog = *window;
+        dialog.setPACSNetworkModule(&make(false));
+        dialog.setDirectory(QDir(QString::fromStdString(temp.file("up"))));
+        DicomBrowser* local = dialog.localBrowser();
+        local->setTaskManager(&manager);
+        ASSERT_TRUE(local->scanDirectory(1, false));
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&]() { return !local->isBusy(); }));
+        local->patientTreeView()->setCurrentIndex(local->patientTreeView()->model()->index(0, 0));
+        QTreeView* rows = local->seriesTreeView();
+        rows->selectionModel()->select(rows->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        dialog.show();
+        auto* bar = dialog.findChild<QProgressBar*>("progressBar");
+        auto* halt = dialog.findChild<QPushButton*>("haltScanButton");
+        ASSERT_TRUE(bar && halt);
+        bool stopped = false;
+        QObject::connect(bar, &QProgressBar::valueChanged, &dialog, [&](int) {
+            if (stopped || c.stop == Stop::None || archive.received < 2)
+                return;
+            stopped = true;
+            if (c.stop == Stop::Halt)
+                halt->click();
+            else
+                dialog.reject();
+        });
+        dialog.uploadSeriesToPACS();
+        ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(60), [&]() { return !boxes.empty(); }));
+        vorl::test::handleEventsFor(std::chrono::milliseconds(300));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, c.title);
+        const QRegularExpressionMatch m = QRegularExpression(c.pattern).match(boxes[0].text);
+        ASSERT_TRUE(m.hasMatch()) << boxes[0].text.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), archive.received.load());
+        if (c.stop == Stop::None)
+            EXPECT_EQ(archive.received, 6);
+        else
+            EXPECT_LT(archive.received, 6);
+        EXPECT_EQ(dialog.isVisible(), c.stop != Stop::Close);
+        window.reset();
+        module.reset();
+    }
 }
 
 }  // namespace

@@ -125,8 +125,13 @@ TEST(PacsUpload, HaltStopsTheScannerOnceAndASecondRequestIsRefused)
         }
     } halting;
     halting.upload = &second;
+    QSignalSpy ended(&second, &krv::PacsUpload::uploadEnded);
     EXPECT_TRUE(second.run(&halting, {"/a.dcm"}, "Uploading Series ..."));
     EXPECT_TRUE(halting.sent.isEmpty());
+    // Said all the same, for the window to show: the module told nothing.
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended[0][0].toString(), "No file was sent to the PACS: the upload was stopped before it began.");
+    EXPECT_FALSE(ended[0][1].toBool());
 }
 
 }  // namespace

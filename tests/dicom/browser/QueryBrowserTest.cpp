@@ -2,9 +2,12 @@
 // becomes the query, series are moved into the storage server and listed
 // from their files, and no second operation starts while one runs.
 #include <chrono>
+#include <cstdio>
 #include <functional>
 
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -13,12 +16,19 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "dicom/browser/DicomImportDialog.h"
+#include "dicom/PrescanMessages.h"
+#include "dicom/ValidationResult.h"
 #include "dicom/browser/PACSBrowser.h"
 #include "dicom/net/DcmPACSScanner.h"
 #include "support/EventLoopWait.h"
@@ -379,6 +389,12 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
     EXPECT_FALSE(b.isBusy());
     EXPECT_TRUE(b.patientTreeView()->isEnabled());
 
+    // The halt said what came, the series that moved whole.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Retrieval Stopped");
+    EXPECT_EQ(boxes[0].text, QString("The retrieval was stopped: %1 files were received.").arg(a1 ? 3 : 2));
+    boxes.clear();
+
     ASSERT_TRUE(retrievePatient(b));
     EXPECT_FALSE(cancelled);
     storeFiles(QueryArchive::seriesA1, &a1);
@@ -418,7 +434,135 @@ TEST_F(QueryBrowser, ACancelledRetrievalStopsAfterTheMoveUnderWayAndSaysSo)
     EXPECT_EQ(files1.size() + files2.size(), a1 ? 3 : 2);
     EXPECT_FALSE(b.isBusy());
     EXPECT_TRUE(child<QPushButton>("pushButtonScan")->isEnabled());
-    EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Retrieval Stopped");
+    EXPECT_EQ(boxes[0].text, QString("The retrieval was stopped: %1 files were received.").arg(a1 ? 3 : 2));
+}
+
+// A halt while a large series moves, in a series' and in a patient's
+// retrieval (both stoppable): the C-MOVE under way ends at once instead of
+// running to its end, the user is told how many files came, and the series
+// that did not arrive whole is listed as on the PACS with none of its files
+// left behind.
+TEST_F(QueryBrowser, AHaltEndsTheMoveUnderWayAndSaysHowManyFilesCame)
+{
+    constexpr int total = 400;
+    const char* study = "1.2.826.0.1.3680043.99.180";
+    const char* uid = "1.2.826.0.1.3680043.99.181";
+    const net::SeriesFiles big = net::writeCtSeries(temp.file("big/s"), total, "PBIG", study, uid, 64);
+    const int port = net::freePort();
+    auto archive = net::startQueryArchive(temp.file("big"), port, scpPort, big);
+    ASSERT_TRUE(archive);
+    configure("QRSCP", port, {{"pacs/profile", "Loopback"}, {"pacs/informationModel", 1}});
+    const struct {
+        const char* name;
+        bool patient;
+    } cases[] = {{"series", false}, {"patient", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        PACSBrowser& b = makeBrowser();
+        resetForm("*");
+        ASSERT_TRUE(query(b));
+        ASSERT_EQ(b.seriesTreeView()->model()->rowCount(), 1);
+        if (c.patient)
+            b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        else
+            selectSeries(seriesRow(uid));
+        QSignalSpy cancelable(&b, &PACSBrowserBase::processCancelable);
+        const QString storage = module->storageDirectory().absolutePath();
+        auto arrived = [&]() {
+            int n = 0;
+            for (QDirIterator it(storage, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+                ++n;
+            return n;
+        };
+        QElapsedTimer sinceHalt;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &b, [&]() {
+            if (!sinceHalt.isValid() && arrived() >= 20) {
+                sinceHalt.start();
+                b.abortRetrieveQuery();
+            }
+        });
+        poll.start(2);
+        if (c.patient)
+            b.retrieveSelectedPatient();
+        else
+            ASSERT_TRUE(b.retrieveSelectedSeries(false));
+        ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !b.isBusy(); }));
+        poll.stop();
+        ASSERT_TRUE(sinceHalt.isValid()) << "halted while moving";
+        const qint64 haltToEnd = sinceHalt.elapsed();
+        std::printf("[ figures ] %s: halt to end %lld ms\n", c.name, static_cast<long long>(haltToEnd));
+        EXPECT_LT(haltToEnd, 5000);
+        ASSERT_FALSE(cancelable.isEmpty());
+        EXPECT_TRUE(cancelable.first().at(0).toBool()) << "the halt button shows";
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Retrieval Stopped");
+        const QRegularExpressionMatch m =
+            QRegularExpression("^The retrieval was stopped: (\\d+) files were received\\. The (\\d+) files of the "
+                               "series in transfer were removed, as it did not arrive whole\\.$")
+                .match(boxes[0].text);
+        ASSERT_TRUE(m.hasMatch()) << boxes[0].text.toStdString();
+        EXPECT_EQ(m.captured(1), m.captured(2));
+        EXPECT_GE(m.captured(1).toInt(), 20);
+        EXPECT_LT(m.captured(1).toInt(), total) << "the move ended before its end";
+
+        // The rows say what the files are: the series is on the PACS only.
+        bool retrieved = true;
+        EXPECT_TRUE(storeFiles(uid, &retrieved).isEmpty());
+        EXPECT_FALSE(retrieved);
+        EXPECT_EQ(arrived(), 0) << "no part of the series stays on disk";
+        const QModelIndex row = seriesRow(uid);
+        ASSERT_TRUE(row.isValid());
+        EXPECT_FALSE(b.getSeriesWasRetrieved(row.data(258).toString()));
+        selectSeries(row);
+        EXPECT_FALSE(child<QPushButton>("pushButtonSeriesExport")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>("pushButtonSeriesRetrieve")->isEnabled());
+        EXPECT_FALSE(b.isBusy());
+        browser.reset();
+        module.reset();
+    }
+
+    // Escape in the window during a series' retrieval halts it too, and the
+    // window stays to say how it ended.
+    boxes.clear();
+    KRV_TaskManager manager;
+    auto window = std::make_unique<DicomImportDialog>(&manager);
+    window->setPACSNetworkModule(&make(false));
+    PACSBrowser* q = window->queryBrowserWidget();
+    ASSERT_NE(q, nullptr);
+    window->setCurrentTab(1);
+    window->show();
+    q->findChild<QLineEdit*>("lineEditName")->setText("*");
+    ASSERT_TRUE(query(*q));
+    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 1);
+    const QModelIndex row = q->seriesTreeView()->model()->index(0, 0);
+    q->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    q->currentSeriesChanged(row);
+    const QString storage = module->storageDirectory().absolutePath();
+    bool escaped = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, window.get(), [&]() {
+        if (!escaped && QDirIterator(storage, QDir::Files, QDirIterator::Subdirectories).hasNext()) {
+            escaped = true;
+            window->reject();
+        }
+    });
+    poll.start(2);
+    ASSERT_TRUE(q->retrieveSelectedSeries(false));
+    ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !q->isBusy(); }));
+    poll.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Retrieval Stopped");
+    EXPECT_FALSE(QDirIterator(storage, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    window.reset();
 }
 
 // A search the archive answers slowly: the call returns at once, the GUI
@@ -616,6 +760,48 @@ TEST_F(QueryBrowser, OpenRetrievesFirstAndWarnsWhenMoreSeriesArrived)
 
 // The form as it starts, its tick boxes and quick dates; a language change
 // refills the quick dates without choosing one.
+// The preview text of a series still on the PACS, in a narrow pane: it
+// wraps, and only between words.
+TEST(QueryBrowserForm, ThePreviewTextWrapsBetweenWordsOnly)
+{
+    PACSBrowser b(nullptr);
+    auto* text = b.findChild<QTextEdit*>("textBrowserInfo");
+    ASSERT_NE(text, nullptr);
+    dcm::SeriesRecord remote;
+    remote.isQueryResult = true;
+    remote.elements = 0;
+    dcm::ValidationResult notRetrieved;
+    notRetrieved.status = dcm::ValidationStatus::NotRetrieved;
+    remote.ValiSums.insert(notRetrieved.toString(QStringLiteral("notRetrieved")), 1);
+    bool clean = false;
+    const QString html = dcm::PrescanMessages::validationTable(remote, clean);
+    ASSERT_TRUE(html.contains("still have to be retrieved")) << html.toStdString();
+    b.show();
+    for (const int width : {120, 150, 190}) {
+        SCOPED_TRACE(width);
+        text->setFixedWidth(width);
+        text->setHtml(html);
+        vorl::test::handleEventsFor(20ms);
+        QTextDocument* doc = text->document();
+        doc->setTextWidth(text->viewport()->width());
+        doc->documentLayout()->documentSize();
+        int wrapped = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            if (!layout)
+                continue;
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                ++wrapped;
+                EXPECT_TRUE(start > 0 && block.text().at(start - 1).isSpace())
+                    << "broken inside a word: \"" << block.text().left(start).toStdString() << "|"
+                    << block.text().mid(start).toStdString() << "\"";
+            }
+        }
+        EXPECT_GT(wrapped, 0) << "the pane is narrow enough to wrap";
+    }
+}
+
 TEST(QueryBrowserForm, StartStateTickBoxesAndQuickDates)
 {
     PACSBrowser b(nullptr);

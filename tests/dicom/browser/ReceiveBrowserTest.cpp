@@ -4,13 +4,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QItemSelectionModel>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/PACSBrowserPassive.h"
@@ -19,6 +22,7 @@
 #include "support/ModalAnswer.h"
 #include "support/TestSupport.h"
 #include "tasks/KRV_TaskManager.h"
+#include "widgets/KRV_FileDialog.h"
 #include "../net/NetTestSupport.h"
 
 namespace {
@@ -223,6 +227,75 @@ TEST_F(ReceiveBrowser, ExistingLibraryFilesAreReplacedOrKeptAsAnswered)
     EXPECT_EQ(read(library + "/a/b/two"), "new");
     EXPECT_EQ(read(library + "/a/b/three"), "new");
     EXPECT_TRUE(filesIn(storage).isEmpty());
+}
+
+// The series export of the collection says what it exported; into the same
+// folder again the copies already there are no failure. A deletion then
+// leaves nothing to export, delete or preview, and a second click on Delete
+// asks about nothing.
+TEST_F(ReceiveBrowser, ExportSaysWhatItDidAndADeletionLeavesNothingOffered)
+{
+    PACSNetworkModule module;
+    KRV_TaskManager manager;
+    PACSBrowserPassive browser(&module);
+    browser.initialize(&manager);
+    browser.resize(1350, 700);
+    browser.listenButton()->click();
+    ASSERT_TRUE(browser.isListening());
+    net::writeCtSeries(temp.file("a"), 3, "P1", "1.2.826.0.1.3680043.99.60", "1.2.826.0.1.3680043.99.61");
+    ASSERT_TRUE(push(temp.file("a")));
+    ASSERT_TRUE(becomesTrue(8s, [&]() { return storeFileCount(browser.directoryStore()) == 3 && !browser.isBusy(); }));
+    browser.listenButton()->click();
+
+    browser.patientTreeView()->setCurrentIndex(browser.patientTreeView()->model()->index(0, 0));
+    QTreeView* series = browser.seriesTreeView();
+    const QModelIndex row = series->model()->index(0, 0);
+    series->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.currentSeriesChanged(row);
+    browser.previewSeriesAt(row, 0.5);
+    ASSERT_TRUE(becomesTrue(20s, [&]() { return !browser.isGenerating() && !browser.shownImage().isNull(); }));
+    ASSERT_TRUE(browser.seriesExportButton()->isEnabled());
+
+    const QString folder = QString::fromStdString(temp.file("exported"));
+    QDir().mkpath(folder);
+    const auto files = KRV_FileDialog::setBackend([&](const KRV_FileDialog::Request&) { return QStringList{folder}; });
+    std::vector<krv::MessageBoxRequest> boxes;
+    const auto presenter = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return int(QDialogButtonBox::Ok);
+    });
+    {
+        // A warning would be a modal box of its own: none may come.
+        vorl::test::ModalAnswer none;
+        for (const QString& said : {QString("3 files exported to %1.").arg(folder),
+                                    QString("0 files exported to %1. 3 files were there already.").arg(folder)}) {
+            boxes.clear();
+            browser.seriesExportButton()->click();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Export Series");
+            EXPECT_EQ(boxes[0].iconType, "Info");
+            EXPECT_EQ(boxes[0].text, said);
+        }
+        EXPECT_EQ(none.answered(), 0);
+    }
+    EXPECT_EQ(filesIn(folder).size(), 3);
+    KRV_FileDialog::setBackend(files);
+    krv::MessageBoxPresenter::setPresenter(presenter);
+
+    {
+        vorl::test::ModalAnswer answers;
+        answers.click(QDialogButtonBox::Yes);
+        browser.deleteSeriesButton()->click();
+        EXPECT_EQ(answers.answered(), 1);
+        EXPECT_EQ(series->model()->rowCount(), 0);
+        for (QAbstractButton* b : {browser.seriesExportButton(), browser.patientExportButton()})
+            EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(browser.deleteSeriesButton()->isEnabled());
+        EXPECT_TRUE(browser.shownImage().isNull()) << "the preview of what is gone";
+        EXPECT_TRUE(browser.findChild<QTextEdit*>("textBrowserInfo")->toPlainText().isEmpty());
+        browser.deleteSelected(false);
+        EXPECT_EQ(answers.answered(), 1) << "nothing is asked about a selection that is gone";
+    }
 }
 
 // Stored sizes are outside input: negative or zero ones give what no

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/DicomBrowser.h"
@@ -22,6 +23,7 @@
 #include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
+#include "../QtPrinters.h"
 
 namespace {
 
@@ -94,17 +96,36 @@ TEST_F(SeriesExport, OneFolderPerSeriesWithCopiesAndNoOverwriting)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "B");
 
-    // Again into the same place: nothing overwritten, the failure reported;
+    // Again into the same place: the same bytes already there are no
+    // failure, a file that differs is kept unless replacing was chosen, and
     // a missing source fails alone.
     makeFile("c.dcm", "changed");
     bySeries["1.2.4"] << source + "/missing.dcm";
     bySeries["1.2.6"] = QStringList{makeFile("d.dcm", "D")};
+    EXPECT_EQ(krv::differingExportTargets(bySeries, target), QStringList{target + "/1.2.4/c.dcm"});
     const auto second = krv::exportSeriesFolders(bySeries, target);
     EXPECT_FALSE(second.allCopied);
     EXPECT_EQ(second.exported, QStringList({target + "/1.2.6/d.dcm"}));
-    QFile kept(target + "/1.2.4/c.dcm");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "C");
+    EXPECT_EQ(second.unchanged, QStringList({target + "/1.2.3/a.dcm", target + "/1.2.3/b.dcm"}));
+    EXPECT_EQ(second.kept, QStringList{target + "/1.2.4/c.dcm"});
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    EXPECT_EQ(read(target + "/1.2.4/c.dcm"), "C");
+    EXPECT_EQ(krv::exportSummary(second, target),
+              QString("1 files exported to %1. 2 files were there already. 1 files that differ were kept as they "
+                      "were.").arg(target));
+
+    bySeries["1.2.4"].removeLast();
+    const auto replaced = krv::exportSeriesFolders(bySeries, target, true);
+    EXPECT_TRUE(replaced.allCopied);
+    EXPECT_EQ(replaced.exported, QStringList{target + "/1.2.4/c.dcm"});
+    EXPECT_EQ(replaced.unchanged.size(), 3);
+    EXPECT_TRUE(replaced.kept.isEmpty());
+    EXPECT_EQ(read(target + "/1.2.4/c.dcm"), "changed");
+    EXPECT_FALSE(QFile::exists(target + "/1.2.4/c.dcm.part"));
+    EXPECT_TRUE(krv::differingExportTargets(bySeries, target).isEmpty());
 }
 
 TEST_F(SeriesExport, HostileSeriesKeysAndPlantedLinksStayInsideTheTarget)
@@ -179,7 +200,7 @@ protected:
     QStringList asked;
 };
 
-TEST_F(SelectionExport, PatientIntoTheScannedFolderShowsTheCopiesAndASecondTimeWarns)
+TEST_F(SelectionExport, PatientIntoTheScannedFolderShowsTheCopiesAndSaysWhatItDid)
 {
     const QString patient = browser.selectedPatients().value(0);
     const auto bySeries = browser.filesOfSelectedPatientsBySeries();
@@ -195,7 +216,16 @@ TEST_F(SelectionExport, PatientIntoTheScannedFolderShowsTheCopiesAndASecondTimeW
 
     answer = root + "/exported";
     QDir().mkpath(answer);
+    std::vector<krv::MessageBoxRequest> boxes;
+    int reply = QDialogButtonBox::No;
+    const auto presenter = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return r.iconType == "Question" ? reply : int(QDialogButtonBox::Ok);
+    });
     const QStringList copies = krv::exportSelectionToDirectory(&browser, true, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Export");
+    EXPECT_EQ(boxes[0].text, QString("%1 files exported to %2.").arg(fileCount).arg(answer));
     EXPECT_EQ(copies.size(), fileCount);
     EXPECT_EQ(QDir(answer).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), bySeries.size());
     EXPECT_EQ(QSettings().value("dicom/lastExportPath").toString(), answer);
@@ -204,20 +234,58 @@ TEST_F(SelectionExport, PatientIntoTheScannedFolderShowsTheCopiesAndASecondTimeW
     for (const QString& copy : copies)
         EXPECT_FALSE(browser.directoryStore()->seriesKeyForFile(copy).isEmpty()) << copy.toStdString();
 
-    // The refresh may reorder the patients; the same one is exported again.
+    // The refresh may reorder the patients; the same one is exported again:
+    // the copies already there are no failure, and nothing is asked.
+    // The copies now belong to the patient too, each its own target.
     selectPatient(patient);
     ASSERT_EQ(browser.selectedPatients(), QStringList{patient});
-    vorl::test::ModalAnswer answers;
-    QString warning;
-    answers.then([&warning](QWidget* window) {
-        if (auto* box = qobject_cast<KRV_MessageBox*>(window))
-            warning = box->text();
-        window->close();
-    });
+    int nowCount = 0;
+    for (const auto& files : browser.filesOfSelectedPatientsBySeries())
+        nowCount += files.size();
+    EXPECT_EQ(nowCount, 2 * fileCount);
+    boxes.clear();
     const QStringList again = krv::exportSelectionToDirectory(&browser, true, nullptr);
     EXPECT_TRUE(again.isEmpty()) << again.join(" ").toStdString();
-    EXPECT_EQ(warning, "Not all files related to the selected patient could be exported.");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].iconType, "Info");
+    EXPECT_EQ(boxes[0].text, QString("0 files exported to %1. %2 files were there already.").arg(answer).arg(nowCount));
     EXPECT_EQ(asked.last(), answer);  // starts where the last export went
+
+    // A copy changed since: asked first, kept on No, replaced on Yes.
+    const QString changed = copies.first();
+    {
+        QFile f(changed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("changed");
+    }
+    struct Case {
+        int reply;
+        const char* summary;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {QDialogButtonBox::No, "0 files exported to %1. %2 files were there already. 1 files that differ were kept "
+                               "as they were.", "changed"},
+        {QDialogButtonBox::Yes, "1 files exported to %1. %2 files were there already.", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        selectPatient(patient);
+        boxes.clear();
+        reply = c.reply;
+        krv::exportSelectionToDirectory(&browser, true, nullptr);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].iconType, "Question");
+        EXPECT_EQ(boxes[0].text, "Replace these files of the export?\n" + changed);
+        EXPECT_EQ(boxes[1].text, QString(c.summary).arg(answer).arg(nowCount - 1));
+        QFile f(changed);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (!c.content.isEmpty())
+            EXPECT_EQ(f.readAll(), c.content);
+        else
+            EXPECT_NE(f.readAll(), "changed");
+    }
+    krv::MessageBoxPresenter::setPresenter(presenter);
 }
 
 }  // namespace

@@ -53,11 +53,15 @@ TEST_F(ClientServer, EchoesAndUploadsToStorescpAndSkipsFilesWithoutPixels)
     EXPECT_TRUE(cond.good()) << cond.text() << " " << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(m.client()->getLastMessage(), "C-STORE successfull.");
     EXPECT_DOUBLE_EQ(progress.getValue(), 1.0);
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].title, "Unable to Upload Some Files to the PACS");
     EXPECT_EQ(boxes[0].iconType, "Warning");
     EXPECT_TRUE(boxes[0].details.contains("No pixel data available - file could be a DICOM-TIFF"));
     EXPECT_TRUE(boxes[0].details.contains("missing.dcm"));
+    // The end says what went out of what was accepted, and where to.
+    EXPECT_EQ(boxes[1].title, "Upload Finished");
+    EXPECT_EQ(boxes[1].iconType, "Info");
+    EXPECT_EQ(boxes[1].text, "3 of 3 files sent to STORESCP.");
     EXPECT_EQ(QDir(received).entryList(QDir::Files).size(), 3)
         << QDir(received).entryList(QDir::Files).join(",").toStdString();
 }

@@ -239,7 +239,7 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     EXPECT_GE(sent, 4);
     EXPECT_LT(sent, 9);
     const QString summary = m2.client()->getLastStoreSummary();
-    EXPECT_EQ(summary, QString("%1 of 9 files were sent to the PACS before the upload was stopped.").arg(sent));
+    EXPECT_EQ(summary, QString("%1 of 9 files sent to REFUSER before the upload was stopped.").arg(sent));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Upload Stopped");
     EXPECT_EQ(boxes[0].text, summary);

@@ -252,7 +252,10 @@ TEST_F(PacsScanner, UploadedFilesAreFoundByTheNextSearch)
     for (const std::string& f : upload.files)
         paths << QString::fromStdString(f);
     run([&] { s.uploadFiles(paths, nullptr); });
-    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Upload Finished");
+    EXPECT_EQ(boxes[0].text, "2 of 2 files sent to QRSCP.");
+    boxes.clear();
 
     // The upload ends its association; a search connects first, as the
     // browser does.

@@ -58,7 +58,12 @@ TEST_F(Tls, EchoesAndUploadsToStorescpOverTls)
     m.updateFromSettings();
     EXPECT_TRUE(storeNow(m, ofList(series.files), nullptr).good()) << m.client()->getLastMessage().toStdString();
     EXPECT_EQ(QDir(recvDir).entryList(QDir::Files).size(), 2) << dcmrecv.output().toStdString();
-    EXPECT_TRUE(boxes.empty());
+    // Each upload, the one to storescp too, ends saying what it sent.
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.title, "Upload Finished");
+        EXPECT_EQ(box.text, "2 of 2 files sent to STORESCP.");
+    }
 }
 
 TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)

@@ -10,6 +10,8 @@
 // Each step leaves a picture in QV_SCREENSHOT_DIR and checks pixels only
 // the step can change.
 
+#include <QRegularExpression>
+
 #include "RoadFixture.h"
 #include "RoadTyping.h"
 
@@ -609,11 +611,16 @@ void uploadSeries(Road& r, const QString& folder, const QString& patient, const 
             EXPECT_TRUE(mainwindowtest::waitFor([&] { return dialog.openButtonWidget()->isEnabled(); }, 120000))
                 << "the upload ended";
             EXPECT_LT(clock.elapsed(), 60000) << "within the time limits";
-            if (boxes)
+            if (boxes) {
                 *boxes = r.boxes.requests;
-            else
+            } else {
+                // A whole upload ends with one box: every file, and where to.
+                const QRegularExpression whole(QStringLiteral("^(\\d+) of \\1 files sent to \\S+\\.$"));
                 for (const krv::MessageBoxRequest& box : r.boxes.requests)
-                    ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+                    if (box.title != QStringLiteral("Upload Finished") || !whole.match(box.text).hasMatch())
+                        ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+                EXPECT_EQ(r.boxes.requests.size(), 1) << "the upload's end is told";
+            }
             // The dialog is usable again: its lists and buttons answer.
             EXPECT_TRUE(dialog.tabs()->isEnabled());
             EXPECT_TRUE(upload->isEnabled());
@@ -1328,10 +1335,10 @@ QString seriesKeyOf(PACSBrowser* query, const QString& text)
 }
 
 // The patient's retrieval halted once the first slice has landed: the move
-// under way runs to its end, so that series arrives whole and the other is
-// neither moved nor marked retrieved; nothing opens, the store and the
-// storage folder hold no part of the other series, the tab stays usable and
-// a later retrieval of the other series brings it whole.
+// under way ends there and its part of a series is removed, the next series
+// is not moved, and one box says how many files came; nothing opens, the
+// store and the storage folder hold no part of a series, the tab stays usable
+// and a later retrieval of a series not kept brings it whole.
 TEST(ClinicalRoad, AHaltedPatientRetrievalKeepsOnlyWholeSeries)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -1379,20 +1386,29 @@ TEST(ClinicalRoad, AHaltedPatientRetrievalKeepsOnlyWholeSeries)
             watch.stop();
             ASSERT_TRUE(halted) << "a slice landed during the retrieval";
             EXPECT_TRUE(haltShown) << "the halt button offered";
-            for (const krv::MessageBoxRequest& box : r.boxes.requests)
-                ADD_FAILURE() << "a halt is no failure: " << box.title.toStdString();
+            // A halt is no failure: one box says how many files came.
+            ASSERT_EQ(r.boxes.requests.size(), 1);
+            const krv::MessageBoxRequest said = r.boxes.requests.first();
+            EXPECT_EQ(said.title, QStringLiteral("Retrieval Stopped"));
+            EXPECT_EQ(said.iconType, QStringLiteral("Info"));
+            EXPECT_TRUE(said.text.startsWith(QStringLiteral("The retrieval was stopped: "))) << said.text.toStdString();
 
-            // Received files list a series under a key of its own.
+            // Received files list a series under a key of its own. The move
+            // under way ends at the halt, so its series is not kept; only a
+            // series whose move had already ended before the halt is.
             const QString ctKey = seriesKeyOf(query, QStringLiteral("CT Thorax"));
             const QString mrKey = seriesKeyOf(query, QStringLiteral("MR Knee"));
             const bool ctFirst = query->getSeriesWasRetrieved(ctKey);
-            const QString moved = ctFirst ? ctKey : mrKey, skipped = ctFirst ? mrKey : ctKey;
-            const int movedCount = ctFirst ? slices : 6;
-            EXPECT_TRUE(query->getSeriesWasRetrieved(moved)) << "the move under way ran to its end";
-            EXPECT_FALSE(query->getSeriesWasRetrieved(skipped)) << "the next series not moved";
-            EXPECT_EQ(query->pacsScanner()->filesOfSeries(moved).size(), movedCount) << "the moved series whole";
-            EXPECT_TRUE(query->pacsScanner()->filesOfSeries(skipped).isEmpty());
-            EXPECT_EQ(filesUnder(landed), movedCount) << "nothing of the other series kept";
+            const bool mrKept = query->getSeriesWasRetrieved(mrKey);
+            EXPECT_FALSE(ctFirst && mrKept) << "the series after the halt not moved";
+            const int keptCount = ctFirst ? slices : mrKept ? 6 : 0;
+            for (const auto& [key, count] : {std::make_pair(ctKey, ctFirst ? slices : 0),
+                                             std::make_pair(mrKey, mrKept ? 6 : 0)})
+                EXPECT_EQ(query->pacsScanner()->filesOfSeries(key).size(), count) << "each series whole or not at all";
+            EXPECT_EQ(filesUnder(landed), keptCount) << "no part of a series kept";
+            if (keptCount == 0)
+                EXPECT_TRUE(said.text.contains(QStringLiteral("were removed, as it did not arrive whole")))
+                    << said.text.toStdString();
             EXPECT_EQ(filled.count(), 0) << "nothing opened";
             EXPECT_TRUE(dialog.tabs()->isEnabled());
             EXPECT_TRUE(query->patientTreeView()->isEnabled());

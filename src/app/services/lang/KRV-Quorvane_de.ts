@@ -1414,6 +1414,14 @@
             <numerusform>Die DICOM-Assoziation wird maximal %n Sekunden lang getestet.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No Destination Directory</source>
+        <translation>Kein Zielverzeichnis</translation>
+    </message>
+    <message>
+        <source>Received files are saved automatically only into a destination directory. None was chosen, so they are not saved.</source>
+        <translation>Empfangene Dateien werden nur in ein Zielverzeichnis automatisch gespeichert. Es wurde keines gewählt, daher werden sie nicht gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>ProxySettingsForm</name>
@@ -4717,6 +4725,36 @@ statistik</translation>
         <source>Not all files related to the selected series could be exported.</source>
         <translation>Nicht alle Dateien der ausgewählten Serie konnten exportiert werden.</translation>
     </message>
+    <message>
+        <source>Upload Stopped</source>
+        <translation>Hochladen abgebrochen</translation>
+    </message>
+    <message>
+        <source>No file was sent to the PACS: the upload was stopped before it began.</source>
+        <translation>Es wurde keine Datei an das PACS gesendet: Das Hochladen wurde abgebrochen, bevor es begann.</translation>
+    </message>
+    <message>
+        <source>%1 files exported to %2.</source>
+        <translation>%1 Dateien nach %2 exportiert.</translation>
+    </message>
+    <message>
+        <source>%1 files were there already.</source>
+        <translation>%1 Dateien waren bereits vorhanden.</translation>
+    </message>
+    <message>
+        <source>%1 files that differ were kept as they were.</source>
+        <translation>%1 abweichende Dateien wurden unverändert belassen.</translation>
+    </message>
+    <message>
+        <source>Replace these files of the export?
+%1</source>
+        <translation>Sollen diese Dateien des Exports ersetzt werden?
+%1</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
 </context>
 <context>
     <name>DistanceMeasuringTool</name>
@@ -6685,6 +6723,18 @@ statistik</translation>
         <source>Patient ID</source>
         <translation>Patienten-ID</translation>
     </message>
+    <message>
+        <source>Retrieval Stopped</source>
+        <translation>Abruf abgebrochen</translation>
+    </message>
+    <message>
+        <source>The retrieval was stopped: %1 files were received.</source>
+        <translation>Der Abruf wurde abgebrochen: %1 Dateien wurden empfangen.</translation>
+    </message>
+    <message>
+        <source>The %1 files of the series in transfer were removed, as it did not arrive whole.</source>
+        <translation>Die %1 Dateien der Serie, die gerade übertragen wurde, wurden entfernt, da sie nicht vollständig ankam.</translation>
+    </message>
 </context>
 <context>
     <name>PACSBrowserBase</name>
@@ -6873,6 +6923,22 @@ statistik</translation>
     <message>
         <source>Upload Stopped</source>
         <translation>Hochladen abgebrochen</translation>
+    </message>
+    <message>
+        <source>Upload Finished</source>
+        <translation>Hochladen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files sent to %3.</source>
+        <translation>%1 von %2 Dateien an %3 gesendet.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files sent to %3 before the upload was stopped.</source>
+        <translation>%1 von %2 Dateien an %3 gesendet, bevor das Hochladen abgebrochen wurde.</translation>
+    </message>
+    <message>
+        <source>The PACS refused %1 of them (first status 0x%2).</source>
+        <translation>Das PACS hat %1 davon abgelehnt (erster Status 0x%2).</translation>
     </message>
 </context>
 <context>
