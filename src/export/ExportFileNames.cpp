@@ -1,9 +1,7 @@
 #include "export/ExportFileNames.h"
 
-#include "app/services/MessageBoxPresenter.h"
+#include "widgets/ReplaceFilesQuestion.h"
 
-#include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -62,21 +60,7 @@ bool existingCompanions(const QStringList& files, const QString& chosen, QString
 
 bool askReplace(QWidget* parent, const QString& title, const QStringList& files)
 {
-    // Long stacks: the first names in the text, all of them in the details.
-    constexpr int shown = 10;
-    QStringList names = files.mid(0, shown);
-    if (files.size() > shown)
-        names << QCoreApplication::translate("StructureExporter", "and %n more", nullptr, int(files.size() - shown));
-    krv::MessageBoxRequest request;
-    request.title = title;
-    request.iconType = QStringLiteral("Question");
-    request.text = QCoreApplication::translate("StructureExporter", "Replace these files of the export?\n%1")
-                       .arg(names.join(QLatin1Char('\n')));
-    if (files.size() > shown)
-        request.details = files.join(QLatin1Char('\n'));
-    request.buttons = int(QDialogButtonBox::Yes | QDialogButtonBox::No);
-    request.parent = parent;
-    return krv::MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
+    return askReplaceFiles(parent, title, files);
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
 #include "widgets/QTreeViewWithMouseSignals.h"
+#include "widgets/ReplaceFilesQuestion.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ QStringList PACSBrowserBase::exportSelected(bool forPatient)
     // the chosen directory.
     const QString title = forPatient ? tr("Export Patient") : tr("Export Series");
     const QStringList differing = krv::differingExportTargets(groups, chosen);
-    const bool replace = !differing.isEmpty() && krv::askReplaceExportTargets(this, title, differing);
+    const bool replace = !differing.isEmpty() && krv::askReplaceFiles(this, title, differing);
     const krv::SeriesExportResult result = krv::exportSeriesFolders(groups, chosen, replace);
     krv::DcmDirectoryScanner::scanFiles(result.exported);
     if (result.allCopied) {

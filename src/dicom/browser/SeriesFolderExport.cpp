@@ -12,6 +12,7 @@
 #include "dicom/browser/DicomBrowser.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
+#include "widgets/ReplaceFilesQuestion.h"
 
 namespace krv {
 
@@ -151,24 +152,6 @@ QStringList differingExportTargets(const QMap<QString, QStringList>& filesBySeri
     return differing;
 }
 
-bool askReplaceExportTargets(QWidget* parent, const QString& title, const QStringList& targets)
-{
-    // Long lists: the first names in the text, all of them in the details.
-    constexpr int shown = 10;
-    QStringList names = targets.mid(0, shown);
-    if (targets.size() > shown)
-        names << exportText("and %1 more").arg(targets.size() - shown);
-    MessageBoxRequest request;
-    request.title = title;
-    request.iconType = QStringLiteral("Question");
-    request.text = exportText("Replace these files of the export?\n%1").arg(names.join(QLatin1Char('\n')));
-    if (targets.size() > shown)
-        request.details = targets.join(QLatin1Char('\n'));
-    request.buttons = int(QDialogButtonBox::Yes | QDialogButtonBox::No);
-    request.parent = parent;
-    return MessageBoxPresenter::show(request) == QDialogButtonBox::Yes;
-}
-
 QString exportSummary(const SeriesExportResult& result, const QString& targetDirectory)
 {
     QString text =
@@ -199,7 +182,7 @@ QStringList exportSelectionToDirectory(DicomBrowser* browser, bool forPatient, Q
     }
     const QString title = exportText("Export");
     const QStringList differing = differingExportTargets(filesBySeries, chosen);
-    const bool replace = !differing.isEmpty() && askReplaceExportTargets(parent, title, differing);
+    const bool replace = !differing.isEmpty() && askReplaceFiles(parent, title, differing);
     const SeriesExportResult result = exportSeriesFolders(filesBySeries, chosen, replace);
     browser->addFilesToStore(result.exported);
     if (result.allCopied) {

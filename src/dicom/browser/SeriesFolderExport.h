@@ -35,10 +35,6 @@ QStringList differingExportTargets(const QMap<QString, QStringList>& filesBySeri
 SeriesExportResult exportSeriesFolders(const QMap<QString, QStringList>& filesBySeries, const QString& targetDirectory,
                                        bool replaceDiffering = false);
 
-// The question the program's exports ask before replacing files: true for
-// Yes. Through the message box presenter.
-bool askReplaceExportTargets(QWidget* parent, const QString& title, const QStringList& targets);
-
 // What an export did, for the user: how many files were written to
 // `targetDirectory`, were there already, or were kept.
 QString exportSummary(const SeriesExportResult& result, const QString& targetDirectory);

@@ -4745,16 +4745,6 @@ statistik</translation>
         <source>%1 files that differ were kept as they were.</source>
         <translation>%1 abweichende Dateien wurden unverändert belassen.</translation>
     </message>
-    <message>
-        <source>Replace these files of the export?
-%1</source>
-        <translation>Sollen diese Dateien des Exports ersetzt werden?
-%1</translation>
-    </message>
-    <message>
-        <source>and %1 more</source>
-        <translation>und %1 weitere</translation>
-    </message>
 </context>
 <context>
     <name>DistanceMeasuringTool</name>
