@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <cstdio>
+#include <ostream>
+#include <vector>
 
 #include "app/services/MessageBoxPresenter.h"
+#include "core/AtomicFileWrite.h"
 #include "dicom/browser/DicomBrowser.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/KRV_MessageBox.h"
@@ -46,19 +48,24 @@ bool sameContent(const QString& a, const QString& b)
     return true;
 }
 
-// Written beside the target, then renamed over it: a failed copy leaves the
-// old file whole.
+// Through the program's atomic write: a failed copy leaves the old file whole.
 bool replaceFile(const QString& source, const QString& target)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part))
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return vorl::AtomicFileWrite::writeStream(QFile::encodeName(target).toStdString(), [&in](std::ostream& out) {
+        std::vector<char> chunk(std::size_t(1) << 20);
+        for (;;) {
+            const qint64 n = in.read(chunk.data(), qint64(chunk.size()));
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (!out.write(chunk.data(), std::streamsize(n)))
+                return false;
+        }
+    });
 }
 
 }  // namespace
