@@ -48,7 +48,7 @@ QString tagToString(const DcmTagKey& tag)
     // As DcmTagKey::toString writes it, without its formatted print: every
     // prescanned file's evaluation text has one.
     if (tag.getGroup() == 0xffff && tag.getElement() == 0xffff)
-        return QStringLiteral("(????,????)");
+        return QStringLiteral("(\?\?\?\?,\?\?\?\?)");
     static const char digits[] = "0123456789abcdef";
     QChar out[11];
     out[0] = QLatin1Char('(');

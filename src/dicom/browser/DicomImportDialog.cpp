@@ -137,6 +137,10 @@ DicomImportDialog::DicomImportDialog(KRV_TaskManager* manager, QWidget* parent)
 
 DicomImportDialog::~DicomImportDialog()
 {
+    // An upload still running uses a browser's PACS link: it lets go of it
+    // now, while the browsers that own the links still exist.
+    delete upload;
+    upload = nullptr;
     disconnect(dicomBrowser, nullptr, this, nullptr);
     if (queryBrowser)
         disconnect(queryBrowser, nullptr, this, nullptr);

@@ -1453,7 +1453,10 @@ TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
     writeArchive(store);
     const QString received = r.dir.filePath("received");
     QDir().mkpath(received);
-    net::Peer storescp("storescp", {"-aet", "STORESCP", "-od", received, QString::number(ends.storePort)},
+    // A second per file: the upload is still running when the program
+    // closes, however fast this machine or however slow its window.
+    net::Peer storescp("storescp",
+                       {"-aet", "STORESCP", "--sleep-after", "1", "-od", received, QString::number(ends.storePort)},
                        ends.storePort);
     ASSERT_TRUE(storescp.started()) << storescp.output().toStdString();
     setUpPacs(r, ends, QStringLiteral("STORESCP"), ends.storePort, "u1-settings-store");
