@@ -1289,6 +1289,14 @@
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to &quot;%1&quot;. They apply until the program ends; at its next start it has the previous settings.</source>
+        <translation>Die Einstellungen konnten nicht in &quot;%1&quot; geschrieben werden. Sie gelten, bis das Programm endet; beim nächsten Start hat es die vorherigen Einstellungen.</translation>
+    </message>
 </context>
 <context>
     <name>PACSSettingsForm</name>
