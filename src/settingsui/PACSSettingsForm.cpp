@@ -174,7 +174,7 @@ void PACSSettingsForm::buildForm()
     grid->addWidget(label("Port"), 2, 0);
     grid->addWidget(m_pacsPort, 2, 1);
     grid->setRowMinimumHeight(3, 6);
-    grid->addWidget(label("Read-only"), 4, 0);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("PACSSettingsForm", "Read-only")), 4, 0);
     grid->addWidget(m_readOnly, 4, 1);
     grid->addWidget(label("Information Model"), 5, 0);
     grid->addWidget(m_informationModel, 5, 1);
@@ -206,13 +206,15 @@ void PACSSettingsForm::buildForm()
     grid = section("frameAuthentication", "Authentication");
     m_secure = new QCheckBox;
     m_secure->setObjectName(QStringLiteral("checkBoxSecure"));
-    grid->addWidget(label("Use Secure Connection"), 0, 0);
+    grid->addWidget(label(QT_TRANSLATE_NOOP("PACSSettingsForm", "Use Secure Connection")), 0, 0);
     grid->addWidget(m_secure, 0, 1);
     m_certDir = lineEdit("certDirectoryEdit", true);
     m_privateKey = lineEdit("lineEditPrivateKey", true);
     m_ownCert = lineEdit("lineEditOwnCertificate", true);
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Certificate Directory", m_certDir}, {"Private Key", m_privateKey}, {"Own Certificate", m_ownCert}};
+        {QT_TRANSLATE_NOOP("PACSSettingsForm", "Certificate Directory"), m_certDir},
+        {QT_TRANSLATE_NOOP("PACSSettingsForm", "Private Key"), m_privateKey},
+        {QT_TRANSLATE_NOOP("PACSSettingsForm", "Own Certificate"), m_ownCert}};
     const char* browseNames[] = {"browseCertDirectoryButton", "pushButtonBrowsePrivateKey",
                                  "pushButtonBrowseOwnCertificate"};
     for (int r = 0; r < 3; ++r) {

@@ -7,9 +7,11 @@
 #include "settingsui/PACSSettingsForm.h"
 #include "settingsui/ProxySettingsForm.h"
 #include "settingsui/SettingsHost.h"
+#include "app/services/MessageBoxPresenter.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListView>
@@ -206,8 +208,22 @@ void SettingsWindow::applySettings()
     for (SettingsFormBase* page : m_pages)
         page->save();
     settings.sync();
+    // The pages have taken their values over already; only the file says
+    // whether the program still has them at its next start.
+    const bool written = settings.status() != QSettings::AccessError;
     retranslate();
     restoreAllPages();
+    if (!written) {
+        krv::MessageBoxRequest request;
+        request.title = QCoreApplication::translate("krv::settings::SettingsWindow", "Settings Not Saved");
+        request.text = QCoreApplication::translate("krv::settings::SettingsWindow",
+                                                   "The settings could not be written to \"%1\". They apply until "
+                                                   "the program ends; at its next start it has the previous settings.")
+                           .arg(QDir::toNativeSeparators(settings.fileName()));
+        request.iconType = QStringLiteral("Warning");
+        request.parent = this;
+        krv::MessageBoxPresenter::show(request);
+    }
 }
 
 void SettingsWindow::restoreAllPages()

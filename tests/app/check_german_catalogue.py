@@ -27,8 +27,9 @@ TR_CALL = re.compile(r"(?<![\w:.>])tr\(")
 TR_HELPER = re.compile(r"(?:QString\s+tr\s*\(\s*const\s+char\s*\*\s*\w+\s*\)|auto\s+tr\s*=\s*\[)")
 CALL_CONTEXT = re.compile(r"translate\(\s*(?:\"([^\"]+)\"|(\w+))")
 NAMED_HELPERS = [
-    re.compile(r"QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*(?:const\s*)?\{\s*return\s+"
-               r"QCoreApplication::translate\(\s*(?:\"([^\"]+)\"|(\w+))\s*,\s*\2\s*\)"),
+    # further parameters (a number for plural forms) go on to translate() after the text
+    re.compile(r"QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*(\w+)\s*(?:,[^)]*)?\)\s*(?:const\s*)?\{\s*return\s+"
+               r"QCoreApplication::translate\(\s*(?:\"([^\"]+)\"|(\w+))\s*,\s*\2\s*(?:,[^)]*)?\)"),
     re.compile(r"auto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*(?:->\s*QString\s*)?\{\s*"
                r"return\s+QCoreApplication::translate\(\s*(?:\"([^\"]+)\"|(\w+))\s*,\s*\2\s*\)"),
 ]

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -435,6 +436,39 @@ TEST_F(SettingsPages, AMissingCatalogueSaysSoAndTheOtherPagesStillSave)
     EXPECT_EQ(shown[0].iconType, "");
     EXPECT_EQ(shown[0].buttons, 0x400);
     EXPECT_TRUE(storedByPython().contains("import/default_datatype"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsPages, ASettingsFileThatCannotBeWrittenIsReportedAndAWrittenOneIsNot)
+{
+    std::vector<krv::MessageBoxRequest> shown;
+    const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        shown.push_back(r);
+        return 0x400;
+    });
+    {
+        auto w = open();
+        w->applySettings();
+        EXPECT_TRUE(shown.empty()) << "a written file needs no word";
+    }
+    // A folder where the file belongs stands for any file the program may
+    // not replace (another user's, a read-only home, a full disk).
+    QFile::remove(settingsFile());
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));
+    {
+        auto w = open();
+        field<QCheckBox>(page(*w, 2), "controls/invert_x")->setChecked(true);
+        w->accept();
+    }
+    QDir(settingsFile()).removeRecursively();
+    krv::MessageBoxPresenter::setPresenter(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Settings Not Saved");
+    EXPECT_TRUE(shown[0].text.contains(settingsFile())) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].iconType, "Warning");
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ void PACSNetworkModule::sessionRunFinished()
     if (!*alive)
         return;
     emit sessionFinished();
+    if (!*alive)
+        return;
+    if (m_settingsUpdatePending && !m_session)
+        updateFromSettings();
 }
 
 void PACSNetworkModule::announce(const QString& title, const QString& text, const QString& icon, const QString& details)
@@ -353,13 +357,20 @@ void PACSNetworkModule::updateFromSettings()
 {
     FunctionTrace trace("void __cdecl PACSNetworkModule::updateFromSettings(void)");
     if (m_session) {
-        krv::netLog("Error: settings update refused: another PACS operation is running");
+        // Refusing would leave the module on the old server until the
+        // program starts again, as the page that saved them signals once.
+        krv::netLog("Settings update waits for the running PACS operation");
+        m_settingsUpdatePending = true;
         return;
     }
+    m_settingsUpdatePending = false;
     const bool wasRunning = m_storageThread.isRunning();
     if (wasRunning)
         stopSCPInternal();
     m_storageServer->updateSettings();
+    // An association left open by the last operation would carry the next
+    // one to the old server.
+    runClientNow(&krv::DcmQueryRetrieve::disconnect);
     m_client->updateSettings();
     emit pacsSetupChanged();
     if (wasRunning)

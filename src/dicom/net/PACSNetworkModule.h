@@ -143,6 +143,8 @@ private:
         SessionDone done;
     };
     std::unique_ptr<Session> m_session;
+    // Settings saved while a session ran; taken over once no session runs.
+    bool m_settingsUpdatePending = false;
     // Turned false first thing in the destructor: a receiver of a notice
     // may delete the module (its box handles events).
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

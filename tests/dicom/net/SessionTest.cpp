@@ -83,6 +83,38 @@ TEST_F(PacsSessions, ALongFindLeavesTheGuiThreadHandlingEventsAndRefusesASecondO
     EXPECT_EQ(again.size(), 26u);
 }
 
+// Settings saved while an operation runs (a settings window's OK during its
+// echo test) are taken over when it ends: the next query goes to the new
+// archive, not to the old one until the program starts again.
+TEST_F(PacsSessions, SettingsSavedDuringAnOperationTakeEffectWhenItEnds)
+{
+    FloodingFindArchive slow(true, "STUDY", 40, 25);
+    FloodingFindArchive other(true, "STUDY", 0, 3);
+    ASSERT_TRUE(slow.start());
+    ASSERT_TRUE(other.start());
+    configure("FLOOD", slow.port, {{"pacs/informationModel", 1}});
+    PACSNetworkModule& m = make();
+    int setups = 0;
+    QObject::connect(&m, &PACSNetworkModule::pacsSetupChanged, [&] { ++setups; });
+    DcmDataset query = anyStudyQuery();
+    krv::FindResponses responses;
+    bool ended = false;
+    ASSERT_TRUE(m.startSession(
+        nullptr, "find", [&](krv::PacsSession& s) { s.find(&query, responses); }, [&] { ended = true; }));
+    QTimer::singleShot(100, [&] {
+        configure("FLOOD", other.port, {{"pacs/informationModel", 1}});
+        m.updateFromSettings();
+    });
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&] { return ended; }));
+    EXPECT_EQ(responses.size(), 26u) << "the running find kept its archive";
+    vorl::test::handleEventsFor(200ms);
+    EXPECT_EQ(setups, 1);
+
+    krv::FindResponses again;
+    EXPECT_TRUE(findNow(m, &query, again).good());
+    EXPECT_EQ(again.size(), 4u) << "3 matches and the final answer of the archive saved last";
+}
+
 // The scanner or the module deleted by an event while the scanner's search
 // runs: the destructor cancels the run and joins its thread without
 // handling events, its end never arrives, and nothing freed is touched

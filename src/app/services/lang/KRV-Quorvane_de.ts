@@ -1289,6 +1289,14 @@
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The settings could not be written to &quot;%1&quot;. They apply until the program ends; at its next start it has the previous settings.</source>
+        <translation>Die Einstellungen konnten nicht in &quot;%1&quot; geschrieben werden. Sie gelten, bis das Programm endet; beim nächsten Start hat es die vorherigen Einstellungen.</translation>
+    </message>
 </context>
 <context>
     <name>PACSSettingsForm</name>
@@ -1421,6 +1429,58 @@
     <message>
         <source>Received files are saved automatically only into a destination directory. None was chosen, so they are not saved.</source>
         <translation>Empfangene Dateien werden nur in ein Zielverzeichnis automatisch gespeichert. Es wurde keines gewählt, daher werden sie nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Use Secure Connection</source>
+        <translation>Sichere Verbindung verwenden</translation>
+    </message>
+    <message>
+        <source>Browse ...</source>
+        <translation>Durchsuchen ...</translation>
+    </message>
+    <message>
+        <source>Patient</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>Study</source>
+        <translation>Studie</translation>
+    </message>
+    <message>
+        <source>Select Private Key</source>
+        <translation>Privaten Schlüssel wählen</translation>
+    </message>
+    <message>
+        <source>Select Own Certificate</source>
+        <translation>Eigenes Zertifikat wählen</translation>
+    </message>
+    <message>
+        <source>An error occurred with the network.</source>
+        <translation>Im Netzwerk ist ein Fehler aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Network Error</source>
+        <translation>Netzwerkfehler</translation>
+    </message>
+    <message>
+        <source>There is no available network interface.</source>
+        <translation>Es ist keine Netzwerkschnittstelle verfügbar.</translation>
+    </message>
+    <message>
+        <source>No server host is given.</source>
+        <translation>Es ist kein Server-Host angegeben.</translation>
+    </message>
+    <message>
+        <source>The time limit for establishing the network connection has been exceeded.</source>
+        <translation>Die Zeitgrenze für den Aufbau der Netzwerkverbindung wurde überschritten.</translation>
+    </message>
+    <message>
+        <source>Testing DICOM Association ...</source>
+        <translation>DICOM-Assoziation wird getestet ...</translation>
     </message>
 </context>
 <context>

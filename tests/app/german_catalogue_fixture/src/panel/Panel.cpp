@@ -4,6 +4,7 @@
 
 namespace {
 QString panelTr(const char* text) { return QCoreApplication::translate("PanelForm", text); }
+QString countTr(const char* text, int n = -1) { return QCoreApplication::translate("Counts", text, nullptr, n); }
 #define HINT(text) {QT_TRANSLATE_NOOP("Hints", text)}
 const char* hints[] = {HINT("Zoom: %1"), HINT("Pan: %1")};
 }  // namespace
@@ -24,6 +25,7 @@ void Panel::other()
     setStatusTip(panelTr("Long "
                          "status"));
     setAccessibleName(QCoreApplication::translate("Explicit", "Named"));
+    setAccessibleDescription(countTr("%n files", 3));
 }
 
 }  // namespace krv
