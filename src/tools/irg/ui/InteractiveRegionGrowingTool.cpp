@@ -349,6 +349,10 @@ void InteractiveRegionGrowingTool::applyDisplayedWave(bool reportRelative)
         updateComponentPreview();
     }
     updateTransferfunction();
+    // Before a run no wave has parameters of its own: the range the user
+    // chose stays, instead of the empty one a lookup would make up.
+    if (!controller->getWaveMask())
+        return;
     const IRGAH::Homogeneity h = controller->getThreshold(std::uint16_t(d));
     emit thresholdChanged(h.lower, h.upper);
 }

@@ -247,6 +247,22 @@ TEST(InteractiveRegionGrowingTool, HistoryStepsBeforeAndAfterARun)
     ASSERT_NE(r.tool.previewFunction(), nullptr);
 }
 
+TEST(InteractiveRegionGrowingTool, HistoryButtonsBeforeARunKeepTheChosenRange)
+{
+    auto input = walls();
+    Rig r(input.get());
+    QSignalSpy thresholds(&r.tool, &Tool::thresholdChanged);
+    for (int b = 0; b < 6; ++b)
+        r.panel->historyButton(b)->click();
+    r.panel->slider()->setValue(40);
+    EXPECT_EQ(thresholds.count(), 0);
+    // After a reset there are no waves either.
+    r.tool.reset();
+    thresholds.clear();
+    r.panel->historyButton(2)->click();
+    EXPECT_EQ(thresholds.count(), 0);
+}
+
 TEST(InteractiveRegionGrowingTool, ValueDistanceModeGrowsWithItsSpinBox)
 {
     // A ramp along x: steps of 2 between neighbours in x, 0 in y and z.
