@@ -52,9 +52,11 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVec
             v->reset(false);
     m_viewStateControl->initInitialViewState(true);
     if (m_treeWrapper) {
-        // Built again from the changed record: the modification may have
-        // renamed or moved any structure.
-        m_treeWrapper->setCaseRecordModule(m_caseRecordModule);
+        // The trees were filled from the changed record with the window;
+        // filling them again would show every structure twice. What the
+        // modification cut away leaves the counts shown and stored.
+        for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mask))
+            m_treeWrapper->computeStructuresOriginalDatasize(structure);
         m_treeWrapper->updateAnatomicalStructureTree();
     }
     // The masks changed under their overlays: shown again from their data.

@@ -14,7 +14,11 @@
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"
+#include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetItem.h"
+#include "trees/TreeWidgetModel.h"
+#include "app/services/TreeItemAttributes.h"
+#include "dataset/TImageDataset.h"
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
@@ -219,6 +223,81 @@ TEST_F(EditingFixture, CaseModificationRemovesExactlyTheEmptiedStructures)
     EXPECT_TRUE(window.mainWindowControlsEnabled());
     EXPECT_TRUE(window.toolsEnabled());
     EXPECT_TRUE(window.project()->isModified()) << "the change is there to save";
+}
+
+namespace {
+
+// Every row of a tree, depth first, by the structure or group it shows.
+QList<const void*> treeRows(const TreeWidgetModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QList<const void*> rows;
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        const TreeWidgetItem* item = model->itemOf(index);
+        rows << (item && item->structure() ? static_cast<const void*>(item->structure()) : item);
+        rows << treeRows(model, index);
+    }
+    return rows;
+}
+
+// Leaves a single voxel in one mask, as a crop through it does.
+class TrimmingModifier : public CaseModifier {
+public:
+    explicit TrimmingModifier(int id) : id(id) {}
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode*, KRV_ResourceManager* resources) override
+    {
+        auto* mask = dynamic_cast<KRV_ResourceMask*>(resources->getResource(id).get());
+        if (!mask || !mask->dataset())
+            return;
+        auto trimmed = vorl::makeDataset<vorl::TImageDataset<bool, 3>>();
+        trimmed->setDimensions(mask->dataset()->dimensions());
+        trimmed->worldEmbedding = mask->dataset()->worldEmbedding;
+        trimmed->blocks.front().voxels[0] = true;
+        mask->setDataset(trimmed.get());
+    }
+    int id;
+};
+
+}  // namespace
+
+// The count of a mask the modification cut is counted anew, in the list and
+// in the project.
+TEST_F(EditingFixture, CaseModificationCountsTheCutMasksAnew)
+{
+    auto* item = static_cast<TreeWidgetItem*>(row("c 1").internalPointer());
+    kernel::CRSegmentedStructure* structure = item->structure();
+    const int id = int(kernel::getDbId(structure->getMask())->getValue());
+    trees->waitForSizeCounts();
+    ASSERT_EQ(kernel::getOriginalStructureSize(structure)->getValue(), 27.0);
+    QSignalSpy modified(window.tools(), &MainWindowTools::caseModified);
+    window.tools()->runCaseModifier(std::make_shared<TrimmingModifier>(id), "Trimming Data ...");
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    trees->waitForSizeCounts();
+    const QModelIndex trimmed = row("c 1");
+    ASSERT_TRUE(trimmed.isValid());
+    structure = static_cast<TreeWidgetItem*>(trimmed.internalPointer())->structure();
+    EXPECT_EQ(kernel::getOriginalStructureSize(structure)->getValue(), 1.0);
+    const TreeWidgetAttribute* size = TreeWidgetItem::findAttribute(trees->attributeSet(), TW_ATT_SIZE);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(static_cast<TreeWidgetItem*>(trimmed.internalPointer())->valueAt(size->column()).toDouble(), 1.0);
+}
+
+// A flip or crop of the whole case leaves the lists as they were: each
+// structure in one row, not once for every time the trees were filled.
+TEST_F(EditingFixture, CaseModificationShowsEachStructureInOneRow)
+{
+    const TreeWidgetModel* masks = trees->modelForCategory(TreeWidgetItem::Mask);
+    ASSERT_TRUE(masks);
+    const int before = treeRows(masks).size();
+    ASSERT_EQ(before, 4) << "the group and its three masks";
+    QSignalSpy modified(window.tools(), &MainWindowTools::caseModified);
+    window.tools()->runCaseModifier(std::make_shared<EmptyingModifier>(QList<int>{}), "Flipping Data ...");
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    masks = trees->modelForCategory(TreeWidgetItem::Mask);
+    ASSERT_TRUE(masks);
+    EXPECT_EQ(treeRows(masks).size(), before);
+    EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask), QStringList({"c 1", "a 1", "b 1"}));
 }
 
 }  // namespace structurefiles
