@@ -356,7 +356,7 @@ void StructureAnalysisTool::displayPropertyData(bool dontCheckFinished)
                         emit actorWithIdRemoved(DiameterLine);
                     diameterEndPoints = reals(values, 3);
                     // "n/a" (no diameter) takes no unit.
-                    const bool measured = std::isfinite(values.value(i).toDouble());
+                    const bool measured = std::isfinite(valueAt(values, i));
                     setFieldText(mask ? "valueMaskDiameterFullVoxels" : "valueMeshDiameter",
                                  measured ? text + QStringLiteral(" mm") : text);
                 }
