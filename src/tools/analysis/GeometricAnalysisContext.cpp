@@ -199,7 +199,9 @@ std::int64_t GeometricAnalysisContext::voxelCount() const
 std::vector<double> GeometricAnalysisContext::principalDiameters(bool useCentres, const std::atomic<bool>* cancelFlag)
 {
     geometry::PointOctree* root = useCentres ? centerOctree.get() : cornerOctree.get();
-    if (!root)
+    // A mask without a set voxel has no diameter (not one of 0 mm between
+    // two stand-ins at the origin).
+    if (!root || (root->isLeaf() && root->primitives.empty()))
         return {inf, inf, inf};
     const analysis::PrincipalDiameters d = analysis::computePrincipalDiameters(root, cancelFlag);
     return std::vector<double>(d.begin(), d.end());

@@ -313,6 +313,199 @@ DeepestVoxel deepestInBox(const CommonGrid& grid, const std::uint8_t* boundaryOf
     return result;
 }
 
+// The same search for voxels of unequal sides: squared distances in world
+// units, each axis weighed by its spacing squared, so that the deepest voxel
+// and its nearest boundary voxel are those of the world, not of voxel steps
+// (a voxel thin along one axis is close to a boundary along it).
+class WeightedBoxTransform {
+public:
+    static constexpr double none = std::numeric_limits<double>::infinity();
+
+    WeightedBoxTransform(const std::size_t n[3], const double w[3], unsigned threads, const std::atomic<bool>* cancel)
+        : threads(threads), cancel(cancel)
+    {
+        for (int a = 0; a < 3; ++a) {
+            this->n[a] = n[a];
+            this->w[a] = w[a];
+        }
+        values.assign(n[0] * n[1] * n[2], none);
+    }
+
+    std::vector<double> values;
+
+    // False when cancelled.
+    bool run()
+    {
+        const std::size_t step[3] = {1, n[0], n[0] * n[1]};
+        for (int a = 0; a < 3; ++a) {
+            const int b = (a + 1) % 3, c = (a + 2) % 3;
+            const std::size_t count = n[b] * n[c];
+            const std::size_t pieces = (count + 255) / 256;
+            std::atomic<bool> stopped{false};
+            vorl::parallelPieces(pieces, threads, [&](std::size_t k) {
+                if (stopped.load(std::memory_order_relaxed) || raised(cancel)) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                std::vector<double> f, z;
+                std::vector<std::size_t> v;
+                const std::size_t end = std::min(count, (k + 1) * 256);
+                for (std::size_t i = k * 256; i < end; ++i) {
+                    const std::size_t start = (i % n[b]) * step[b] + (i / n[b]) * step[c];
+                    envelope(values.data() + start, n[a], step[a], w[a], f, v, z);
+                }
+            });
+            if (stopped.load() || raised(cancel))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // Lower envelope of the parabolas f(q) + weight * (p - q)^2 over one
+    // line of `count` values `step` apart; "none" takes no part.
+    static void envelope(double* line, std::size_t count, std::size_t step, double weight, std::vector<double>& f,
+                         std::vector<std::size_t>& v, std::vector<double>& z)
+    {
+        f.resize(count);
+        v.resize(count);
+        z.resize(count + 1);
+        std::size_t k = 0;
+        bool any = false;
+        for (std::size_t q = 0; q < count; ++q) {
+            f[q] = line[q * step];
+            if (f[q] == none)
+                continue;
+            const double fq = f[q] + weight * double(q) * double(q);
+            if (!any) {
+                any = true;
+                k = 0;
+                v[0] = q;
+                z[0] = -none;
+                z[1] = none;
+                continue;
+            }
+            double s;
+            for (;;) {
+                const std::size_t p = v[k];
+                s = (fq - (f[p] + weight * double(p) * double(p))) / (2.0 * weight * (double(q) - double(p)));
+                if (s <= z[k] && k > 0)
+                    --k;
+                else
+                    break;
+            }
+            if (s <= z[k]) {
+                v[0] = q;
+                z[0] = -none;
+                z[1] = none;
+                continue;
+            }
+            ++k;
+            v[k] = q;
+            z[k] = s;
+            z[k + 1] = none;
+        }
+        if (!any)
+            return;
+        k = 0;
+        for (std::size_t q = 0; q < count; ++q) {
+            while (z[k + 1] < double(q))
+                ++k;
+            const double d = double(q) - double(v[k]);
+            line[q * step] = f[v[k]] + weight * d * d;
+        }
+    }
+
+    std::size_t n[3];
+    double w[3];
+    unsigned threads;
+    const std::atomic<bool>* cancel;
+};
+
+DeepestVoxel deepestInBoxWeighted(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
+                                  const std::size_t hi[3], const double w[3], unsigned threads,
+                                  const std::atomic<bool>* cancel)
+{
+    DeepestVoxel result;
+    const std::size_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+    const std::size_t G0 = grid.dims[0], G1 = grid.dims[1];
+    const std::uint8_t* I = grid.input.data();
+    const std::uint8_t* T = grid.target.data();
+    WeightedBoxTransform transform(n, w, threads, cancel);
+    bool anySeed = false;
+    for (std::size_t z = 0; z < n[2]; ++z)
+        for (std::size_t y = 0; y < n[1]; ++y)
+            for (std::size_t x = 0; x < n[0]; ++x) {
+                const std::size_t gx = x + lo[0], gy = y + lo[1], gz = z + lo[2];
+                const std::size_t i = (gz * G1 + gy) * G0 + gx;
+                if (I[i] && T[i] && isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz)) {
+                    transform.values[(z * n[1] + y) * n[0] + x] = 0.0;
+                    anySeed = true;
+                }
+            }
+    if (raised(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    if (!anySeed)
+        return result;
+    if (!transform.run()) {
+        result.cancelled = true;
+        return result;
+    }
+    double best = -1.0;
+    std::size_t deepest[3] = {0, 0, 0};
+    for (std::size_t z = 0; z < n[2]; ++z)
+        for (std::size_t y = 0; y < n[1]; ++y)
+            for (std::size_t x = 0; x < n[0]; ++x) {
+                const std::size_t i = ((z + lo[2]) * G1 + y + lo[1]) * G0 + x + lo[0];
+                if (!I[i] || !T[i])
+                    continue;
+                const double d = transform.values[(z * n[1] + y) * n[0] + x];
+                if (d > best) {
+                    best = d;
+                    deepest[0] = x + lo[0];
+                    deepest[1] = y + lo[1];
+                    deepest[2] = z + lo[2];
+                }
+            }
+    // Its nearest boundary voxel in the world, smallest (x, y, z) among the
+    // equally near.
+    double nearest = std::numeric_limits<double>::infinity();
+    std::size_t boundary[3] = {0, 0, 0};
+    for (std::size_t gx = lo[0]; gx <= hi[0]; ++gx)
+        for (std::size_t gy = lo[1]; gy <= hi[1]; ++gy)
+            for (std::size_t gz = lo[2]; gz <= hi[2]; ++gz) {
+                const std::size_t i = (gz * G1 + gy) * G0 + gx;
+                if (!I[i] || !T[i] || !isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz))
+                    continue;
+                const double dx = double(gx) - double(deepest[0]);
+                const double dy = double(gy) - double(deepest[1]);
+                const double dz = double(gz) - double(deepest[2]);
+                const double d = w[0] * dx * dx + w[1] * dy * dy + w[2] * dz * dz;
+                if (d < nearest) {
+                    nearest = d;
+                    boundary[0] = gx;
+                    boundary[1] = gy;
+                    boundary[2] = gz;
+                }
+            }
+    if (raised(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    // In voxel steps, as the isotropic search reports it.
+    long long steps = 0;
+    for (int a = 0; a < 3; ++a) {
+        const long long d = (long long)boundary[a] - (long long)deepest[a];
+        steps += d * d;
+    }
+    result.squaredDistance = steps;
+    result.deepest = (deepest[2] * G1 + deepest[1]) * G0 + deepest[0];
+    result.boundary = (boundary[2] * G1 + boundary[1]) * G0 + boundary[0];
+    return result;
+}
+
 vorl::WorldCoordinates worldOf(const CommonGrid& grid, std::size_t i)
 {
     const std::size_t x = i % grid.dims[0];
@@ -414,6 +607,11 @@ DeepestVoxel deepestOverlapVoxel(const CommonGrid& grid, bool fromTarget, const 
     if (!any)
         return result;
     const std::uint8_t* boundaryOf = fromTarget ? grid.target.data() : grid.input.data();
+    const vorl::WorldCoordinates& s = grid.embedding.getVoxelSpacing();
+    const double w[3] = {s[0] * s[0], s[1] * s[1], s[2] * s[2]};
+    if (!(w[0] == w[1] && w[1] == w[2]) && w[0] > 0.0 && w[1] > 0.0 && w[2] > 0.0) {
+        return deepestInBoxWeighted(grid, boundaryOf, lo, hi, w, threadCount(threads), cancel);
+    }
     double diagonal = 0.0;
     for (int a = 0; a < 3; ++a)
         diagonal += double(hi[a] - lo[a]) * double(hi[a] - lo[a]);

@@ -144,15 +144,19 @@ TEST(GeometricAnalysisContext, MaskMeasures)
         double spacing[3];
         double count, volume, surface;
         std::vector<double> centreExtent, barycentreSpacing;
+        double diameter;  // over the full voxels' corners
     };
     const Case cases[] = {
-        {"one voxel 1x2x3", 1, 1, 1, {0}, {1, 2, 3}, 1, 6, 22, {0, 0, 0, 1, 2, 3}, {0, 0, 0, 1, 2, 3}},
+        {"one voxel 1x2x3", 1, 1, 1, {0}, {1, 2, 3}, 1, 6, 22, {0, 0, 0, 1, 2, 3}, {0, 0, 0, 1, 2, 3}, std::sqrt(14.0)},
         // The barycentre keeps the fractional mean index, not the whole voxel below it.
-        {"two along x", 4, 1, 1, {1, 2}, {1, 1, 1}, 2, 2, 10, {1.5, 0, 0, 2, 1, 1}, {1.5, 0, 0, 1, 1, 1}},
-        {"ends of a row", 4, 1, 1, {0, 3}, {1, 1, 1}, 2, 2, 12, {1.5, 0, 0, 4, 1, 1}, {1.5, 0, 0, 1, 1, 1}},
-        {"three along y", 1, 4, 1, {0, 1, 3}, {1, 1, 1}, 3, 3, 16, {0, 1.5, 0, 1, 4, 1}, {0, 4.0 / 3, 0, 1, 1, 1}},
-        // Nothing set: no barycentre (not a number), unlike a grid without voxels.
-        {"empty", 3, 3, 3, {}, {1, 1, 1}, 0, 0, 0, {inf, inf, inf, 0, 0, 0}, {nan, nan, nan, 1, 1, 1}},
+        {"two along x", 4, 1, 1, {1, 2}, {1, 1, 1}, 2, 2, 10, {1.5, 0, 0, 2, 1, 1}, {1.5, 0, 0, 1, 1, 1}, std::sqrt(6.0)},
+        {"ends of a row", 4, 1, 1, {0, 3}, {1, 1, 1}, 2, 2, 12, {1.5, 0, 0, 4, 1, 1}, {1.5, 0, 0, 1, 1, 1},
+         std::sqrt(18.0)},
+        {"three along y", 1, 4, 1, {0, 1, 3}, {1, 1, 1}, 3, 3, 16, {0, 1.5, 0, 1, 4, 1}, {0, 4.0 / 3, 0, 1, 1, 1},
+         std::sqrt(18.0)},
+        // Nothing set: no barycentre (not a number), unlike a grid without
+        // voxels, and no diameter ("n/a", not 0 mm).
+        {"empty", 3, 3, 3, {}, {1, 1, 1}, 0, 0, 0, {inf, inf, inf, 0, 0, 0}, {nan, nan, nan, 1, 1, 1}, inf},
     };
     for (const Case& c : cases) {
         auto* m = vorl::test::volume<std::uint8_t>(c.nx, c.ny, c.nz);
@@ -174,6 +178,11 @@ TEST(GeometricAnalysisContext, MaskMeasures)
             else
                 EXPECT_DOUBLE_EQ(barycentre[i], c.barycentreSpacing[i]) << c.name << " " << i;
         }
+        const double diameter = StructureAnalysisKernels::fullVoxelDiameters(context)[0];
+        if (std::isinf(c.diameter))
+            EXPECT_TRUE(std::isinf(diameter)) << c.name << " " << diameter;
+        else
+            EXPECT_NEAR(diameter, c.diameter, 1e-12) << c.name;
     }
 }
 

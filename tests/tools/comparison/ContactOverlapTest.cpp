@@ -47,10 +47,14 @@ struct Expected {
 // The analysis as its definition states it, voxel by voxel: the depth search
 // visits every grid voxel for every overlap voxel (x outermost, z innermost),
 // keeping the first strictly nearer boundary voxel; the deepest voxel is the
-// first strictly farther in storage order.
+// first strictly farther in storage order. Nearer and farther in the world:
+// on voxels of unequal sides each axis weighs by its spacing squared.
 VORL_TSAN_UNCHECKED Expected exhaustive(const CommonGrid& g)
 {
     Expected e;
+    const vorl::WorldCoordinates& s = g.embedding.getVoxelSpacing();
+    const bool cubic = s[0] == s[1] && s[1] == s[2];
+    const double w[3] = {cubic ? 1.0 : s[0] * s[0], cubic ? 1.0 : s[1] * s[1], cubic ? 1.0 : s[2] * s[2]};
     const std::size_t X = g.dims[0], Y = g.dims[1], Z = g.dims[2];
     auto at = [&](std::size_t x, std::size_t y, std::size_t z) { return (z * Y + y) * X + x; };
     const std::uint8_t* I = g.input.data();
@@ -73,7 +77,7 @@ VORL_TSAN_UNCHECKED Expected exhaustive(const CommonGrid& g)
                 }
             }
     };
-    std::vector<long long> bestT(X * Y * Z, INT_MIN), bestI(X * Y * Z, INT_MIN);
+    std::vector<double> bestT(X * Y * Z, INT_MIN), bestI(X * Y * Z, INT_MIN);
     std::vector<std::size_t> idxT(X * Y * Z, 0), idxI(X * Y * Z, 0);
     for (std::size_t z = 0; z < Z; ++z)
         for (std::size_t y = 0; y < Y; ++y)
@@ -91,7 +95,7 @@ VORL_TSAN_UNCHECKED Expected exhaustive(const CommonGrid& g)
                 if (!(a && b))
                     continue;
                 ++e.overlap;
-                long long dT = INT_MAX, dI = INT_MAX;
+                double dT = INT_MAX, dI = INT_MAX;
                 std::size_t iT = 0, iI = 0;
                 for (std::size_t k = 0; k < X; ++k)
                     for (std::size_t l = 0; l < Y; ++l)
@@ -99,7 +103,9 @@ VORL_TSAN_UNCHECKED Expected exhaustive(const CommonGrid& g)
                             const std::size_t q = at(k, l, m);
                             if (!I[q] || !T[q])
                                 continue;
-                            const long long d = (long long)((x - k) * (x - k) + (y - l) * (y - l) + (z - m) * (z - m));
+                            const double dx = double(x) - double(k), dy = double(y) - double(l),
+                                         dz = double(z) - double(m);
+                            const double d = w[0] * dx * dx + w[1] * dy * dy + w[2] * dz * dz;
                             if (isBoundaryVoxel(T, g.dims, k, l, m) && d < dT)
                                 dT = d, iT = q;
                             if (isBoundaryVoxel(I, g.dims, k, l, m) && d < dI)
@@ -111,9 +117,9 @@ VORL_TSAN_UNCHECKED Expected exhaustive(const CommonGrid& g)
                 idxI[i] = iI;
             }
     for (int side = 0; side < 2; ++side) {
-        const std::vector<long long>& best = side == 0 ? bestT : bestI;
+        const std::vector<double>& best = side == 0 ? bestT : bestI;
         const std::vector<std::size_t>& idx = side == 0 ? idxT : idxI;
-        long long m = INT_MIN;
+        double m = INT_MIN;
         for (std::size_t i = 0; i < best.size(); ++i)
             if (best[i] > m) {
                 m = best[i];
@@ -223,6 +229,21 @@ TEST(ContactOverlap, EveryFieldEqualsTheExhaustiveDefinitionOnSmallGrids)
         SCOPED_TRACE(c.name);
         compareWithDefinition(*c.input, *c.target);
     }
+}
+
+// A slab thin along z (spacing 0.2 mm there, 1 mm across): the overlap's
+// deepest voxel lies 0.8 mm from the boundary, the nearest boundary across
+// the slab, not 4 voxel steps (4 mm) away along x.
+TEST(ContactOverlap, TheCuttingDepthOfThinVoxelsIsTheWorldDepth)
+{
+    auto a = mask(9, 9, 9, 0, 0, 0, 1.0, 1.0, 0.2);
+    for (std::uint8_t& v : a->blocks.front().voxels)
+        v = 1;
+    ContactOverlapResult r;
+    ASSERT_EQ(computeContactOverlap(a.get(), a.get(), r, nullptr, {}), ContactOverlapStatus::Complete);
+    EXPECT_NEAR(r.depthInInput, 0.8, 1e-12);
+    EXPECT_NEAR(r.depthInTarget, 0.8, 1e-12);
+    EXPECT_NEAR(distance(r.deepestPointInInput, r.boundaryPointInInput), 0.8, 1e-12);
 }
 
 TEST(ContactOverlap, IdenticalAndTouchingMasksAsTheirDefinitionSays)

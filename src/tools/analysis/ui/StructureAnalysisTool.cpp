@@ -355,8 +355,10 @@ void StructureAnalysisTool::displayPropertyData(bool dontCheckFinished)
                     if (!mask)
                         emit actorWithIdRemoved(DiameterLine);
                     diameterEndPoints = reals(values, 3);
+                    // "n/a" (no diameter) takes no unit.
+                    const bool measured = std::isfinite(valueAt(values, i));
                     setFieldText(mask ? "valueMaskDiameterFullVoxels" : "valueMeshDiameter",
-                                 text + QStringLiteral(" mm"));
+                                 measured ? text + QStringLiteral(" mm") : text);
                 }
             }
         } else if (!ready) {

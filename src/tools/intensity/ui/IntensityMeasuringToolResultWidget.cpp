@@ -111,6 +111,13 @@ void IntensityMeasuringToolResultWidget::setData(const IntensityMeasuringToolRes
         clearData(data.empty);
         return;
     }
+    // A segment without one set voxel keeps the extremes' start values
+    // (+inf above -inf) and undefined moments: nothing to show but that it
+    // is empty.
+    if (!(data.minimum <= data.maximum)) {
+        clearData(true);
+        return;
+    }
     const double values[6] = {data.minimum, data.maximum,           data.mean,
                               data.median,  data.standardDeviation, data.variance};
     for (int r = 0; r < 6; ++r) {

@@ -454,6 +454,7 @@ TEST_F(StructureAnalysis, InputsThatCannotBeMeasured)
     EXPECT_EQ(text(*t, "valueMaskVoxels"), "0");
     EXPECT_EQ(text(*t, "valueMaskBbCenterX"), "n/a");
     EXPECT_EQ(text(*t, "valueMaskBarycenterX"), "n/a");
+    EXPECT_EQ(text(*t, "valueMaskDiameterFullVoxels"), "n/a");
     EXPECT_EQ(t->volumeAnnotationText(), "< 1 mm³");
     t->setDisplayMask(7);
     EXPECT_TRUE(t->results().isEmpty());

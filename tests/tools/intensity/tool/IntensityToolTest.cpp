@@ -45,9 +45,9 @@ struct IntensityTool : ::testing::Test {
     std::unique_ptr<IntensityMeasuringTool> tool;
     std::unique_ptr<IntensityMeasuringToolWidget> widget;
 
-    // An n^3 ramp (value = x) and a mask of its voxels with x < n / 2, or a
-    // mask without storage.
-    void open(int n, bool withStructure, bool emptyMask = false)
+    // An n^3 ramp (value = x) and a mask of its voxels with x < n / 2, a
+    // mask without storage, or one whose voxels are all unset.
+    void open(int n, bool withStructure, bool emptyMask = false, bool noneSet = false)
     {
         app();
         auto* d = vorl::test::volume<short>(std::size_t(n), std::size_t(n), std::size_t(n));
@@ -63,7 +63,7 @@ struct IntensityTool : ::testing::Test {
                                 : vorl::test::volume<unsigned char>(std::size_t(n), std::size_t(n), std::size_t(n));
             if (!emptyMask)
                 for (std::size_t i = 0; i < m->blocks[0].voxels.size(); ++i)
-                    m->blocks[0].voxels[i] = (i % std::size_t(n)) < std::size_t(n / 2);
+                    m->blocks[0].voxels[i] = !noneSet && (i % std::size_t(n)) < std::size_t(n / 2);
             auto* resource = new KRV_ResourceMask("/d/mask.mhd", m);
             m->UnRegister();
             manager.addResource(resource);
@@ -130,6 +130,21 @@ TEST_F(IntensityTool, MissingAndEmptySegmentation)
         EXPECT_TRUE(segment->valueLabel(r)->toolTip().isEmpty());
     }
     EXPECT_TRUE(segment->histogram()->isHidden());
+}
+
+// A mask whose voxels are all unset measures no value: the block says the
+// segmentation is empty instead of showing infinite extremes and "nan".
+TEST_F(IntensityTool, ASegmentationWithoutASetVoxelReadsAsEmpty)
+{
+    open(6, true, false, true);
+    ASSERT_TRUE(measure());
+    IntensityMeasuringToolResultWidget* segment = widget->segmentBlock();
+    EXPECT_FALSE(segment->isHidden());
+    EXPECT_FALSE(segment->warning()->isHidden());
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(segment->valueLabel(r)->text(), "n/a") << "row " << r;
+    EXPECT_TRUE(segment->histogram()->isHidden());
+    EXPECT_EQ(widget->datasetBlock()->valueLabel(1)->text(), "5.000");
 }
 
 // A second request while one runs ends the first without a result; closing
