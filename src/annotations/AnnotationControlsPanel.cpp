@@ -201,6 +201,7 @@ void AnnotationControlsPanel::createConnections()
     connect(m_wrapper, &AnnotationsTreeWrapper::actorDeleted, this, &AnnotationControlsPanel::onActorDeleted);
     connect(m_wrapper, &AnnotationsTreeWrapper::itemChanged, this, &AnnotationControlsPanel::renderUpdateNeeded);
     connect(m_wrapper, &AnnotationsTreeWrapper::itemRearranged, this, &AnnotationControlsPanel::caserecordModified);
+    connect(m_wrapper, &AnnotationsTreeWrapper::recordEdited, this, &AnnotationControlsPanel::caserecordModified);
     connect(m_head, &CategoryFrame::leftMBClicked, this, &AnnotationControlsPanel::expandedStateChanged);
     connect(m_toggle2D, &QToolButton::toggled, this, [this](bool on) { showAnnotationsInViews(1, on); });
     connect(m_toggle3D, &QToolButton::toggled, this, [this](bool on) { showAnnotationsInViews(2, on); });

@@ -28,9 +28,13 @@ void ViewportStateTransitionAnimation::updateCurrentTime(int msecs)
     } else {
         frame = msecs;
     }
+    if (last) {
+        // The stop applies the exact target as this tick's blend: one state
+        // per tick, so that a recorded video holds no frame twice.
+        stop();
+        return;
+    }
     const double t = interp.duration > 0 ? std::clamp(double(frame) / interp.duration, 0.0, 1.0) : 1.0;
-    if (last)
-        stop();  // applies the target first
     emit applyViewportState(ViewportState::interpolate(from, to, t));
 }
 

@@ -202,8 +202,8 @@ void KRVStandardTreeWrapper::refreshRow(KRVStandardTreeItem* item)
 void KRVStandardTreeWrapper::deleteItem(QTreeWidgetItem* item)
 {
     kernel::CRTreeElement* element = elementOf(item);
-    if (m_caseLayer && element)
-        m_caseLayer->removeTreeEntry(recordTree(), element);
+    if (m_caseLayer && element && m_caseLayer->removeTreeEntry(recordTree(), element).isEmpty())
+        emit recordEdited();
 }
 
 QTreeWidgetItem* KRVStandardTreeWrapper::createItem(QTreeWidgetItem* parent, const std::string& name)
@@ -277,18 +277,24 @@ void KRVStandardTreeWrapper::clearEntries(bool verify)
 {
     if (verify && !confirmClearEntries())
         return;
-    if (m_caseLayer)
-        m_caseLayer->clearTree(recordTree());
+    if (!m_caseLayer)
+        return;
+    m_caseLayer->clearTree(recordTree());
+    emit recordEdited();
 }
 
+// A group or entry made by the user is an edit of the project, even one
+// without anything drawn for it.
 void KRVStandardTreeWrapper::createNewGroup()
 {
-    createGroup(m_widget->currentItem(), std::string());
+    if (createGroup(m_widget->currentItem(), std::string()))
+        emit recordEdited();
 }
 
 void KRVStandardTreeWrapper::createNewItem()
 {
-    createItem(m_widget->currentItem(), std::string());
+    if (createItem(m_widget->currentItem(), std::string()))
+        emit recordEdited();
 }
 
 void KRVStandardTreeWrapper::deleteCurrentItem()

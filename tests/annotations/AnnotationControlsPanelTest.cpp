@@ -21,6 +21,11 @@
 #include "support/RecordStoreOf.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <vtkProp.h>
@@ -351,6 +356,48 @@ TEST(AnnotationsPanel, AppearancesRoundTripAndHideWhatTheMapLacks)
     p.panel.applyAnnotationAppearances({});
     for (const krv::AnnotationAppearance& hidden : p.panel.annotationAppearances())
         EXPECT_FALSE(hidden.visible);
+}
+
+// Edits of the tree that draw nothing still change the project: closing
+// it afterwards must offer to save them.
+TEST(AnnotationsPanel, GroupsMadeRenamedOrDeletedInTheTreeMarkTheCaseModified)
+{
+    Panel p;
+    addGroup(p.root, "g");
+    p.panel.setCaseRecord(&p.record);
+    p.panel.treeWrapper()->askQuestion = [](const QString&, const QString&) { return true; };
+    int modified = 0;
+    QObject::connect(&p.panel, &AnnotationControlsPanel::caserecordModified, [&] { ++modified; });
+    using A = AnnotationsTreeWidget;
+
+    // New Group asks for the name in a dialog, which the user accepts.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    p.panel.clearSelection();
+    p.panel.treeWidget()->action(A::NewGroup)->trigger();
+    ASSERT_EQ(p.panel.treeWidget()->topLevelItemCount(), 2);
+    EXPECT_GT(modified, 0) << "new group";
+    int before = modified;
+
+    p.panel.resize(300, 400);
+    p.panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.panel));
+    p.panel.treeWidget()->setCurrentItem(p.item(0));
+    p.panel.treeWidget()->action(A::Rename)->trigger();
+    auto* editor = p.panel.treeWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Findings"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(p.item(0)->text(1), "Findings");
+    EXPECT_GT(modified, before) << "renamed";
+    before = modified;
+
+    p.panel.treeWidget()->setCurrentItem(p.item(1));
+    p.panel.treeWrapper()->deleteCurrentItem();
+    ASSERT_EQ(p.panel.treeWidget()->topLevelItemCount(), 1);
+    EXPECT_GT(modified, before) << "empty group deleted";
 }
 
 }  // namespace

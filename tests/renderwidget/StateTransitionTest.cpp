@@ -79,8 +79,9 @@ TEST(ViewportStateTransition, SteppedTransitionAppliesOneBlendPerTick)
     EXPECT_EQ(frames.count(), 1);  // starting is the first tick
     for (int tick = 2; tick <= 10; ++tick)
         anim->setCurrentTime(tick);
-    // Ten blends, and the target once more when the tenth tick stops it.
-    EXPECT_EQ(frames.count(), 11);
+    // Ten blends, the tenth the exact target: a video recorded from the
+    // ticks holds no state twice.
+    EXPECT_EQ(frames.count(), 10);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(near(rig.widget->viewport(3)->viewportState().camPos, target.camPos));
 }

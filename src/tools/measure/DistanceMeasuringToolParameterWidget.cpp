@@ -70,8 +70,8 @@ DistanceMeasuringToolParameterWidget::DistanceMeasuringToolParameterWidget(Dista
     connect(pushButtonReset, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::resetDistanceMeasurement);
     connect(pushButtonNew, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::additionalMeasurement);
     connect(pushButtonSeries, &QPushButton::clicked, this, &DistanceMeasuringToolParameterWidget::continuityMeasurement);
-    connect(pushButtonCloseMeasurement, &QPushButton::clicked, measuring,
-            &DistanceMeasuringTool::closeDistanceMeasurement);
+    connect(pushButtonCloseMeasurement, &QPushButton::clicked, this,
+            &DistanceMeasuringToolParameterWidget::closeConnectedMeasurement);
     connect(measuring, &DistanceMeasuringTool::distanceChanged, this,
             &DistanceMeasuringToolParameterWidget::setCurrentDistance);
     // Apply follows completion itself, not only the length: whichever of
@@ -135,14 +135,29 @@ void DistanceMeasuringToolParameterWidget::showTotal()
     labelTotalResult->setText(totalLength == 0 ? lengthNotMeasured() : QString::number(totalLength, 'f', 3));
 }
 
-void DistanceMeasuringToolParameterWidget::increaseDistanceMeasurment(bool isContinuity)
+void DistanceMeasuringToolParameterWidget::addCurrentToTotal()
 {
-    if (hasCurrent)
+    // Only a complete measurement is kept by the tool; one still being drawn
+    // is dropped and must not count.
+    if (hasCurrent && measuring->getState() == DistanceMeasuringTool::Complete)
         totalLength += currentDistance;
     currentDistance = 0;
     showTotal();
     hasCurrent = false;
+}
+
+void DistanceMeasuringToolParameterWidget::increaseDistanceMeasurment(bool isContinuity)
+{
+    addCurrentToTotal();
     measuring->increaseDistanceMeasurment(isContinuity);
+}
+
+void DistanceMeasuringToolParameterWidget::closeConnectedMeasurement()
+{
+    // The tool keeps the current measurement before it closes the chain, so
+    // the total keeps it too.
+    addCurrentToTotal();
+    measuring->closeDistanceMeasurement();
 }
 
 void DistanceMeasuringToolParameterWidget::resetDistanceMeasurement()

@@ -28,6 +28,7 @@ public slots:
     void continuityMeasurement() { increaseDistanceMeasurment(true); }
     void increaseDistanceMeasurment(bool isContinuity);
     void increaseDistanceMeasurment() { increaseDistanceMeasurment(false); }
+    void closeConnectedMeasurement();
     void resetDistanceMeasurement();
 
 protected:
@@ -36,6 +37,7 @@ protected:
 private:
     void retranslate();
     void showTotal();
+    void addCurrentToTotal();
 
     DistanceMeasuringTool* measuring;
     QLabel* labelLengthCaption;

@@ -1,5 +1,7 @@
 #include "tools/measure/ManualAreaMeasurementToolViews.h"
 
+#include <QApplication>
+
 #include <QCoreApplication>
 
 #include <vtkCamera.h>
@@ -169,7 +171,12 @@ void ManualAreaMeasurementToolViewBase::scenePressEvent(krv::SceneMouseEvent* ev
             return;  // a complete figure ignores clicks away from it
     }
     if (areaTool->workingPlaneState() == 1 || proposeWorkingPlane(position)) {
+        const bool starting = !placing && (!currentFigure || currentFigure->numberOfPoints() == 0);
         emit mousePressed(position);
+        drawing = starting && placing && currentFigure &&
+                  currentFigure->areaType() != BaseAreaMeasurementActor::Polygon;
+        carried = false;
+        drawnFrom = event->pos();
         event->accept();
     }
 }
@@ -177,6 +184,18 @@ void ManualAreaMeasurementToolViewBase::scenePressEvent(krv::SceneMouseEvent* ev
 void ManualAreaMeasurementToolViewBase::sceneReleaseEvent(krv::SceneMouseEvent* event)
 {
     event->ignore();
+    const bool drawn = drawing && carried && placing && currentFigure && pickedIndex == -1;
+    drawing = carried = false;
+    if (drawn) {
+        // The figure was drawn with the button held: it ends here. A click
+        // (released where it was pressed) leaves it following the mouse.
+        double position[3];
+        if (measuring::pickMeasuringPoint(this, event, position)) {
+            emit mousePressed(position);
+            event->accept();
+        }
+        return;
+    }
     if (!currentFigure || pickedIndex == -1)
         return;
     double position[3];
@@ -195,6 +214,10 @@ void ManualAreaMeasurementToolViewBase::sceneReleaseEvent(krv::SceneMouseEvent* 
 void ManualAreaMeasurementToolViewBase::sceneMoveEvent(krv::SceneMouseEvent* event)
 {
     event->ignore();
+    // A hand that shakes a pixel or two while clicking has not dragged.
+    if (drawing && (event->buttons() & Qt::LeftButton) &&
+        (event->pos() - drawnFrom).manhattanLength() >= QApplication::startDragDistance())
+        carried = true;
     if (!placing && pickedIndex == -1)
         return;
     double position[3];

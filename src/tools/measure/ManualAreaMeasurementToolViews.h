@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include <array>
 
 #include <QList>
@@ -79,6 +81,11 @@ protected:
     bool placing = false;
     int pickedIndex = -1;
     std::array<double, 3> pickedOffset{{0, 0, 0}};
+    // A new ellipse or rectangle whose first point the press placed: carried
+    // with the button held, it ends where the button goes up.
+    bool drawing = false;
+    bool carried = false;
+    QPoint drawnFrom;
     int areaMode = ManualAreaMeasurementTool::Ellipse;
     ManualAreaMeasurementTool::MeasurementTextFlags textFlags = 3;
 };

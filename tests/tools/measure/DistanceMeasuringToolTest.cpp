@@ -294,4 +294,30 @@ TEST(DistanceMeasuringPanel, LabelsFollowTheMeasurementsAsTheUserSeesThem)
         EXPECT_EQ(s.button->shortcut().toString().toStdString(), s.keys);
 }
 
+TEST(DistanceMeasuringPanel, TheTotalIsTheSumOfTheKeptMeasurements)
+{
+    DistanceMeasuringTool tool;
+    DistanceMeasuringToolParameterWidget panel(&tool);
+    measure(tool, {{0, 0, 0}}, {{10, 0, 0}});
+    panel.seriesButton()->click();
+    const Point next{{10, 5, 0}};
+    ASSERT_TRUE(tool.placePoint(next.data(), -1));
+    // Closing keeps the 5 mm leg and adds the way back to the start.
+    panel.closeChainButton()->click();
+    ASSERT_EQ(records(tool).size(), 3);
+    EXPECT_EQ(panel.lengthLabel()->text(), "11.180 mm");
+    EXPECT_EQ(panel.totalLabel()->text(), "26.180 mm");
+
+    // A measurement dropped while its end still follows the mouse adds nothing.
+    panel.nextButton()->click();
+    EXPECT_EQ(panel.totalLabel()->text(), "26.180");
+    const Point a{{0, 20, 0}}, floating{{3, 20, 0}};
+    ASSERT_TRUE(tool.placePoint(a.data(), -1));
+    ASSERT_TRUE(tool.movePoint(floating.data(), false));
+    EXPECT_EQ(panel.totalLabel()->text(), "29.180 mm");
+    panel.nextButton()->click();
+    EXPECT_EQ(panel.totalLabel()->text(), "26.180");
+    EXPECT_EQ(records(tool).size(), 3);
+}
+
 }  // namespace

@@ -222,6 +222,64 @@ TEST_F(MeasuringViews, EllipseAreaWithHandlesAndTextInTheAxialView)
     axial.viewport->setToolView(nullptr);
 }
 
+// A rectangle or ellipse drawn as a person drags one: Shift and the left
+// button pressed, the mouse carried, the button released.
+TEST_F(MeasuringViews, AreaDrawnByAShiftDragEndsWhereTheButtonGoesUp)
+{
+    if (skipWithoutDisplay())
+        return;
+    ViewportHost axial(0, 300, 300);
+    vorl::ImageDatasetPtr data = phantom();
+    axial.show(data.get());
+    const double slice = edge / 2;
+    const QPoint a = toWidget(axial, 8, 12, slice);
+    struct Case {
+        ManualAreaMeasurementTool::AreaMode mode;
+        QPoint releasedAt;
+        bool complete;
+        const char* what;
+    };
+    const Case cases[] = {
+        {ManualAreaMeasurementTool::Rectangle, toWidget(axial, 32, 24, slice), true, "a dragged rectangle"},
+        {ManualAreaMeasurementTool::Ellipse, toWidget(axial, 32, 12, slice), true, "a dragged ellipse"},
+        // A click whose hand shook by a pixel still leaves the figure following the mouse.
+        {ManualAreaMeasurementTool::Rectangle, a + QPoint(1, 0), false, "a shaky click"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ManualAreaMeasurementTool tool;
+        tool.setAreaMode(c.mode);
+        tool.setInputDataset(data.get());
+        auto* view = static_cast<ManualAreaMeasurementToolViewBase*>(tool.createView(1));
+        axial.viewport->setToolView(view);
+        bool ready = false;
+        QObject::connect(&tool, &ManualAreaMeasurementTool::resultReady, [&](bool r) { ready = r; });
+        const auto held = [&](QEvent::Type type, QPoint at) {
+            QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
+                          Qt::ShiftModifier);
+            QCoreApplication::sendEvent(view, &e);
+        };
+        held(QEvent::MouseButtonPress, a);
+        for (int i = 1; i <= 10; ++i)
+            held(QEvent::MouseMove, a + (c.releasedAt - a) * i / 10);
+        held(QEvent::MouseButtonRelease, c.releasedAt);
+        ASSERT_TRUE(view->figure());
+        EXPECT_EQ(view->figureComplete(), c.complete);
+        EXPECT_EQ(view->isPlacing(), !c.complete);
+        EXPECT_EQ(ready, c.complete);  // "Apply"
+        if (c.complete) {
+            const double before = view->figure()->geometryParameters().area;
+            EXPECT_GT(before, 100);
+            // Going to the panel afterwards does not carry the figure along.
+            send(view, QEvent::MouseMove, toWidget(axial, 20, 36, slice), Qt::NoModifier);
+            EXPECT_DOUBLE_EQ(view->figure()->geometryParameters().area, before);
+        }
+        axial.viewport->setToolView(nullptr);
+    }
+}
+
 TEST_F(MeasuringViews, PolygonFinishedWithShiftControlInTheAxialView)
 {
     if (skipWithoutDisplay())
