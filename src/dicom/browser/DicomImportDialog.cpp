@@ -108,8 +108,12 @@ DicomImportDialog::DicomImportDialog(KRV_TaskManager* manager, QWidget* parent)
     connect(haltScanButton, &QPushButton::clicked, this, &DicomImportDialog::stopUpload);
     connect(upload, &krv::PacsUpload::controlsLocked, this, [this](bool locked) {
         importBlocked = locked;
-        openButton->setEnabled(!locked);
         tabLocal->setEnabled(!locked);
+        // Afterwards Open stands for the selection again.
+        if (locked)
+            openButton->setEnabled(false);
+        else
+            changeImportAvailability();
     });
     connect(upload, &krv::PacsUpload::pacsTabsEnabled, this, &DicomImportDialog::setPACSTabsEnabled);
     connect(upload, &krv::PacsUpload::progressShown, this, [this](bool shown) { shown ? showProgress() : hideProgress(); });

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 
 #include <ostream>
@@ -68,6 +70,55 @@ bool replaceFile(const QString& source, const QString& target)
     });
 }
 
+// The name each file of one series gets in its folder. Files of a series can
+// lie in several folders under the same name; a later one with other bytes
+// gets a numbered name, so that it neither replaces the first nor is taken
+// for a file that was there before. One with the same bytes (the same file
+// reached twice) keeps the name: its copy is there already. A file lying in
+// `folder` itself is its own copy and keeps its name.
+QStringList targetNames(const QStringList& files, const QString& folder)
+{
+    QSet<QString> used;
+    for (const QString& file : files)
+        used.insert(QFileInfo(file).fileName());
+    QHash<QString, QStringList> sourcesByName;
+    QStringList names;
+    names.reserve(files.size());
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        const QString name = info.fileName();
+        if (info.canonicalPath() == folder) {
+            names << name;
+            continue;
+        }
+        QStringList& earlier = sourcesByName[name];
+        if (earlier.isEmpty()) {
+            earlier << file;
+            names << name;
+            continue;
+        }
+        bool same = false;
+        for (const QString& other : earlier)
+            same = same || QFileInfo(other).absoluteFilePath() == info.absoluteFilePath() || sameContent(other, file);
+        earlier << file;
+        if (same) {
+            names << name;
+            continue;
+        }
+        const QString base = info.completeBaseName();
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        QString numbered;
+        for (int n = 2;; ++n) {
+            numbered = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(suffix);
+            if (!used.contains(numbered))
+                break;
+        }
+        used.insert(numbered);
+        names << numbered;
+    }
+    return names;
+}
+
 }  // namespace
 
 QString exportFolderName(const QString& seriesKey)
@@ -103,8 +154,10 @@ SeriesExportResult exportSeriesFolders(const QMap<QString, QStringList>& filesBy
             result.allCopied = false;
             continue;
         }
-        for (const QString& file : it.value()) {
-            const QString fileName = QFileInfo(file).fileName();
+        const QStringList names = targetNames(it.value(), folder);
+        for (int i = 0; i < it.value().size(); ++i) {
+            const QString& file = it.value().at(i);
+            const QString& fileName = names.at(i);
             if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")) {
                 result.allCopied = false;
                 continue;
@@ -149,8 +202,10 @@ QStringList differingExportTargets(const QMap<QString, QStringList>& filesBySeri
         const QString folder = QFileInfo(QDir(base).filePath(exportFolderName(it.key()))).canonicalFilePath();
         if (folder.isEmpty() || !isInside(folder, base))
             continue;
-        for (const QString& file : it.value()) {
-            const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+        const QStringList names = targetNames(it.value(), folder);
+        for (int i = 0; i < it.value().size(); ++i) {
+            const QString& file = it.value().at(i);
+            const QString target = QDir(folder).filePath(names.at(i));
             const QFileInfo existing(target);
             if (existing.isFile() && !existing.isSymLink() && QFileInfo(file).isFile() && !sameContent(file, target))
                 differing << target;

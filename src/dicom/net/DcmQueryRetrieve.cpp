@@ -441,6 +441,22 @@ void DcmQueryRetrieve::doStore()
     emit queryDone();
 }
 
+namespace {
+
+// How much of an upload the archive took, from the per-instance answers.
+QString tallyText(const StoreTally& t)
+{
+    QString text =
+        QString("The archive stored %1 of %2 files").arg(t.stored).arg(t.stored + t.failed + t.unsent);
+    if (t.failed > 0)
+        text += QString("; %1 were refused (first status 0x%2)").arg(t.failed).arg(t.firstFailureStatus, 4, 16, QChar('0'));
+    if (t.unsent > 0)
+        text += QString("; %1 were not sent").arg(t.unsent);
+    return text + ".";
+}
+
+}  // namespace
+
 void DcmQueryRetrieve::store(DcmStorageSCU* client)
 {
     m_cancelled = false;
@@ -483,8 +499,10 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
             netLog("Store Status: ", m_lastCondition);
             if (m_lastCondition.bad()) {
                 netLog("Error: cannot send instance: ", m_lastCondition);
-                m_lastMessage =
-                    QString("Transmission of DICOM SOP Instances failed (C-STORE): %1.").arg(conditionText(m_lastCondition));
+                // Files before the break are in the archive: the user learns how many.
+                m_lastStoreSummary = tallyText(m_client.tally());
+                m_lastMessage = QString("Transmission of DICOM SOP Instances failed (C-STORE): %1. %2")
+                                    .arg(conditionText(m_lastCondition), m_lastStoreSummary);
                 if (m_lastCondition == DUL_PEERREQUESTEDRELEASE) {
                     netLog("Error: Peer request release");
                     client->closeAssociation(DCMSCU_PEER_REQUESTED_RELEASE);
@@ -524,12 +542,7 @@ void DcmQueryRetrieve::store(DcmStorageSCU* client)
     // DCMTK reports a batch as sent even when the archive refused some or
     // all of its instances; only the per-instance statuses tell.
     if (t.failed > 0 || t.unsent > 0) {
-        QString text = QString("The archive stored %1 of %2 files").arg(t.stored).arg(total);
-        if (t.failed > 0)
-            text += QString("; %1 were refused (first status 0x%2)").arg(t.failed).arg(t.firstFailureStatus, 4, 16, QChar('0'));
-        if (t.unsent > 0)
-            text += QString("; %1 were not sent").arg(t.unsent);
-        text += ".";
+        const QString text = tallyText(t);
         m_lastStoreSummary = text;
         netLog("Error: " + text);
         fail(negotiationFailure.bad() && t.failed == 0 ? negotiationFailure : peerRefusedCondition(text),

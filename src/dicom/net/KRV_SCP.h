@@ -82,6 +82,10 @@ public:
     // Instances are refused while less than this is free where they go.
     void setMinimumFreeBytes(qint64 bytes) { m_minFreeBytes = bytes; }
     qint64 minimumFreeBytes() const { return m_minFreeBytes; }
+    // How many instances were refused so far because too little disk was
+    // free: a retrieval that fails tells its user why.
+    int lowDiskRefusals() const { return m_lowDiskRefusals; }
+    void noteLowDiskRefusal() { ++m_lowDiskRefusals; }
     // Instances larger than this are refused with 0xA700 and nothing kept:
     // the bytes of the data set as received, and for a deflated one also as
     // inflated. 0 takes any size.
@@ -107,6 +111,7 @@ private:
     OFList<OFString> m_acceptedCallers;
     bool m_anyCaller = false;
     std::atomic<qint64> m_minFreeBytes{0};
+    std::atomic<int> m_lowDiskRefusals{0};
     std::atomic<qint64> m_maxInstanceBytes{0};
     std::mutex m_receivedMutex;
     ReceivedFiles m_received;

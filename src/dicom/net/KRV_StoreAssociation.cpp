@@ -96,6 +96,7 @@ OFCondition KRV_StoreAssociation::handleStore(T_DIMSE_C_StoreRQ& request, const 
             netLog(QString("Error: not enough free disk space for received object: %1 bytes free, %2 kept free")
                        .arg(storage.bytesAvailable())
                        .arg(minFree));
+            m_server.noteLowDiskRefusal();
             refused = true;
         }
     }

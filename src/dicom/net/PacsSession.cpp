@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/services/FunctionTrace.h"
+#include "dicom/net/DcmStorage.h"
+#include "dicom/net/KRV_SCP.h"
 #include "dicom/net/PACSNetworkModule.h"
 
 namespace krv {
@@ -136,14 +138,30 @@ OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses)
         return connected;
     if (!query)
         return EC_IllegalParameter;
+    KRV_SCP* server = m_module.storageServer() ? &m_module.storageServer()->server() : nullptr;
+    const int lowDiskBefore = server ? server->lowDiskRefusals() : 0;
     client().setMoveQuery(query);
     client().doMove();
     client().setMoveQuery(nullptr);
     const OFCondition cond = client().getLastCondition();
-    if (cond.good())
+    const int lowDisk = server ? server->lowDiskRefusals() - lowDiskBefore : 0;
+    if (cond.good()) {
         responses = client().getLastMoveResult();
-    else
+    } else if (lowDisk > 0) {
+        // The archive only hears "out of resources": the lack is here.
+        const qint64 keptFreeMB = server->minimumFreeBytes() / (1024 * 1024);
+        announce(moduleText("Unable to Retrieve Dataset"),
+                 QCoreApplication::translate("PACSNetworkModule",
+                                             "Not enough free disk space on this computer: %n file(s) of the "
+                                             "retrieval could not be stored, as %1 MB must stay free.",
+                                             nullptr, lowDisk)
+                     .arg(keptFreeMB),
+                 QStringLiteral("Critical"),
+                 client().getLastMessage() + QLatin1Char('\n') +
+                     QString("Storage folder: %1").arg(QString::fromLocal8Bit(server->outputDirectory().c_str())));
+    } else {
         announceClient("Unable to Retrieve Dataset", "C-MOVE failed");
+    }
     return cond;
 }
 

@@ -125,6 +125,42 @@ TEST(ImportDialog, OpenOnlyWithOneSeriesSelected)
     EXPECT_EQ(dialog.recentDirectories().count(QDir(QString::fromStdString(temp.file("d"))).absolutePath()), 1);
 }
 
+// After an upload Open is available as the selection says, not always.
+TEST(ImportDialog, AfterAnUploadOpenFollowsTheSelection)
+{
+    vorl::test::TempDir temp;
+    net::writeCtSeries(temp.file("d/a"), 2, "P1", "1.2.826.0.1.3680043.99.75", "1.2.826.0.1.3680043.99.76");
+    net::writeCtSeries(temp.file("d/b"), 2, "P1", "1.2.826.0.1.3680043.99.75", "1.2.826.0.1.3680043.99.77");
+    KRV_TaskManager manager;
+    NoUpload scanner;
+    DicomImportDialog dialog(&manager);
+    dialog.setUploadScanner(&scanner);
+    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
+    DicomBrowser* browser = dialog.localBrowser();
+    browser->setTaskManager(&manager);
+    ASSERT_TRUE(browser->scanDirectory(1, false));
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    QTreeView* patients = browser->patientTreeView();
+    ASSERT_EQ(patients->model()->rowCount(), 1);
+    patients->setCurrentIndex(patients->model()->index(0, 0));
+    QTreeView* series = browser->seriesTreeView();
+    ASSERT_EQ(series->model()->rowCount(), 2);
+    struct Case {
+        int selectedSeries;
+        bool patientUpload;
+        bool open;
+    };
+    const Case cases[] = {{0, true, false}, {1, true, true}, {1, false, true}, {2, true, false}};
+    for (const Case& c : cases) {
+        series->selectionModel()->clearSelection();
+        for (int row = 0; row < c.selectedSeries; ++row)
+            series->selectionModel()->select(series->model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        c.patientUpload ? dialog.uploadPatientToPACS() : dialog.uploadSeriesToPACS();
+        EXPECT_EQ(dialog.openButtonWidget()->isEnabled(), c.open) << c.selectedSeries << " " << c.patientUpload;
+    }
+}
+
 // The dialog opens no larger than the screen's free area, but never below
 // what its contents need; a screen it fits leaves its size alone.
 TEST(ImportDialog, OpensNoLargerThanTheScreen)

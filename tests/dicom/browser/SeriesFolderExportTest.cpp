@@ -128,6 +128,38 @@ TEST_F(SeriesExport, OneFolderPerSeriesWithCopiesAndNoOverwriting)
     EXPECT_TRUE(krv::differingExportTargets(bySeries, target).isEmpty());
 }
 
+TEST_F(SeriesExport, SameNamesFromSeveralFoldersOfOneSeriesAreAllKept)
+{
+    for (const char* sub : {"a", "b", "c", "d"})
+        QDir(source).mkpath(sub);
+    const QString first = makeFile("a/x.dcm", "1");
+    QMap<QString, QStringList> bySeries;
+    bySeries["1.2.3"] = QStringList{first, makeFile("b/x.dcm", "2"), makeFile("c/x_2.dcm", "3"), first,
+                                    makeFile("d/x.dcm", "1")};
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    const QString folder = target + "/1.2.3/";
+    const auto result = krv::exportSeriesFolders(bySeries, target);
+    EXPECT_TRUE(result.allCopied);
+    EXPECT_TRUE(result.kept.isEmpty());
+    EXPECT_EQ(result.unchanged, QStringList({folder + "x.dcm", folder + "x.dcm"}));  // the same bytes again
+    EXPECT_EQ(result.exported, QStringList({folder + "x.dcm", folder + "x_3.dcm", folder + "x_2.dcm"}));
+    EXPECT_EQ(read(folder + "x.dcm"), "1");
+    EXPECT_EQ(read(folder + "x_3.dcm"), "2");
+    EXPECT_EQ(read(folder + "x_2.dcm"), "3");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+
+    // Again: every file finds its own copy.
+    EXPECT_TRUE(krv::differingExportTargets(bySeries, target).isEmpty());
+    const auto again = krv::exportSeriesFolders(bySeries, target, true);
+    EXPECT_TRUE(again.allCopied);
+    EXPECT_TRUE(again.exported.isEmpty());
+    EXPECT_EQ(again.unchanged.size(), 5);
+    EXPECT_EQ(read(folder + "x.dcm"), "1");
+}
+
 TEST_F(SeriesExport, HostileSeriesKeysAndPlantedLinksStayInsideTheTarget)
 {
     const QString outside = QString::fromStdString(dir.path()) + "/outside";

@@ -245,6 +245,26 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     EXPECT_EQ(boxes[0].text, summary);
 }
 
+// An archive that goes away in the middle of an upload: the failure says
+// how many files it had already stored.
+TEST_F(HostileAnswers, AnArchiveVanishingMidUploadSaysHowManyFilesItStored)
+{
+    RefusingStoreArchive archive(0xA700, [](int) { return false; });
+    archive.vanishAfter = 4;
+    ASSERT_TRUE(archive.start());
+    configure("REFUSER", archive.port);
+    PACSNetworkModule& m = make();
+    const SeriesFiles series =
+        writeCtSeries(temp.file("ct"), 9, "P94", "1.2.826.0.1.3680043.99.94", "1.2.826.0.1.3680043.99.95");
+    EXPECT_TRUE(storeNow(m, ofList(series.files), nullptr).bad());
+    EXPECT_EQ(archive.received, 5);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "C-STORE failed");
+    EXPECT_TRUE(boxes[0].details.contains("The archive stored 4 of 9 files; 5 were not sent."))
+        << boxes[0].details.toStdString();
+    EXPECT_EQ(m.client()->getLastStoreSummary(), "The archive stored 4 of 9 files; 5 were not sent.");
+}
+
 }  // namespace
 
 namespace {

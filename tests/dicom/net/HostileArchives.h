@@ -206,6 +206,9 @@ public:
     std::atomic<int> received{0};
     // Waited before each answer, so that a stop can come between two files.
     std::atomic<int> delayMs{0};
+    // When set, the archive goes away (aborts the association unanswered)
+    // on the file after this many.
+    std::atomic<int> vanishAfter{0};
 
 protected:
     OFCondition handleIncomingCommand(T_DIMSE_Message* msg, const DcmPresentationContextInfo& info) override
@@ -221,6 +224,8 @@ protected:
         if (delayMs > 0)
             QThread::msleep(unsigned(delayMs.load()));
         const int number = ++received;
+        if (vanishAfter > 0 && number > vanishAfter)
+            return DIMSE_BADCOMMANDTYPE;
         return sendSTOREResponse(info.presentationContextID, rq, m_refuses(number) ? m_status : Uint16(STATUS_Success));
     }
 

@@ -111,4 +111,25 @@ TEST_F(QueryRetrieve, AMoveTheArchiveRefusesIsAFailure)
     EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
 }
 
+// Our own disk too full by the limit: the archive hears "out of resources",
+// the user learns that the lack is on this computer.
+TEST_F(QueryRetrieve, AMoveRefusedForLackOfDiskHereSaysSo)
+{
+    configure("QRSCP", archivePort, {{"pacs/informationModel", 1}, {"pacs/minFreeDiskMB", 1 << 30}});
+    PACSNetworkModule& m = make();
+    DcmDataset query;
+    query.putAndInsertString(DCM_QueryRetrieveLevel, "SERIES");
+    query.putAndInsertString(DCM_StudyInstanceUID, StudyUid);
+    query.putAndInsertString(DCM_SeriesInstanceUID, SeriesUid);
+    krv::MoveResponses responses;
+    EXPECT_TRUE(moveNow(m, &query, responses).bad());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unable to Retrieve Dataset");
+    EXPECT_EQ(boxes[0].text, QString("Not enough free disk space on this computer: 3 file(s) of the retrieval could "
+                                     "not be stored, as %1 MB must stay free.")
+                                 .arg(1 << 30));
+    EXPECT_TRUE(boxes[0].details.contains("Storage folder: /")) << boxes[0].details.toStdString();
+    EXPECT_TRUE(m.getRecentlyReceivedFiles().empty());
+}
+
 }  // namespace

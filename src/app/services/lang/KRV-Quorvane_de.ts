@@ -6935,6 +6935,17 @@ statistik</translation>
 <context>
     <name>PACSNetworkModule</name>
     <message>
+        <source>Unable to Retrieve Dataset</source>
+        <translation>Datensatz konnte nicht abgerufen werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>Not enough free disk space on this computer: %n file(s) of the retrieval could not be stored, as %1 MB must stay free.</source>
+        <translation>
+            <numerusform>Nicht genügend freier Speicherplatz auf diesem Computer: %n Datei des Abrufs konnte nicht gespeichert werden, da %1 MB frei bleiben müssen.</numerusform>
+            <numerusform>Nicht genügend freier Speicherplatz auf diesem Computer: %n Dateien des Abrufs konnten nicht gespeichert werden, da %1 MB frei bleiben müssen.</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Local DICOM Receiver Could Not Be Started</source>
         <translation>Lokaler DICOM-Empfänger konnte nicht gestartet werden</translation>
     </message>
