@@ -318,6 +318,9 @@ MainWindow::~MainWindow()
     // The resource manager empties itself as it goes, after this body: its
     // removals must not reach a window that is half gone.
     disconnect(&m_resourceManager, &KRV_ResourceManager::resourceAboutToBeRemoved, this, nullptr);
+    // A project still opening stops while the window is whole; nothing fills.
+    if (m_project)
+        m_project->stopOpening();
     // A tool still open (a window destroyed without being closed) goes
     // first: the modules that go below reset the lists its panel shows, and
     // the drawing tool then works and draws on views already gone.

@@ -7,6 +7,7 @@
 #include "materials/MaterialsController.h"
 
 #include "app/services/MessageBoxPresenter.h"
+#include "app/services/UnshownErrorMessages.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "kernel/CRProjectData.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/OpenController.h"
 #include "projectui/ProjectScrollTable.h"
 #include "mainwindow/ProjectMenu.h"
 #include "project/CaseRecordFreeze.h"
@@ -102,6 +104,9 @@ MainWindowProject::MainWindowProject(MainWindow* window)
         if (!m_windowState.loading && hasCaseRecord())
             projectChanged();
     });
+    // A project's load can be stopped from the status bar, as an opening of
+    // a dataset can.
+    m_resources.setLoadWatcher([this](KRV_Task* task) { offerStop(task); });
     createActions();
     updateWindowTitle();
 }
@@ -378,7 +383,13 @@ void MainWindowProject::openXmlProject(const QString& fileName)
     m_windowState.loading = true;
     const QFileInfo info(fileName);
     const QString folder = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".data"));
-    if (!module->loadResources(&m_resources, folder, [this] { projectLoaded(); }))
+    const auto ended = [this](bool complete) {
+        if (complete)
+            projectLoaded();
+        else
+            projectLoadStopped();
+    };
+    if (!module->loadResources(&m_resources, folder, ended))
         projectLoaded();
 }
 
@@ -394,17 +405,24 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
     w->setMainWindowControlsEnabled(false, false);
     m_windowState.loading = true;
     MainWindowProjectResources* resources = &m_resources;
-    auto* task = new KRV_TaskSingle([this, resources, module, fileName](ThreadProgress* progress) {
-        kernel::KRV_QvnCryptoImporter importer(resources);
-        QObject::connect(&importer, &kernel::KRV_QvnCryptoImporter::progressUpdated,
-                         [progress](double value) { progress->update(value); });
-        importer.importFromFile(fileName, module);
-        const QString error = importer.errorText();
-        if (!error.isEmpty())
-            QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
-    });
+    auto* task = new KRV_TaskSingle(
+        [this, resources, module, fileName](ThreadProgress* progress) {
+            kernel::KRV_QvnCryptoImporter importer(resources);
+            QObject::connect(&importer, &kernel::KRV_QvnCryptoImporter::progressUpdated,
+                             [progress](double value) { progress->update(value); });
+            importer.setStopCheck([progress] { return progress->canceled(); });
+            importer.importFromFile(fileName, module);
+            const QString error = importer.errorText();
+            if (!error.isEmpty() && !progress->canceled())
+                QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
+        },
+        1);
     task->setName(tr("opening project"));
+    offerStop(task);
     connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
+    // The resources the import added reach the window queued: the stop is
+    // handled after them, so none arrives once the case is gone.
+    connect(task, &KRV_Task::taskTerminated, this, &MainWindowProject::projectLoadStopped, Qt::QueuedConnection);
     w->taskManager()->addTask(task, true);
 }
 
@@ -442,6 +460,8 @@ void MainWindowProject::assignResourceIds()
 
 void MainWindowProject::projectLoaded()
 {
+    if (m_windowGoing)
+        return;
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     assignResourceIds();
     if (w->currentDataset())
@@ -451,6 +471,33 @@ void MainWindowProject::projectLoaded()
     w->materialsController()->setImportPresets(false);
     w->fillQvnmUi();
     w->materialsController()->setImportPresets(true);
+}
+
+void MainWindowProject::offerStop(KRV_Task* task)
+{
+    m_openingTask = task;
+    krv::offerStopInStatusBar(w->form()->statusBarWidget, task, this);
+}
+
+void MainWindowProject::stopOpening()
+{
+    m_windowGoing = true;
+    if (m_openingTask)
+        m_openingTask->cancel();
+}
+
+void MainWindowProject::projectLoadStopped()
+{
+    if (m_windowGoing)
+        return;
+    // The user chose to stop: nothing of the project stays, nothing is said
+    // about the part read, and the window ends empty and unlocked, as after
+    // a stopped opening of a dataset. The fill takes the resources that
+    // arrived with the rest of the case.
+    kernel::seams::takeKeptUnshownMessages();
+    takeUnshownErrorMessages();
+    w->caseRecordModule()->deleteCaseRecord();
+    w->fillQvnmUi();
 }
 
 void MainWindowProject::showKeptMessages()

@@ -54,6 +54,8 @@ public:
     void openContainerProject(const QString& fileName) { openContainerProject(fileName, fileName); }
     // A project kept as one DICOM file.
     void openDicomArchive(const QString& fileName);
+    // The window goes: a project still opening stops, and nothing fills.
+    void stopOpening();
     // False, with the user told, while a save still runs.
     bool mayCloseCase();
     void caseClosed(bool changesDiscarded = false);
@@ -98,11 +100,16 @@ private:
     bool withWindowState(F run);
     bool mayStartSave() const;
     void projectLoaded();
+    void projectLoadStopped();
+    void offerStop(KRV_Task* task);
     void assignResourceIds();
     void showKeptMessages();
     void createActions();
 
     MainWindow* w;
+    // The running opening of a project, stoppable from the status bar.
+    QPointer<KRV_Task> m_openingTask;
+    bool m_windowGoing = false;
     MainWindowProjectState m_windowState;
     MainWindowProjectResources m_resources;
     kernel::BackupModule m_backups;

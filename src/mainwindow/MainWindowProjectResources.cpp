@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowProjectResources.h"
 
 #include "caselayer/CaseEntries.h"
+#include "resources/KRV_ResourceLoadTask.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceSaveTask.h"
 #include "resources/KRV_ResourceThumbnail.h"
@@ -78,21 +79,27 @@ void MainWindowProjectResources::setResourceFolder(const QDir& folder)
 }
 
 bool MainWindowProjectResources::loadProjectResources(const std::map<QString, int>& files,
-                                                      std::function<void()> finished)
+                                                      std::function<void(bool complete)> finished)
 {
     QMap<QString, KrvResourceType> kinds;
     for (const auto& [name, type] : files)
         kinds.insert(name, type == 0 ? volumeTypeOf(name) : KrvResourceType(type));
-    // The manager reports the end of its load task to a slot; a one-shot
-    // relay turns that into the caller's function.
-    auto* relay = new QObject;
-    QObject::connect(&m_manager, qOverload<KRV_Task*>(&KRV_ResourceManager::loadingComplete), relay, [relay, finished](KRV_Task*) {
-        relay->deleteLater();
-        if (finished)
-            finished();
-    });
     // Refused names are told to the user by the manager; the rest loads.
-    m_manager.loadResourceFiles(kinds, nullptr, nullptr);
+    bool allAccepted = true;
+    KRV_ResourceLoadTask* task = m_manager.createFilesLoadTask(kinds, allAccepted);
+    if (m_loadWatcher)
+        m_loadWatcher(task);
+    // By the task's end its resources have joined the manager; a stopped
+    // load has deleted what it still held.
+    QObject::connect(task, &KRV_Task::taskFinished, task, [finished] {
+        if (finished)
+            finished(true);
+    });
+    QObject::connect(task, &KRV_Task::taskTerminated, task, [finished] {
+        if (finished)
+            finished(false);
+    });
+    m_manager.trackTask(task);
     return true;
 }
 

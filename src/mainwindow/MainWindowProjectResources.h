@@ -7,6 +7,7 @@
 #include "project/ProjectResourceManager.h"
 
 class KRV_ResourceManager;
+class KRV_Task;
 
 class MainWindowProjectResources : public kernel::ProjectResourceManager {
 public:
@@ -20,7 +21,10 @@ public:
     void clear() override;
 
     void setResourceFolder(const QDir& folder) override;
-    bool loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished) override;
+    bool loadProjectResources(const std::map<QString, int>& files,
+                              std::function<void(bool complete)> finished) override;
+    // Told of each project load before it starts, to offer stopping it.
+    void setLoadWatcher(std::function<void(KRV_Task*)> watcher) { m_loadWatcher = std::move(watcher); }
 
     // Renames only on the manager's own thread: a container export running
     // on a worker thread finds its names given before its task was made.
@@ -38,4 +42,5 @@ public:
 
 private:
     KRV_ResourceManager& m_manager;
+    std::function<void(KRV_Task*)> m_loadWatcher;
 };

@@ -253,25 +253,10 @@ void OpenController::loadDataset(const VolumeSource& source, KrvResourceType typ
     m_host->holdControls(true);
     m_host->setLoading(true);
     KRV_ResourceLoadTask* task = load.task;
-    // The status bar offers to stop the opening until the read has ended,
-    // and its button stops this load wherever the controller is used.
     // Stopped, nothing of the load stays (the task and the case layer see
     // to it) and the window is left empty and unlocked, without a message
     // for what the user chose.
-    QPointer<StatusBarWidget> status = m_parts.status;
-    if (status) {
-        status->showCancelAllTasksButton();
-        const QMetaObject::Connection stop =
-            connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
-        // Gone before the fill: a click meanwhile cannot stop a load that is done.
-        auto ended = [status, stop] {
-            disconnect(stop);
-            if (status)
-                status->hideCancelAllTasksButton();
-        };
-        connect(task, &KRV_Task::taskFinished, this, ended);
-        connect(task, &KRV_Task::taskTerminated, this, ended);
-    }
+    offerStopInStatusBar(m_parts.status, task, this);
     // The resource manager has shown this load's errors as it met them; the
     // fill must not show them a second time. A stopped load has nothing to
     // say.
@@ -525,6 +510,23 @@ bool OpenController::structureImport(StructureImporter& importer, const QList<QP
         m_host->checkConsistency();
     m_host->holdControls(false);
     return imported;
+}
+
+void offerStopInStatusBar(StatusBarWidget* status, KRV_Task* task, QObject* context)
+{
+    if (!status || !task)
+        return;
+    status->showCancelAllTasksButton();
+    const QMetaObject::Connection stop =
+        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
+    QPointer<StatusBarWidget> bar = status;
+    auto ended = [bar, stop] {
+        QObject::disconnect(stop);
+        if (bar)
+            bar->hideCancelAllTasksButton();
+    };
+    QObject::connect(task, &KRV_Task::taskFinished, context, ended);
+    QObject::connect(task, &KRV_Task::taskTerminated, context, ended);
 }
 
 }  // namespace krv

@@ -22,6 +22,7 @@
 #include "resources/VolumeSource.h"
 
 class KRV_ResourceManager;
+class KRV_Task;
 class KRV_TaskManager;
 class MainWindowProject;
 class PACSNetworkModule;
@@ -122,5 +123,10 @@ private:
     QPointer<QDialog> m_dicomCollection;
     bool m_closeAfterDicomCollection = false;
 };
+
+// The status bar offers to stop an opening until its read has ended; its
+// button stops this task wherever the window's own wiring is. Gone before the
+// task's other receivers fill the window: a click then stops nothing.
+void offerStopInStatusBar(StatusBarWidget* status, KRV_Task* task, QObject* context);
 
 }  // namespace krv

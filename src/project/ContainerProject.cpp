@@ -439,6 +439,8 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
             recordByBase.insert(base, records.size());
             records.push_back(Record{kind, name, false, {}});
         } else if (kind == 5 && !haveCaseRecord) {
+            if (stopped())
+                return false;
             QByteArray document;
             if (!readWhole(container, entry.name, entry.size, document) ||
                 !module->openCaseRecordFromData(projectName, document)) {
@@ -456,6 +458,8 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
     QStringList messages;
     int added = 0;
     for (const Record& r : records) {
+        if (stopped())
+            return false;
         const QStringList digests = hashes.count(r.main) ? hashes[r.main] : QStringList();
         if (digests.isEmpty() || (r.twoFile && digests.size() < 2)) {
             messages << QStringLiteral("The hash for the file \"%1\" is missing. The file won't be loaded.").arg(r.main);
@@ -481,6 +485,8 @@ bool KRV_QvnCryptoImporter::importContainer(ContainerFile& container, MedicalCas
             ++added;
         }
     }
+    if (stopped())
+        return false;
     // A file the case record vouches for that no entry brought (its entry
     // lost or renamed) is missing, not silently absent.
     QSet<QString> brought;

@@ -118,6 +118,9 @@ public:
     bool importFromStream(std::istream* stream, MedicalCaseRecordModule* module);
     bool importContainer(krv::file::ContainerFile& container, MedicalCaseRecordModule* module);
     const QString& errorText() const { return m_errorText; }
+    // Asked between the entries: true stops the import where it is, with
+    // nothing to tell (the caller drops what arrived).
+    void setStopCheck(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
 
     // 0 image or mask, 1 mesh, 2 thumbnail, 3 picture, 4 texture, 5 case
     // record, 6 not a resource.
@@ -129,8 +132,11 @@ signals:
     void progressUpdated(double progress);
 
 private:
+    bool stopped() const { return m_stopped && m_stopped(); }
+
     ProjectResourceManager* m_resources;
     QString m_errorText;
+    std::function<bool()> m_stopped;
 };
 
 }  // namespace kernel

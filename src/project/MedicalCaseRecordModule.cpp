@@ -194,7 +194,7 @@ bool MedicalCaseRecordModule::updateCaseRecord(ProjectResourceManager* resources
 }
 
 bool MedicalCaseRecordModule::loadResources(ProjectResourceManager* resources, const QString& folder,
-                                            std::function<void()> finished)
+                                            std::function<void(bool complete)> finished)
 {
     if (!resources)
         return false;

@@ -39,7 +39,8 @@ public:
     bool openCaseRecord(const QString& fileName);
     bool openCaseRecordFromData(const QString& fileName, const QByteArray& document);
     bool updateCaseRecord(ProjectResourceManager* resources);
-    bool loadResources(ProjectResourceManager* resources, const QString& folder, std::function<void()> finished);
+    bool loadResources(ProjectResourceManager* resources, const QString& folder,
+                       std::function<void(bool complete)> finished);
     bool getResourceList(const QString& folder, std::map<QString, int>& files);
     bool getHashMap(std::map<QString, QStringList>& hashes);
     bool removeDuplicates();

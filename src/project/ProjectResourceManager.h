@@ -40,7 +40,11 @@ public:
 
     // Loading a project: names are resolved against the folder.
     virtual void setResourceFolder(const QDir& folder) = 0;
-    virtual bool loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished) = 0;
+    // finished(complete) is called once on the caller's thread when the load
+    // has ended; complete is false when it was stopped, and what arrived
+    // before the stop may be held already.
+    virtual bool loadProjectResources(const std::map<QString, int>& files,
+                                      std::function<void(bool complete)> finished) = 0;
 
     // Saving: mode 2 gives every resource a fresh file name for saving.
     virtual void prepareFileNames(int mode) = 0;

@@ -65,8 +65,7 @@ public:
     KRV_ResourceLoadTask();
     ~KRV_ResourceLoadTask() override;
 
-    // An opening the user may stop from the status bar; a project's loads
-    // run to their end.
+    // An opening the user may stop from the status bar.
     void setCancelable(bool on) { cancelable = on; }
     bool isCancelable() const override { return cancelable; }
 

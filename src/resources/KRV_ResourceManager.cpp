@@ -227,6 +227,17 @@ int KRV_ResourceManager::ask(const QString& iconType, int buttons, const QString
 bool KRV_ResourceManager::loadResourceFiles(const QMap<QString, KrvResourceType>& files, QObject* receiver,
                                             const char* slot)
 {
+    bool result = true;
+    KRV_ResourceLoadTask* task = createFilesLoadTask(files, result);
+    if (receiver && slot)
+        connect(task, SIGNAL(taskFinished(KRV_Task*)), receiver, slot);
+    trackTask(task);
+    return result;
+}
+
+KRV_ResourceLoadTask* KRV_ResourceManager::createFilesLoadTask(const QMap<QString, KrvResourceType>& files,
+                                                               bool& allAccepted)
+{
     auto* task = new KRV_ResourceLoadTask;
     bool result = true;
     QStringList refused;
@@ -275,10 +286,11 @@ bool KRV_ResourceManager::loadResourceFiles(const QMap<QString, KrvResourceType>
         ask("Critical", QDialogButtonBox::Ok, tr("Resource Load Error"), tr("Could not read file \"%1\".").arg(name),
             tr("The name is not a plain file name inside the project's data folder."));
     task->setName(tr("Opening Project ..."));
-    if (receiver && slot)
-        connect(task, SIGNAL(taskFinished(KRV_Task*)), receiver, slot);
-    trackTask(task);
-    return result;
+    // A big project opened by mistake is the user's to stop, as an opening
+    // of a dataset is.
+    task->setCancelable(true);
+    allAccepted = result;
+    return task;
 }
 
 void KRV_ResourceManager::trackTask(KRV_Task* task)

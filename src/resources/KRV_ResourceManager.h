@@ -22,6 +22,7 @@ class KRV_TaskManager;
 class KRV_ResourceImage;
 class KRV_ResourceMask;
 class KRV_ResourceMesh;
+class KRV_ResourceLoadTask;
 class KRV_ResourceThumbnail;
 class QWidget;
 class vtkPolyData;
@@ -79,6 +80,10 @@ public:
 
     static KRV_Resource* createResource(const QString& path, KrvResourceType type);
     bool loadResourceFiles(const QMap<QString, KrvResourceType>& files, QObject* receiver, const char* slot);
+    // The stoppable load of those files, not yet tracked: its caller connects
+    // to its end first, then hands it to trackTask. allAccepted is false when
+    // a file was left out (refused names are told to the user here).
+    KRV_ResourceLoadTask* createFilesLoadTask(const QMap<QString, KrvResourceType>& files, bool& allAccepted);
     void trackTask(KRV_Task* task);
     bool confirmLoadResult(KRV_Resource* resource);
     // A resource whose load was cancelled before it was handed over: its

@@ -86,7 +86,8 @@ void FakeResourceManager::removeResource(int id)
     m_resources.erase(id);
 }
 
-bool FakeResourceManager::loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished)
+bool FakeResourceManager::loadProjectResources(const std::map<QString, int>& files,
+                                               std::function<void(bool)> finished)
 {
     loaded = files;
     for (const auto& [name, type] : files) {
@@ -96,7 +97,7 @@ bool FakeResourceManager::loadProjectResources(const std::map<QString, int>& fil
         add(type, path, readFile(path), image);
     }
     if (finished)
-        finished();
+        finished(true);
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
     void removeResource(int id) override;
     void clear() override { m_resources.clear(); }
     void setResourceFolder(const QDir& folder) override { m_folder = folder; }
-    bool loadProjectResources(const std::map<QString, int>& files, std::function<void()> finished) override;
+    bool loadProjectResources(const std::map<QString, int>& files, std::function<void(bool)> finished) override;
     void prepareFileNames(int mode) override { prepared = mode; }
     bool saveResources(const std::map<int, QString>& paths, int saveMode, SaveDone done) override;
     void resourceSaved(int id, const QString& path) override;
