@@ -78,7 +78,7 @@ struct MemoryResources : kernel::ProjectResourceManager {
     void removeResource(int) override {}
     void clear() override {}
     void setResourceFolder(const QDir&) override {}
-    bool loadProjectResources(const std::map<QString, int>&, std::function<void()>) override { return false; }
+    bool loadProjectResources(const std::map<QString, int>&, std::function<void(bool)>) override { return false; }
     void prepareFileNames(int) override {}
     // The XML project's resource files: header at the path, data beside it.
     bool saveResources(const std::map<int, QString>& paths, int, SaveDone done) override

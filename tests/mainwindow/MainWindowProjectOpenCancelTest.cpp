@@ -164,7 +164,7 @@ struct ReadGate {
     std::atomic<ThreadProgress*> progress{nullptr};
     void watch(KRV_TaskManager* tasks, bool holdAtFirstProgress)
     {
-        QObject::connect(tasks, &KRV_TaskManagerInterface::taskStarted, tasks, [this, holdAtFirstProgress](KRV_TaskInfo* info) {
+        auto started = [this, holdAtFirstProgress](KRV_TaskInfo* info) {
             auto* task = dynamic_cast<KRV_Task*>(info);
             if (!task || task->getNodes().isEmpty() || !task->getNodes().first()->getThread())
                 return;
@@ -180,7 +180,8 @@ struct ReadGate {
                     holdUntilCancelled(first);
                 },
                 Qt::DirectConnection);
-        });
+        };
+        QObject::connect(tasks, &KRV_TaskManagerInterface::taskStarted, tasks, started);
     }
 };
 
