@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <vtkColorTransferFunction.h>
 #include <vtkCellPicker.h>
 #include <vtkPiecewiseFunction.h>
@@ -175,12 +178,30 @@ void ConnectedComponentsAnalysisTool::updatePreview()
         return;
     vtkColorTransferFunction* colour = previewTransferFunction->colorTransferFunction();
     vtkPiecewiseFunction* opacity = previewTransferFunction->scalarOpacity();
-    colour->RemoveAllPoints();
-    opacity->RemoveAllPoints();
-    for (std::size_t i = 0; i + 3 < points.colour.size(); i += 4)
-        colour->AddRGBPoint(points.colour[i], points.colour[i + 1], points.colour[i + 2], points.colour[i + 3]);
-    for (std::size_t i = 0; i + 1 < points.opacity.size(); i += 2)
-        opacity->AddPoint(points.opacity[i], points.opacity[i + 1]);
+    // One point per label, labels 0, 1, 2, ...: built as one table, sorted
+    // once. Added a point at a time, each sorted the whole function again,
+    // which held the window for minutes on a mask of many components.
+    const std::size_t n = std::min(points.colour.size() / 4, points.opacity.size() / 2);
+    bool regular = n > 0 && n <= std::size_t(std::numeric_limits<int>::max());
+    for (std::size_t i = 1; regular && i < n; ++i)
+        regular = points.colour[4 * i] == points.colour[0] + double(i) && points.opacity[2 * i] == points.colour[4 * i];
+    if (regular) {
+        std::vector<double> rgb(3 * n), alpha(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::copy_n(&points.colour[4 * i + 1], 3, &rgb[3 * i]);
+            alpha[i] = points.opacity[2 * i + 1];
+        }
+        const double first = points.colour[0], last = points.colour[4 * (n - 1)];
+        colour->BuildFunctionFromTable(first, last, int(n), rgb.data());
+        opacity->BuildFunctionFromTable(first, last, int(n), alpha.data());
+    } else {
+        colour->RemoveAllPoints();
+        opacity->RemoveAllPoints();
+        for (std::size_t i = 0; i + 3 < points.colour.size(); i += 4)
+            colour->AddRGBPoint(points.colour[i], points.colour[i + 1], points.colour[i + 2], points.colour[i + 3]);
+        for (std::size_t i = 0; i + 1 < points.opacity.size(); i += 2)
+            opacity->AddPoint(points.opacity[i], points.opacity[i + 1]);
+    }
 
     QMap<int, QColor> map;
     for (const auto& [label, rgb] : points.shown)

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QElapsedTimer>
+#include <vtkColorTransferFunction.h>
+#include <vtkPiecewiseFunction.h>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "tools/framework/ToolInfo.h"
 #include "tools/framework/ToolResult.h"
 #include "volumerender/ui/Material.h"
+#include "vtkAddons/VolumeTransferFunction.h"
 
 namespace {
 
@@ -235,6 +239,53 @@ TEST_F(ToolFixture, RepeatedLowerSizeDoesNotRebuildThePreview)
     EXPECT_FALSE(resultAt(1, 6, 6));
     EXPECT_FALSE(resultAt(1, 8, 1));
     EXPECT_TRUE(resultAt(1, 1, 1));
+}
+
+TEST(ConnectedComponentsTool, ThePreviewOfThousandsOfComponentsIsBuiltAtOnce)
+{
+    app();
+    // Single voxels on every second position: 30^3 components.
+    constexpr int L = 60;
+    KRV_ResourceManager manager{nullptr, nullptr};
+    vorl::test::HeldDataset image(vorl::test::volume<short>(L, L, L));
+    auto* m = vorl::test::volume<unsigned char>(L, L, L);
+    std::size_t i = 0;
+    for (int z = 0; z < L; ++z)
+        for (int y = 0; y < L; ++y)
+            for (int x = 0; x < L; ++x)
+                m->blocks[0].voxels[i++] = x % 2 == 0 && y % 2 == 0 && z % 2 == 0;
+    vorl::test::HeldDataset maskData(m);
+    auto* resource = new KRV_ResourceMask("/d/mask.mhd", maskData.get());
+    manager.addResource(resource);
+    kernel::CRSegmentedStructure structure("s");
+    kernel::getOriginalDataType(&structure)->getValue() = "Mask";
+    kernel::getDbId(structure.getMask())->getValue() = resource->id();
+    ConnectedComponentsAnalysisTool tool;
+    tool.setResourceManager(&manager);
+    tool.setInputDataset(image.get());
+    tool.setInputStructure(&structure);
+    tool.waitForJob();
+
+    QElapsedTimer clock;
+    clock.start();
+    tool.setLowerSizeThreshold(256.0 * std::log2(2.0));  // every single voxel hidden
+    tool.setLowerSizeThreshold(0.0);                      // and shown again
+    EXPECT_LT(clock.elapsed(), 3000) << "ms for two previews";
+
+    vtkPiecewiseFunction* opacity = tool.previewFunction()->scalarOpacity();
+    vtkColorTransferFunction* colour = tool.previewFunction()->colorTransferFunction();
+    const int labels = opacity->GetSize();
+    EXPECT_GE(labels, 27000);
+    EXPECT_EQ(colour->GetSize(), labels);
+    // Every label of a loose voxel shows, the closing point does not.
+    int shown = 0;
+    for (int k = 0; k < labels; ++k) {
+        double node[4];
+        opacity->GetNodeValue(k, node);
+        EXPECT_EQ(node[0], double(k));
+        shown += node[1] == 1.0;
+    }
+    EXPECT_EQ(shown, 27000);
 }
 
 TEST_F(ToolFixture, SeparateComponentsGivesOneMaskPerRemainingComponentWithItsFilledHoles)
