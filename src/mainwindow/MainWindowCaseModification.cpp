@@ -18,10 +18,16 @@
 #include "renderwidget/ViewPlaneControl.h"
 #include "renderwidget/ViewportStateTransitionControl.h"
 #include "projectui/ProjectScrollTable.h"
+#include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "tools/bases/CaseModifier.h"
 #include "trees/TreeWidgetItem.h"
 #include "viewport/KRVViewport.h"
+
+#include <QSet>
+
+#include <vtkPolyData.h>
 
 
 void MainWindow::finishCaseModification(const CaseModifier& modifier)
@@ -59,6 +65,17 @@ void MainWindow::finishCaseModification(const CaseModifier& modifier, const QVec
             m_treeWrapper->computeStructuresOriginalDatasize(structure);
         m_treeWrapper->updateAnatomicalStructureTree();
     }
+    // A model given new polygons (a flip reverses their sense) would keep
+    // the actor of its old ones beside the new, at the old place.
+    QSet<vtkPolyData*> held;
+    for (const KRV_ResourceManager::ResourcePtr& resource : m_resourceManager.getResources(KrvResourceType::Mesh))
+        if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get()); mesh && mesh->polyData())
+            held.insert(mesh->polyData());
+    for (krv::KRVViewport* v : m_viewports)
+        if (v)
+            for (vtkPolyData* mesh : v->meshes())
+                if (!held.contains(mesh))
+                    v->removeMesh(mesh);
     // The masks changed under their overlays: shown again from their data.
     showAllStructures();
     krv::ViewportStateTransitionControl* transitions =

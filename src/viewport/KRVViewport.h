@@ -94,6 +94,8 @@ public:
     const vorl::ImageDataset* inputDataset() const { return input; }
     const QList<vtkProp*>& actorList() const { return actors; }
     vtkActor* meshActor(vtkPolyData* polyData) const { return meshActors.value(polyData, nullptr); }
+    // The meshes this viewport holds an actor for.
+    QList<vtkPolyData*> meshes() const { return meshActors.keys(); }
     // Moves whenever any viewport makes, replaces or lets go of a mesh's
     // actor, or of props that may be one, and when a viewport comes or goes.
     static std::uint64_t meshActorChanges();

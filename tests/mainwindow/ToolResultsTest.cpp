@@ -485,6 +485,21 @@ public:
     }
 };
 
+// Gives every model new polygons, as a flip that reverses their sense does.
+class RemeshingModifier : public CaseModifier {
+public:
+    void adjustViewportState(krv::ViewportState&) override {}
+    void apply(kernel::InformationTreeNode*, KRV_ResourceManager* resources) override
+    {
+        for (const KRV_ResourceManager::ResourcePtr& resource : resources->getResources(KrvResourceType::Mesh))
+            if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(resource.get()); mesh && mesh->polyData()) {
+                auto copy = vtkSmartPointer<vtkPolyData>::New();
+                copy->DeepCopy(mesh->polyData());
+                mesh->setPolyData(copy);
+            }
+    }
+};
+
 // Renames like the one above, but only once the test lets it go on.
 class HeldRenamingModifier : public RenamingModifier {
 public:
@@ -593,6 +608,30 @@ TEST(ToolResults, ACaseModificationChangesACopyThatTakesTheRecordsPlace)
     ASSERT_EQ(structures.size(), 1);
     EXPECT_EQ(kernel::getName(structures[0])->getValue(), "trimmed");
     EXPECT_TRUE(w.window.mainWindowControlsEnabled());
+}
+
+// A model the modification gave new polygons shows once, from them: the
+// actor of its old ones does not stay behind at the old place.
+TEST(ToolResults, AModelGivenNewPolygonsShowsOnceFromThem)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.apply({meshResult(triangle(false))}));
+    const QList<KRV_ResourceManager::ResourcePtr> meshes = w.window.resourceManager()->getResources(KrvResourceType::Mesh);
+    ASSERT_EQ(meshes.size(), 1);
+    auto* mesh = qobject_cast<KRV_ResourceMesh*>(meshes[0].get());
+    ASSERT_TRUE(mesh);
+    const vtkSmartPointer<vtkPolyData> before = mesh->polyData();
+    krv::KRVViewport* view = w.window.viewport(3);
+    ASSERT_EQ(view->viewType(), krv::KRVViewport::View3DType);
+    ASSERT_TRUE(view->meshActor(before));
+    QSignalSpy modified(w.window.tools(), &MainWindowTools::caseModified);
+    w.window.tools()->runCaseModifier(std::make_shared<toolresults::RemeshingModifier>(), "Flipping Data ...");
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return modified.count() > 0; }));
+    ASSERT_NE(mesh->polyData(), before.Get());
+    EXPECT_FALSE(view->meshActor(before));
+    EXPECT_TRUE(view->meshActor(mesh->polyData()));
+    EXPECT_EQ(view->meshes().size(), 1);
 }
 
 // Mask, mesh, material, case-modification and annotation results are part of
