@@ -217,6 +217,15 @@ void ProxySettingsForm::save()
     // before the window's flush creates or rewrites it.
     QSettings().sync();
     s::restrictSettingsFileToUser();
+    // As at start-up: a proxy without host or port is none. Applied anyway it
+    // would cut the program off until the next start, which then ignores it.
+    if (m_type != QNetworkProxy::NoProxy && (m_host.trimmed().isEmpty() || m_port == 0)) {
+        applyProxy(QNetworkProxy::NoProxy, QString(), 0, QString(), QString());
+        showMessageBox(proxyTr("An HTTP or SOCKS5 proxy needs a host and a port. Until both are given, the program "
+                               "connects directly."),
+                       proxyTr("Proxy Incomplete"), QStringLiteral("Warning"), QString(), proxyOkButton, this);
+        return;
+    }
     applyProxy(m_type, m_host, m_port, m_user, m_password);
 }
 

@@ -335,6 +335,49 @@ protected:
 QTemporaryDir* ProxyTest::dir = nullptr;
 bool ProxyTest::ok = false;
 
+// A proxy without host or port is none, as at start-up: saving one says so
+// and leaves the program connecting directly instead of through nothing.
+TEST_F(NetworkPages, AnIncompleteProxyIsSavedButNotAppliedAndTheUserIsTold)
+{
+    struct Case {
+        int typeRow;  // 1 HTTP, 2 SOCKS5
+        const char* host;
+        int port;
+        bool complete;
+    };
+    const Case cases[] = {{1, "", 3128, false}, {2, "proxy.example", 0, false}, {1, "  ", 3128, false},
+                          {2, "proxy.example", 1080, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
+        QFile::remove(settingsFile());
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "before.example", 8080));
+        std::vector<krv::MessageBoxRequest> shown;
+        const auto previous = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+            shown.push_back(r);
+            return 0x400;
+        });
+        ProxySettingsForm page;
+        page.setupConnections();
+        field<QComboBox>(&page, "comboBoxProxyType")->setCurrentIndex(c.typeRow);
+        field<QLineEdit>(&page, "lineEditProxyHost")->setText(c.host);
+        field<QSpinBox>(&page, "spinBoxProxyPort")->setValue(c.port);
+        page.save();
+        krv::MessageBoxPresenter::setPresenter(previous);
+        EXPECT_TRUE(QSettings().contains("proxy/hostname")) << "stored as entered";
+        const QNetworkProxy applied = QNetworkProxy::applicationProxy();
+        if (c.complete) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(applied.hostName(), "proxy.example");
+            EXPECT_EQ(applied.port(), 1080);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "Proxy Incomplete");
+            EXPECT_EQ(shown[0].iconType, "Warning");
+            EXPECT_EQ(applied.type(), QNetworkProxy::NoProxy);
+        }
+    }
+}
+
 TEST_F(ProxyTest, TheTestReportsSuccessOrTheErrorLinesOncePerClick)
 {
     ASSERT_TRUE(ok) << "openssl could not make the test certificates";

@@ -25,6 +25,15 @@ void wipe(char* text)
         *c = 0;
 }
 
+// What is wrong with the TLS set-up, in the words the user's message shows
+// (a bare "illegal call" does not say which file to fix); still the illegal
+// call it always was for whoever compares conditions.
+OFCondition setupProblem(const QString& text)
+{
+    const OFCondition illegal(EC_IllegalCall);
+    return makeOFCondition(illegal.module(), illegal.code(), OF_error, text.toUtf8().constData());
+}
+
 }  // namespace
 
 KRV_TLSParameters::KRV_TLSParameters(Side side) : m_side(side) {}
@@ -189,7 +198,8 @@ OFCondition KRV_TLSParameters::buildTransportLayer()
     // rather than fall back to some implicit store.
     if (loaded == 0) {
         log("Error: Unable to load any certificate file");
-        cond = EC_IllegalCall;
+        cond = setupProblem(QStringLiteral("no trusted certificate (*.crt) could be read from the certificate "
+                                                 "directory"));
     }
     if (cond.good() && m_authenticate) {
         if (m_passphrase)
@@ -197,14 +207,17 @@ OFCondition KRV_TLSParameters::buildTransportLayer()
         if (layer.setPrivateKeyFile(m_privateKeyFile.c_str(), keyFileFormatOf(m_privateKeyFormat)).bad()) {
             log("Error: Unable to create TLS transport layer for SCP: Unable to load private TLS key from file " +
                 fromOF(m_privateKeyFile));
-            cond = EC_IllegalCall;
+            cond = setupProblem(QStringLiteral("the private key \"%1\" could not be read (no file chosen, not "
+                                                     "a key, or a wrong pass phrase)")
+                                          .arg(fromOF(m_privateKeyFile)));
         } else if (layer.setCertificateFile(m_certFile.c_str(), certFormat).bad()) {
             log("Error: Unable to load SCP certificate from file " + fromOF(m_certFile));
-            cond = EC_IllegalCall;
+            cond = setupProblem(QStringLiteral("the own certificate \"%1\" could not be read")
+                                          .arg(fromOF(m_certFile)));
         } else if (!layer.checkPrivateKeyMatchesCertificate()) {
             log("Error: Private key from file " + fromOF(m_privateKeyFile) + " and certificate from file " +
                 fromOF(m_certFile) + " do not match");
-            cond = EC_IllegalCall;
+            cond = setupProblem(QStringLiteral("the private key does not belong to the own certificate"));
         }
     }
     if (cond.good()) {

@@ -105,6 +105,36 @@ TEST_F(Tls, RefusedHandshakesEndInAMessageWithoutHanging)
     }
 }
 
+// A TLS set-up with a part missing or wrong fails before any connection, and
+// the message says which part, not just "illegal call".
+TEST_F(Tls, AnIncompleteSetUpSaysWhichPartIsWrong)
+{
+    struct Case {
+        const char* what;
+        const char* key;
+        QString value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no certificate directory", "pacs/certDir", QString(), "no trusted certificate (*.crt) could be read"},
+        {"no private key", "pacs/privateKeyPath", QString(), "the private key \"\" could not be read"},
+        {"no own certificate", "pacs/ownCertPath", QString(), "the own certificate \"\" could not be read"},
+        {"another's certificate", "pacs/ownCertPath", certs().file("server.crt"),
+         "the private key does not belong to the own certificate"},
+    };
+    const int port = freePort();
+    for (const Case& c : cases) {
+        auto settings = tls("client", certs().caDir);
+        settings[c.key] = c.value;
+        configure("STORESCP", port, settings);
+        PACSNetworkModule& m = make();
+        EXPECT_TRUE(echoNow(m).bad()) << c.what;
+        const QString message = m.client()->getLastMessage();
+        EXPECT_TRUE(message.contains(c.expected)) << c.what << ": " << message.toStdString();
+        module.reset();
+    }
+}
+
 TEST_F(Tls, OurServerTakesTlsPeersWithCertificatesOnly)
 {
     configure("ARCHIVE", 1, tls("server", certs().caDir));

@@ -1597,6 +1597,14 @@
         <source>The proxy test was OK.</source>
         <translation>Der Test der Proxyeinstellungen war erfolgreich.</translation>
     </message>
+    <message>
+        <source>An HTTP or SOCKS5 proxy needs a host and a port. Until both are given, the program connects directly.</source>
+        <translation>Ein HTTP- oder SOCKS5-Proxy braucht einen Host und einen Port. Bis beide angegeben sind, verbindet sich das Programm direkt.</translation>
+    </message>
+    <message>
+        <source>Proxy Incomplete</source>
+        <translation>Proxy unvollständig</translation>
+    </message>
 </context>
 <context>
     <name>Tool</name>
