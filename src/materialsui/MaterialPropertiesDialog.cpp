@@ -37,6 +37,9 @@ MaterialPropertiesDialog::MaterialPropertiesDialog(QWidget* parent)
         return QCoreApplication::translate("KRVStandardStructurePropertiesDialog", "#MaterialThresholdsTabLabel");
     }, -1);
     updatePages();
+    // The shared dialog leaves its texts to the one who builds it: without
+    // them the rows of the display tab had no names.
+    retranslate();
 }
 
 // The controller is bound to the material: it goes first.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -136,6 +137,17 @@ TEST_F(PropertiesDialog, RangesTabShowsAHiddenMaterial)
     EXPECT_EQ(dialog.apply(KRVStandardStructurePropertiesDialog::ChangeAll),
               KRVStandardStructurePropertiesDialog::Unchanged);
     EXPECT_EQ(material->checkState(), 0);  // OK with the box unchecked leaves it hidden
+}
+
+TEST_F(PropertiesDialog, TheDisplayRowsAreNamed)
+{
+    for (const char* name : {"labelVisibility", "labelColor", "labelTransparency"}) {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+    EXPECT_EQ(dialog.okButton()->text(), "OK");
+    EXPECT_EQ(dialog.cancelButton()->text(), "Cancel");
 }
 
 }  // namespace
