@@ -16,11 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/services/FunctionTrace.h"
+#include "app/services/MessageBoxPresenter.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
 #include "dicom/browser/BrowserFormParts.h"
 #include "dicom/browser/DcmStudyListModel.h"
+#include "dicom/net/DcmStorage.h"
+#include "dicom/net/KRV_SCP.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskMultiMappedReduce.h"
@@ -72,6 +75,7 @@ PACSBrowserPassive::PACSBrowserPassive(PACSNetworkModule* module, QWidget* paren
     connect(&directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &PACSBrowserPassive::processFileModificationDetected);
     connect(&updateTimer, &QTimer::timeout, this, &PACSBrowserPassive::updateWithNewFiles);
+    connect(&refusalTimer, &QTimer::timeout, this, &PACSBrowserPassive::tellLowDiskRefusals);
 }
 
 PACSBrowserPassive::~PACSBrowserPassive()
@@ -82,6 +86,7 @@ PACSBrowserPassive::~PACSBrowserPassive()
         evaluationTask->cancel();
     }
     updateTimer.stop();
+    refusalTimer.stop();
     directoryWatcher.disconnect(this);
     if (networkModule && networkModule->storageMode() == 1) {
         // Half destroyed, the browser must see no event of a wait.
@@ -182,6 +187,9 @@ void PACSBrowserPassive::startListening()
             settings.setValue(QStringLiteral("pacs/passivePersistentDirPathAskAgain"), false);
     }
     networkModule->setStorageMode(1);
+    if (krv::DcmStorage* server = networkModule->storageServer())
+        toldLowDiskRefusals = seenLowDiskRefusals = server->server().lowDiskRefusals();
+    refusalTimer.start(500);
     receiveDirectory = networkModule->storageDirectory().absolutePath();
     const QString& storage = receiveDirectory;
     // The store writes its scan cache into its folder when files are
@@ -196,8 +204,33 @@ void PACSBrowserPassive::startListening()
         knownFiles.insert(f);
 }
 
+void PACSBrowserPassive::tellLowDiskRefusals()
+{
+    krv::DcmStorage* server = networkModule ? networkModule->storageServer() : nullptr;
+    if (!server || tellingLowDisk)
+        return;
+    // Told once a burst of refusals has ended: one box for one push.
+    const int refusals = server->server().lowDiskRefusals();
+    const bool stillComing = refusals != seenLowDiskRefusals;
+    seenLowDiskRefusals = refusals;
+    if (stillComing || refusals <= toldLowDiskRefusals)
+        return;
+    const int count = refusals - toldLowDiskRefusals;
+    toldLowDiskRefusals = refusals;
+    tellingLowDisk = true;
+    krv::MessageBoxRequest request;
+    request.title = tr("Not Enough Free Disk Space");
+    request.text = tr("%n file(s) sent to this computer could not be stored, as %1 MB must stay free.", nullptr, count)
+                       .arg(server->server().minimumFreeBytes() / (1024 * 1024));
+    request.iconType = QStringLiteral("Warning");
+    request.parent = this;
+    krv::MessageBoxPresenter::show(request);
+    tellingLowDisk = false;
+}
+
 void PACSBrowserPassive::stopListening()
 {
+    refusalTimer.stop();
     networkModule->stopSCP();
     networkModule->setStorageMode(0);
     const QStringList watched = directoryWatcher.directories() + directoryWatcher.files();

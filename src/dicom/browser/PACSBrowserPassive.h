@@ -88,6 +88,9 @@ private:
     void startEvaluation(const QStringList& files);
     // The export and delete buttons as the lists' selection now stands.
     void refreshButtonsFromSelection();
+    // Files a sender pushed that the server refused for lack of free disk
+    // leave nothing in the folder to see: they are told here.
+    void tellLowDiskRefusals();
 
     std::shared_ptr<krv::DcmDirectoryScanner> directoryScanner;
     KRV_TaskManager* taskManager = nullptr;
@@ -99,6 +102,10 @@ private:
     bool filesDeleted = false;
     bool filesReceived = false;
     QTimer updateTimer;
+    QTimer refusalTimer;
+    int toldLowDiskRefusals = 0;
+    int seenLowDiskRefusals = 0;
+    bool tellingLowDisk = false;
     QFileSystemWatcher directoryWatcher;
     QSet<QString> knownFiles;
     QStringList evaluatedFiles;

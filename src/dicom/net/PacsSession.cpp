@@ -86,6 +86,20 @@ OFCondition PacsSession::connectIfNeeded(const char* what)
     return cond;
 }
 
+bool PacsSession::reconnectedAfterLostAssociation(bool reused, bool answered)
+{
+    const OFCondition cond = client().getLastCondition();
+    if (!reused || answered || cond.good() || m_cancelled)
+        return false;
+    if (cond != DUL_PEERABORTEDASSOCIATION && cond != DUL_PEERREQUESTEDRELEASE && cond != DUL_NETWORKCLOSED &&
+        cond != DIMSE_SENDFAILED && cond != DIMSE_RECEIVEFAILED && cond != DIMSE_READPDVFAILED)
+        return false;
+    netLog("Warning: the association kept from before had ended, connecting again: ", cond);
+    if (client().isConnected())
+        client().disconnect();
+    return connect().good();
+}
+
 OFCondition PacsSession::echo()
 {
     FunctionTrace trace("OFCondition __cdecl krv::PacsSession::echo(void)");
@@ -106,6 +120,7 @@ OFCondition PacsSession::find(DcmDataset* query, FindResponses& responses)
 {
     FunctionTrace trace(
         "OFCondition __cdecl krv::PacsSession::find(DcmDataset*,std::list<std::shared_ptr<QRResponse>>&)");
+    const bool reused = client().isConnected();
     const OFCondition connected = connectIfNeeded("Error: find failed: ");
     if (connected.bad())
         return connected;
@@ -115,6 +130,8 @@ OFCondition PacsSession::find(DcmDataset* query, FindResponses& responses)
     }
     client().setFindQuery(query);
     client().doFind();
+    if (reconnectedAfterLostAssociation(reused, !client().getLastFindResult().empty()))
+        client().doFind();
     client().setFindQuery(nullptr);
     const OFCondition cond = client().getLastCondition();
     if (cond.good())
@@ -133,6 +150,7 @@ OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses)
         netLog("Error: move failed: ", EC_IllegalCall);
         return EC_IllegalCall;
     }
+    const bool reused = client().isConnected();
     const OFCondition connected = connectIfNeeded("Error: move connection failed: ");
     if (connected.bad())
         return connected;
@@ -142,6 +160,8 @@ OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses)
     const int lowDiskBefore = server ? server->lowDiskRefusals() : 0;
     client().setMoveQuery(query);
     client().doMove();
+    if (reconnectedAfterLostAssociation(reused, !client().getLastMoveResult().empty()))
+        client().doMove();
     client().setMoveQuery(nullptr);
     const OFCondition cond = client().getLastCondition();
     const int lowDisk = server ? server->lowDiskRefusals() - lowDiskBefore : 0;

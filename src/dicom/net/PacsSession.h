@@ -74,6 +74,11 @@ private:
     void announceClient(const char* title, const char* text, const char* icon = "Critical");
     void closeWaitBox();
     OFCondition connectIfNeeded(const char* what);
+    // True when the last request went out on an association kept from an
+    // earlier operation (`reused`), got no answer at all and failed as if
+    // the archive had ended that association meanwhile, as archives do with
+    // idle ones; a new association is then open for one more try.
+    bool reconnectedAfterLostAssociation(bool reused, bool answered);
 
     PACSNetworkModule& m_module;
     const char* m_operation;

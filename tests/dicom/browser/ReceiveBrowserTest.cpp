@@ -130,6 +130,40 @@ TEST_F(ReceiveBrowser, PushedSeriesAreListedAndKeptInTheLibraryEachFileOnce)
     EXPECT_EQ(browser.listenButton()->text(), "Start Receiving DICOM Files");
 }
 
+// Files a sender pushes while too little disk is free are refused; the
+// browser says so, as nothing of them shows in its lists.
+TEST_F(ReceiveBrowser, FilesRefusedForLackOfDiskAreTold)
+{
+    QSettings().setValue("pacs/minFreeDiskMB", 1 << 30);
+    std::vector<krv::MessageBoxRequest> boxes;
+    const auto presenter = krv::MessageBoxPresenter::setPresenter([&](const krv::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        return int(QDialogButtonBox::Ok);
+    });
+    {
+        PACSNetworkModule module;
+        KRV_TaskManager manager;
+        PACSBrowserPassive browser(&module);
+        browser.initialize(&manager);
+        browser.listenButton()->click();
+        ASSERT_TRUE(browser.isListening());
+        net::writeCtSeries(temp.file("a"), 3, "P1", "1.2.826.0.1.3680043.99.35", "1.2.826.0.1.3680043.99.36");
+        net::runTool("storescu", {"-nh", "+sd", "+r", "-aec", "QVNSCP", "127.0.0.1", QString::number(port),
+                                  QString::fromStdString(temp.file("a"))});
+        ASSERT_TRUE(becomesTrue(8s, [&]() { return !boxes.empty(); }));
+        EXPECT_EQ(boxes[0].title, "Not Enough Free Disk Space");
+        EXPECT_EQ(boxes[0].text,
+                  QString("3 file(s) sent to this computer could not be stored, as %1 MB must stay free.").arg(1 << 30));
+        EXPECT_EQ(browser.patientListModel()->rowCount(), 0);
+        // Told once.
+        QTest::qWait(1500);
+        EXPECT_EQ(boxes.size(), 1u);
+        browser.listenButton()->click();
+    }
+    krv::MessageBoxPresenter::setPresenter(presenter);
+    QSettings().remove("pacs/minFreeDiskMB");
+}
+
 // A receive browser destroyed while it listens (its dialog closed) stops
 // the local server before it is gone and handles no event meanwhile: a
 // timer due at once fires only after the destructor has returned.

@@ -245,6 +245,28 @@ TEST_F(HostileAnswers, RefusedAndStoppedUploadsSayHowManyFilesWentOut)
     EXPECT_EQ(boxes[0].text, summary);
 }
 
+// The association kept from the last search was ended by the archive
+// meanwhile: the next search connects again instead of failing.
+TEST_F(HostileAnswers, ASearchAfterTheArchiveEndedTheKeptAssociationConnectsAgain)
+{
+    FloodingFindArchive archive(true, std::string(), 0, 1);
+    archive.dropAfterEachFind = true;
+    archive.setACSETimeout(1);  // its abort waits this long for our side to close
+    ASSERT_TRUE(archive.start());
+    configure("FLOOD", archive.port, {{"pacs/informationModel", 1}});
+    PACSNetworkModule& m = make();
+    for (int round = 0; round < 3; ++round) {
+        DcmDataset query = studyQuery();
+        krv::FindResponses responses;
+        const OFCondition cond = findNow(m, &query, responses);
+        EXPECT_TRUE(cond.good()) << round << ": " << m.client()->getLastMessage().toStdString();
+        EXPECT_EQ(responses.size(), 2u) << round;
+        QThread::msleep(200);  // the abort has arrived
+    }
+    EXPECT_EQ(archive.finds, 3);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].details.toStdString());
+}
+
 // An archive that goes away in the middle of an upload: the failure says
 // how many files it had already stored.
 TEST_F(HostileAnswers, AnArchiveVanishingMidUploadSaysHowManyFilesItStored)

@@ -103,6 +103,10 @@ public:
     }
     std::atomic<bool> cancelSeen{false};
     std::atomic<int> sent{0};
+    // When set, the archive ends the association after each C-FIND it
+    // answered, as archives do with idle associations.
+    std::atomic<bool> dropAfterEachFind{false};
+    std::atomic<int> finds{0};
 
 protected:
     OFCondition handleIncomingCommand(T_DIMSE_Message* msg, const DcmPresentationContextInfo& info) override
@@ -142,6 +146,9 @@ protected:
         if (cond.good())
             cond = sendFINDResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID, nullptr,
                                     STATUS_Success);
+        ++finds;
+        if (cond.good() && dropAfterEachFind)
+            return EC_IllegalCall;  // DcmSCP aborts the association
         return cond;
     }
 

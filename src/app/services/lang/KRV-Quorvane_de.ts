@@ -6848,6 +6848,17 @@ statistik</translation>
 <context>
     <name>PACSBrowserPassive</name>
     <message>
+        <source>Not Enough Free Disk Space</source>
+        <translation>Nicht genügend freier Speicherplatz</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) sent to this computer could not be stored, as %1 MB must stay free.</source>
+        <translation>
+            <numerusform>%n an diesen Computer gesendete Datei konnte nicht gespeichert werden, da %1 MB frei bleiben müssen.</numerusform>
+            <numerusform>%n an diesen Computer gesendete Dateien konnten nicht gespeichert werden, da %1 MB frei bleiben müssen.</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>PACS Profile:</source>
         <translation>PACS-Profil:</translation>
     </message>
