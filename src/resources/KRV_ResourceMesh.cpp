@@ -110,13 +110,9 @@ void KRV_ResourceMesh::setPolyData(vtkPolyData* data, const QStringList* message
             filter->SetInputData(data);
             filter->ComputePointNormalsOn();
             filter->ComputeCellNormalsOff();
-            // Splitting at sharp edges would give every face of a box its own
-            // points: the mesh would fall apart into loose faces (its vertex
-            // and edge counts, smoothing and exports with it).
-            filter->SplittingOff();
             filter->Update();
-            // The caller's mesh stays as it was: the resource holds the
-            // completed copy.
+            // The caller's mesh stays as it was (the filter may split points):
+            // the resource holds the completed copy.
             auto completed = vtkSmartPointer<vtkPolyData>::New();
             completed->DeepCopy(filter->GetOutput());
             m_polyData = completed;

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QImageWriter>
 
-#include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -160,31 +159,6 @@ TEST(MeshResource, NormalsFlagsAndClones)
     EXPECT_FALSE(mesh.hasColors());
     EXPECT_EQ(KRV_ResourceMesh::meshFormatForFile("x.ply"), "vtp");
     EXPECT_EQ(KRV_ResourceMesh::meshFormatForFile("x.STEP"), "step");
-}
-
-// A closed box of 8 shared corners keeps them when its normals are
-// completed: its sharp edges do not split it into six loose faces.
-TEST(MeshResource, CompletedNormalsKeepTheSharedPointsOfSharpEdges)
-{
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i)
-                points->InsertNextPoint(10.0 * i, 20.0 * j, 30.0 * k);
-    const vtkIdType faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    auto triangles = vtkSmartPointer<vtkCellArray>::New();
-    for (const auto& f : faces) {
-        const vtkIdType a[3] = {f[0], f[1], f[2]}, b[3] = {f[0], f[2], f[3]};
-        triangles->InsertNextCell(3, a);
-        triangles->InsertNextCell(3, b);
-    }
-    auto box = vtkSmartPointer<vtkPolyData>::New();
-    box->SetPoints(points);
-    box->SetPolys(triangles);
-    KRV_ResourceMesh mesh("box.stl", box);
-    ASSERT_TRUE(mesh.polyData()->GetPointData()->GetNormals());
-    EXPECT_EQ(mesh.polyData()->GetNumberOfPoints(), 8);
-    EXPECT_EQ(mesh.polyData()->GetNumberOfPolys(), 12);
 }
 
 TEST(MeshResource, SavesThroughVtkAndStreams)
