@@ -18,6 +18,7 @@
 #include "datasetops/TypedDispatch.h"
 #include "volumerender/MaskPlacement.h"
 #include "vtkAddons/VolumeTransferFunction.h"
+#include "vtkAddons/vtkKrvTransferFunctions.h"
 
 namespace krv {
 
@@ -313,9 +314,9 @@ void MaskVolumeManager::compute(const Input& input, Throughput& throughput)
     std::vector<vtkSmartPointer<vtkPiecewiseFunction>> opacities(parts);
     if (include && !tabled) {
         for (unsigned k = 0; k < parts; ++k) {
-            colours[k] = vtkSmartPointer<vtkColorTransferFunction>::New();
+            colours[k] = vtkSmartPointer<vtkKrvColorTransferFunction>::New();
             colours[k]->DeepCopy(tf->colorTransferFunction());
-            opacities[k] = vtkSmartPointer<vtkPiecewiseFunction>::New();
+            opacities[k] = vtkSmartPointer<vtkKrvPiecewiseFunction>::New();
             opacities[k]->DeepCopy(tf->scalarOpacity());
         }
     }

@@ -28,6 +28,7 @@
 #include "datasetops/VtkImageBridge.h"
 #include "volumerender/GpuLimits.h"
 #include "vtkAddons/VolumeTransferFunction.h"
+#include "vtkAddons/vtkKrvTransferFunctions.h"
 
 namespace krv {
 
@@ -358,7 +359,7 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
     shown = output.dataset;
 
     materialProperty = vtkSmartPointer<vtkVolumeProperty>::New();
-    materialProperty->DeepCopy(output.transferFunction->volumeProperty());
+    krv::copyVolumeProperty(materialProperty, output.transferFunction->volumeProperty());
     faintDataset = output.faintDataset;
 
     image->SetOrigin(0, 0, 0);

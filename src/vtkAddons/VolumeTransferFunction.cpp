@@ -10,16 +10,19 @@
 #include <vtkVolumeProperty.h>
 
 #include "dataset/ModalityLUT.h"
+#include "vtkAddons/vtkKrvTransferFunctions.h"
 
 vtkStandardNewMacro(VolumeTransferFunction);
 
 VolumeTransferFunction::VolumeTransferFunction()
 {
     property = vtkSmartPointer<vtkVolumeProperty>::New();
-    vtkNew<vtkColorTransferFunction> color;
+    // Of the kind whose copies sort once: every transfer function is copied
+    // on its way to the views.
+    vtkNew<vtkKrvColorTransferFunction> color;
     color->SetColorSpaceToHSV();
     color->RemoveAllPoints();
-    vtkNew<vtkPiecewiseFunction> opacity;
+    vtkNew<vtkKrvPiecewiseFunction> opacity;
     opacity->RemoveAllPoints();
     property->SetColor(0, color);
     property->SetScalarOpacity(0, opacity);
@@ -38,7 +41,7 @@ void VolumeTransferFunction::DeepCopy(vtkDataObject* source)
     if (auto* other = VolumeTransferFunction::SafeDownCast(source)) {
         kind = other->kind;
         kindParameter = other->kindParameter;
-        property->DeepCopy(other->property);
+        krv::copyVolumeProperty(property, other->property);
     }
     Superclass::DeepCopy(source);
 }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -7,10 +8,12 @@
 #include <vtkNew.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkSmartPointer.h>
+#include <vtkVolumeProperty.h>
 
 #include "dataset/ModalityLUT.h"
 #include "vtkAddons/TFCompositor.h"
 #include "vtkAddons/VolumeTransferFunction.h"
+#include "vtkAddons/vtkKrvTransferFunctions.h"
 
 namespace {
 
@@ -176,3 +179,97 @@ TEST(VolumeTransferFunction, CopyMappedMovesNodesToStoredValues)
 }
 
 }  // namespace
+
+// A colour and an opacity per label, as the components preview gives them:
+// VTK's copy added a node at a time and sorted the whole function after
+// each, and every copy on the way to the 3D view held the window for
+// minutes. Copies stay exact node for node, also for functions the table
+// cannot hold (uneven steps, midpoints and sharpness of their own).
+TEST(VolumeTransferFunction, CopiesOfManyNodesAreExactAndQuick)
+{
+    struct Case {
+        const char* what;
+        int nodes;
+        double step;        // of the positions; uneven when `uneven`
+        bool uneven;
+        bool ownMidpoints;  // every seventh node
+    };
+    const Case cases[] = {
+        {"one node per label", 40000, 1.0, false, false},
+        {"labels with midpoints of their own", 40000, 1.0, false, true},
+        {"uneven steps, copied node by node", 3000, 0.5, true, false},
+        {"few nodes", 12, 2.5, false, true},
+    };
+    auto sameFunctions = [](vtkColorTransferFunction* a, vtkColorTransferFunction* b, vtkPiecewiseFunction* p,
+                            vtkPiecewiseFunction* q) {
+        if (a->GetSize() != b->GetSize() || p->GetSize() != q->GetSize() || a->GetColorSpace() != b->GetColorSpace() ||
+            a->GetClamping() != b->GetClamping() || p->GetClamping() != q->GetClamping())
+            return false;
+        double u[6], v[6];
+        for (int i = 0; i < a->GetSize(); ++i) {
+            a->GetNodeValue(i, u);
+            b->GetNodeValue(i, v);
+            for (int k = 0; k < 6; ++k)
+                if (u[k] != v[k])
+                    return false;
+        }
+        for (int i = 0; i < p->GetSize(); ++i) {
+            p->GetNodeValue(i, u);
+            q->GetNodeValue(i, v);
+            for (int k = 0; k < 4; ++k)
+                if (u[k] != v[k])
+                    return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vtkNew<VolumeTransferFunction> tf;
+        vtkColorTransferFunction* colour = tf->colorTransferFunction();
+        vtkPiecewiseFunction* opacity = tf->scalarOpacity();
+        std::vector<double> rgb(3 * std::size_t(c.nodes)), alpha(std::size_t(c.nodes));
+        for (int i = 0; i < c.nodes; ++i) {
+            rgb[3 * std::size_t(i)] = (i % 7) / 7.0;
+            rgb[3 * std::size_t(i) + 1] = (i % 5) / 5.0;
+            rgb[3 * std::size_t(i) + 2] = (i % 3) / 3.0;
+            alpha[std::size_t(i)] = (i % 11) / 11.0;
+        }
+        const double last = 3 + c.step * (c.nodes - 1);
+        colour->BuildFunctionFromTable(3, last, c.nodes, rgb.data());
+        opacity->BuildFunctionFromTable(3, last, c.nodes, alpha.data());
+        colour->SetClamping(false);
+        if (c.uneven) {
+            double v[6];
+            colour->GetNodeValue(1, v);
+            v[0] += 0.125;
+            colour->SetNodeValue(1, v);
+        }
+        if (c.ownMidpoints)
+            for (int i = 0; i < c.nodes; i += 7) {
+                double v[6];
+                colour->GetNodeValue(i, v);
+                v[4] = 0.25;
+                v[5] = 0.5;
+                colour->SetNodeValue(i, v);
+                opacity->GetNodeValue(i, v);
+                v[2] = 0.75;
+                v[3] = 0.25;
+                opacity->SetNodeValue(i, v);
+            }
+        tf->setSpecularPower(23);
+
+        const auto t0 = std::chrono::steady_clock::now();
+        vtkNew<VolumeTransferFunction> copy;
+        copy->DeepCopy(tf);
+        vtkNew<vtkVolumeProperty> property;
+        krv::copyVolumeProperty(property, copy->volumeProperty());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+        EXPECT_TRUE(sameFunctions(colour, copy->colorTransferFunction(), opacity, copy->scalarOpacity()));
+        EXPECT_TRUE(sameFunctions(colour, property->GetRGBTransferFunction(0), opacity, property->GetScalarOpacity(0)));
+        EXPECT_EQ(property->GetSpecularPower(0), 23);
+        EXPECT_EQ(property->GetShade(0), 1);
+        if (!c.uneven)
+            EXPECT_LT(seconds, 3.0) << c.nodes << " nodes";
+    }
+}
