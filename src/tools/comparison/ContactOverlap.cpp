@@ -236,83 +236,6 @@ private:
     const std::atomic<bool>* cancel;
 };
 
-template <typename D>
-DeepestVoxel deepestInBox(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
-                          const std::size_t hi[3], unsigned threads, const std::atomic<bool>* cancel)
-{
-    DeepestVoxel result;
-    const std::size_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
-    const std::size_t G0 = grid.dims[0], G1 = grid.dims[1];
-    const std::uint8_t* I = grid.input.data();
-    const std::uint8_t* T = grid.target.data();
-    BoxTransform<D> transform(n, threads, cancel);
-    bool anySeed = false;
-    for (std::size_t z = 0; z < n[2]; ++z)
-        for (std::size_t y = 0; y < n[1]; ++y)
-            for (std::size_t x = 0; x < n[0]; ++x) {
-                const std::size_t gx = x + lo[0], gy = y + lo[1], gz = z + lo[2];
-                const std::size_t i = (gz * G1 + gy) * G0 + gx;
-                if (I[i] && T[i] && isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz)) {
-                    transform.values[(z * n[1] + y) * n[0] + x] = 0;
-                    anySeed = true;
-                }
-            }
-    if (raised(cancel)) {
-        result.cancelled = true;
-        return result;
-    }
-    if (!anySeed)
-        return result;
-    if (!transform.run()) {
-        result.cancelled = true;
-        return result;
-    }
-    long long best = -1;
-    std::size_t deepest[3] = {0, 0, 0};
-    for (std::size_t z = 0; z < n[2]; ++z)
-        for (std::size_t y = 0; y < n[1]; ++y)
-            for (std::size_t x = 0; x < n[0]; ++x) {
-                const std::size_t i = ((z + lo[2]) * G1 + y + lo[1]) * G0 + x + lo[0];
-                if (!I[i] || !T[i])
-                    continue;
-                const long long d = (long long)transform.values[(z * n[1] + y) * n[0] + x];
-                if (d > best) {
-                    best = d;
-                    deepest[0] = x + lo[0];
-                    deepest[1] = y + lo[1];
-                    deepest[2] = z + lo[2];
-                }
-            }
-    // Its nearest boundary voxel, smallest (x, y, z) among the equally near.
-    long long nearest = std::numeric_limits<long long>::max();
-    std::size_t boundary[3] = {0, 0, 0};
-    for (std::size_t gx = lo[0]; gx <= hi[0]; ++gx)
-        for (std::size_t gy = lo[1]; gy <= hi[1]; ++gy)
-            for (std::size_t gz = lo[2]; gz <= hi[2]; ++gz) {
-                const std::size_t i = (gz * G1 + gy) * G0 + gx;
-                if (!I[i] || !T[i] || !isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz))
-                    continue;
-                const long long dx = (long long)gx - (long long)deepest[0];
-                const long long dy = (long long)gy - (long long)deepest[1];
-                const long long dz = (long long)gz - (long long)deepest[2];
-                const long long d = dx * dx + dy * dy + dz * dz;
-                if (d < nearest) {
-                    nearest = d;
-                    boundary[0] = gx;
-                    boundary[1] = gy;
-                    boundary[2] = gz;
-                }
-            }
-    if (raised(cancel)) {
-        result.cancelled = true;
-        return result;
-    }
-    result.squaredDistance = best;
-    result.deepest = (deepest[2] * G1 + deepest[1]) * G0 + deepest[0];
-    result.boundary = (boundary[2] * G1 + boundary[1]) * G0 + boundary[0];
-    return result;
-}
-
 // The same search for voxels of unequal sides: squared distances in world
 // units, each axis weighed by its spacing squared, so that the deepest voxel
 // and its nearest boundary voxel are those of the world, not of voxel steps
@@ -422,16 +345,29 @@ private:
     const std::atomic<bool>* cancel;
 };
 
-DeepestVoxel deepestInBoxWeighted(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
-                                  const std::size_t hi[3], const double w[3], unsigned threads,
-                                  const std::atomic<bool>* cancel)
+// The search of both transforms: the overlap voxels on the boundary seed
+// the transform over the box; the deepest overlap voxel is the farthest from
+// them (the first in z, y, x order among the equally far), its boundary
+// voxel the nearest one by `distance` of the coordinate differences (the
+// smallest (x, y, z) among the equally near). `best` is the deepest voxel's
+// transform value; nothing is found when no boundary voxel seeds it.
+struct BoxSearch {
+    bool cancelled = false;
+    bool found = false;
+    std::size_t deepest[3] = {0, 0, 0};
+    std::size_t boundary[3] = {0, 0, 0};
+};
+
+template <typename Transform, typename Best, typename Distance>
+BoxSearch searchBox(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
+                    const std::size_t hi[3], Transform& transform, Distance distance, const std::atomic<bool>* cancel,
+                    Best& best)
 {
-    DeepestVoxel result;
+    BoxSearch result;
     const std::size_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
     const std::size_t G0 = grid.dims[0], G1 = grid.dims[1];
     const std::uint8_t* I = grid.input.data();
     const std::uint8_t* T = grid.target.data();
-    WeightedBoxTransform transform(n, w, threads, cancel);
     bool anySeed = false;
     for (std::size_t z = 0; z < n[2]; ++z)
         for (std::size_t y = 0; y < n[1]; ++y)
@@ -439,7 +375,7 @@ DeepestVoxel deepestInBoxWeighted(const CommonGrid& grid, const std::uint8_t* bo
                 const std::size_t gx = x + lo[0], gy = y + lo[1], gz = z + lo[2];
                 const std::size_t i = (gz * G1 + gy) * G0 + gx;
                 if (I[i] && T[i] && isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz)) {
-                    transform.values[(z * n[1] + y) * n[0] + x] = 0.0;
+                    transform.values[(z * n[1] + y) * n[0] + x] = 0;
                     anySeed = true;
                 }
             }
@@ -453,56 +389,98 @@ DeepestVoxel deepestInBoxWeighted(const CommonGrid& grid, const std::uint8_t* bo
         result.cancelled = true;
         return result;
     }
-    double best = -1.0;
-    std::size_t deepest[3] = {0, 0, 0};
+    best = Best(-1);
     for (std::size_t z = 0; z < n[2]; ++z)
         for (std::size_t y = 0; y < n[1]; ++y)
             for (std::size_t x = 0; x < n[0]; ++x) {
                 const std::size_t i = ((z + lo[2]) * G1 + y + lo[1]) * G0 + x + lo[0];
                 if (!I[i] || !T[i])
                     continue;
-                const double d = transform.values[(z * n[1] + y) * n[0] + x];
+                const Best d = Best(transform.values[(z * n[1] + y) * n[0] + x]);
                 if (d > best) {
                     best = d;
-                    deepest[0] = x + lo[0];
-                    deepest[1] = y + lo[1];
-                    deepest[2] = z + lo[2];
+                    result.deepest[0] = x + lo[0];
+                    result.deepest[1] = y + lo[1];
+                    result.deepest[2] = z + lo[2];
                 }
             }
-    // Its nearest boundary voxel in the world, smallest (x, y, z) among the
-    // equally near.
-    double nearest = std::numeric_limits<double>::infinity();
-    std::size_t boundary[3] = {0, 0, 0};
+    using Near = decltype(distance(0LL, 0LL, 0LL));
+    Near nearest = std::numeric_limits<Near>::max();
     for (std::size_t gx = lo[0]; gx <= hi[0]; ++gx)
         for (std::size_t gy = lo[1]; gy <= hi[1]; ++gy)
             for (std::size_t gz = lo[2]; gz <= hi[2]; ++gz) {
                 const std::size_t i = (gz * G1 + gy) * G0 + gx;
                 if (!I[i] || !T[i] || !isBoundaryVoxel(boundaryOf, grid.dims, gx, gy, gz))
                     continue;
-                const double dx = double(gx) - double(deepest[0]);
-                const double dy = double(gy) - double(deepest[1]);
-                const double dz = double(gz) - double(deepest[2]);
-                const double d = w[0] * dx * dx + w[1] * dy * dy + w[2] * dz * dz;
+                const Near d = distance((long long)gx - (long long)result.deepest[0],
+                                        (long long)gy - (long long)result.deepest[1],
+                                        (long long)gz - (long long)result.deepest[2]);
                 if (d < nearest) {
                     nearest = d;
-                    boundary[0] = gx;
-                    boundary[1] = gy;
-                    boundary[2] = gz;
+                    result.boundary[0] = gx;
+                    result.boundary[1] = gy;
+                    result.boundary[2] = gz;
                 }
             }
     if (raised(cancel)) {
         result.cancelled = true;
         return result;
     }
+    result.found = true;
+    return result;
+}
+
+std::size_t gridIndex(const CommonGrid& grid, const std::size_t at[3])
+{
+    return (at[2] * grid.dims[1] + at[1]) * grid.dims[0] + at[0];
+}
+
+template <typename D>
+DeepestVoxel deepestInBox(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
+                          const std::size_t hi[3], unsigned threads, const std::atomic<bool>* cancel)
+{
+    const std::size_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+    BoxTransform<D> transform(n, threads, cancel);
+    long long best = -1;
+    const BoxSearch found = searchBox(
+        grid, boundaryOf, lo, hi, transform,
+        [](long long dx, long long dy, long long dz) { return dx * dx + dy * dy + dz * dz; }, cancel, best);
+    DeepestVoxel result;
+    result.cancelled = found.cancelled;
+    if (!found.found)
+        return result;
+    result.squaredDistance = best;
+    result.deepest = gridIndex(grid, found.deepest);
+    result.boundary = gridIndex(grid, found.boundary);
+    return result;
+}
+
+DeepestVoxel deepestInBoxWeighted(const CommonGrid& grid, const std::uint8_t* boundaryOf, const std::size_t lo[3],
+                                  const std::size_t hi[3], const double w[3], unsigned threads,
+                                  const std::atomic<bool>* cancel)
+{
+    const std::size_t n[3] = {hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1};
+    WeightedBoxTransform transform(n, w, threads, cancel);
+    double best = -1.0;
+    const BoxSearch found = searchBox(
+        grid, boundaryOf, lo, hi, transform,
+        [w](long long dx, long long dy, long long dz) {
+            return w[0] * double(dx) * double(dx) + w[1] * double(dy) * double(dy) + w[2] * double(dz) * double(dz);
+        },
+        cancel, best);
+    DeepestVoxel result;
+    result.cancelled = found.cancelled;
+    if (!found.found)
+        return result;
     // In voxel steps, as the isotropic search reports it.
     long long steps = 0;
     for (int a = 0; a < 3; ++a) {
-        const long long d = (long long)boundary[a] - (long long)deepest[a];
+        const long long d = (long long)found.boundary[a] - (long long)found.deepest[a];
         steps += d * d;
     }
     result.squaredDistance = steps;
-    result.deepest = (deepest[2] * G1 + deepest[1]) * G0 + deepest[0];
-    result.boundary = (boundary[2] * G1 + boundary[1]) * G0 + boundary[0];
+    result.deepest = gridIndex(grid, found.deepest);
+    result.boundary = gridIndex(grid, found.boundary);
     return result;
 }
 
