@@ -31,6 +31,23 @@ using shiftclicktest::phantom;
 using shiftclicktest::send;
 using shiftclicktest::toWidget;
 
+// Shift held, the button pressed at `from`, moved there in ten steps with
+// the button down, and let go at `to`.
+void shiftDrag(QObject* view, QPoint from, QPoint to)
+{
+    const auto held = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::ShiftModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    held(QEvent::MouseButtonPress, from);
+    for (int i = 1; i <= 10; ++i)
+        held(QEvent::MouseMove, from + (to - from) * i / 10);
+    held(QEvent::MouseButtonRelease, to);
+}
+
 class MeasuringViews : public ::testing::Test {
 protected:
     void SetUp() override { ColorManager::setTemporaryAnnotationColor(QColor(255, 0, 255)); }
@@ -106,17 +123,7 @@ TEST_F(MeasuringViews, LengthDrawnByAShiftDragEndsWhereTheButtonGoesUp)
         tool.setInputDataset(data.get());
         auto* view = tool.createView(1);
         axial.viewport->setToolView(view);
-        const auto held = [&](QEvent::Type type, QPoint at) {
-            QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
-                          Qt::ShiftModifier);
-            QCoreApplication::sendEvent(view, &e);
-        };
-        held(QEvent::MouseButtonPress, a);
-        for (int i = 1; i <= 10; ++i)
-            held(QEvent::MouseMove, a + (c.releasedAt - a) * i / 10);
-        held(QEvent::MouseButtonRelease, c.releasedAt);
+        shiftDrag(view, a, c.releasedAt);
         EXPECT_EQ(tool.getState(), c.expectedState);
         if (c.expectedState == DistanceMeasuringTool::Complete) {
             EXPECT_NEAR(tool.getDistance(), 24.0, 1.0);
@@ -254,17 +261,7 @@ TEST_F(MeasuringViews, AreaDrawnByAShiftDragEndsWhereTheButtonGoesUp)
         axial.viewport->setToolView(view);
         bool ready = false;
         QObject::connect(&tool, &ManualAreaMeasurementTool::resultReady, [&](bool r) { ready = r; });
-        const auto held = [&](QEvent::Type type, QPoint at) {
-            QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton),
-                          Qt::ShiftModifier);
-            QCoreApplication::sendEvent(view, &e);
-        };
-        held(QEvent::MouseButtonPress, a);
-        for (int i = 1; i <= 10; ++i)
-            held(QEvent::MouseMove, a + (c.releasedAt - a) * i / 10);
-        held(QEvent::MouseButtonRelease, c.releasedAt);
+        shiftDrag(view, a, c.releasedAt);
         ASSERT_TRUE(view->figure());
         EXPECT_EQ(view->figureComplete(), c.complete);
         EXPECT_EQ(view->isPlacing(), !c.complete);
