@@ -58,6 +58,12 @@ void DcmPACSScannerLink::retrieveSeries(const QString& seriesUid, const QString&
         m_scanner->retrieveSeries(seriesUid, studyUid, patientId);
 }
 
+void DcmPACSScannerLink::setMoveProgress(std::function<void(int done, int total)> progress)
+{
+    if (m_scanner)
+        m_scanner->setMoveProgress(std::move(progress));
+}
+
 bool DcmPACSScannerLink::evaluateNextReceivedDataset()
 {
     return m_scanner && m_scanner->evaluateNextReceivedDataset();

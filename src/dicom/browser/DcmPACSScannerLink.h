@@ -26,6 +26,7 @@ public:
     int numberOfStudiesToScan() override;
     bool scanForNextSeries() override;
     void retrieveSeries(const QString& seriesUid, const QString& studyUid, const QString& patientId) override;
+    void setMoveProgress(std::function<void(int done, int total)> progress) override;
     bool evaluateNextReceivedDataset() override;
     void uploadFiles(const QStringList& files, ThreadProgress* progress) override;
     void stopUpload() override;

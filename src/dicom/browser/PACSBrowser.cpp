@@ -413,8 +413,18 @@ void PACSBrowser::retrieveSeries(const QString& seriesKey, const QString& studyK
         return;
     }
     const QString patientId = scanner->patientOfStudy(studyKey).id;
-    link->retrieveSeries(seriesRecords.first().uid, studyRecords.first().uid, patientId);
     const int moved = from + int(double(to - from) * 0.7);
+    // The bar follows the files as the archive sends them.
+    int shown = from;
+    link->setMoveProgress([this, from, moved, &shown](int done, int total) {
+        const int value = krv::progressWithin(from, moved, done, total);
+        if (value == shown)
+            return;
+        shown = value;
+        toGui([this, value] { emit progressChanged(value); });
+    });
+    link->retrieveSeries(seriesRecords.first().uid, studyRecords.first().uid, patientId);
+    link->setMoveProgress({});
     toGui([this, moved] { emit progressChanged(moved); });
     while (link->evaluateNextReceivedDataset()) {
         toGui([this, to] {

@@ -23,6 +23,9 @@ public:
     }
     // C-MOVE of one series to the program's storage server.
     virtual void retrieveSeries(const QString& seriesUid, const QString& studyUid, const QString& patientId) = 0;
+    // Hears, during the moves that follow, how many files of the series
+    // under way have been sent of how many.
+    virtual void setMoveProgress(std::function<void(int done, int total)> progress) { (void)progress; }
     // Prescans the next received file into the store; false when none is left.
     virtual bool evaluateNextReceivedDataset() = 0;
 };
@@ -36,6 +39,9 @@ enum class RetrievalState : int {
 
 RetrievalState retrievalState(bool allSelectedRetrieved, bool anySelected, int rowsBefore, int rowsAfter);
 
+// The value between `from` and `to` for `done` of `total` files.
+int progressWithin(int from, int to, int done, int total);
+
 struct SeriesIds {
     QString patientId;
     QString seriesUid;
@@ -43,7 +49,8 @@ struct SeriesIds {
 };
 
 // Moves the series not yet retrieved one after the other, progress stepping
-// from `from` towards `to`; an abort skips the remaining moves. The received
+// from `from` towards `to` and within a series' step following its files as
+// they arrive; an abort skips the remaining moves. The received
 // files of all series are evaluated after the last move. Called inside the
 // scanner's run; the callbacks are called on the run's thread.
 void retrieveSeriesList(PacsRetrieveScanner& scanner, const QList<SeriesIds>& ids, int from, int to,

@@ -375,7 +375,7 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     put(identifier, DCM_StudyInstanceUID, studyInstanceUID);
     MoveResponses responses;
     PacsSession* session = m_session;
-    const bool moved = session && session->move(&identifier, responses).good();
+    const bool moved = session && session->move(&identifier, responses, m_moveProgress).good();
     // A move that broke off (the PACS stopped answering, the association
     // aborted) or ended in failure or cancel leaves part of the series: its
     // files are dropped so the series stays on the PACS instead of opening

@@ -77,6 +77,9 @@ public:
     virtual int numberOfStudiesToScan();
     virtual void retrieveSeries(const QString& seriesInstanceUID, const QString& studyInstanceUID,
                                 const QString& patientId);
+    // Hears, on the run's thread, how many files of the series under way the
+    // archive has sent of how many.
+    void setMoveProgress(std::function<void(int done, int total)> progress) { m_moveProgress = std::move(progress); }
     virtual void setSeriesToRetrieve(const QString& seriesInstanceUID);
     virtual bool retrieveNextDataset();
     virtual int numberOfDatasetsToRetrieve();
@@ -121,6 +124,7 @@ private:
     QPointer<PACSNetworkModule> m_network;
     // The session of the running work; set and read on its thread.
     std::atomic<PacsSession*> m_session{nullptr};
+    std::function<void(int, int)> m_moveProgress;
     QStringList m_cutNotices;
     std::list<std::shared_ptr<DcmDataset>> m_openQueries;
     std::list<SeriesQueryData> m_pendingSeriesQueries;

@@ -209,6 +209,13 @@ OFCondition KRV_TLSSCU::handleMOVEResponse(const T_ASC_PresentationContextID pre
     const OFCondition cond = DcmSCU::handleMOVEResponse(presID, response, waitForNextResponse);
     if (waitForNextResponse && response && DICOM_PENDING_STATUS(response->m_status) && !boundPendingAnswer(presID))
         waitForNextResponse = OFFalse;
+    if (m_moveProgress && response && DICOM_PENDING_STATUS(response->m_status)) {
+        const int done = int(response->m_numberOfCompletedSubops) + int(response->m_numberOfFailedSubops) +
+                         int(response->m_numberOfWarningSubops);
+        const int total = done + int(response->m_numberOfRemainingSubops);
+        if (total > 0)
+            m_moveProgress(done, total);
+    }
     return cond;
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -69,6 +70,10 @@ public:
     std::size_t pendingAnswers() const { return m_pendingAnswers; }
     // Why the guard refused what the archive sent last; empty when it did not.
     std::string refusedAnswer() const;
+    // Called on the client thread with each pending C-MOVE answer: the
+    // sub-operations done (stored, failed or warned) and their total.
+    using MoveProgress = std::function<void(int done, int total)>;
+    void setMoveProgress(MoveProgress progress) { m_moveProgress = std::move(progress); }
 
 protected:
     void notifySOPInstanceSent(const TransferEntry& transferEntry) override;
@@ -99,6 +104,7 @@ private:
     AnswerCut m_cut = AnswerCut::None;
     bool m_cancelIgnored = false;
     std::atomic<bool> m_stopAnswers{false};
+    MoveProgress m_moveProgress;
 };
 
 }  // namespace krv

@@ -141,7 +141,7 @@ OFCondition PacsSession::find(DcmDataset* query, FindResponses& responses)
     return cond;
 }
 
-OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses)
+OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses, KRV_TLSSCU::MoveProgress progress)
 {
     FunctionTrace trace("OFCondition __cdecl krv::PacsSession::move(DcmDataset*,std::list<std::shared_ptr<"
                         "RetrieveResponse>>&)");
@@ -159,9 +159,11 @@ OFCondition PacsSession::move(DcmDataset* query, MoveResponses& responses)
     KRV_SCP* server = m_module.storageServer() ? &m_module.storageServer()->server() : nullptr;
     const int lowDiskBefore = server ? server->lowDiskRefusals() : 0;
     client().setMoveQuery(query);
+    client().serviceUser().setMoveProgress(std::move(progress));
     client().doMove();
     if (reconnectedAfterLostAssociation(reused, !client().getLastMoveResult().empty()))
         client().doMove();
+    client().serviceUser().setMoveProgress({});
     client().setMoveQuery(nullptr);
     const OFCondition cond = client().getLastCondition();
     const int lowDisk = server ? server->lowDiskRefusals() - lowDiskBefore : 0;

@@ -50,7 +50,8 @@ public:
     OFCondition find(DcmDataset* query, FindResponses& responses);
     // Needs the module's storage server, which the module starts on the GUI
     // thread before a run that asks for it; connects first when needed.
-    OFCondition move(DcmDataset* query, MoveResponses& responses);
+    // `progress` hears the archive's count of files sent so far.
+    OFCondition move(DcmDataset* query, MoveResponses& responses, KRV_TLSSCU::MoveProgress progress = {});
     // Uploads `files`; `progress` (may be null) hears of each instance sent.
     // A stop ends it after the instance in transfer. Whatever went out is
     // told: "Upload Finished", "Upload Stopped" or the failure, each with

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -562,6 +563,83 @@ TEST_F(QueryBrowser, AHaltEndsTheMoveUnderWayAndSaysHowManyFilesCame)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Retrieval Stopped");
     EXPECT_FALSE(QDirIterator(storage, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    window.reset();
+}
+
+// A series' retrieval in the window: the bar follows the files as they
+// arrive instead of standing still until the move has ended, and Open and
+// Cancel are off, and drawn so, until it has ended.
+TEST_F(QueryBrowser, TheBarFollowsTheFilesWhileOpenAndCancelAreOff)
+{
+    constexpr int total = 200;
+    const char* study = "1.2.826.0.1.3680043.99.190";
+    const char* uid = "1.2.826.0.1.3680043.99.191";
+    const net::SeriesFiles many = net::writeCtSeries(temp.file("many/s"), total, "PMANY", study, uid, 64);
+    const int port = net::freePort();
+    auto archive = net::startQueryArchive(temp.file("many"), port, scpPort, many);
+    ASSERT_TRUE(archive);
+    configure("QRSCP", port, {{"pacs/profile", "Loopback"}, {"pacs/informationModel", 1}});
+    KRV_TaskManager manager;
+    auto window = std::make_unique<DicomImportDialog>(&manager);
+    window->setPACSNetworkModule(&make(false));
+    PACSBrowser* q = window->queryBrowserWidget();
+    ASSERT_NE(q, nullptr);
+    window->setCurrentTab(1);
+    window->show();
+    q->findChild<QLineEdit*>("lineEditName")->setText("*");
+    ASSERT_TRUE(query(*q));
+    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 1);
+    const QModelIndex row = q->seriesTreeView()->model()->index(0, 0);
+    q->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    q->currentSeriesChanged(row);
+    QPushButton* open = window->openButtonWidget();
+    QPushButton* cancel = window->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel);
+    ASSERT_TRUE(open->isEnabled());
+    ASSERT_TRUE(cancel->isEnabled());
+    const QImage openOn = open->grab().toImage();
+    const QImage cancelOn = cancel->grab().toImage();
+
+    const QString storage = module->storageDirectory().absolutePath();
+    struct Step {
+        int value;
+        int files;
+        bool openEnabled, cancelEnabled;
+    };
+    std::vector<Step> steps;
+    QImage openOff, cancelOff;
+    QObject::connect(q, &PACSBrowserBase::progressChanged, window.get(), [&](int value) {
+        if (value <= 10 || value >= 100)
+            return;
+        int files = 0;
+        for (QDirIterator it(storage, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        steps.push_back({value, files, open->isEnabled(), cancel->isEnabled()});
+        if (openOff.isNull()) {
+            openOff = open->grab().toImage();
+            cancelOff = cancel->grab().toImage();
+        }
+    });
+    ASSERT_TRUE(q->retrieveSelectedSeries(false));
+    ASSERT_TRUE(vorl::test::becomesTrue(60s, [&]() { return !q->isBusy(); }));
+
+    ASSERT_GE(steps.size(), 10u) << "values between 10 and 100 while the files arrive";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(QString("value %1 with %2 files").arg(s.value).arg(s.files).toStdString());
+        if (i > 0)
+            EXPECT_GE(s.value, steps[i - 1].value);
+        // Never ahead of the files on disk.
+        EXPECT_GE(s.files, (s.value - 10) * total / 90);
+        EXPECT_FALSE(s.openEnabled);
+        EXPECT_FALSE(s.cancelEnabled);
+    }
+    EXPECT_GT(steps.back().value, 50);
+    ASSERT_FALSE(openOff.isNull());
+    EXPECT_NE(openOff, openOn) << "Open drawn as off";
+    EXPECT_NE(cancelOff, cancelOn) << "Cancel drawn as off";
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     window.reset();
 }
 
