@@ -901,9 +901,12 @@ void StructureBatch::fillTable(std::vector<float>& table)
         member.tabled = frameNumber;
         for (int k = 0; k < 16; ++k)
             t[k] = float(m[k]);
-        // The normals take the inverse transpose of the matrix's linear
-        // part: its cofactors, with the determinant's sign (the shader
-        // normalises the length, and a mirroring matrix keeps its sides).
+        // The normals take the matrix's cofactors: the inverse transpose of
+        // its linear part times the determinant (the shader normalises the
+        // length). A mirroring matrix turns the mesh's faces round on the
+        // screen, and VTK's shader turns the normals of faces seen from
+        // behind; the determinant's sign turns them first, so that a
+        // mirrored structure is lit on its outside as its own actor is.
         double a[3][3];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
@@ -914,11 +917,9 @@ void StructureBatch::fillTable(std::vector<float>& table)
                 const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
                 cof[r][c] = a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1];
             }
-        const double det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
-        const double sign = det < 0 ? -1.0 : 1.0;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                t[16 + 4 * r + c] = float(sign * cof[r][c]);
+                t[16 + 4 * r + c] = float(cof[r][c]);
         vtkProperty* p = actor->GetProperty();
         const double* ambient = p->GetAmbientColor();
         const double* diffuse = p->GetDiffuseColor();

@@ -14,6 +14,7 @@
 #include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkMath.h>
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkObjectFactory.h>
 #include <vtkOpenGLRenderWindow.h>
@@ -601,24 +602,36 @@ void TextureMapping::Render(vtkRenderer* ren, vtkActor* act)
     if (StructureBatch* batch = drawingBatch; batch && batch->draws(act, ren))
         return;
     auto* window = vtkOpenGLRenderWindow::SafeDownCast(ren->GetRenderWindow());
+    // The mesh's normals follow its faces' winding (the viewport computes
+    // them so), which a mirroring placement reverses on the screen: VTK's
+    // shader would take the outside for back faces and turn its normals
+    // away from the light. VTK's state cache does not keep the winding.
+    GLint front = GL_CCW;
+    const bool mirrored = window && act->GetMatrix()->Determinant() < 0;
+    if (mirrored) {
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
+    }
     // The translucent pass (order-independent blending or depth peeling in
     // VTK 9) accumulates with blend factors of its own: alpha blending over
     // them draws a translucent mesh grey, or not at all.
     if (!window || act->IsRenderingTranslucentPolygonalGeometry()) {
         throughPipeline([&] { vtkPolyDataMapper::Render(ren, act); });
-        return;
+    } else {
+        // Through VTK's state cache, so that its idea of the blend state stays true.
+        vtkOpenGLState* state = window->GetState();
+        vtkOpenGLState::ScopedglBlendFuncSeparate savedFunc(state);
+        int equation[2] = {GL_FUNC_ADD, GL_FUNC_ADD};
+        state->vtkglGetIntegerv(GL_BLEND_EQUATION_RGB, &equation[0]);
+        state->vtkglGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation[1]);
+        state->vtkglEnable(GL_BLEND);
+        state->vtkglBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        state->vtkglBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        throughPipeline([&] { vtkPolyDataMapper::Render(ren, act); });
+        state->vtkglBlendEquationSeparate(GLenum(equation[0]), GLenum(equation[1]));
     }
-    // Through VTK's state cache, so that its idea of the blend state stays true.
-    vtkOpenGLState* state = window->GetState();
-    vtkOpenGLState::ScopedglBlendFuncSeparate savedFunc(state);
-    int equation[2] = {GL_FUNC_ADD, GL_FUNC_ADD};
-    state->vtkglGetIntegerv(GL_BLEND_EQUATION_RGB, &equation[0]);
-    state->vtkglGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation[1]);
-    state->vtkglEnable(GL_BLEND);
-    state->vtkglBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    state->vtkglBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    throughPipeline([&] { vtkPolyDataMapper::Render(ren, act); });
-    state->vtkglBlendEquationSeparate(GLenum(equation[0]), GLenum(equation[1]));
+    if (mirrored)
+        glFrontFace(GLenum(front));
 }
 
 void TextureMapping::ReleaseGraphicsResources(vtkWindow* window)

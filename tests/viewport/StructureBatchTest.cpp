@@ -31,6 +31,7 @@
 #include <vtkPropCollection.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkReverseSense.h>
 #include <vtkSphereSource.h>
 #include <vtkUnsignedCharArray.h>
 
@@ -257,6 +258,74 @@ TEST(StructureBatch, DrawsMatricesColoursHiddenAndTranslucentStructuresAsSeparat
     expectSamePicture(scene, 8, "two hidden, one translucent, one with edges", "mixed");
     EXPECT_FALSE(scene.batch()->draws(scene.actor(5), scene.renderer()));
     EXPECT_FALSE(scene.batch()->draws(scene.actor(9), scene.renderer()));
+}
+
+// A mirroring placement (as a flip of the case gives a model) draws the model
+// lit on its outside in its colour, batched and alone, as the same ball placed
+// without the mirror: a ball mirrored about its centre looks the same.
+TEST(StructureBatch, MirroredStructuresAreLitAsUnmirroredOnes)
+{
+    if (skipWithoutDisplay())
+        return;
+    BatchScene scene;
+    for (std::size_t i = 1; i < scene.props.size(); ++i)
+        scene.props[i].visible = false;
+    krv::MeshProperties& p = scene.props[0];
+    p.color = QColor(230, 90, 40);
+    // Red mean and drawn pixels of the ball placed with the linear part m.
+    auto look = [&](const double m[9], bool batched, const char* what) {
+        const double place[16] = {m[0], m[1], m[2], 4.5, m[3], m[4], m[5], 3, m[6], m[7], m[8], 0, 0, 0, 0, 1};
+        std::copy(place, place + 16, p.transform);
+        scene.applyAll();
+        const auto f = scene.frame(batched);
+        EXPECT_EQ(scene.batch()->drawnStructures(), batched ? 1 : 0) << what;
+        double red = 0, green = 0;
+        int drawn = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (f.r(x, y) + f.g(x, y) + f.b(x, y) > 0) {
+                    red += f.r(x, y);
+                    green += f.g(x, y);
+                    ++drawn;
+                }
+        EXPECT_GT(drawn, 2000) << what;
+        EXPECT_GT(red, 1.5 * green) << what << ": in its colour";
+        return std::make_pair(red / std::max(1, drawn), drawn);
+    };
+    const double plain[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    struct Case {
+        const char* what;
+        double m[9];
+        bool reversed;  // the polygons reversed, as the flip of a case leaves them
+    } cases[] = {
+        {"mirrored along x", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+        {"mirrored along x, polygons reversed", {-1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+        {"mirrored along y, polygons reversed", {1, 0, 0, 0, -1, 0, 0, 0, 1}, true},
+        {"mirrored along z", {1, 0, 0, 0, 1, 0, 0, 0, -1}, false},
+        {"turned and mirrored", {-c, -s, 0, -s, c, 0, 0, 0, 1}, true},
+    };
+    for (const bool batched : {true, false}) {
+        const auto reference = look(plain, batched, "unmirrored");
+        EXPECT_GT(reference.first, 60) << "unmirrored: lit";
+        for (const Case& k : cases) {
+            vtkSmartPointer<vtkPolyData> mesh = ball();
+            if (k.reversed) {
+                vtkNew<vtkReverseSense> reverse;
+                reverse->SetInputData(mesh);
+                reverse->ReverseCellsOn();
+                reverse->ReverseNormalsOff();
+                reverse->Update();
+                mesh = reverse->GetOutput();
+            }
+            scene.meshes[0]->ShallowCopy(mesh);
+            const std::string what = std::string(k.what) + (batched ? ", batched" : ", alone");
+            const auto mirrored = look(k.m, batched, what.c_str());
+            EXPECT_NEAR(mirrored.second, reference.second, reference.second / 50) << what;
+            EXPECT_GT(mirrored.first, 0.9 * reference.first) << what << ": lit as the unmirrored ball";
+        }
+        scene.meshes[0]->ShallowCopy(ball());
+    }
 }
 
 // An animation tick: new places and colours reach the frame through the
