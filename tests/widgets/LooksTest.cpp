@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,45 @@ TEST(Looks, MessageBoxAndContrastDialogInBothStyles)
         bar.show();
         QApplication::processEvents();
         save(bar.grab(), QStringLiteral("status_bar_style%1").arg(style));
+    }
+    state()->setStylesheetId(2);
+}
+
+// The stop buttons beside a dialog's own progress bar (the DICOM collection,
+// the project browser) show the cross of the status bar's Cancel: without a
+// picture they were blank squares that told nothing.
+TEST(Looks, TheStopButtonsBesideADialogsProgressShowTheCross)
+{
+    for (int style : {1, 2}) {
+        state()->setStylesheetId(style);
+        QWidget page;
+        // Each stop button beside the same button without the property.
+        const std::pair<QAbstractButton*, QAbstractButton*> pairs[] = {
+            {new QPushButton(&page), new QPushButton(&page)},
+            {new QToolButton(&page), new QToolButton(&page)},
+        };
+        int x = 0;
+        for (const auto& [plain, stop] : pairs) {
+            stop->setProperty("ButtonType", QStringLiteral("CancelProgress"));
+            for (QAbstractButton* b : {plain, stop}) {
+                b->setFixedSize(21, 21);
+                b->move(x, 0);
+                x += 30;
+            }
+        }
+        page.resize(x, 21);
+        page.show();
+        QApplication::processEvents();
+        for (const auto& [plain, stop] : pairs) {
+            const QImage blank = plain->grab().toImage();
+            const QImage drawn = stop->grab().toImage();
+            save(QPixmap::fromImage(drawn), QStringLiteral("stop_button_%1_style%2").arg(stop->metaObject()->className()).arg(style));
+            int differ = 0;
+            for (int y = 0; y < drawn.height() && y < blank.height(); ++y)
+                for (int x = 0; x < drawn.width() && x < blank.width(); ++x)
+                    differ += drawn.pixel(x, y) != blank.pixel(x, y);
+            EXPECT_GT(differ, 20) << "a picture on the stop " << stop->metaObject()->className() << ", style " << style;
+        }
     }
     state()->setStylesheetId(2);
 }
