@@ -137,7 +137,9 @@ void MainWindow::wireModules()
     connect(m_toolSet, &ToolSet::previewVolumeChanged, viewports, &krv::ViewportsController::setVolumeRenderDataset);
     connect(m_toolSet, &ToolSet::previewTransferFunctionChanged, viewports,
             [viewports](VolumeTransferFunction* tf) { viewports->setPreviewTransferFunction(tf, false); });
-    connect(m_snapshotManager, &krv::SnapshotManager::snapshotListChanged, this, &MainWindow::currentDatasetModified);
+    // Restores and an export's own view snapshot announce the list too, yet
+    // leave nothing to save: only the user's changes to it are edits.
+    connect(m_snapshotManager, &krv::SnapshotManager::snapshotsEdited, this, &MainWindow::currentDatasetModified);
     connect(m_snapshotManager, &krv::SnapshotManager::viewUpdateRequested, viewports,
             &krv::ViewportsController::updateViews);
 

@@ -167,6 +167,7 @@ QImage SnapshotManager::thumbnailOf(IdType id, bool* shown) const
 void SnapshotManager::setSnapshotList(kernel::CRSnapshotList* list)
 {
     m_list = list;
+    m_internalCounters.clear();
     raiseNextSnapshotId();
     announce();
 }
@@ -207,6 +208,7 @@ void SnapshotManager::announce()
 void SnapshotManager::clearSnapshotList()
 {
     m_list = nullptr;
+    m_internalCounters.clear();
     emit cleared();
     emit snapshotListChanged();
 }
@@ -229,6 +231,7 @@ SnapshotManager::IdType SnapshotManager::createSnapshot(Category category)
         next->setValue(next->getValue() + 1);
         name = kNamePrefix + std::to_string(next->getValue());
     }
+    const unsigned counterBefore = next->getValue();
     auto* node = new kernel::CRSnapshot(name);
     if (auto* stored = child<kernel::ITStringAttribute>(*node, "SnapshotCategory"))
         stored->setValue(category == Internal ? "Internal" : "GUI");
@@ -256,8 +259,12 @@ SnapshotManager::IdType SnapshotManager::createSnapshot(Category category)
     list->insertAt(node, int(list->getChildCount()));
     next->setValue(next->getValue() + 1);
     const IdType id = thumbnail->id();
+    if (category == Internal)
+        m_internalCounters[id] = {counterBefore, next->getValue()};
     emit snapshotCreated(category, thumbnail->image(), id);
     emit snapshotListChanged();
+    if (category == GUI)
+        emit snapshotsEdited();
     return id;
 }
 
@@ -283,8 +290,18 @@ void SnapshotManager::deleteSnapshot(IdType id)
     m_list->getEntries()->deleteEntry(node->getKey());
     if (m_resources && id >= 0)
         m_resources->removeResource(id);
+    const auto counters = m_internalCounters.find(id);
+    if (counters != m_internalCounters.end()) {
+        // An export's view snapshot leaves the stored counter as it found it.
+        auto* next = child<kernel::ITUIntAttribute>(*m_list, "NextSnapshotId");
+        if (next && next->getValue() == counters->second.second)
+            next->setValue(counters->second.first);
+        m_internalCounters.erase(counters);
+    }
     emit snapshotDeleted(category, id);
     emit snapshotListChanged();
+    if (category == GUI)
+        emit snapshotsEdited();
     emit cleared();
     announce();
 }
@@ -300,6 +317,7 @@ void SnapshotManager::deleteAllSnapshots(Category category)
 void SnapshotManager::moveSnapshot(int fromIndex, int toIndex, Category category)
 {
     kernel::ITListDataContainer* list = m_list ? m_list->getEntries() : nullptr;
+    bool moved = false;
     if (list) {
         int from = -1, to = -1, counted = 0;
         const std::vector<kernel::CRSnapshot*> all = entries();
@@ -312,17 +330,22 @@ void SnapshotManager::moveSnapshot(int fromIndex, int toIndex, Category category
                 to = list->indexOf(all[std::size_t(position)]);
             ++counted;
         }
-        if (from >= 0 && to >= 0 && from != to)
+        if (from >= 0 && to >= 0 && from != to) {
             list->moveEntry(from, to);
+            moved = category == GUI;
+        }
     }
     emit cleared();
     announce();
+    if (moved)
+        emit snapshotsEdited();
 }
 
 void SnapshotManager::moveSnapshotToPlaceOf(IdType moving, IdType target)
 {
     kernel::ITListDataContainer* list = m_list ? m_list->getEntries() : nullptr;
     kernel::CRSnapshot* node = findSnapshot(moving);
+    bool moved = false;
     if (list && node) {
         const int from = list->indexOf(node);
         kernel::CRSnapshot* targetNode = target >= 0 ? findSnapshot(target) : nullptr;
@@ -330,12 +353,16 @@ void SnapshotManager::moveSnapshotToPlaceOf(IdType moving, IdType target)
         if (targetNode)
             to = list->indexOf(targetNode);
         if (target < 0 || targetNode) {
-            if (from >= 0 && to >= 0 && from != to)
+            if (from >= 0 && to >= 0 && from != to) {
                 list->moveEntry(from, to);
+                moved = categoryOf(*node) == GUI;
+            }
         }
     }
     emit cleared();
     announce();
+    if (moved)
+        emit snapshotsEdited();
 }
 
 kernel::CRSnapshot* SnapshotManager::findSnapshot(IdType id) const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -103,7 +104,11 @@ signals:
     void snapshotDeleted(krv::SnapshotManager::Category category, krv::SnapshotManager::IdType id);
     void cleared();
     void guiSnapshotsAvailable(bool snapshotsExist);
+    // Also after restores and loads, which change nothing the project keeps.
     void snapshotListChanged();
+    // The user's snapshots were taken, deleted or reordered: an edit of the
+    // project. Internal snapshots and restores never raise it.
+    void snapshotsEdited();
     void playbackActiveChanged(bool active);
     void refreshVolumeRenderer(krv::VisibilityApplicationContext3D context);
     void recordingBecameAbortable();
@@ -130,6 +135,9 @@ private:
     SnapshotPlaybackControl* m_playback;
     kernel::CRSnapshotList* m_list = nullptr;
     ControlLocks m_locks;
+    // "NextSnapshotId" before and after each Internal snapshot was taken, so
+    // deleting it puts the counter back when nothing was taken since.
+    std::map<IdType, std::pair<unsigned, unsigned>> m_internalCounters;
 };
 
 }  // namespace krv

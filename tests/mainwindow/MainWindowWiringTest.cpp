@@ -803,12 +803,18 @@ TEST_F(WiredWindow, ToolsSnapshotsAndExport)
              emit tools->rewriteMaskToCaseRecordClicked(nullptr, {toolresults::maskResult(mask.get())});
          },
          [&] { EXPECT_EQ(count(1), 1); }},
-        {"a changed snapshot list is an edit",
+        {"an edited snapshot list is an edit",
+         [&] {
+             unmodify();
+             emit snapshots->snapshotsEdited();
+         },
+         [&] { EXPECT_TRUE(modified()); }},
+        {"a list announced again, as after a restore, is no edit",
          [&] {
              unmodify();
              emit snapshots->snapshotListChanged();
          },
-         [&] { EXPECT_TRUE(modified()); }},
+         [&] { EXPECT_FALSE(modified()); }},
         {"the snapshots ask the views to repaint",
          [&] {
              QSignalSpy renders(window.viewport(3), &krv::KRVViewport::requestRenderTargetUpdate);

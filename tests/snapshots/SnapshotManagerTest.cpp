@@ -17,6 +17,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using krv::SnapshotManager;
@@ -98,6 +101,47 @@ TEST_F(SnapshotManagerTest, DeletionSignalsInOrderThenAnnouncesTheRest)
     manager.deleteSnapshot(a);  // gone: nothing
     EXPECT_EQ(order.size(), 5u);
     EXPECT_EQ(manager.snapshotIds(SnapshotManager::GUI), QList<int>{b});
+}
+
+// Only the user's snapshots taken, deleted or moved are edits of the project;
+// an export's view snapshot leaves even the name counter as it was.
+TEST_F(SnapshotManagerTest, OnlyChangesToTheUsersSnapshotsAreEdits)
+{
+    const int a = manager.createSnapshot(SnapshotManager::GUI);
+    const int b = manager.createSnapshot(SnapshotManager::GUI);
+    QSignalSpy edited(&manager, &SnapshotManager::snapshotsEdited);
+    struct Row {
+        const char* what;
+        std::function<void()> run;
+        int edits;
+    };
+    const std::vector<Row> rows = {
+        {"restored", [&] { manager.restoreSnapImmediate(a); }, 0},
+        {"restored animated", [&] { manager.restoreSnapshotAnimated(b); }, 0},
+        {"first restored", [&] { manager.restoreFirstSnapshot(); }, 0},
+        {"reloaded", [&] { manager.reloadSnapshots(); }, 0},
+        {"an export's view kept and dropped",
+         [&] {
+             const unsigned before = nextId();
+             const int internal = manager.createSnapshot(SnapshotManager::Internal);
+             manager.restoreSnapImmediate(internal, true);
+             manager.deleteSnapshot(internal);
+             EXPECT_EQ(nextId(), before);
+         },
+         0},
+        {"moved nowhere", [&] { manager.moveSnapshot(0, 0, SnapshotManager::GUI); }, 0},
+        {"moved", [&] { manager.moveSnapshotToPlaceOf(a, -1); }, 1},
+        {"moved back", [&] { manager.moveSnapshot(1, 0, SnapshotManager::GUI); }, 1},
+        {"taken", [&] { manager.createSnapshot(SnapshotManager::GUI); }, 1},
+        {"deleted", [&] { manager.deleteSnapshot(b); }, 1},
+    };
+    for (const Row& row : rows) {
+        edited.clear();
+        row.run();
+        ASSERT_TRUE(spinUntil([&] { return manager.isPlaybackIdle(); })) << row.what;
+        EXPECT_EQ(edited.count(), row.edits) << row.what;
+    }
+    EXPECT_EQ(manager.snapshotIds(SnapshotManager::GUI).first(), a);
 }
 
 TEST_F(SnapshotManagerTest, AnnouncingSkipsUnloadedThumbnailsHidesInternalsAndRepairsTheCounter)
