@@ -175,6 +175,22 @@ protected:
                     return m->index(r, 0);
         return {};
     }
+    // The collection on its query tab, everything found, the one series
+    // found chosen.
+    void chooseTheOnlySeries(DicomImportDialog& window, PACSBrowser*& q)
+    {
+        window.setPACSNetworkModule(&make(false));
+        q = window.queryBrowserWidget();
+        ASSERT_NE(q, nullptr);
+        window.setCurrentTab(1);
+        window.show();
+        q->findChild<QLineEdit*>("lineEditName")->setText("*");
+        ASSERT_TRUE(query(*q));
+        ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 1);
+        const QModelIndex row = q->seriesTreeView()->model()->index(0, 0);
+        q->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        q->currentSeriesChanged(row);
+    }
     void selectSeries(const QModelIndex& row)
     {
         browser->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
@@ -534,17 +550,8 @@ TEST_F(QueryBrowser, AHaltEndsTheMoveUnderWayAndSaysHowManyFilesCame)
     boxes.clear();
     KRV_TaskManager manager;
     auto window = std::make_unique<DicomImportDialog>(&manager);
-    window->setPACSNetworkModule(&make(false));
-    PACSBrowser* q = window->queryBrowserWidget();
-    ASSERT_NE(q, nullptr);
-    window->setCurrentTab(1);
-    window->show();
-    q->findChild<QLineEdit*>("lineEditName")->setText("*");
-    ASSERT_TRUE(query(*q));
-    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 1);
-    const QModelIndex row = q->seriesTreeView()->model()->index(0, 0);
-    q->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    q->currentSeriesChanged(row);
+    PACSBrowser* q = nullptr;
+    ASSERT_NO_FATAL_FAILURE(chooseTheOnlySeries(*window, q));
     const QString storage = module->storageDirectory().absolutePath();
     bool escaped = false;
     QTimer poll;
@@ -581,17 +588,8 @@ TEST_F(QueryBrowser, TheBarFollowsTheFilesWhileOpenAndCancelAreOff)
     configure("QRSCP", port, {{"pacs/profile", "Loopback"}, {"pacs/informationModel", 1}});
     KRV_TaskManager manager;
     auto window = std::make_unique<DicomImportDialog>(&manager);
-    window->setPACSNetworkModule(&make(false));
-    PACSBrowser* q = window->queryBrowserWidget();
-    ASSERT_NE(q, nullptr);
-    window->setCurrentTab(1);
-    window->show();
-    q->findChild<QLineEdit*>("lineEditName")->setText("*");
-    ASSERT_TRUE(query(*q));
-    ASSERT_EQ(q->seriesTreeView()->model()->rowCount(), 1);
-    const QModelIndex row = q->seriesTreeView()->model()->index(0, 0);
-    q->seriesTreeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    q->currentSeriesChanged(row);
+    PACSBrowser* q = nullptr;
+    ASSERT_NO_FATAL_FAILURE(chooseTheOnlySeries(*window, q));
     QPushButton* open = window->openButtonWidget();
     QPushButton* cancel = window->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel);
     ASSERT_TRUE(open->isEnabled());
