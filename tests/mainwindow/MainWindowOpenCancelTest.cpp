@@ -4,6 +4,7 @@
 // load.
 #include "BallSeries.h"
 #include "MainWindowTestApp.h"
+#include "OpenCancelSupport.h"
 
 #include "app/services/UnshownErrorMessages.h"
 #include "dataset/TImageDataset.h"
@@ -70,31 +71,7 @@ const char* nameOf(Moment m)
     return "";
 }
 
-// Holds the first node of each load task at its first progress report until
-// that node is cancelled (at most ten seconds).
-struct ReadGate {
-    std::atomic<bool> reached{false};
-    void watch(KRV_TaskManager* tasks)
-    {
-        QObject::connect(tasks, &KRV_TaskManagerInterface::taskStarted, tasks, [this](KRV_TaskInfo* info) {
-            auto* task = dynamic_cast<KRV_Task*>(info);
-            if (!task || task->getNodes().isEmpty() || !task->getNodes().first()->getThread())
-                return;
-            ThreadProgress* progress = task->getNodes().first()->getThread()->getThreadProgress();
-            QObject::connect(
-                progress, qOverload<double>(&ThreadProgress::progressUpdated), progress,
-                [this, progress](double fraction) {
-                    if (fraction >= 1.0 || reached.exchange(true))
-                        return;
-                    QElapsedTimer held;
-                    held.start();
-                    while (!progress->canceled() && held.elapsed() < 10000)
-                        QThread::msleep(1);
-                },
-                Qt::DirectConnection);
-        });
-    }
-};
+using mainwindowtest::ReadGate;
 
 }  // namespace
 

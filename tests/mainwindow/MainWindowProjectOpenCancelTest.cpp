@@ -3,6 +3,7 @@
 // the project, leaves its files alone, and the same project then opens whole.
 // A window destroyed while a project opens goes cleanly.
 #include "MainWindowTestApp.h"
+#include "OpenCancelSupport.h"
 
 #include "app/services/UnshownErrorMessages.h"
 #include "dataset/TImageDataset.h"
@@ -147,43 +148,8 @@ const char* nameOf(Moment m)
     return "";
 }
 
-// Keeps a worker of the opening where it is until its read is cancelled (at
-// most ten seconds).
-void holdUntilCancelled(const ThreadProgress* progress)
-{
-    QElapsedTimer held;
-    held.start();
-    while (progress && !progress->canceled() && held.elapsed() < 10000)
-        QThread::msleep(1);
-}
-
-// Follows the first node of each started task; with holdAtFirstProgress its
-// worker waits at its first progress report for the click.
-struct ReadGate {
-    std::atomic<bool> reached{false};
-    std::atomic<ThreadProgress*> progress{nullptr};
-    void watch(KRV_TaskManager* tasks, bool holdAtFirstProgress)
-    {
-        auto started = [this, holdAtFirstProgress](KRV_TaskInfo* info) {
-            auto* task = dynamic_cast<KRV_Task*>(info);
-            if (!task || task->getNodes().isEmpty() || !task->getNodes().first()->getThread())
-                return;
-            ThreadProgress* first = task->getNodes().first()->getThread()->getThreadProgress();
-            progress = first;
-            if (!holdAtFirstProgress)
-                return;
-            QObject::connect(
-                first, qOverload<double>(&ThreadProgress::progressUpdated), first,
-                [this, first](double fraction) {
-                    if (fraction >= 1.0 || reached.exchange(true))
-                        return;
-                    holdUntilCancelled(first);
-                },
-                Qt::DirectConnection);
-        };
-        QObject::connect(tasks, &KRV_TaskManagerInterface::taskStarted, tasks, started);
-    }
-};
+using mainwindowtest::holdUntilCancelled;
+using mainwindowtest::ReadGate;
 
 void expectWholeProject(MainWindow& window, const QString& project)
 {

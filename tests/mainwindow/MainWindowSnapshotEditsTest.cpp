@@ -35,18 +35,8 @@ using mainwindowtest::waitFor;
 
 QString writeCube(const QDir& dir)
 {
-    constexpr int n = 8;
-    QByteArray bytes(n * n * n * 2, Qt::Uninitialized);
-    auto* v = reinterpret_cast<short*>(bytes.data());
-    for (int i = 0; i < n * n * n; ++i)
-        v[i] = short((i % 7) * 100);
-    mainwindowtest::writeFile(dir.filePath("cube.raw"), bytes);
-    mainwindowtest::writeFile(dir.filePath("cube.mhd"),
-                              QString("ObjectType = Image\nNDims = 3\nDimSize = %1 %1 %1\nElementSpacing = 1 1 1\n"
-                                      "ElementType = MET_SHORT\nElementByteOrderMSB = False\nElementDataFile = cube.raw\n")
-                                  .arg(n)
-                                  .toUtf8());
-    return dir.filePath("cube.mhd");
+    return mainwindowtest::writeShortVolume(dir, QStringLiteral("cube"), 8,
+                                            [](int x, int y, int z) { return short(((x + 8 * (y + 8 * z)) % 7) * 100); });
 }
 
 struct SnapshotEdits : ::testing::Test {
