@@ -30,6 +30,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace net = vorl::test::net;
 
+// The local browser of `dialog` with `folder` scanned.
+void scanFolder(DicomImportDialog& dialog, KRV_TaskManager& manager, const std::string& folder, DicomBrowser*& browser)
+{
+    dialog.setDirectory(QDir(QString::fromStdString(folder)));
+    browser = dialog.localBrowser();
+    browser->setTaskManager(&manager);
+    ASSERT_TRUE(browser->scanDirectory(1, false));
+    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+}
+
 class NoUpload : public krv::PacsUploadScanner {
 public:
     bool isConnected() override { return true; }
@@ -100,11 +110,8 @@ TEST(ImportDialog, OpenOnlyWithOneSeriesSelected)
     net::writeCtSeries(temp.file("d/b"), 2, "P1", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.72");
     KRV_TaskManager manager;
     DicomImportDialog dialog(&manager);
-    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
-    DicomBrowser* browser = dialog.localBrowser();
-    browser->setTaskManager(&manager);
-    ASSERT_TRUE(browser->scanDirectory(1, false));
-    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    DicomBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scanFolder(dialog, manager, temp.file("d"), browser));
     QTreeView* patients = browser->patientTreeView();
     ASSERT_EQ(patients->model()->rowCount(), 1);
     patients->setCurrentIndex(patients->model()->index(0, 0));
@@ -135,11 +142,8 @@ TEST(ImportDialog, AfterAnUploadOpenFollowsTheSelection)
     NoUpload scanner;
     DicomImportDialog dialog(&manager);
     dialog.setUploadScanner(&scanner);
-    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
-    DicomBrowser* browser = dialog.localBrowser();
-    browser->setTaskManager(&manager);
-    ASSERT_TRUE(browser->scanDirectory(1, false));
-    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    DicomBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scanFolder(dialog, manager, temp.file("d"), browser));
     QTreeView* patients = browser->patientTreeView();
     ASSERT_EQ(patients->model()->rowCount(), 1);
     patients->setCurrentIndex(patients->model()->index(0, 0));
@@ -303,11 +307,8 @@ TEST(ImportDialog, ClosingTheDialogDuringAnUploadStopsIt)
     BlockingUpload scanner;
     DicomImportDialog dialog(&manager);
     dialog.setUploadScanner(&scanner);
-    dialog.setDirectory(QDir(QString::fromStdString(temp.file("d"))));
-    DicomBrowser* browser = dialog.localBrowser();
-    browser->setTaskManager(&manager);
-    ASSERT_TRUE(browser->scanDirectory(1, false));
-    ASSERT_TRUE(vorl::test::becomesTrue(20s, [&]() { return !browser->isBusy(); }));
+    DicomBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(scanFolder(dialog, manager, temp.file("d"), browser));
     browser->patientTreeView()->setCurrentIndex(browser->patientTreeView()->model()->index(0, 0));
     QTreeView* series = browser->seriesTreeView();
     series->selectionModel()->select(series->model()->index(0, 0),
