@@ -52,6 +52,25 @@ MainWindowPacsLink::MainWindowPacsLink(PACSNetworkModule* module, QObject* paren
     // settings window's to show while it runs.
     connect(m_module, &PACSNetworkModule::noticeRaised, this,
             [](const krv::PacsNotice& notice) { krv::MessageBoxPresenter::show(notice.request()); });
+    connect(m_module, &PACSNetworkModule::cEchoTested, this, [this] { m_echoRunning = false; });
+    connect(m_module, &PACSNetworkModule::sessionFinished, this, [this] { m_echoRunning = false; });
+}
+
+MainWindowPacsLink::~MainWindowPacsLink()
+{
+    if (!m_module || !m_echoRunning)
+        return;
+    // The settings window closed while its test runs: the outcome is still
+    // the user's to learn. The module owns these connections; they go with
+    // its session's end (or with the module).
+    auto notice = std::make_shared<QMetaObject::Connection>();
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *notice = connect(m_module, &PACSNetworkModule::noticeRaised, m_module,
+                      [](const krv::PacsNotice& raised) { krv::MessageBoxPresenter::show(raised.request()); });
+    *ended = connect(m_module, &PACSNetworkModule::sessionFinished, m_module, [notice, ended] {
+        QObject::disconnect(*notice);
+        QObject::disconnect(*ended);
+    });
 }
 
 void MainWindowPacsLink::updateFromSettings()
@@ -87,7 +106,9 @@ void MainWindowPacsLink::testCEcho(const settings::PacsEchoParameters& parameter
     values.secure = parameters.secure;
     if (parameters.privateKeyPassphrase)
         values.privateKeyPassphrase = *parameters.privateKeyPassphrase;
+    const bool busy = m_module->isBusy();
     m_module->testCEchoWith(values);
+    m_echoRunning = !busy && m_module->isBusy();
 }
 
 void MainWindowSettingsHost::showSettingsWindow(MainWindow& window, settings::PacsModuleLink* pacs)

@@ -17,6 +17,9 @@ class MainWindowPacsLink : public settings::PacsModuleLink {
     Q_OBJECT
 public:
     explicit MainWindowPacsLink(PACSNetworkModule* module, QObject* parent = nullptr);
+    // An echo test still running keeps showing its outcome once the
+    // settings window (and this link) are gone.
+    ~MainWindowPacsLink() override;
 
     void updateFromSettings() override;
     void readConfigurationChanged() override;
@@ -30,6 +33,7 @@ private:
     PACSNetworkModule* m_module;  // the window's; does the work
     int m_updates = 0;
     int m_readConfigurationChanges = 0;
+    bool m_echoRunning = false;  // a test this link started has not answered yet
 };
 
 class MainWindowSettingsHost : public SettingsHost {

@@ -15,7 +15,9 @@
 #include "mainwindow/SettingsMenu.h"
 #include "project/BackupModule.h"
 #include "app/services/MessageBoxPresenter.h"
+#include "dicom/net/PACSNetworkModule.h"
 #include "dicom/net/PacsSettings.h"
+#include "mainwindow/MainWindowSettingsHost.h"
 #include "settingsui/EncryptedSettings.h"
 #include "settingsui/PACSSettingsForm.h"
 #include "settingsui/SettingsWindow.h"
@@ -374,6 +376,61 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
         EXPECT_LT(tookMs, 5000) << "the answer comes within seconds";
         EXPECT_EQ(seen, c.modals);
         EXPECT_FALSE(QSettings().contains("pacs/hostPacs")) << "the test values stay unsaved";
+    }
+}
+
+// The settings window closes (and its link to the module goes) while the
+// C-ECHO runs: the outcome still comes up, once, and the next test started
+// elsewhere is no longer shown through that window's leftover.
+TEST(MainWindowSettingsWindow, TheCEchoOutcomeShowsAfterTheSettingsWindowClosedDuringTheTest)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    mainwindowtest::app();
+    ShownBlocks shown;
+    ASSERT_TRUE(shown.open());
+    PACSNetworkModule* module = shown.window.pacsNetworkModule();
+    ASSERT_TRUE(module);
+    struct Case {
+        bool listening;
+        QString title;
+    };
+    const Case cases[] = {{true, "DICOM Association Test Successful"}, {false, "DICOM Association Test Failed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listening ? "storescp" : "closed port");
+        const quint16 port = freePort();
+        std::unique_ptr<Peer> storescp;
+        if (c.listening) {
+            storescp = std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
+            ASSERT_TRUE(storescp->ready()) << storescp->output().toStdString();
+        }
+        std::vector<QString> seen;
+        vorl::test::ModalAnswer answers(15000);
+        answers.then([&](QWidget* w) {
+            seen.push_back(boxTitle(w));
+            clickOk(w);
+        });
+        {
+            krv::MainWindowPacsLink link(module);
+            krv::settings::PacsEchoParameters values;
+            values.aetScu = "QVNSCU";
+            values.aetPacs = "STORESCP";
+            values.hostPacs = "127.0.0.1";
+            values.portPacs = port;
+            link.testCEcho(values);
+            ASSERT_TRUE(module->isBusy());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !module->isBusy() && !seen.empty(); }, 10000));
+        QTest::qWait(200);
+        EXPECT_EQ(seen, std::vector<QString>{c.title});
+        // A test nobody shows: the closed window's leftover is gone.
+        int answered = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(module, &PACSNetworkModule::cEchoTested, module, [&] { ++answered; });
+        module->testCEchoWith(krv::PacsSettings::read());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered > 0; }, 10000));
+        QTest::qWait(200);
+        EXPECT_EQ(seen.size(), 1u) << "no box for a test the window did not start";
+        QObject::disconnect(counting);
     }
 }
 
