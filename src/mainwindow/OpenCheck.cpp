@@ -146,6 +146,19 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
     return {};
 }
 
+Problem dicomSeriesProblem(const QStringList& files)
+{
+    for (int i = 1; i < files.size(); ++i) {
+        const QFileInfo info(files.at(i));
+        const QStringList details{QStringLiteral("File: %1").arg(info.absoluteFilePath()),
+                                  QStringLiteral("Size: %1 bytes").arg(info.size())};
+        Problem problem = pixelModuleProblem(files.at(i), quoted(files.at(i)), details);
+        if (problem.found())
+            return problem;
+    }
+    return {};
+}
+
 Problem containerProblem(const QString& path)
 {
     krv::file::ContainerFile container(path, krv::file::ContainerFile::Reading);

@@ -5,6 +5,7 @@
 // box's details. Nothing is loaded beyond the headers.
 
 #include <QString>
+#include <QStringList>
 
 namespace dcm {
 class ProbeResult;
@@ -23,6 +24,12 @@ struct Problem {
 // probe is the DICOM layer's look at the file, taken by the open already;
 // the file is read again only to tell why a probe could not load it.
 Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe);
+
+// The later files of a DICOM series whose first file dicomImageProblem
+// passed: the first whose pixel module the series reader would refuse (it
+// refuses the whole series for one such file). Headers only; the pixel data
+// stays on disk.
+Problem dicomSeriesProblem(const QStringList& files);
 
 // A container project (.qvn) whose directory cannot be read.
 Problem containerProblem(const QString& path);

@@ -192,6 +192,10 @@ bool OpenController::refuseUnopenable(VolumeSource& source, ProgramFileKindLooku
     case FileKind::ProjectArchive: problem = opencheck::dicomImageProblem(first, *source.probe); break;
     default: break;
     }
+    // The series reader refuses the whole series for any one file it cannot
+    // read; that is told now, while the open case is still there.
+    if (!problem.found() && kind == FileKind::DicomSeries && !source.probe->hasTiffCompanion)
+        problem = opencheck::dicomSeriesProblem(VolumeSourceText::presentFiles(source));
     if (!problem.found())
         return false;
     m_host->reportFileError(problem.text, problem.details);

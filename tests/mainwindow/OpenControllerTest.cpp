@@ -18,11 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -180,5 +185,43 @@ TEST(OpenController, TheFirstFileOfAnOpenIsProbedOnce)
             EXPECT_EQ(o.resources.getResources(KrvResourceType::Image).size(), 1);
         }
         EXPECT_EQ(probes, (QMap<QString, int>{{c.file, 1}}));
+    }
+}
+
+// A later file of a chosen series whose pixel module the series reader
+// refuses: told from its header while the open case is still there (the
+// reader would fail the whole series after the case was closed).
+TEST(OpenController, ALaterSeriesFileTheReaderRefusesIsToldBeforeTheCaseIsClosed)
+{
+    const auto us = [](const DcmTagKey& tag, Uint16 value) {
+        return [tag, value](DcmDataset& data) { data.putAndInsertUint16(tag, value); };
+    };
+    const struct {
+        const char* name;
+        int file;  // of the four
+        std::function<void(DcmDataset&)> change;
+        const char* reason;
+    } cases[] = {
+        {"high bit", 2, us(DCM_HighBit, 11), "HighBit (0x0028, 0x0102) is 11, should be 15"},
+        {"rows", 3, us(DCM_Rows, 4096), "Pixel data too short"},
+        {"samples", 1, us(DCM_SamplesPerPixel, 2), "SamplesPerPixel (0x0028, 0x0002) is 2, should be 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QStringList files = mainwindowtest::writeDicomSeries(QDir(tmp.path()), 4);
+        const QString changed = files.at(c.file);
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(changed.toStdString().c_str()).good());
+        c.change(*file.getDataset());
+        ASSERT_TRUE(file.saveFile(changed.toStdString().c_str(), EXS_LittleEndianExplicit).good());
+        Opening o;
+        o.controller->openDicomFiles(files);
+        ASSERT_EQ(o.host.calls.size(), 1) << o.host.calls.join(", ").toStdString();
+        const QString shown = o.host.calls.first();
+        EXPECT_TRUE(shown.startsWith(QString("error \"%1\" cannot be opened: ").arg(QFileInfo(changed).fileName())))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_FALSE(o.tasks.hasTasks());
     }
 }
