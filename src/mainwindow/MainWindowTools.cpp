@@ -221,6 +221,7 @@ void MainWindowTools::setActiveTool(std::shared_ptr<Tool> tool, ToolWidget* para
     if (krv::ViewPlaneControl* planes = m_parts.viewports ? m_parts.viewports->viewPlaneControl() : nullptr)
         tool->setCurrentPosition(planes->crosshairPosition());
     tool->setInputStructure(m_inputStructure);
+    hideInputMaskOverlay(*tool);
     AnnotationControlsPanel* annotations = m_parts.annotations;
     if (!m_inputStructure && annotations)
         tool->setInputAnnotation(annotations->currentAnnotation());
@@ -277,6 +278,7 @@ void MainWindowTools::closeActiveTool()
     if (m_parts.window)
         m_parts.window->removeEventFilter(m_activeTool.get());
     m_host->setVolumeRendererButtonsEnabled(true);
+    showInputMaskOverlay();
     ColorManager::clearTemporaryAnnotationColor();
     m_host->setControlsEnabled(true, true);
     m_inputStructure = nullptr;
@@ -322,6 +324,38 @@ void MainWindowTools::setToolIcon(std::shared_ptr<Tool> tool)
         if (tool->toolDisplayAllowedIn(viewport->viewPerspective()))
             viewport->toggleToolDisplays(true);
     }
+}
+
+void MainWindowTools::hideInputMaskOverlay(const Tool& tool)
+{
+    showInputMaskOverlay();
+    if (!m_inputStructure || !tool.previewReplacesInputMask() || !m_parts.caseLayer)
+        return;
+    m_hiddenMaskResource = m_parts.caseLayer->maskOf(m_inputStructure);
+    m_hiddenMask = m_hiddenMaskResource ? m_hiddenMaskResource->dataset() : nullptr;
+    if (!m_hiddenMask)
+        return;
+    for (int i = 0; i < krv::ViewportsController::viewportCount; ++i) {
+        krv::KRVViewport* viewport = viewportAt(i);
+        if (!viewport || viewport->viewType() != krv::KRVViewport::View2DType ||
+            !viewport->isOverlayVisible(m_hiddenMask))
+            continue;
+        viewport->setOverlayVisible(m_hiddenMask, false);
+        m_maskHiddenIn << viewport;
+        viewport->update();
+    }
+}
+
+void MainWindowTools::showInputMaskOverlay()
+{
+    for (const QPointer<krv::KRVViewport>& viewport : m_maskHiddenIn)
+        if (viewport && viewport->containsOverlay(m_hiddenMask)) {
+            viewport->setOverlayVisible(m_hiddenMask, true);
+            viewport->update();
+        }
+    m_maskHiddenIn.clear();
+    m_hiddenMask = nullptr;
+    m_hiddenMaskResource.reset();
 }
 
 void MainWindowTools::showMaskOverlay(TreeWidgetItem* item)

@@ -17,6 +17,7 @@
 class AnnotationControlsPanel;
 class CaseModifier;
 class KRV_ResourceManager;
+class KRV_ResourceMask;
 class KRV_TaskManager;
 class Material;
 class MaterialsController;
@@ -155,6 +156,10 @@ private:
     // The mask of a structure as an overlay of every slice view, in the structure's colour.
     void showMaskOverlay(TreeWidgetItem* item);
     krv::KRVViewport* viewportAt(int index) const;
+    // The input structure's own overlay, hidden in the slice views that show
+    // it while a tool whose preview replaces it is active, and shown again.
+    void hideInputMaskOverlay(const Tool& tool);
+    void showInputMaskOverlay();
 
     Parts m_parts;
     std::unique_ptr<Host> m_host;
@@ -162,6 +167,9 @@ private:
     kernel::CRSegmentedStructure* m_inputStructure = nullptr;
     QList<QPersistentModelIndex> m_ownSelection;
     int m_toolRenderMode = 0;
+    std::shared_ptr<KRV_ResourceMask> m_hiddenMaskResource;  // keeps the hidden overlay's mask
+    const vorl::ImageDataset* m_hiddenMask = nullptr;
+    QList<QPointer<krv::KRVViewport>> m_maskHiddenIn;
     std::function<int(QWidget*)> m_runCreationDialog;
     OverwriteQuestion m_overwriteQuestion;
     // Applies the tools' result lists; made on the first one.

@@ -1004,6 +1004,13 @@ bool KRVViewport::containsOverlay(const vorl::ImageDataset* ds) const
     return v && v->maskOverlays()->containsOverlay(ds);
 }
 
+bool KRVViewport::isOverlayVisible(const vorl::ImageDataset* ds) const
+{
+    View2D* v = view2D();
+    const MaskOverlayList::Overlay* overlay = v ? v->maskOverlays()->findOverlay(ds) : nullptr;
+    return overlay && overlay->visible;
+}
+
 void KRVViewport::showAllOverlays(bool shown)
 {
     if (View2D* v = view2D())

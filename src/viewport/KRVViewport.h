@@ -217,6 +217,9 @@ public slots:
     void updateOverlay(const vorl::ImageDataset* ds);
     void setOverlayVisible(const vorl::ImageDataset* ds, bool visible);
     bool containsOverlay(const vorl::ImageDataset* ds) const;
+    // Whether the overlay of ds is there and switched visible (the views may
+    // still hide all overlays at once).
+    bool isOverlayVisible(const vorl::ImageDataset* ds) const;
     virtual void showAllOverlays(bool shown);
     const vorl::ImageDataset* pickMaskAtWorldPos(const double* worldPos, bool allowInvisible = false);
     void toggleToolDisplays(bool on) override;

@@ -13,6 +13,7 @@
 #include "tools/bases/CaseModifier.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
+#include "tools/manual/ui/ManualSegmentationTool.h"
 #include "viewport/KRVViewport.h"
 #include "trees/TreeWidgetAttribute.h"
 #include "trees/TreeWidgetItem.h"
@@ -22,6 +23,8 @@
 
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,53 @@ TEST_F(EditingFixture, StructureInUseByTheOpenToolStays)
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts.first().contains("in use by the open tool")) << boxes.texts.first().toStdString();
     EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask).size(), 3);
+}
+
+// A tool whose preview holds the mask it edits (the manual one) hides that
+// structure's own overlay in the slice views while it is active, so that
+// what it erases shows; another tool leaves it shown; closing shows it again.
+TEST_F(EditingFixture, TheOverlayOfTheEditedMaskGivesWayToAToolPreviewThatReplacesIt)
+{
+    auto* item = static_cast<TreeWidgetItem*>(row("c 1").internalPointer());
+    const auto resource =
+        window.resourceManager()->getResource(int(kernel::getDbId(item->structure()->getMask())->getValue()));
+    ASSERT_TRUE(resource);
+    const vorl::ImageDataset* mask = static_cast<KRV_ResourceMask*>(resource.get())->dataset();
+    const auto sliceViews = [&] {
+        QList<krv::KRVViewport*> views;
+        for (int i = 0; i < 4; ++i)
+            if (krv::KRVViewport* v = window.viewport(i); v && v->viewType() == krv::KRVViewport::View2DType)
+                views << v;
+        return views;
+    };
+    ASSERT_EQ(sliceViews().size(), 3);
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<Tool>()> make;
+        bool hidden;
+    } cases[] = {
+        {"manual", [] { return std::make_shared<ManualSegmentationTool>(); }, true},
+        {"other", [] { return std::make_shared<HoldingTool>(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select({row("c 1")});
+        for (krv::KRVViewport* v : sliceViews())
+            ASSERT_TRUE(v->isOverlayVisible(mask));
+        std::shared_ptr<Tool> tool = c.make();
+        tool->setResourceManager(window.resourceManager());
+        tool->setTaskManager(window.taskManager());
+        window.tools()->setActiveTool(tool, nullptr);
+        ASSERT_EQ(window.tools()->activeTool(), tool);
+        ASSERT_EQ(tool->getInputStructure(), item->structure());
+        for (krv::KRVViewport* v : sliceViews()) {
+            EXPECT_TRUE(v->containsOverlay(mask));
+            EXPECT_EQ(v->isOverlayVisible(mask), !c.hidden);
+        }
+        window.tools()->closeActiveTool();
+        for (krv::KRVViewport* v : sliceViews())
+            EXPECT_TRUE(v->isOverlayVisible(mask)) << "shown again once the tool is closed";
+    }
 }
 
 // After a case modification exactly the structures whose masks it emptied

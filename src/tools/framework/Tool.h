@@ -62,6 +62,10 @@ public:
     virtual ToolWidget* createWidget(QWidget* parent) = 0;
     virtual ToolView* createView(int kind) = 0;
     virtual bool usesVolumeRendererButtons() { return false; }
+    // The tool's preview shows the whole mask it edits, taken from its input
+    // structure: the structure's own overlay is hidden in the slice views
+    // while the tool is active, or it would cover what the tool takes away.
+    virtual bool previewReplacesInputMask() const { return false; }
     virtual void setCurrentPosition(vorl::DatasetCoordinates position) { currentPosition = position; }
     virtual bool showsToolDisplayIn(int perspective)
     {

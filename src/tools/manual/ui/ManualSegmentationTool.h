@@ -63,6 +63,8 @@ public:
     ToolView* createView(int kind) override;
     void setCurrentPosition(vorl::DatasetCoordinates position) override;
     bool showsToolDisplayIn(int perspective) override { return perspective != 5; }
+    // The previews hold the structure's mask with every stroke: erasing shows.
+    bool previewReplacesInputMask() const override { return true; }
     void setInputDataset(const vorl::ImageDataset* ds) override;
     // The mask material copies the program's "Full" material; unchanged
     // when there is none.
