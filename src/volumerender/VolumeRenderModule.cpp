@@ -360,6 +360,10 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
 
     materialProperty = vtkSmartPointer<vtkVolumeProperty>::New();
     krv::copyVolumeProperty(materialProperty, output.transferFunction->volumeProperty());
+    // No opacity point means nothing is opaque (a threshold of an empty
+    // range); the GPU caster would put a ramp of its own in its place.
+    if (vtkPiecewiseFunction* opacity = materialProperty->GetScalarOpacity(0); opacity && opacity->GetSize() == 0)
+        opacity->AddPoint(0.0, 0.0);
     faintDataset = output.faintDataset;
 
     image->SetOrigin(0, 0, 0);

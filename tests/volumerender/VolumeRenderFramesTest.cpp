@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QSignalSpy>
 #include <vtkCamera.h>
@@ -146,6 +147,27 @@ TEST(VolumeRenderFrames, TheMaskVolumePaintsTheMasksColours)
         // Lit and with a specular sheen, but plainly red and green.
         EXPECT_GT(frame.r(70, 100), frame.g(70, 100) + 60) << typeName(type) << ": red half";
         EXPECT_GT(frame.g(130, 100), frame.r(130, 100) + 60) << typeName(type) << ": green half";
+    }
+}
+
+// A function whose opacity has no point at all (a threshold preview of an
+// empty range) hides the volume: nothing is opaque, whichever caster draws.
+// The casters would otherwise put a ramp of their own in its place.
+TEST(VolumeRenderFrames, AnOpacityFunctionWithoutPointsShowsNothing)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    for (int type : {1, 0}) {
+        Scene scene(type);
+        auto none = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
+        none->colorTransferFunction()->AddRGBPoint(1.0, 1, 1, 0);
+        none->setShade(false);
+        scene.chain->setVolumeTransferFunction(none);
+        const auto frame = scene.show(std::string("volumerender_noopacity_") + typeName(type) + ".png");
+        ASSERT_EQ(scene.module.effectiveRendererType(), type);
+        for (const auto& p : {std::pair<int, int>{100, 100}, {70, 100}, {130, 100}, {100, 70}}) {
+            EXPECT_EQ(frame.r(p.first, p.second), 0) << typeName(type) << " at " << p.first << ", " << p.second;
+            EXPECT_EQ(frame.g(p.first, p.second), 0) << typeName(type);
+        }
     }
 }
 
