@@ -20,6 +20,10 @@ namespace krv {
 
 namespace {
 
+// The module's child that shows the notices of an echo test whose
+// settings window has closed.
+const char* const echoNoticeRelayName = "echoNoticeRelay";
+
 Application* program()
 {
     return qobject_cast<Application*>(QCoreApplication::instance());
@@ -50,8 +54,11 @@ MainWindowPacsLink::MainWindowPacsLink(PACSNetworkModule* module, QObject* paren
     connect(m_module, &PACSNetworkModule::cEchoTested, this, &PacsModuleLink::cEchoTested);
     // The echo test's outcome and a server that will not restart are the
     // settings window's to show while it runs.
-    connect(m_module, &PACSNetworkModule::noticeRaised, this,
-            [](const krv::PacsNotice& notice) { krv::MessageBoxPresenter::show(notice.request()); });
+    // A test handed over by a window closed before is shown by its relay.
+    connect(m_module, &PACSNetworkModule::noticeRaised, this, [this](const krv::PacsNotice& notice) {
+        if (!m_module->findChild<QObject*>(echoNoticeRelayName, Qt::FindDirectChildrenOnly))
+            krv::MessageBoxPresenter::show(notice.request());
+    });
     connect(m_module, &PACSNetworkModule::cEchoTested, this, [this] { m_echoRunning = false; });
     connect(m_module, &PACSNetworkModule::sessionFinished, this, [this] { m_echoRunning = false; });
 }
@@ -61,15 +68,16 @@ MainWindowPacsLink::~MainWindowPacsLink()
     if (!m_module || !m_echoRunning)
         return;
     // The settings window closed while its test runs: the outcome is still
-    // the user's to learn. The module owns these connections; they go with
-    // its session's end (or with the module).
-    auto notice = std::make_shared<QMetaObject::Connection>();
-    auto ended = std::make_shared<QMetaObject::Connection>();
-    *notice = connect(m_module, &PACSNetworkModule::noticeRaised, m_module,
-                      [](const krv::PacsNotice& raised) { krv::MessageBoxPresenter::show(raised.request()); });
-    *ended = connect(m_module, &PACSNetworkModule::sessionFinished, m_module, [notice, ended] {
-        QObject::disconnect(*notice);
-        QObject::disconnect(*ended);
+    // the user's to learn. The relay, the module's child, shows the test's
+    // notices and goes at the end of its session (or with the module).
+    auto* relay = new QObject(m_module);
+    relay->setObjectName(echoNoticeRelayName);
+    connect(m_module, &PACSNetworkModule::noticeRaised, relay,
+            [](const krv::PacsNotice& raised) { krv::MessageBoxPresenter::show(raised.request()); });
+    connect(m_module, &PACSNetworkModule::sessionFinished, relay, [relay, module = m_module] {
+        QObject::disconnect(module, nullptr, relay, nullptr);
+        relay->setObjectName(QString());
+        relay->deleteLater();
     });
 }
 

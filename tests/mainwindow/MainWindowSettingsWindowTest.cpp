@@ -380,8 +380,8 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
 }
 
 // The settings window closes (and its link to the module goes) while the
-// C-ECHO runs: the outcome still comes up, once, and the next test started
-// elsewhere is no longer shown through that window's leftover.
+// C-ECHO runs: the outcome still comes up, once, also with the window opened
+// again meanwhile; the next test is shown by the open window alone.
 TEST(MainWindowSettingsWindow, TheCEchoOutcomeShowsAfterTheSettingsWindowClosedDuringTheTest)
 {
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
@@ -419,17 +419,24 @@ TEST(MainWindowSettingsWindow, TheCEchoOutcomeShowsAfterTheSettingsWindowClosedD
             link.testCEcho(values);
             ASSERT_TRUE(module->isBusy());
         }
+        // The window opened again before the answer: still one box.
+        krv::MainWindowPacsLink reopened(module);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !module->isBusy() && !seen.empty(); }, 10000));
         QTest::qWait(200);
         EXPECT_EQ(seen, std::vector<QString>{c.title});
-        // A test nobody shows: the closed window's leftover is gone.
+        // A test the open window did not start is shown by that window
+        // alone: the closed window's leftover is gone.
+        answers.then([&](QWidget* w) {
+            seen.push_back(boxTitle(w));
+            clickOk(w);
+        });
         int answered = 0;
         const QMetaObject::Connection counting =
             QObject::connect(module, &PACSNetworkModule::cEchoTested, module, [&] { ++answered; });
         module->testCEchoWith(krv::PacsSettings::read());
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered > 0; }, 10000));
         QTest::qWait(200);
-        EXPECT_EQ(seen.size(), 1u) << "no box for a test the window did not start";
+        EXPECT_EQ(seen.size(), 2u) << "one box for the next test";
         QObject::disconnect(counting);
     }
 }
