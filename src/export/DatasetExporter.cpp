@@ -28,25 +28,19 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     if (m_pending.contains(key) || krv::exportnames::isTargetClaimed(key))
         return false;
     const QString folder = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
-    if (folder.isEmpty() || !QFileInfo(folder).isWritable()) {
-        emit errorOccured(tr("Cannot write to directory '%1'.").arg(folder));
-        return false;
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isWritable())
+        return refuse(tr("Cannot write to directory '%1'.").arg(folder));
     auto resource = resources ? resources->findResourceByData(dataset, KrvResourceType::Image) : nullptr;
-    if (!resource || !m_tasks) {
-        emit errorOccured(tr("Could not write dataset."));
-        return false;
-    }
+    if (!resource || !m_tasks)
+        return refuse(tr("Could not write dataset."));
     const KRV_SaveOptions options{{QStringLiteral("compressed"), QStringLiteral("0")}};
     // The chosen name was asked about by the save dialog; the data file or
     // slices written with it are asked about here.
     QStringList existing;
     QString notRegular;
     const QStringList written = resource->savedFileNames(fileName, format, options);
-    if (!krv::exportnames::existingCompanions(written, fileName, existing, notRegular)) {
-        emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(notRegular));
-        return false;
-    }
+    if (!krv::exportnames::existingCompanions(written, fileName, existing, notRegular))
+        return refuse(tr("Cannot write %1: it is not a regular file").arg(notRegular));
     if (!existing.isEmpty() && !krv::exportnames::askReplace(nullptr, tr("Export Dataset"), existing))
         return false;
     QMap<KRV_Resource*, QString> files;
@@ -65,6 +59,14 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     }
     m_tasks->addTask(task, true);
     return true;
+}
+
+bool DatasetExporter::refuse(const QString& message)
+{
+    // The line of an earlier export would read as this one's outcome.
+    emit exportOutcome(QString());
+    emit errorOccured(message);
+    return false;
 }
 
 QString DatasetExporter::outcomeText(const QString& chosen, const QStringList& written)

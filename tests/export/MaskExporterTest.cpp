@@ -538,4 +538,42 @@ TEST(DatasetExporter, TheOutcomeNamesTheFilesWritten)
     }
 }
 
+// An export that is refused says why and takes the line of the export
+// before it off the status bar: that line would read as this one's outcome.
+TEST(DatasetExporter, ARefusedExportLeavesNoEarlierOutcomeStanding)
+{
+    VolumeExport v;
+    QSignalSpy outcomes(&v.exporter, &DatasetExporter::exportOutcome);
+    QSignalSpy errors(&v.exporter, &DatasetExporter::errorOccured);
+    ASSERT_TRUE(QDir(v.dir.path()).mkdir(QStringLiteral("d.raw")));
+    vorl::test::HeldDataset stranger{vorl::test::volume<short>(2, 2, 2)};
+    const struct {
+        const char* name;
+        const char* format;
+        const vorl::ImageDataset* dataset;
+        const char* says;
+    } cases[] = {{"missing/d.mhd", "mhd", v.volume.get(), "Cannot write to directory"},
+                 {"d.mhd", "mhd", v.volume.get(), "not a regular file"},
+                 {"e.vti", "vti", stranger.get(), "Could not write dataset."}};
+    for (const auto& [name, format, dataset, says] : cases) {
+        SCOPED_TRACE(name);
+        outcomes.clear();
+        errors.clear();
+        QTemporaryDir out;
+        const QString done = out.filePath(QStringLiteral("ok.vti"));
+        ASSERT_TRUE(v.exporter.exportDataset(v.volume.get(), &v.resources, done, nullptr, nullptr,
+                                             QStringLiteral("vti")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+        ASSERT_FALSE(outcomes.takeFirst().at(0).toString().isEmpty());
+
+        EXPECT_FALSE(v.exporter.exportDataset(dataset, &v.resources, v.dir.filePath(QLatin1String(name)), nullptr,
+                                              nullptr, QLatin1String(format)));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().at(0).toString().contains(QLatin1String(says)))
+            << errors.first().at(0).toString().toStdString();
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_TRUE(outcomes.first().at(0).toString().isEmpty());
+    }
+}
+
 }  // namespace
