@@ -46,6 +46,7 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     QMap<KRV_Resource*, QString> files;
     files.insert(resource.get(), fileName);
     auto* task = new KRV_ResourceSaveTask(files, 0, format, options);
+    task->setCancelable(true);
     task->setName(tr("Exporting Dataset ..."));
     m_pending.insert(key, task);
     m_written.insert(task, written);
@@ -87,11 +88,17 @@ void DatasetExporter::writerFinished(KRV_Task* writer)
     auto* save = qobject_cast<KRV_ResourceSaveTask*>(writer);
     if (!save)
         return;
-    // A failure has had its message; a stopped save wrote nothing to tell.
+    // A failure has had its message; a cancelled save says so here.
     const QStringList files = save->getSavedFiles().values();
     const QStringList written = m_written.take(writer);
     const bool succeeded = save->succeededCount() > 0 && save->failedCount() == 0 && !files.isEmpty();
-    emit exportOutcome(succeeded ? outcomeText(files.first(), written) : QString());
+    if (succeeded)
+        emit exportOutcome(outcomeText(files.first(), written));
+    else if (save->cancelledCount() > 0)
+        emit exportOutcome(tr("Dataset export cancelled, nothing written to %1")
+                               .arg(QDir::toNativeSeparators(files.value(0))));
+    else
+        emit exportOutcome(QString());
     for (const QString& key : m_pending.keys(writer)) {
         m_pending.remove(key);
         krv::exportnames::releaseTarget(key);

@@ -576,4 +576,30 @@ TEST(DatasetExporter, ARefusedExportLeavesNoEarlierOutcomeStanding)
     }
 }
 
+// The export's save can be cancelled: the line says so and names the
+// target, and no slice of the stack is left behind.
+TEST(DatasetExporter, ACancelledExportSaysSoAndLeavesNoSlices)
+{
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    vorl::test::HeldDataset volume{vorl::test::volume<short>(128, 128, 400)};
+    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
+    DatasetExporter& exporter = DatasetExporter::instance();
+    exporter.setTaskManager(&tasks);
+    QSignalSpy outcomes(&exporter, &DatasetExporter::exportOutcome);
+    QSignalSpy errors(&exporter, &DatasetExporter::errorOccured);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, QStringLiteral("png")));
+    tasks.cancelTasks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+    const QString text = outcomes.takeFirst().at(0).toString();
+    EXPECT_TRUE(text.contains(QLatin1String("cancelled")) && text.contains(QDir::toNativeSeparators(target)))
+        << text.toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(exporter.isPending(target));
+}
+
 }  // namespace
