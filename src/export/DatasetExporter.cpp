@@ -28,30 +28,25 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     if (m_pending.contains(key) || krv::exportnames::isTargetClaimed(key))
         return false;
     const QString folder = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
-    if (folder.isEmpty() || !QFileInfo(folder).isWritable()) {
-        emit errorOccured(tr("Cannot write to directory '%1'.").arg(folder));
-        return false;
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isWritable())
+        return refuse(tr("Cannot write to directory '%1'.").arg(folder));
     auto resource = resources ? resources->findResourceByData(dataset, KrvResourceType::Image) : nullptr;
-    if (!resource || !m_tasks) {
-        emit errorOccured(tr("Could not write dataset."));
-        return false;
-    }
+    if (!resource || !m_tasks)
+        return refuse(tr("Could not write dataset."));
     const KRV_SaveOptions options{{QStringLiteral("compressed"), QStringLiteral("0")}};
     // The chosen name was asked about by the save dialog; the data file or
     // slices written with it are asked about here.
     QStringList existing;
     QString notRegular;
     const QStringList written = resource->savedFileNames(fileName, format, options);
-    if (!krv::exportnames::existingCompanions(written, fileName, existing, notRegular)) {
-        emit errorOccured(tr("Cannot write %1: it is not a regular file").arg(notRegular));
-        return false;
-    }
+    if (!krv::exportnames::existingCompanions(written, fileName, existing, notRegular))
+        return refuse(tr("Cannot write %1: it is not a regular file").arg(notRegular));
     if (!existing.isEmpty() && !krv::exportnames::askReplace(nullptr, tr("Export Dataset"), existing))
         return false;
     QMap<KRV_Resource*, QString> files;
     files.insert(resource.get(), fileName);
     auto* task = new KRV_ResourceSaveTask(files, 0, format, options);
+    task->setCancelable(true);
     task->setName(tr("Exporting Dataset ..."));
     m_pending.insert(key, task);
     m_written.insert(task, written);
@@ -65,6 +60,14 @@ bool DatasetExporter::exportDataset(const vorl::ImageDataset* dataset, KRV_Resou
     }
     m_tasks->addTask(task, true);
     return true;
+}
+
+bool DatasetExporter::refuse(const QString& message)
+{
+    // The line of an earlier export would read as this one's outcome.
+    emit exportOutcome(QString());
+    emit errorOccured(message);
+    return false;
 }
 
 QString DatasetExporter::outcomeText(const QString& chosen, const QStringList& written)
@@ -85,11 +88,17 @@ void DatasetExporter::writerFinished(KRV_Task* writer)
     auto* save = qobject_cast<KRV_ResourceSaveTask*>(writer);
     if (!save)
         return;
-    // A failure has had its message; a stopped save wrote nothing to tell.
+    // A failure has had its message; a cancelled save says so here.
     const QStringList files = save->getSavedFiles().values();
     const QStringList written = m_written.take(writer);
     const bool succeeded = save->succeededCount() > 0 && save->failedCount() == 0 && !files.isEmpty();
-    emit exportOutcome(succeeded ? outcomeText(files.first(), written) : QString());
+    if (succeeded)
+        emit exportOutcome(outcomeText(files.first(), written));
+    else if (save->cancelledCount() > 0)
+        emit exportOutcome(tr("Dataset export cancelled, nothing written to %1")
+                               .arg(QDir::toNativeSeparators(files.value(0))));
+    else
+        emit exportOutcome(QString());
     for (const QString& key : m_pending.keys(writer)) {
         m_pending.remove(key);
         krv::exportnames::releaseTarget(key);

@@ -39,7 +39,7 @@ signals:
     void errorOccured(QString message);
     // When a save task has ended: the file written (for a stack of slices,
     // their folder, count and first and last names), or an empty text when
-    // it failed or was stopped.
+    // it failed, was stopped or was refused with a message.
     void exportOutcome(QString text);
 
 public slots:
@@ -50,6 +50,8 @@ public slots:
 
 private:
     DatasetExporter() = default;
+    // Reports an export that starts no save; false.
+    bool refuse(const QString& message);
 
     // Keyed by the target's absolute, cleaned path.
     QMap<QString, KRV_Task*> m_pending;

@@ -110,6 +110,7 @@ void StructureExporter::exportStructures(const QList<kernel::InformationTreeNode
         requests << &item;
     }
     auto* task = new KRV_ResourceSaveTask(requests, 0);
+    task->setCancelable(true);
     if (sequential)
         task->setMaxParallelNodes(1);
     task->setName(progressText(format));
@@ -209,8 +210,10 @@ QString StructureExporter::summary(bool reset)
         text += tr(", %1 skipped").arg(m_skipped);
     if (m_failed != 0)
         text += tr(", %1 failed").arg(m_failed);
+    if (m_cancelled != 0)
+        text += tr(", %1 cancelled").arg(m_cancelled);
     if (reset)
-        m_skipped = m_saved = m_failed = 0;
+        m_skipped = m_saved = m_failed = m_cancelled = 0;
     return text;
 }
 
@@ -234,7 +237,7 @@ void StructureExporter::endWork(const void* token)
         if (!m_work.isEmpty())
             return;
     }
-    const bool attempted = m_saved != 0 || m_skipped != 0 || m_failed != 0;
+    const bool attempted = m_saved != 0 || m_skipped != 0 || m_failed != 0 || m_cancelled != 0;
     const QString text = summary(true);
     qDebug().noquote() << text;
     emit showSummary(text);
@@ -263,6 +266,7 @@ void StructureExporter::taskEnded(KRV_Task* task)
     if (auto* save = qobject_cast<KRV_ResourceSaveTask*>(task)) {
         m_saved += save->succeededCount();
         m_failed += save->failedCount();
+        m_cancelled += save->cancelledCount();
     }
     for (const QString& key : m_claims.take(task))
         krv::exportnames::releaseTarget(key);

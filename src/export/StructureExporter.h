@@ -129,6 +129,8 @@ protected:
     int m_skipped = 0;
     int m_saved = 0;
     int m_failed = 0;
+    // Items a cancel of the save kept from being written.
+    int m_cancelled = 0;
     int m_formatIndex = 0;
     bool m_multiFile = false;
 

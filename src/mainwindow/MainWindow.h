@@ -401,6 +401,8 @@ private:
     void projectImport();
     // A conversion task's run: tools held, cancel offered until it ends.
     void followConversionTask(KRV_Task* task);
+    // While an export's save runs the status bar offers to cancel it.
+    void followExportTask(KRV_TaskInfo* task);
     // Shows the mesh generation preview in the views (null removes it).
     void showMeshPreview(vtkPolyData* mesh);
     // A viewport put into a slot follows the window: picks select rows, the

@@ -10,6 +10,8 @@
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/ProjectMenu.h"
 #include "mainwindow/MainMenuBar.h"
+#include "resources/KRV_ResourceSaveTask.h"
+#include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
 #include "widgets/StatusBarWidget.h"
 
@@ -24,6 +26,20 @@ void MainWindow::connectFileExports()
             Qt::UniqueConnection);
     connect(&DatasetExporter::instance(), &DatasetExporter::exportOutcome, m_form->statusBarWidget,
             &StatusBarWidget::showOutcome, Qt::UniqueConnection);
+    connect(&m_taskManager, &KRV_TaskManagerInterface::taskStarted, this, &MainWindow::followExportTask,
+            Qt::UniqueConnection);
+}
+
+void MainWindow::followExportTask(KRV_TaskInfo* info)
+{
+    // Project saves are not cancelable; the exporters' saves are.
+    auto* save = dynamic_cast<KRV_ResourceSaveTask*>(info);
+    if (!save || !save->isCancelable())
+        return;
+    StatusBarWidget* status = m_form->statusBarWidget;
+    status->showCancelAllTasksButton();
+    connect(save, &KRV_Task::taskFinished, status, &StatusBarWidget::hideCancelAllTasksButton);
+    connect(save, &KRV_Task::taskTerminated, status, &StatusBarWidget::hideCancelAllTasksButton);
 }
 
 bool MainWindow::exportCase()

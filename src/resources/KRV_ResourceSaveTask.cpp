@@ -31,6 +31,9 @@ void KRV_ResourceSaveTask::MeshTaskNodeThread::run()
 {
     const int n = copies.size();
     for (int i = 0; i < n; ++i) {
+        // After a cancel the meshes not begun are left unwritten.
+        if (getThreadProgress()->canceled())
+            return;
         ThreadSubProgress* sub = getThreadProgress()->createSubProgress(double(i) / n, double(i + 1) / n);
         QStringList lines;
         const bool ok = copies[i]->save(fileNames[i], formats[i], options[i], sub, &lines);
@@ -94,28 +97,56 @@ KRV_ResourceSaveTask::KRV_ResourceSaveTask(const QMap<KRV_Resource*, QString>& f
             addSave(it.key(), it.value(), format, options, dicomMode);
 }
 
+KRV_ResourceSaveTask::Counts KRV_ResourceSaveTask::count(bool stopping) const
+{
+    // While the nodes stop, a save that has not come out whole was ended by
+    // the cancel, unless its node had ended (and reported) before it.
+    Counts c;
+    for (KRV_TaskNode* node : getNodes()) {
+        const bool ended = node->getState() == KRV_TaskFinished;
+        if (auto* s = dynamic_cast<KRV_TaskNodeSaveResource*>(node)) {
+            if (s->saveThread->succeeded)
+                ++c.succeeded;
+            else if (stopping && !ended)
+                ++c.cancelled;
+            else
+                ++c.failed;
+        } else if (node == meshNode) {
+            const MeshTaskNodeThread* t = meshNode->meshThread;
+            c.succeeded += t->results.count(true);
+            c.failed += t->results.count(false);
+            if (stopping && !ended) {
+                // The last mesh was the one the cancel broke off.
+                if (!t->results.isEmpty() && !t->results.last()) {
+                    --c.failed;
+                    ++c.cancelled;
+                }
+                c.cancelled += t->copies.size() - t->results.size();
+            }
+        }
+    }
+    return c;
+}
+
 int KRV_ResourceSaveTask::succeededCount() const
 {
-    int n = 0;
-    for (KRV_TaskNode* node : getNodes()) {
-        if (auto* s = dynamic_cast<KRV_TaskNodeSaveResource*>(node))
-            n += s->saveThread->succeeded;
-        else if (node == meshNode)
-            n += meshNode->meshThread->results.count(true);
-    }
-    return n;
+    return stopped ? atStop.succeeded : count(false).succeeded;
 }
 
 int KRV_ResourceSaveTask::failedCount() const
 {
-    int n = 0;
-    for (KRV_TaskNode* node : getNodes()) {
-        if (auto* s = dynamic_cast<KRV_TaskNodeSaveResource*>(node))
-            n += !s->saveThread->succeeded;
-        else if (node == meshNode)
-            n += meshNode->meshThread->results.count(false);
-    }
-    return n;
+    return stopped ? atStop.failed : count(false).failed;
+}
+
+int KRV_ResourceSaveTask::cancelledCount() const
+{
+    return stopped ? atStop.cancelled : 0;
+}
+
+void KRV_ResourceSaveTask::nodesStopped()
+{
+    atStop = count(true);
+    stopped = true;
 }
 
 void KRV_ResourceSaveTask::nodeFinished(KRV_TaskNode* writer)

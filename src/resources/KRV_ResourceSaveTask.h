@@ -76,8 +76,14 @@ public:
     KRV_ResourceSaveTask(const QMap<KRV_Resource*, QString>& files, int dicomMode, const QString& format,
                          const KRV_SaveOptions& options);
 
+    // An export may be stopped by the user; a project save may not.
+    void setCancelable(bool on) { cancelable = on; }
+    bool isCancelable() const override { return cancelable; }
+
     int succeededCount() const;
     int failedCount() const;
+    // Items a cancel kept from being written: not started, or stopped.
+    int cancelledCount() const;
     QMap<KRV_Resource*, QString> getSavedFiles() const { return savedFiles; }
 
 signals:
@@ -85,11 +91,23 @@ signals:
 
 protected:
     void nodeFinished(KRV_TaskNode* writer) override;
+    void nodesStopped() override;
 
 private:
     void addSave(KRV_Resource* resource, const QString& fileName, const QString& format,
                  const KRV_SaveOptions& options, int dicomMode);
 
+    struct Counts {
+        int succeeded = 0;
+        int failed = 0;
+        int cancelled = 0;
+    };
+    Counts count(bool stopping) const;
+
     MeshTaskNode* meshNode = nullptr;
     QMap<KRV_Resource*, QString> savedFiles;
+    bool cancelable = false;
+    // Taken when a cancel stops the nodes, which go right after.
+    bool stopped = false;
+    Counts atStop;
 };

@@ -130,8 +130,10 @@ void KRV_Task::terminate(KRV_TaskNode* handedOver)
     // Every thread has returned before the receivers below free what it
     // used. The node whose end was just handed over is still sending the
     // signal being delivered: it goes from the event loop.
-    for (KRV_TaskNode* node : nodes) {
+    for (KRV_TaskNode* node : nodes)
         node->stop();
+    nodesStopped();
+    for (KRV_TaskNode* node : nodes) {
         if (node == handedOver) {
             disconnect(node, nullptr, this, nullptr);
             node->deleteLater();

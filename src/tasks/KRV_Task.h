@@ -52,6 +52,9 @@ public slots:
 protected:
     // Called first for every node that ends, finished or terminated.
     virtual void nodeFinished(KRV_TaskNode*) {}
+    // Called on a cancel once every node's work has returned, before the
+    // nodes go: what they did can still be read.
+    virtual void nodesStopped() {}
 
 private:
     void emitProgress(double p);

@@ -538,4 +538,68 @@ TEST(DatasetExporter, TheOutcomeNamesTheFilesWritten)
     }
 }
 
+// An export that is refused says why and takes the line of the export
+// before it off the status bar: that line would read as this one's outcome.
+TEST(DatasetExporter, ARefusedExportLeavesNoEarlierOutcomeStanding)
+{
+    VolumeExport v;
+    QSignalSpy outcomes(&v.exporter, &DatasetExporter::exportOutcome);
+    QSignalSpy errors(&v.exporter, &DatasetExporter::errorOccured);
+    ASSERT_TRUE(QDir(v.dir.path()).mkdir(QStringLiteral("d.raw")));
+    vorl::test::HeldDataset stranger{vorl::test::volume<short>(2, 2, 2)};
+    const struct {
+        const char* name;
+        const char* format;
+        const vorl::ImageDataset* dataset;
+        const char* says;
+    } cases[] = {{"missing/d.mhd", "mhd", v.volume.get(), "Cannot write to directory"},
+                 {"d.mhd", "mhd", v.volume.get(), "not a regular file"},
+                 {"e.vti", "vti", stranger.get(), "Could not write dataset."}};
+    for (const auto& [name, format, dataset, says] : cases) {
+        SCOPED_TRACE(name);
+        outcomes.clear();
+        errors.clear();
+        QTemporaryDir out;
+        const QString done = out.filePath(QStringLiteral("ok.vti"));
+        ASSERT_TRUE(v.exporter.exportDataset(v.volume.get(), &v.resources, done, nullptr, nullptr,
+                                             QStringLiteral("vti")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+        ASSERT_FALSE(outcomes.takeFirst().at(0).toString().isEmpty());
+
+        EXPECT_FALSE(v.exporter.exportDataset(dataset, &v.resources, v.dir.filePath(QLatin1String(name)), nullptr,
+                                              nullptr, QLatin1String(format)));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().at(0).toString().contains(QLatin1String(says)))
+            << errors.first().at(0).toString().toStdString();
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_TRUE(outcomes.first().at(0).toString().isEmpty());
+    }
+}
+
+// The export's save can be cancelled: the line says so and names the
+// target, and no slice of the stack is left behind.
+TEST(DatasetExporter, ACancelledExportSaysSoAndLeavesNoSlices)
+{
+    QTemporaryDir dir;
+    KRV_TaskManager tasks;
+    KRV_ResourceManager resources{&tasks, nullptr};
+    vorl::test::HeldDataset volume{vorl::test::volume<short>(128, 128, 400)};
+    resources.addResource(new KRV_ResourceImage(dir.filePath(QStringLiteral("v.mhd")), volume.get()));
+    DatasetExporter& exporter = DatasetExporter::instance();
+    exporter.setTaskManager(&tasks);
+    QSignalSpy outcomes(&exporter, &DatasetExporter::exportOutcome);
+    QSignalSpy errors(&exporter, &DatasetExporter::errorOccured);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(exporter.exportDataset(volume.get(), &resources, target, nullptr, nullptr, QStringLiteral("png")));
+    tasks.cancelTasks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+    const QString text = outcomes.takeFirst().at(0).toString();
+    EXPECT_TRUE(text.contains(QLatin1String("cancelled")) && text.contains(QDir::toNativeSeparators(target)))
+        << text.toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(exporter.isPending(target));
+}
+
 }  // namespace

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
 
 #include <vtkCellArray.h>
 #include <vtkNew.h>
@@ -324,6 +327,39 @@ TEST_F(MeshExport, TheEndTellsWhatWasWrittenAndWhereAndAFailureIsNoSuccess)
     window.folder.clear();
     EXPECT_EQ(run(&MeshExporter::exportSTL), QStringLiteral("0 files saved"));
     EXPECT_EQ(outcomes.last(), QString());
+}
+
+// A cancel while the meshes are written: what was written stays, the mesh
+// being written and those not begun are counted as cancelled, and no error
+// is raised for them.
+TEST_F(MeshExport, ACancelledExportCountsWhatItKeptFromBeingWritten)
+{
+    std::atomic<bool> holding{false};
+    krv::resourceServices().exportMesh = [&holding](const QString& format, vtkPolyData* mesh,
+                                                    const QString& fileName, const QMap<QString, QString>& options,
+                                                    ThreadProgress* progress, QString* detail) {
+        if (!fileName.contains(QLatin1String("Held")))
+            return krv::exportMeshFile(format, mesh, fileName, options, progress, detail);
+        holding = true;
+        for (int i = 0; i < 4000 && !ThreadProgress::canceledOf(progress); ++i)
+            QThread::msleep(5);
+        return false;
+    };
+    const int a = addMesh(exporttest::sphere());
+    for (const char* name : {"First", "Held", "Last"})
+        addStructure(name, {a});
+    QSignalSpy errors(&exporter, &StructureExporter::errorOccured);
+    QSignalSpy summaries(&exporter, &StructureExporter::showSummary);
+    QSignalSpy done(&exporter, &StructureExporter::done);
+    exporter.exportOBJ();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 60000));
+    tasks.cancelTasks();
+    ASSERT_TRUE(done.size() == 1 || done.wait(60000));
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_EQ(summaries.last().at(0).toString(), QStringLiteral("1 files saved, 2 cancelled"));
+    EXPECT_TRUE(outcomes.last().endsWith(QLatin1String("1 files saved, 2 cancelled"))) << outcomes.last().toStdString();
+    EXPECT_EQ(files(), QStringList{"First.obj"});
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(MeshExport, UnwritableFolderIsWarnedAboutAndSkipped)

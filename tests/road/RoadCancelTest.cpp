@@ -173,7 +173,7 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         ASSERT_TRUE(chooseExport());
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 120000));
-        EXPECT_EQ(ended.first().first().toString(), QStringLiteral("0 files saved")) << "the export cancelled";
+        EXPECT_EQ(ended.first().first().toString(), QStringLiteral("0 files saved, 1 cancelled")) << "the export cancelled";
         asItWas("export");
     }
 

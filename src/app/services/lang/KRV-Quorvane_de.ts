@@ -4548,6 +4548,10 @@ statistik</translation>
         <source>Dataset saved as %1</source>
         <translation>Datensatz als %1 gespeichert</translation>
     </message>
+    <message>
+        <source>Dataset export cancelled, nothing written to %1</source>
+        <translation>Export des Datensatzes abgebrochen, nichts nach %1 geschrieben</translation>
+    </message>
     <message numerus="yes">
         <source>Dataset saved in %1: %n files, %2 to %3</source>
         <translation>
@@ -7657,6 +7661,10 @@ statistik</translation>
     <message>
         <source>, %1 failed</source>
         <translation>, %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 cancelled</source>
+        <translation>, %1 abgebrochen</translation>
     </message>
     <message>
         <source>In %1: %2</source>
