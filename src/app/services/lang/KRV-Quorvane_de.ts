@@ -8882,6 +8882,14 @@ statistik</translation>
         <source>The volume along %1 (position %2, spacing %3) lies beyond %4 mm.</source>
         <translation>Das Volumen entlang %1 (Position %2, Abstand %3) reicht über %4 mm hinaus.</translation>
     </message>
+    <message>
+        <source>The orientation of the volume holds a value that is not a finite number.</source>
+        <translation>Die Ausrichtung des Volumens enthält einen Wert, der keine endliche Zahl ist.</translation>
+    </message>
+    <message>
+        <source>The orientation of the volume is degenerate: its axes lie in one plane or on one line.</source>
+        <translation>Die Ausrichtung des Volumens ist entartet: seine Achsen liegen in einer Ebene oder auf einer Geraden.</translation>
+    </message>
 </context>
 <context>
     <name>krv::LeftControlPanel</name>
