@@ -4162,6 +4162,14 @@ statistik</translation>
 <context>
     <name>AnnotationsTreeWidget</name>
     <message>
+        <source>The free plane was not moved: this kind of annotation gives no plane to align to.</source>
+        <translation>Die freie Ebene wurde nicht verschoben: diese Art von Anmerkung ergibt keine Ebene zum Ausrichten.</translation>
+    </message>
+    <message>
+        <source>The free plane was not moved: the points of the annotation coincide or lie on one line, so they give no plane.</source>
+        <translation>Die freie Ebene wurde nicht verschoben: die Punkte der Anmerkung fallen zusammen oder liegen auf einer Geraden und ergeben daher keine Ebene.</translation>
+    </message>
+    <message>
         <source>New Annotation Group</source>
         <translation>Neue Anmerkungsgruppe</translation>
     </message>
