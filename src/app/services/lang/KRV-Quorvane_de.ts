@@ -4,6 +4,14 @@
 <context>
     <name>Startup</name>
     <message>
+        <source>The settings folder "%1" cannot be written: settings changed in this session will not be kept.</source>
+        <translation>Der Einstellungsordner "%1" kann nicht beschrieben werden: in dieser Sitzung geänderte Einstellungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
         <source>Checking hardware...</source>
         <translation>Hardware wird geprüft …</translation>
     </message>
