@@ -527,6 +527,13 @@ void MainWindow::postShowEventProcessing()
 
 void MainWindow::openGettingStartedDialog()
 {
+    // A box raised during the start (a debug log or a settings folder that
+    // cannot be written, a crash report) is answered first: the start page
+    // opened over it would block it out of sight, leaving nothing to click.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        QTimer::singleShot(250, this, &MainWindow::openGettingStartedDialog);
+        return;
+    }
     showGettingStartedDialog();
 }
 
