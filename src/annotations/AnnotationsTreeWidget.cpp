@@ -154,6 +154,7 @@ void AnnotationsTreeWidget::alignFreePlane(kernel::CRAnnotationLeaf* leaf, int p
     for (const auto& p : data.areaPoints)
         area.push_back(world(p));
     bool aligned = false;
+    bool kindHasPlane = true;
     switch (data.type) {
     case Point:
     case Image:
@@ -175,10 +176,16 @@ void AnnotationsTreeWidget::alignFreePlane(kernel::CRAnnotationLeaf* leaf, int p
         aligned = alignment.alignToPolygon(area);
         break;
     default:
+        kindHasPlane = false;
         break;
     }
     if (aligned)
         emit animateViews(states, krv::Interpolation{0, 200});
+    else if (!kindHasPlane)
+        emit alignmentRefused(tr("The free plane was not moved: this kind of annotation gives no plane to align to."));
+    else
+        emit alignmentRefused(tr("The free plane was not moved: the points of the annotation coincide or lie on one "
+                                 "line, so they give no plane."));
 }
 
 #include "moc_AnnotationsTreeWidget.cpp"

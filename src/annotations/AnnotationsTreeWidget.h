@@ -47,12 +47,15 @@ public:
     void retranslate() override;
     void createActions() override;
 
-    // Plane 0 is free plane 1. Without both sources, a dataset or an
-    // annotation kind that spans a plane, nothing happens and nothing is sent.
+    // Plane 0 is free plane 1. Without both sources or a dataset nothing
+    // happens; an annotation that gives no plane (a path, points that
+    // coincide or lie on one line) leaves the plane as it is and is reported
+    // through alignmentRefused.
     void alignFreePlane(kernel::CRAnnotationLeaf* leaf, int planeIndex);
 
 signals:
     void animateViews(QVector<krv::ViewportState> state, krv::Interpolation interpolation);
+    void alignmentRefused(const QString& reason);
 
 public slots:
     void emitAlignPlane1();

@@ -49,6 +49,11 @@ AnnotationsTreeWrapper::AnnotationsTreeWrapper(AnnotationsTreeWidget* widget, QO
         box.setStandardButtons(QDialogButtonBox::Ok);
         box.exec();
     };
+    if (widget)
+        connect(widget, &AnnotationsTreeWidget::alignmentRefused, this, [this](const QString& reason) {
+            if (reportError)
+                reportError(reason);
+        });
 }
 
 void AnnotationsTreeWrapper::dropRow(KRVStandardTreeItem* item)

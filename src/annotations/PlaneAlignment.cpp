@@ -89,6 +89,9 @@ bool PlaneAlignment::alignToPoints(const std::vector<vorl::WorldCoordinates>& po
     for (const auto& p : points)
         q.push_back(toImageSpace(p));
     if (q.size() == 1) {
+        // A position read from a damaged file must not carry the plane off.
+        if (!std::isfinite(q[0][0]) || !std::isfinite(q[0][1]) || !std::isfinite(q[0][2]))
+            return false;
         recentre(q[0]);
         return true;
     }
@@ -99,6 +102,12 @@ bool PlaneAlignment::alignToPoints(const std::vector<vorl::WorldCoordinates>& po
         if (!normalize(a) || !normalize(g))
             return false;
         Vec n = cross(a, g);
+        // A line along the plane's diagonal lies in the plane already: the
+        // plane keeps its turn, taking its first edge as the second direction.
+        if (!normalize(n)) {
+            g = sub(P1, O);
+            n = normalize(g) ? cross(a, g) : Vec{{0, 0, 0}};
+        }
         if (!normalize(n))
             return false;
         Vec b = cross(a, n);

@@ -62,4 +62,40 @@ bool checkImportedGeometry(const int dims[3], const double spacing[3], const dou
     return checkImportedGeometry(d, spacing, origin, message);
 }
 
+bool checkImportedOrientation(const double rotation[9], QString& message)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (!std::isfinite(rotation[i])) {
+            message = QCoreApplication::translate("krv::ImportedGeometry",
+                                                  "The orientation of the volume holds a value that is not a finite number.");
+            return false;
+        }
+    }
+    // The determinant of the axes scaled to unit length: 1 for axes at right
+    // angles, 0 for axes without an inverse; the tolerance allows for sheared
+    // but usable grids.
+    double unit[3][3];
+    bool usable = true;
+    for (int c = 0; c < 3 && usable; ++c) {
+        const double length = std::sqrt(rotation[c] * rotation[c] + rotation[3 + c] * rotation[3 + c]
+                                        + rotation[6 + c] * rotation[6 + c]);
+        usable = length > 0.0 && std::isfinite(length);
+        for (int r = 0; r < 3 && usable; ++r)
+            unit[r][c] = rotation[3 * r + c] / length;
+    }
+    if (usable) {
+        const double det = unit[0][0] * (unit[1][1] * unit[2][2] - unit[1][2] * unit[2][1])
+                         - unit[0][1] * (unit[1][0] * unit[2][2] - unit[1][2] * unit[2][0])
+                         + unit[0][2] * (unit[1][0] * unit[2][1] - unit[1][1] * unit[2][0]);
+        usable = std::fabs(det) > 1e-6;
+    }
+    if (!usable) {
+        message = QCoreApplication::translate("krv::ImportedGeometry",
+                                              "The orientation of the volume is degenerate: its axes lie in one plane "
+                                              "or on one line.");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace krv

@@ -16,4 +16,9 @@ constexpr double maximumExtent = 1e9;
 bool checkImportedGeometry(const double dims[3], const double spacing[3], const double origin[3], QString& message);
 bool checkImportedGeometry(const int dims[3], const double spacing[3], const double origin[3], QString& message);
 
+// The grid's axes as read from a file, the columns of the row-major 3x3
+// matrix: finite, and spanning space. Axes on one line or in one plane have
+// no world-to-voxel inverse, and the views would show nothing at all.
+bool checkImportedOrientation(const double rotation[9], QString& message);
+
 }  // namespace krv

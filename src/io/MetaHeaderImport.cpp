@@ -144,6 +144,12 @@ bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* e
     QString message;
     if (!krv::checkImportedGeometry(dims, spacing, origin, message))
         return setError(errorText, message);
+    double rotation[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rotation[3 * i + j] = image.TransformMatrix(i, j);
+    if (!krv::checkImportedOrientation(rotation, message))
+        return setError(errorText, message);
     return true;
 }
 

@@ -168,6 +168,10 @@ RawImportOptions VgImporter::parseHeader(const QString& headerFileName, unsigned
         warningList << (finiteRotation ? message : tr("The rotation of the volume holds a value that is not a finite number."));
         return fail(5);
     }
+    if (!checkImportedOrientation(rotate, message)) {
+        warningList << message;
+        return fail(5);
+    }
 
     // Each voxel axis (a matrix column) is scaled by its own voxel size.
     vorl::TransformationMatrix m;

@@ -47,6 +47,7 @@
 #include "mainwindow/ViewportsController.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
 #include "materials/HistogramWidget.h"
 #include "materials/MaterialsComboBox.h"
 #include "materials/MaterialsToolHistogram.h"
@@ -526,6 +527,13 @@ void MainWindow::postShowEventProcessing()
 
 void MainWindow::openGettingStartedDialog()
 {
+    // A box raised during the start (a debug log or a settings folder that
+    // cannot be written, a crash report) is answered first: the start page
+    // opened over it would block it out of sight, leaving nothing to click.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        QTimer::singleShot(250, this, &MainWindow::openGettingStartedDialog);
+        return;
+    }
     showGettingStartedDialog();
 }
 
@@ -610,6 +618,12 @@ void MainWindow::fillQvnmUi()
     updateViewMetaData();
     // The files given with the volume are read while the window runs: it
     // shows the volume meanwhile.
+    const auto structureCount = [this] {
+        return m_treeWrapper ? m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mask).size()
+                                   + m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh).size()
+                             : 0;
+    };
+    const int structuresBefore = structureCount();
     if (!m_masksToImport.isEmpty() || !m_meshesToImport.isEmpty()) {
         setViewContainerVisible(true);
         m_form->viewContainer->renderAll();
@@ -630,7 +644,13 @@ void MainWindow::fillQvnmUi()
     m_form->projectsPanel->projectOpened();
     displayUnshownErrorMessages();
     m_form->projectsPanel->setProjectModified(false);
+    const bool structuresAdded = structureCount() != structuresBefore;
     emit windowFilled();
+    // Masks and meshes given with the file (-s, -m) are additions to the
+    // opened case, after the fill started it unmodified: they wait to be
+    // saved, and closing asks about them.
+    if (structuresAdded && m_project)
+        m_project->setProjectModified(true);
 }
 
 void MainWindow::OnCRDatasetRootChanged()

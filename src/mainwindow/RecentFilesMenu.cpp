@@ -50,6 +50,9 @@ void RecentFilesMenu::addRecentFile(const QString& fileName)
     files.prepend(path);
     while (files.size() > maxFiles)
         files.removeLast();
+    m_added.removeAll(path);
+    m_added.prepend(path);
+    m_dropped.removeAll(path);
     setRecentFiles(files);
 }
 
@@ -97,6 +100,8 @@ void RecentFilesMenu::openRecentFileTriggered()
     MessageBoxPresenter::show(request);
     QStringList files = m_files;
     files.removeAll(path);
+    m_added.removeAll(path);
+    m_dropped << path;
     setRecentFiles(files);
 }
 
@@ -111,6 +116,8 @@ void RecentFilesMenu::loadRecentFiles()
             files << path;
     }
     settings.endGroup();
+    m_added.clear();
+    m_dropped.clear();
     setRecentFiles(files);
 }
 
@@ -118,12 +125,28 @@ void RecentFilesMenu::saveRecentFiles()
 {
     QSettings settings;
     settings.beginGroup(group);
+    QStringList merged = m_added;
+    const auto take = [&](const QString& path) {
+        if (!path.isEmpty() && !merged.contains(path) && !m_dropped.contains(path))
+            merged << path;
+    };
+    for (int n = 1; n <= maxFiles; ++n) {
+        const QString path = settings.value(QString::number(n), QString()).toString();
+        if (QFileInfo::exists(path))
+            take(path);
+    }
+    for (const QString& path : qAsConst(m_files))
+        take(path);
+    merged = merged.mid(0, maxFiles);
     for (int n = 1; n <= maxFiles; ++n)
         settings.remove(QString::number(n));
-    for (int i = 0; i < m_files.size(); ++i)
-        settings.setValue(QString::number(i + 1), m_files[i]);
+    for (int i = 0; i < merged.size(); ++i)
+        settings.setValue(QString::number(i + 1), merged[i]);
     settings.endGroup();
     settings.sync();
+    m_added.clear();
+    m_dropped.clear();
+    setRecentFiles(merged);
 }
 
 }  // namespace krv

@@ -28,6 +28,9 @@ public:
     void setRecentFiles(const QStringList& files);
     // Settings group "recentfiles", keys "1" to "20"; other keys of the group stay.
     void loadRecentFiles();
+    // Another instance may have saved its own files since this one loaded:
+    // the files opened here come first, then the stored ones (still there),
+    // then the rest of this list; files dropped here stay dropped.
     void saveRecentFiles();
 
 signals:
@@ -40,6 +43,9 @@ public slots:
 private:
     QList<QAction*> m_entries;
     QStringList m_files;
+    // Since the last load or save: opened here (newest first), dropped here.
+    QStringList m_added;
+    QStringList m_dropped;
 };
 
 }  // namespace krv

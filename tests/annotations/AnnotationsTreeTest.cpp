@@ -594,14 +594,25 @@ TEST(AnnotationsTree, AligningFreePlaneOneSendsTheChangedStatesOnlyForKindsThatS
                          EXPECT_EQ(i.duration, 200);
                          sent.push_back(s);
                      });
+    QStringList refused;
+    QObject::connect(&tree.widget, &AnnotationsTreeWidget::alignmentRefused,
+                     [&](const QString& reason) { refused << reason; });
+    // The wrapper shows the refusal to the user.
+    QStringList shown;
+    tree.wrapper.reportError = [&](const QString& text) { shown << text; };
     tree.widget.alignFreePlane(distance, 0);
     EXPECT_TRUE(sent.empty());  // no sources yet
     tree.widget.setAlignmentProviders([&] { return states; }, [&] { return dataset.get(); });
     for (CRAnnotationLeaf* leaf : {path, collinear})
         tree.widget.alignFreePlane(leaf, 0);
     EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].contains("gives no plane to align to")) << refused[0].toStdString();
+    EXPECT_TRUE(refused[1].contains("coincide or lie on one line")) << refused[1].toStdString();
+    EXPECT_EQ(shown, refused);
     tree.widget.setCurrentItem(tree.item(0));
     tree.widget.action(AnnotationsTreeWidget::AlignPlane1)->trigger();
+    EXPECT_EQ(refused.size(), 2);
     ASSERT_EQ(sent.size(), 1u);
     const krv::ViewportState& s = sent[0][3];
     for (int k = 0; k < 3; ++k)

@@ -142,6 +142,14 @@ TEST(PlaneAlignment, PointsThatSpanNoPlaneLeaveItUnchanged)
                 << points.size() << (polygon ? " polygon" : " points");
         }
     }
+    // A point that is no number leaves the plane where it was.
+    {
+        Plane plane;
+        const Plane before = plane;
+        PlaneAlignment alignment(0, vorl::DatasetWorldEmbedding(), plane.origin, plane.p1, plane.p2);
+        EXPECT_FALSE(alignment.alignToPoints({vorl::WorldCoordinates(std::nan(""), 8.0, 9.0, 0.0)}));
+        EXPECT_TRUE(std::equal(plane.p1, plane.p1 + 3, before.p1) && std::equal(plane.origin, plane.origin + 3, before.origin));
+    }
     // One point only moves the plane.
     Plane plane;
     PlaneAlignment alignment(0, vorl::DatasetWorldEmbedding(), plane.origin, plane.p1, plane.p2);
@@ -149,6 +157,25 @@ TEST(PlaneAlignment, PointsThatSpanNoPlaneLeaveItUnchanged)
     EXPECT_EQ(sub(plane.p1, plane.origin), (Vec{{100, 0, 0}}));
     EXPECT_EQ(sub(plane.p2, plane.origin), (Vec{{0, 60, 0}}));
     EXPECT_EQ(normalAndCentre(plane).second, (Vec{{7, 8, 9}}));
+}
+
+// A distance along the plane's diagonal lies in the plane already: the plane
+// goes through it without turning, instead of being refused.
+TEST(PlaneAlignment, ADistanceAlongThePlanesDiagonalKeepsThePlaneTurned)
+{
+    Plane plane;  // diagonal P2 - P1 along (-100, 60, 0)
+    PlaneAlignment alignment(0, vorl::DatasetWorldEmbedding(), plane.origin, plane.p1, plane.p2);
+    ASSERT_TRUE(alignment.alignToPoints({vorl::WorldCoordinates(50.0, 0.0, 3.0, 0.0),
+                                         vorl::WorldCoordinates(-50.0, 60.0, 3.0, 0.0)}));
+    const auto [normal, centre] = normalAndCentre(plane);
+    EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-12);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(centre[k], (Vec{{0, 30, 3}})[k], 1e-9);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::isfinite(plane.origin[k]) && std::isfinite(plane.p1[k]) && std::isfinite(plane.p2[k]));
+    // The size is kept.
+    EXPECT_NEAR(length(sub(plane.p1, plane.origin)), 100.0, 1e-9);
+    EXPECT_NEAR(length(sub(plane.p2, plane.origin)), 60.0, 1e-9);
 }
 
 }  // namespace

@@ -119,6 +119,18 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     EXPECT_TRUE(QFile::exists(configDir + "/Harvelt/Quorvane.conf"));
     EXPECT_FALSE(QFile::exists(home.filePath("config/Harvelt/Quorvane.conf")));
 
+    // A settings folder that is a file cannot keep anything: the start says
+    // so instead of losing the session's settings in silence; a folder that
+    // can be made gives no such word.
+    const QString notAFolder = home.filePath("settings-file");
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    const ProgramRun unwritable = runProgram({"-c", notAFolder}, environment);
+    EXPECT_EQ(unwritable.exitCode, 0) << qPrintable(unwritable.err);
+    EXPECT_TRUE(unwritable.err.contains("The settings folder \"" + notAFolder + "\" cannot be written"))
+        << qPrintable(unwritable.err);
+    EXPECT_TRUE(unwritable.err.contains("main window shown")) << qPrintable(unwritable.err);
+    EXPECT_FALSE(run.err.contains("cannot be written")) << qPrintable(run.err);
+
     // Only a segmentation: it is imported at once, without a file to open first.
     QFile(home.filePath("mask.vti")).open(QIODevice::WriteOnly);
     const ProgramRun maskOnly = runProgram({"-s", home.filePath("mask.vti")}, environment);

@@ -121,6 +121,12 @@ TEST(MetaImageHeaderCheck, ImporterRefusesBadGeometryAndSpecialFiles)
         {good + "ElementSpacing = 1e308 1e308 1e308\n" + tail, "The volume along x (position 0, spacing 1e+308)"},
         {good + "Offset = 1 -1e308 1\n" + tail, "The volume along y (position -1e+308"},
         {good + "ElementSpacing = 0.001 0.001 0.001\nOffset = -250000 1e6 3\n" + tail, nullptr},
+        // Axes without an inverse would open into empty views; a shear is a grid.
+        {good + "TransformMatrix = 1 0 0 1 0 0 0 0 1\n" + tail, "The orientation of the volume is degenerate"},
+        {good + "TransformMatrix = 0 0 0 0 0 0 0 0 0\n" + tail, "The orientation of the volume is degenerate"},
+        {good + "TransformMatrix = 1 0 1 0 1 1 0 0 0\n" + tail, "The orientation of the volume is degenerate"},
+        {good + "TransformMatrix = 1 0 0 0.5 1 0 0 0 1\n" + tail, nullptr},
+        {good + "TransformMatrix = 0 1 0 -1 0 0 0 0 1\n" + tail, nullptr},
         {head + "DimSize = 0 0 0\n" + tail, "'DimSize = 0 0 0' unsupported"},
         {"NDims = 3\nDimSize = 2 3 4\n" + std::string(300, 'K') + " = 1\n" + tail, "Unknown error while reading"},
     };
@@ -287,7 +293,8 @@ TEST(VgImporter, NonFiniteOrNonPositiveGeometryIsRefusedWithAMessage)
     const std::string base = "size = 4 3 2\ndatatype = unsigned integer\nbitsperelement = 16\nName = scan.vol\nunit = mm\n";
     const char* bad[] = {"resolution = nan 1 1\n", "resolution = 1 0 1\n", "resolution = 1 1 -2\n",
                          "resolution = 1 1 inf\n", "resolution = 1 1 1\nposition = 0 nan 0\n",
-                         "resolution = 1 1 1\nrotate = 1 0 0 0 1 0 0 0 nan\n"};
+                         "resolution = 1 1 1\nrotate = 1 0 0 0 1 0 0 0 nan\n",
+                         "resolution = 1 1 1\nrotate = 1 1 0 0 0 0 0 0 1\n"};
     const QString header = QString::fromStdString(dir.file("head.vgi"));
     for (const char* extra : bad) {
         vorl::test::writeFile(header.toStdString(), base + extra);

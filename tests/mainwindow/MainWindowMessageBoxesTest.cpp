@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +231,39 @@ TEST(MainWindowMessageBoxes, TheStartPageOffersTheRecentFiles)
     EXPECT_TRUE(waitFor([&] { return errors.count() > 0; }, 5000)) << "the choice reaches the window";
     page->close();
     EXPECT_TRUE(waitFor([&] { return !window.findChild<krv::GettingStartedDialog*>(); }, 5000));
+}
+
+// A box raised during the start holds the start page back until it is
+// answered: opened over the box, the page would block it out of sight.
+TEST(MainWindowMessageBoxes, TheStartPageWaitsForABoxOfTheStart)
+{
+    mainwindowtest::app();
+    const QVariant shown = QSettings().value("ui/show_getting_started_dialog");
+    QSettings().setValue("ui/show_getting_started_dialog", true);
+    MainWindow window;
+    window.lateInit();
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    window.setStartedWithoutData(true);
+    window.postShowEventProcessing();
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 700)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(window.findChild<krv::GettingStartedDialog*>(), nullptr) << "the start page opened over the box";
+    box.accept();
+    EXPECT_TRUE(waitFor([&] { return window.findChild<krv::GettingStartedDialog*>() != nullptr; }, 5000));
+    auto* page = window.findChild<krv::GettingStartedDialog*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    page->close();
+    EXPECT_TRUE(waitFor([&] { return !window.findChild<krv::GettingStartedDialog*>(); }, 5000));
+    if (shown.isValid())
+        QSettings().setValue("ui/show_getting_started_dialog", shown);
+    else
+        QSettings().remove("ui/show_getting_started_dialog");
 }
 
 // The tutorials address comes from the catalogue and goes to the desktop's

@@ -12,6 +12,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowForm.h"
+#include "mainwindow/MainWindowProject.h"
 #include "mainwindow/SliceViewContainer.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "support/DisplayRequirement.h"
@@ -244,6 +245,10 @@ TEST_F(StartImport, QuestionsShowOverTheWindowAndTheStructuresInTheViews)
     ASSERT_EQ(meshes.size(), 1);
     EXPECT_EQ(QString::fromStdString(kernel::getName(masks.first())->getValue()), "mask 1");
     EXPECT_EQ(QString::fromStdString(kernel::getName(meshes.first())->getValue()), "mesh 1");
+    // The structures given with the volume are not saved anywhere yet: the
+    // case shows as changed, so that closing it asks first.
+    EXPECT_TRUE(window.project()->isModified());
+    EXPECT_TRUE(window.isWindowModified());
 
     // The mask over the slices: its colour fills a disk of about pi * 7^2
     // voxels in the axial and coronal views, which cross the ball's centre;

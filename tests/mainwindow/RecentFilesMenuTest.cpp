@@ -144,3 +144,45 @@ TEST(RecentFilesMenu, ChoosingAnEntryOpensItOrDropsAVanishedFile)
     EXPECT_EQ(menu.recentFiles(), QStringList{kept});
     krv::MessageBoxPresenter::setPresenter(previous);
 }
+
+// Two instances of the program share the settings: the one that quits last
+// must not erase what the other opened, nor bring back what it dropped.
+TEST(RecentFilesMenu, TwoInstancesKeepEachOthersFiles)
+{
+    mainwindowtest::app();
+    Files files;
+    const QString old = files.make("old.mhd"), first = files.make("first.mhd"), second = files.make("second.qvn"),
+                  vanished = files.make("vanished.mhd");
+    {
+        QSettings settings;
+        settings.beginGroup("recentfiles");
+        settings.remove("");
+        settings.setValue("1", vanished);
+        settings.setValue("2", old);
+    }
+    krv::RecentFilesMenu one, two;
+    one.loadRecentFiles();
+    two.loadRecentFiles();
+    two.addRecentFile(second);
+    two.saveRecentFiles();
+
+    // The first instance finds one of its entries gone and drops it.
+    QFile::remove(vanished);
+    const auto previous = krv::MessageBoxPresenter::setPresenter(
+        [](const krv::MessageBoxRequest&) { return int(QDialogButtonBox::Ok); });
+    shownEntries(one).at(0)->trigger();
+    krv::MessageBoxPresenter::setPresenter(previous);
+    one.addRecentFile(first);
+    one.saveRecentFiles();
+
+    const QStringList expected{first, second, old};
+    EXPECT_EQ(one.recentFiles(), expected);
+    QSettings settings;
+    settings.beginGroup("recentfiles");
+    QStringList stored;
+    for (int n = 1; n <= krv::RecentFilesMenu::maxFiles; ++n)
+        if (settings.contains(QString::number(n)))
+            stored << settings.value(QString::number(n)).toString();
+    EXPECT_EQ(stored, expected);
+    settings.remove("");
+}

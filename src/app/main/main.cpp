@@ -63,6 +63,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSurfaceFormat>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
@@ -79,6 +80,17 @@ namespace {
 QString paragraph(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral("<br />\n") : QStringLiteral("<p>") + text + QStringLiteral("</p>\n");
+}
+
+// The folder given for the settings exists or can be made, and is writable.
+bool configFolderWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        return false;
+    if (!QDir().mkpath(path))
+        return false;
+    return QFileInfo(path).isWritable();
 }
 
 bool displayAvailable()
@@ -338,10 +350,20 @@ int main(int argc, char* argv[])
     installCrashHandlers();
 
     const QString configDir = parser->value(krv::CommandLineParser::ConfigDirOption).toString();
+    QString configDirProblem;
     if (!configDir.isEmpty()) {
         QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, configDir);
         // The state read the default folder's values as the application was made.
         application.applicationState()->reloadSettings();
+        // A file or a folder that cannot be written would lose every setting
+        // of the session without a word.
+        if (!configFolderWritable(configDir)) {
+            configDirProblem = QCoreApplication::translate(
+                                   "Startup", "The settings folder \"%1\" cannot be written: settings changed in this "
+                                              "session will not be kept.")
+                                   .arg(QDir::toNativeSeparators(configDir));
+            std::cerr << "Quorvane: " << configDirProblem.toStdString() << std::endl;
+        }
     }
 
     krv::SplashScreen splash(nullptr);
@@ -434,6 +456,13 @@ int main(int argc, char* argv[])
         krv::CrashLogNotice::takeUnreported(crashLogFolder(), QCoreApplication::applicationName());
     if (!crash.path.isEmpty())
         krv::MessageBoxPresenter::notify(krv::CrashLogNotice::request(crash));
+    if (!configDirProblem.isEmpty()) {
+        krv::MessageBoxRequest request;
+        request.iconType = QStringLiteral("Warning");
+        request.title = QCoreApplication::translate("Startup", "Settings");
+        request.text = configDirProblem;
+        krv::MessageBoxPresenter::notify(request);
+    }
 
     if (!file.isEmpty()) {
         markStartupStep("open_called");

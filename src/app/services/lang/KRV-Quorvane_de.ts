@@ -4,6 +4,14 @@
 <context>
     <name>Startup</name>
     <message>
+        <source>The settings folder "%1" cannot be written: settings changed in this session will not be kept.</source>
+        <translation>Der Einstellungsordner "%1" kann nicht beschrieben werden: in dieser Sitzung geänderte Einstellungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
         <source>Checking hardware...</source>
         <translation>Hardware wird geprüft …</translation>
     </message>
@@ -4161,6 +4169,14 @@ statistik</translation>
 </context>
 <context>
     <name>AnnotationsTreeWidget</name>
+    <message>
+        <source>The free plane was not moved: this kind of annotation gives no plane to align to.</source>
+        <translation>Die freie Ebene wurde nicht verschoben: diese Art von Anmerkung ergibt keine Ebene zum Ausrichten.</translation>
+    </message>
+    <message>
+        <source>The free plane was not moved: the points of the annotation coincide or lie on one line, so they give no plane.</source>
+        <translation>Die freie Ebene wurde nicht verschoben: die Punkte der Anmerkung fallen zusammen oder liegen auf einer Geraden und ergeben daher keine Ebene.</translation>
+    </message>
     <message>
         <source>New Annotation Group</source>
         <translation>Neue Anmerkungsgruppe</translation>
@@ -8889,6 +8905,14 @@ statistik</translation>
     <message>
         <source>The volume along %1 (position %2, spacing %3) lies beyond %4 mm.</source>
         <translation>Das Volumen entlang %1 (Position %2, Abstand %3) reicht über %4 mm hinaus.</translation>
+    </message>
+    <message>
+        <source>The orientation of the volume holds a value that is not a finite number.</source>
+        <translation>Die Ausrichtung des Volumens enthält einen Wert, der keine endliche Zahl ist.</translation>
+    </message>
+    <message>
+        <source>The orientation of the volume is degenerate: its axes lie in one plane or on one line.</source>
+        <translation>Die Ausrichtung des Volumens ist entartet: seine Achsen liegen in einer Ebene oder auf einer Geraden.</translation>
     </message>
 </context>
 <context>
