@@ -47,6 +47,7 @@
 #include "mainwindow/ViewportsController.h"
 #include "widgets/ForcedKeyHandler.h"
 #include "structuretrees/TreeWidgetWrapper.h"
+#include "trees/TreeWidgetItem.h"
 #include "materials/HistogramWidget.h"
 #include "materials/MaterialsComboBox.h"
 #include "materials/MaterialsToolHistogram.h"
@@ -614,6 +615,14 @@ void MainWindow::fillQvnmUi()
         setViewContainerVisible(true);
         m_form->viewContainer->renderAll();
     }
+    // Structures the files add are new in the case: its save question must
+    // follow, though a filled window starts the opened case saved.
+    const auto structureCount = [this] {
+        return m_treeWrapper ? m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mask).size() +
+                                   m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh).size()
+                             : 0;
+    };
+    const int structuresBefore = structureCount();
     if (!m_masksToImport.isEmpty()) {
         importMasks(m_masksToImport);
         m_masksToImport.clear();
@@ -631,6 +640,8 @@ void MainWindow::fillQvnmUi()
     displayUnshownErrorMessages();
     m_form->projectsPanel->setProjectModified(false);
     emit windowFilled();
+    if (m_project && structureCount() != structuresBefore)
+        m_project->setProjectModified(true);
 }
 
 void MainWindow::OnCRDatasetRootChanged()
