@@ -81,7 +81,7 @@ void openSource(FileOpenLoaders& loaders, krv::VolumeSource source, bool addRece
         loaders.showUnsupportedFormat();
         return;
     }
-    if (loaders.refuseBeforeClose(source) || !loaders.closeCase())
+    if (loaders.refuseBeforeClose(source) || !loaders.askOptionsBeforeClose(source) || !loaders.closeCase())
         return;
     if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.
