@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/ParallelFor.h"
@@ -25,6 +26,15 @@ namespace {
 
 // Probes for the picture headers of a scan: each holds one folder entry.
 constexpr std::size_t probesPerPiece = 64;
+
+// A spacing field in the C number format, whatever the locale: a text that is
+// no number is 0.
+double spacingNumber(const QLineEdit* field)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(field->text(), &ok);
+    return ok ? value : 0.0;
+}
 
 }  // namespace
 
@@ -45,6 +55,8 @@ ImageStackImportDialog::ImageStackImportDialog(QWidget* parent)
     connect(ui->spinBoxMaximalIndex, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ImageStackImportDialog::updateUI);
     connect(ui->checkBoxCompleteMissingSlices, &QCheckBox::clicked, this, &ImageStackImportDialog::updateUI);
+    for (QLineEdit* field : {ui->lineEditXSpacing, ui->lineEditYSpacing, ui->lineEditZSpacing})
+        connect(field, &QLineEdit::textChanged, this, &ImageStackImportDialog::updateUI);
     connect(ui->pushButtonMaxInterval, &QPushButton::clicked, this, &ImageStackImportDialog::setToMaximumInterval);
     updateUI();
 }
@@ -82,14 +94,9 @@ void ImageStackImportDialog::fillOptions(ImageStackImportOptions& options) const
     options.fillMissingSlices = ui->checkBoxCompleteMissingSlices->isChecked();
     options.minimalIndex = ui->spinBoxMinimalIndex->value();
     options.maximalIndex = ui->spinBoxMaximalIndex->value();
-    // The C number format, whatever the locale: a text that is no number is 0.
-    auto number = [](const QLineEdit* field) {
-        bool ok = false;
-        const double value = QLocale::c().toDouble(field->text(), &ok);
-        return ok ? value : 0.0;
-    };
-    options.worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(
-        number(ui->lineEditXSpacing), number(ui->lineEditYSpacing), number(ui->lineEditZSpacing), 0.0));
+    options.worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(spacingNumber(ui->lineEditXSpacing),
+                                                                  spacingNumber(ui->lineEditYSpacing),
+                                                                  spacingNumber(ui->lineEditZSpacing), 0.0));
     options.width = width;
     options.height = height;
     options.type = type;
@@ -330,7 +337,14 @@ void ImageStackImportDialog::updateUI()
         sliceCount = first < 0 || last < 0 ? 0 : std::max(0, last - first + 1);
     }
     ui->labelVolumeSize->setText(volumeSizeText());
-    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(volumeBytes() != 0);
+    // A voxel size of 0 (or no number) makes a volume without extent: its
+    // views stay blank and its world position cannot be found.
+    bool spacingUsable = true;
+    for (const QLineEdit* field : {ui->lineEditXSpacing, ui->lineEditYSpacing, ui->lineEditZSpacing}) {
+        const double spacing = spacingNumber(field);
+        spacingUsable = spacingUsable && std::isfinite(spacing) && spacing > 0.0;
+    }
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(volumeBytes() != 0 && spacingUsable);
 }
 
 void ImageStackImportDialog::setToMaximumInterval()

@@ -35,6 +35,25 @@ vorl::ImageDatasetPtr CommonRawImporter::import(const QString& fileName, const Q
     return dataset;
 }
 
+QString CommonRawImporter::headerProblem(const QString& fileName)
+{
+    unsigned errorCode = 0;
+    QString dataFileName = fileName;
+    const RawImportOptions options = parseHeader(fileName, errorCode, dataFileName);
+    warningList.clear();
+    if (errorCode != 0)
+        return errorText(errorCode);
+    // What the import refuses without a code is left to it.
+    if (options.isEmpty() || dataFileName.isEmpty())
+        return QString();
+    switch (rawFileProblem(dataFileName, options)) {
+    case RawReadCannotOpen: return errorText(3);
+    case RawReadNoReader: return errorText(4);
+    case RawReadFileTooShort: return tr("The data file is shorter than the header declares.");
+    default: return QString();
+    }
+}
+
 QString CommonRawImporter::errorText(unsigned errorCode) const
 {
     switch (errorCode) {

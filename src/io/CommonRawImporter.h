@@ -16,6 +16,9 @@ public:
                                  vorl::Progress* progress) override;
     QString errorText(unsigned errorCode) const override;
     QStringList warnings() const override;
+    // The header's error, or a data file that is missing or shorter than the
+    // header declares, found without reading voxels.
+    QString headerProblem(const QString& fileName) override;
 
     // Reads the header; sets the error code on failure, may add warnings and
     // may replace the data file name (which arrives as the header's name).

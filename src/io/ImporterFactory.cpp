@@ -43,7 +43,7 @@ QStringList DatasetImporter::warnings() const
     return QStringList();
 }
 
-QString DatasetImporter::headerProblem(const QString&) const
+QString DatasetImporter::headerProblem(const QString&)
 {
     return QString();
 }

@@ -47,8 +47,9 @@ public:
     virtual QStringList warnings() const;
     // What import() would refuse the file for, found from its header alone
     // (no voxels read), in the words import() gives; empty when nothing in
-    // the header stands in the way. Asked before the open case is closed.
-    virtual QString headerProblem(const QString& fileName) const;
+    // the header stands in the way. Asked before the open case is closed; a
+    // header's warnings are the import's to give.
+    virtual QString headerProblem(const QString& fileName);
 };
 
 // One mesh found in a file: the part (material) name when the file gave

@@ -20,6 +20,7 @@
 #include <vtkStringArray.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -500,9 +501,12 @@ bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMate
                 return refuse(lineNumber, QStringLiteral("%1 needs %2 numbers").arg(QString::fromLatin1(key)).arg(least));
             for (int i = 1; i < std::min<int>(words.size(), least + 1); ++i) {
                 bool ok = false;
-                words[i].toDouble(&ok);
+                const double value = words[i].toDouble(&ok);
                 if (!ok)
                     return refuse(lineNumber, QStringLiteral("not a number"));
+                // The reader would read "nan" or "inf" as 0.
+                if (!std::isfinite(value))
+                    return refuse(lineNumber, QStringLiteral("not a finite number"));
             }
             ++counts[k];
         } else if (key == "mtllib") {

@@ -29,6 +29,20 @@ bool byteCount(const RawImportOptions& o, int width, std::uint64_t& bytes)
 
 }  // namespace
 
+int rawFileProblem(const QString& fileName, const RawImportOptions& options)
+{
+    if (options.type_id < 2 || options.type_id > 11)
+        return RawReadNoReader;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return RawReadCannotOpen;
+    std::uint64_t bytes = 0;
+    if (!byteCount(options, ImageDatasetOps::bytesPerVoxel(options.type_id), bytes)
+        || std::uint64_t(file.size()) < options.offset + bytes)
+        return RawReadFileTooShort;
+    return RawReadSuccess;
+}
+
 int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl::ImageDataset* dataset,
                   vorl::Progress* progress)
 {

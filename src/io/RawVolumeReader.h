@@ -30,6 +30,11 @@ enum RawReadResult : int {
 vorl::ImageDatasetPtr readRawDataset(const QString& fileName, const RawImportOptions& options, int& result,
                                      vorl::Progress* progress);
 
+// What would stop readRawVoxels before it reads (a voxel type without a
+// reader, a file that does not open or ends before the voxels do), as a
+// RawReadResult; nothing is allocated.
+int rawFileProblem(const QString& fileName, const RawImportOptions& options);
+
 // Reads the voxels into a dataset of the options' type (TypeID 2 to 11),
 // sizing it first; returns a RawReadResult.
 int readRawVoxels(const QString& fileName, const RawImportOptions& options, vorl::ImageDataset* dataset,

@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-QString VtiImporter::headerProblem(const QString& fileName) const
+QString VtiImporter::headerProblem(const QString& fileName)
 {
     try {
         vorl::VTIDatasetFileReadWrite file;

@@ -17,7 +17,7 @@ public:
     QStringList warnings() const override;
     // The header's extent, voxel type, components and geometry (spacing and
     // position finite, spacing above zero), as import() checks them first.
-    QString headerProblem(const QString& fileName) const override;
+    QString headerProblem(const QString& fileName) override;
 
 private:
     QStringList warningList;

@@ -81,7 +81,16 @@ void openSource(FileOpenLoaders& loaders, krv::VolumeSource source, bool addRece
         loaders.showUnsupportedFormat();
         return;
     }
-    if (loaders.refuseBeforeClose(source) || !loaders.closeCase())
+    if (loaders.refuseBeforeClose(source))
+        return;
+    // A cancelled question keeps the open case; the file stays chosen for
+    // the recent list as it was when the question came after the close.
+    if (!loaders.askOptionsBeforeClose(source)) {
+        if (addRecentFiles)
+            loaders.addRecentFile(source.firstFile());
+        return;
+    }
+    if (!loaders.closeCase())
         return;
     if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.

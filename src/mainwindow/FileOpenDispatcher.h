@@ -52,6 +52,14 @@ public:
         (void)source;
         return false;
     }
+    // False when the user cancelled the source's reading options (a raw
+    // layout, a picture stack's range): nothing opens and the open case
+    // stays. Answered options are left in the source.
+    virtual bool askOptionsBeforeClose(krv::VolumeSource& source)
+    {
+        (void)source;
+        return true;
+    }
     virtual void openXmlProject(const QString& fileName) = 0;
     virtual void openContainerProject(const QString& fileName) = 0;
     virtual void openProjectArchive(const QString& fileName) = 0;

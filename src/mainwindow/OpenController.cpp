@@ -59,6 +59,7 @@ public:
     }
     bool closeCase() override { return c->m_host->closeCase(); }
     bool refuseBeforeClose(VolumeSource& source) override { return c->refuseUnopenable(source, *this); }
+    bool askOptionsBeforeClose(VolumeSource& source) override { return c->askVolumeOptions(source); }
     // Without the window's project part only volumes open.
     void openXmlProject(const QString& fileName) override
     {
@@ -219,15 +220,16 @@ void OpenController::openDataset(const QString& fileName, KrvResourceType typeHi
     openVolume(std::move(source), typeHint);
 }
 
-void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
+bool OpenController::askVolumeOptions(VolumeSource& source)
 {
+    // Asked once: options answered before the case closed stand.
+    if (!source.options.isEmpty())
+        return true;
     const QString fileName = VolumeSourceText::fileName(source);
-    if (fileName.isEmpty() || refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
-        return;
     if (source.kind == FileKind::Raw) {
         QString word;
         if (!askRawImportOptions(fileName, word, windowText("Open RAW"), m_parts.window))
-            return;
+            return false;
         VolumeSourceText::takeRawWord(source, word);
     } else if (source.kind == FileKind::ImporterVolume) {
         if (std::shared_ptr<DatasetImporter> importer =
@@ -235,15 +237,26 @@ void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
             const DatasetImporter::PrepareResult prepared =
                 importer->prepare(fileName, nullptr, windowText("Open Image Stack"), m_parts.window);
             if (!prepared.accepted)
-                return;
+                return false;
             source.options = prepared.options;
         }
-    } else if (!isVolumeKind(source.kind)) {
+    }
+    return true;
+}
+
+void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
+{
+    const QString fileName = VolumeSourceText::fileName(source);
+    if (fileName.isEmpty() || refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
+        return;
+    if (!isVolumeKind(source.kind)) {
         // Not silent: the user chose a file and should learn why nothing opens.
         reportFileError(
             windowText("The file \"%1\" cannot be opened as an image volume.").arg(QFileInfo(fileName).fileName()));
         return;
     }
+    if (!askVolumeOptions(source))
+        return;
     loadDataset(source, typeHint);
 }
 

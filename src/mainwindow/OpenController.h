@@ -104,6 +104,9 @@ private:
     // Opens a volume of a kind found by the dispatcher: asks for raw or
     // importer options where the kind needs them, then loads.
     void openVolume(VolumeSource source, KrvResourceType typeHint = KrvResourceType::Image);
+    // The raw layout or an importer's options, asked unless the source has
+    // them; false when the user cancelled.
+    bool askVolumeOptions(VolumeSource& source);
     void loadDataset(const VolumeSource& source, KrvResourceType typeHint);
     QStringList getDicomFiles(Tribool showPacsTab, bool importDicom, const QString& startFolder);
     // Structure import: the readable files of a project (others reported),

@@ -83,8 +83,16 @@ void ProjectScrollTable::initContextMenu()
 
 void ProjectScrollTable::projectOpened()
 {
-    if (m_host && m_host->hasCurrentImageDataset())
-        showProjectEntry(m_host->panelCaseRecord());
+    if (!m_host || !m_host->hasCurrentImageDataset())
+        return;
+    kernel::MedicalCaseRecord* caseRecord = m_host->panelCaseRecord();
+    // A load that ends in the case shown (the files given with it, a further
+    // dataset) keeps its entry and what is unsaved in it.
+    if (m_entry && m_entry->caseRecord == caseRecord) {
+        updateProjectLabel();
+        return;
+    }
+    showProjectEntry(caseRecord);
 }
 
 void ProjectScrollTable::showProjectEntry(kernel::MedicalCaseRecord* caseRecord)

@@ -193,6 +193,34 @@ TEST(ImageStackImportDialog, ClickingAnotherNumberRescans)
     EXPECT_EQ(o.suffix, 2);
 }
 
+// A voxel size the volume cannot be placed with (0, or no number, which
+// reads as 0) keeps OK disabled, in each of the three fields; typed as the
+// user types it.
+TEST(ImageStackImportDialog, VoxelSizeOfZeroOrNoNumberDisablesOk)
+{
+    QTemporaryDir dir;
+    for (int k : {1, 2})
+        picture(dir.filePath(QStringLiteral("s_%1.png").arg(k, 2, 10, QLatin1Char('0'))), 8, 8);
+    Dialog t;
+    t.d.setFileName(dir.filePath(QStringLiteral("s_01.png")));
+    ASSERT_TRUE(t.okEnabled());
+    const struct {
+        const char* typed;
+        bool ok;
+    } cases[] = {{"0", false}, {"", false}, {"0.000", false}, {"0.5", true}, {"2", true}};
+    for (const char* name : {"lineEditXSpacing", "lineEditYSpacing", "lineEditZSpacing"}) {
+        QLineEdit* field = t.child<QLineEdit>(name);
+        for (const auto& c : cases) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(t.okEnabled(), c.ok) << name << " \"" << c.typed << "\"";
+        }
+        field->setText(QStringLiteral("1"));
+        EXPECT_TRUE(t.okEnabled()) << name;
+    }
+}
+
 TEST(ImageStackImportDialog, EmptyAndSizelessPicturesDisableOk)
 {
     QTemporaryDir dir;

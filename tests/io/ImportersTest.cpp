@@ -140,16 +140,28 @@ TEST(VgImporter, ReadsBesideTheHeaderWithItsWarningsAndCodes)
         {"size = 4 3 2\ndatatype = integer\nbitsperelement = 16\n", 5, 0},
         {vgHeader("").replace(vgHeader("").find("scan.vol"), 8, "a./etc"), 3, 0},
         {vgHeader("").replace(vgHeader("").find("scan.vol"), 8, "scan.nothere"), 3, 0},
+        // More voxels than the data file holds.
+        {vgHeader("unit = mm\n", "size = 40 30 20"), 3, 1},
     };
     for (const Case& c : cases) {
         vorl::test::writeFile(header.toStdString(), c.text);
         krv::VgImporter importer;
+        // Asked before the open case closes, the header alone gives the
+        // import's reason, and leaves the import's warnings to it.
+        const QString problem = importer.headerProblem(header);
+        EXPECT_TRUE(importer.warnings().isEmpty()) << c.text;
         unsigned code = 99;
         HeldDataset d(importer.import(header, QString(), code, nullptr));
         EXPECT_EQ(code, c.code) << c.text;
         EXPECT_EQ(d.get() != nullptr, c.code == 0) << c.text;
         if (c.code == 0) {
             EXPECT_EQ(importer.warnings().size(), c.warnings) << c.text;
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        } else {
+            // A data file too short has the words the import warns with.
+            const QString tooShort = "The data file is shorter than the header declares.";
+            const QString expected = importer.warnings().contains(tooShort) ? tooShort : importer.errorText(c.code);
+            EXPECT_EQ(problem, expected) << c.text;
         }
     }
     // A second "size" line is ignored; 64-bit floats become doubles.

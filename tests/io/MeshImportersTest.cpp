@@ -359,6 +359,10 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     write(dir.filePath("texture.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 3/1\n");
     write(dir.filePath("relative.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -3\n");
     write(dir.filePath("short.obj"), "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    // VTK's reader takes these words as 0: the point would move to the origin.
+    write(dir.filePath("nan.obj"), "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n");
+    write(dir.filePath("inf.obj"), "v 0 0 0\nv 1 0 0\nv 0 -inf 0\nf 1 2 3\n");
+    write(dir.filePath("normal.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 nan\nf 1//1 2//1 3//1\n");
     write(dir.filePath("mixed.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 1 2 3\n");
     write(dir.filePath("count.ply"), QByteArray(asciiPly).replace("element face 2", "element face 2000000000"));
     write(dir.filePath("values.ply"), QByteArray(asciiPly).replace("1 1 0.5\n", "1 1\n"));
@@ -377,6 +381,9 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         {"texture.obj", "names no texture coordinate"},
         {"relative.obj", "the index -1 names no point"},
         {"short.obj", "v needs 3 numbers"},
+        {"nan.obj", "line 2: not a finite number"},
+        {"inf.obj", "line 3: not a finite number"},
+        {"normal.obj", "line 4: not a finite number"},
         {"mixed.obj", "faces mix corners"},
         {"count.ply", "the file ends before its face elements"},
         {"values.ply", "a vertex line is short of values"},

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include "datasetops/Predicates.h"
 #include "mainwindow/MainWindowForm.h"
+#include "projectui/ProjectScrollTable.h"
 #include "project/BackupModule.h"
 #include "tasks/KRV_TaskManager.h"
 #include "widgets/KRV_FileDialog.h"
@@ -156,6 +157,49 @@ TEST_F(ImportFixture, ImportedStructuresMarkTheProjectModified)
         EXPECT_EQ(window.project()->isModified(), c.modifies) << c.what;
         EXPECT_EQ(window.isWindowModified(), c.modifies) << c.what;
         EXPECT_EQ(window.project()->backups().isModified(), c.modifies) << c.what;
+    }
+}
+
+// The segmentations and 3D models given with the volume to open (the
+// command line's) are edits of the case opened for them: Close asks to save
+// them. Given files that bring nothing leave the opened case saved.
+TEST(StartupImports, StructuresGivenWithTheVolumeMarkTheProjectModified)
+{
+    mainwindowtest::AppFirst app;
+    QTemporaryDir tmp;
+    QDir dir{tmp.path()};
+    const QString volume = writeByteVolume(dir, "grey", 16, [](int x, int, int) { return 10 * x; });
+    const QString mask = writeByteVolume(dir, "core", 16, cube(4, 7));
+    // Larger than the volume, with content beyond it: refused.
+    const QString offGrid = writeByteVolume(dir, "wide", 24, cube(17, 20));
+    const QString mesh = writeStl(dir, "tetra.stl", 2, 10);
+    const struct {
+        const char* what;
+        QStringList masks, meshes;
+        int structures;
+        bool modified;
+    } cases[] = {
+        {"a mask", {mask}, {}, 1, true},
+        {"a mesh", {}, {mesh}, 1, true},
+        {"a refused mask", {offGrid}, {}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow window;
+        prepareImports();
+        window.lateInit();
+        mainwindowtest::RecordedBoxes boxes;
+        QSignalSpy filled(&window, &MainWindow::windowFilled);
+        window.openFile(QStringList{volume}, MainWindow::OpenProject | MainWindow::OpenImage | MainWindow::OpenMesh);
+        window.setMasksToImport(c.masks);
+        window.setMeshesToImport(c.meshes);
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return filled.count() > 0; }));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }));
+        EXPECT_EQ(structureNames(window, TreeWidgetItem::Mask).size() + structureNames(window, TreeWidgetItem::Mesh).size(),
+                  c.structures);
+        EXPECT_EQ(window.project()->isModified(), c.modified);
+        EXPECT_EQ(window.isWindowModified(), c.modified);
+        EXPECT_EQ(window.form()->projectsPanel->isProjectModified(), c.modified);
     }
 }
 

@@ -109,6 +109,17 @@ TEST(ProjectScrollTable, ShowsFiveLinesFollowsTheModifiedFlagAndSaves)
     ASSERT_EQ(modified.count(), 2);
     EXPECT_EQ(modified.at(1).at(0).toBool(), false);
 
+    // Again for the case shown (a later load ending in it): the entry and its
+    // unsaved mark stay.
+    QProjectWidget* entry = panel.entryWidget();
+    panel.setProjectModified();
+    modified.clear();
+    panel.projectOpened();
+    EXPECT_EQ(panel.entryWidget(), entry);
+    EXPECT_TRUE(panel.isProjectModified());
+    EXPECT_EQ(modified.count(), 0);
+    panel.resetModifiedFlag();
+
     // Without a current dataset, projectOpened keeps the shown entry.
     QProjectWidget* shown = panel.entryWidget();
     host.hasDataset = false;
