@@ -22,11 +22,14 @@ JOBS=${VORL_JOBS:-$(nproc)}
 
 source scripts/build-env.sh
 
+# The benchmark programs are compiled in the plain tree, beside its tests;
+# this tree builds only the three that the documentation's tests run.
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVORL_SANITIZE=ON \
   -DVORL_BUILD_TESTS=ON \
-  -DVORL_BUILD_BENCHMARKS=ON
+  -DVORL_BUILD_BENCHMARKS=ON \
+  -DVORL_BENCHMARKS_IN_ALL=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # A fault found by a sanitizer stops that test with a non-zero exit.
@@ -137,7 +140,8 @@ if [ "${VORL_SKIP_PLAIN:-0}" != 1 ]; then
       -DVORL_BUILD_TESTS=ON \
       -DVORL_UNOPTIMISED_TEST_CODE=ON \
       -DVORL_BUILD_FUZZ=OFF \
-      -DVORL_BUILD_BENCHMARKS=OFF &&
+      -DVORL_BUILD_BENCHMARKS=ON \
+      -DVORL_BENCHMARKS_IN_ALL=OFF &&
     cmake --build "$1" -j "$2"' plain-build "$PLAIN_DIR" "$JOBS" "$tsan_pid" \
     </dev/null >"$plain_log" 2>&1 &
   plain_pid=$!
@@ -198,6 +202,17 @@ if [ -n "$plain_pid" ]; then
   # their time waiting on windows, peers and timers (16 processor-minutes in
   # 7 minutes at four at once): half as many again as there are cores keeps
   # the cores busy.
+  # The benchmark programs compile meanwhile, at the lowest priority, in the
+  # time the waiting tests leave (about a fifth of it on two cores): they
+  # are built to be run in Release (scripts/bench.sh); here only their
+  # compile and link are checked.
+  bench_log="$PLAIN_DIR/test-sh-bench-build.log"
+  set -m
+  nice -n 19 cmake --build "$PLAIN_DIR" -j "$JOBS" --target vorl_benchmarks </dev/null >"$bench_log" 2>&1 &
+  plain_pid=$!
+  set +m
   STAGE_JOBS=$(((JOBS * 3 + 1) / 2)) run_stage "$PLAIN_DIR" -LE '^(docs|walls)$' "$@"
+  await_build "$plain_pid" "$bench_log" benchmark
+  plain_pid=
 fi
 report_skipped "${ran[@]}"
