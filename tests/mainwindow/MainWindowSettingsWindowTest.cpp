@@ -156,6 +156,13 @@ private:
     bool m_ready = false;
 };
 
+// A storage peer answering as "STORESCP" on `port`, in `peer`.
+void startStorescp(quint16 port, std::unique_ptr<Peer>& peer)
+{
+    peer = std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
+    ASSERT_TRUE(peer->ready()) << peer->output().toStdString();
+}
+
 }  // namespace
 
 TEST(MainWindowSettingsWindow, EachPageShowsFromTheMenuAndTheViewPageReachesTheViewsAtOnce)
@@ -319,10 +326,8 @@ TEST(MainWindowSettingsWindow, ACEchoFromThePacsPageReachesTheNetworkModuleAndSh
         SCOPED_TRACE(c.listening ? "storescp" : "closed port");
         const quint16 port = freePort();
         std::unique_ptr<Peer> storescp;
-        if (c.listening) {
-            storescp = std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
-            ASSERT_TRUE(storescp->ready()) << storescp->output().toStdString();
-        }
+        if (c.listening)
+            ASSERT_NO_FATAL_FAILURE(startStorescp(port, storescp));
         std::vector<QString> seen;
         QPointer<QWidget> waitBox;
         ShowWatch waitShown([&] { seen.push_back(wait); });
@@ -399,10 +404,8 @@ TEST(MainWindowSettingsWindow, TheCEchoOutcomeShowsAfterTheSettingsWindowClosedD
         SCOPED_TRACE(c.listening ? "storescp" : "closed port");
         const quint16 port = freePort();
         std::unique_ptr<Peer> storescp;
-        if (c.listening) {
-            storescp = std::make_unique<Peer>("storescp", QStringList{"-aet", "STORESCP", QString::number(port)}, port);
-            ASSERT_TRUE(storescp->ready()) << storescp->output().toStdString();
-        }
+        if (c.listening)
+            ASSERT_NO_FATAL_FAILURE(startStorescp(port, storescp));
         std::vector<QString> seen;
         vorl::test::ModalAnswer answers(15000);
         answers.then([&](QWidget* w) {
