@@ -483,8 +483,11 @@ void InteractionEventFilterRoot::wheel(QWheelEvent* e)
     vtkRenderWindowInteractor* iren = enabledInteractor(vp);
     if (!iren)
         return;
-    iren->SetEventInformationFlipY(pos.x(), pos.y(), (e->modifiers() & Qt::ControlModifier) ? 1 : 0,
-                                   (e->modifiers() & Qt::ShiftModifier) ? 1 : 0, 0, 0, nullptr);
+    // In display coordinates as for the mouse events: the interactors carry
+    // no size of their own to flip by.
+    const QPointF display = vp->widgetToDisplay(QPointF(pos) - QPointF(vp->geometry().topLeft()));
+    iren->SetEventInformation(int(display.x()), int(display.y()), (e->modifiers() & Qt::ControlModifier) ? 1 : 0,
+                              (e->modifiers() & Qt::ShiftModifier) ? 1 : 0, 0, 0, nullptr);
     iren->SetAltKey((e->modifiers() & Qt::ShiftModifier) ? 1 : 0);
     QSettings settings;
     const bool is2D = vp->viewType() == KRVViewport::View2DType;

@@ -6,12 +6,24 @@ namespace krv {
 
 CrosshairSlicingInteraction::CrosshairSlicingInteraction(QObject* parent) : QObject(parent) {}
 
+void CrosshairSlicingInteraction::setAxis(int a)
+{
+    if (a == axis)
+        return;
+    axis = a;
+    if (crosshair) {
+        anchorY = lastY;
+        anchorSlice = crosshair->position(axis);
+    }
+}
+
 void CrosshairSlicingInteraction::startSlicing(int x, int y)
 {
     if (!crosshair || !enabled)
         return;
     anchorX = x;
     anchorY = y;
+    lastY = y;
     anchorSlice = crosshair->position(axis);
 }
 
@@ -19,6 +31,7 @@ void CrosshairSlicingInteraction::slicingMove(int x, int y)
 {
     if (!crosshair || !enabled)
         return;
+    lastY = y;
     int s = anchorSlice - (anchorY - y) / 4;
     const int e = crosshair->extent(axis);
     // Past either end the anchor moves along, so dragging back acts at once.

@@ -15,7 +15,9 @@ public:
     explicit CrosshairSlicingInteraction(QObject* parent = nullptr);
 
     void setCrosshair(Crosshair* c) { crosshair = c; }
-    void setAxis(int a) { axis = a; }
+    // A new axis during a drag (the view changed its perspective under the
+    // mouse) takes the drag up from that axis' own slice.
+    void setAxis(int a);
     void setEnabled(bool on) { enabled = on; }
     bool isEnabled() const { return enabled; }
 
@@ -31,6 +33,7 @@ private:
     int anchorSlice = 0;
     int anchorX = 0;
     int anchorY = 0;
+    int lastY = 0;
 };
 
 }  // namespace krv

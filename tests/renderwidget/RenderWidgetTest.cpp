@@ -229,6 +229,33 @@ TEST(RenderWidget, WheelInversionFollowsTheViewKind)
     EXPECT_EQ(rig.log.count(3, vtkCommand::MouseWheelForwardEvent), 1);
 }
 
+// A wheel notch reaches the view at the position a mouse move at the same
+// place gives (the view picks the voxel under the mouse again after the
+// slice step), in every viewport of the grid.
+TEST(RenderWidget, WheelCarriesTheMousePositionOfItsViewport)
+{
+    NEEDS_GL();
+    WidgetRig rig;
+    const struct {
+        QPoint at;
+        int viewport;
+    } cases[] = {{{100, 100}, 0}, {{600, 100}, 1}, {{100, 450}, 2}, {{600, 450}, 3}, {{399, 299}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewport);
+        rig.mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+        const int* moved = rig.vp(c.viewport)->interactor()->GetEventPosition();
+        const int expected[2] = {moved[0], moved[1]};
+        // The widget does not size the interactors (in the program they stay 0 x 0).
+        rig.vp(c.viewport)->interactor()->SetSize(0, 0);
+        QWheelEvent e(c.at, rig.widget->mapToGlobal(c.at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        rig.send(&e);
+        const int* wheeled = rig.vp(c.viewport)->interactor()->GetEventPosition();
+        EXPECT_EQ(wheeled[0], expected[0]);
+        EXPECT_EQ(wheeled[1], expected[1]);
+    }
+}
+
 TEST(RenderWidget, CtrlDoubleClickMaximisesAndRestores)
 {
     NEEDS_GL();

@@ -282,3 +282,30 @@ TEST(CrosshairSlicingInteraction, DragsMoveOneSlicePerFourPixelsAndStopAtTheEnds
     slicing.singleSliceStep(true);
     EXPECT_EQ(c.position(2), 17);
 }
+
+TEST(CrosshairSlicingInteraction, ANewAxisDuringADragSlicesFromThatAxisOwnSlice)
+{
+    // The view changed its perspective under a slicing drag: the drag goes on
+    // from the new axis' slice, and no other axis takes over the old slice.
+    Crosshair c;
+    c.setDataset(vorl::DatasetWorldEmbedding(), box(39, 29, 19), false);
+    c.setPosition(0, 20);
+    c.setPosition(1, 15);
+    c.setPosition(2, 10);
+    krv::CrosshairSlicingInteraction slicing;
+    slicing.setCrosshair(&c);
+    slicing.setAxis(2);
+    slicing.startSlicing(0, 100);
+    slicing.slicingMove(40, 108);
+    EXPECT_EQ(c.position(2), 12);
+    slicing.setAxis(1);
+    slicing.slicingMove(80, 108);
+    EXPECT_EQ(c.position(1), 15);
+    EXPECT_EQ(c.position(2), 12);
+    slicing.slicingMove(80, 116);
+    EXPECT_EQ(c.position(1), 17);
+    slicing.setAxis(1);  // the same axis again changes nothing
+    slicing.slicingMove(80, 120);
+    EXPECT_EQ(c.position(1), 18);
+    EXPECT_EQ(c.position(0), 20);
+}

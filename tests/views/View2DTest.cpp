@@ -280,6 +280,33 @@ TEST(View2DInput, FitMarginRule)
     }
 }
 
+// Slicing with the wheel while the mouse rests on the image: the corner
+// texts read the voxel under the mouse on the slice now shown.
+TEST(View2DNavigation, WheelSlicingKeepsTheValueUnderTheMouseCurrent)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    View2DHost host;
+    HeldDataset data(ramp(10, 10, 10));
+    host.show(data.get());
+    host.mouse(vtkCommand::MouseMoveEvent, 100, 100);
+    double world[3];
+    int voxel[3];
+    ASSERT_TRUE(host.view->mousePosition(world, voxel));
+    ASSERT_EQ(voxel[2], host.view->currentSlice());
+    const auto valueAt = [](const int v[3]) {
+        return QStringLiteral("Value: %1").arg(double((v[0] + 10 * v[1] + 100 * v[2]) % 1000), 3, 'f', 0);
+    };
+    EXPECT_EQ(host.view->annotations()->text(krv::Annotations2D::Value), valueAt(voxel));
+    for (const bool forward : {false, false, true}) {
+        host.wheel(forward, 100, 100);
+        ASSERT_TRUE(host.view->mousePosition(world, voxel));
+        EXPECT_EQ(voxel[2], host.view->currentSlice());
+        EXPECT_EQ(host.view->annotations()->text(krv::Annotations2D::Value), valueAt(voxel));
+        EXPECT_EQ(host.view->annotations()->text(krv::Annotations2D::Position),
+                  QStringLiteral("Position: (%1 %2 %3)").arg(voxel[0]).arg(voxel[1]).arg(host.view->currentSlice()));
+    }
+}
+
 // A drag moves the shared crosshair one slice per 4 pixels and a wheel notch
 // one slice; a second view on the same crosshair follows.
 TEST(View2DNavigation, DragAndWheelSliceEveryViewFollows)
