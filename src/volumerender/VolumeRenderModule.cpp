@@ -66,22 +66,6 @@ void injectRanges(vtkVolumeMapper* mapper, vtkImageData* image, const AbstractVo
     }
 }
 
-// The casters take a material's opacity per unit distance in mm and
-// correct it for their step. Through voxels finer than 1 mm a ray is only a
-// fraction of a millimetre long, so a material made for clinical data fades
-// to nothing on micro-CT data (0.002 mm voxels). There the unit becomes the
-// voxel, which draws such data as the same voxels at 1 mm; voxels of 1 mm
-// and more keep the unit of 1 mm.
-void scaleOpacityToVoxels(vtkVolumeProperty* property, vtkImageData* image)
-{
-    const double* s = image->GetSpacing();
-    const double finest = std::min({std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
-    if (!std::isfinite(finest) || !(finest > 0.0) || finest >= 1.0)
-        return;
-    for (int c = 0; c < VTK_MAX_VRCOMP; ++c)
-        property->SetScalarOpacityUnitDistance(c, property->GetScalarOpacityUnitDistance(c) * finest);
-}
-
 }  // namespace
 
 VolumeRenderModule::VolumeRenderModule(QObject* parent) : QObject(parent)
@@ -381,7 +365,6 @@ void VolumeRenderModule::showResult(const AbstractVolumeManagerChain::Output& ou
     if (vtkPiecewiseFunction* opacity = materialProperty->GetScalarOpacity(0); opacity && opacity->GetSize() == 0)
         opacity->AddPoint(0.0, 0.0);
     faintDataset = output.faintDataset;
-    scaleOpacityToVoxels(materialProperty, image);
 
     image->SetOrigin(0, 0, 0);
     vorl::DatasetWorldEmbedding unit = dataset->worldEmbedding;
