@@ -1,5 +1,7 @@
 #include "views/SceneRenderer.h"
 
+#include <cmath>
+
 #include <vtkCamera.h>
 
 namespace krv {
@@ -15,12 +17,17 @@ SceneRenderer* SceneRenderer::New()
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::applyClippingFloor(double& nearPlane, double& farPlane)
+void SceneRenderer::applyClippingFloor(double& nearPlane, double& farPlane, double unit)
 {
-    if (nearPlane < 1.0)
-        nearPlane = 1.0;
-    if (farPlane < nearPlane + 1.0)
-        farPlane = nearPlane + 1.0;
+    if (nearPlane < unit)
+        nearPlane = unit;
+    if (farPlane < nearPlane + unit)
+        farPlane = nearPlane + unit;
+}
+
+void SceneRenderer::setClippingFloorUnit(double unit)
+{
+    floorUnit = std::isfinite(unit) && unit > 0.0 ? unit : 1.0;
 }
 
 void SceneRenderer::ResetCameraClippingRange(const double bounds[6])
@@ -31,7 +38,7 @@ void SceneRenderer::ResetCameraClippingRange(const double bounds[6])
     vtkCamera* camera = GetActiveCamera();
     double range[2];
     camera->GetClippingRange(range);
-    applyClippingFloor(range[0], range[1]);
+    applyClippingFloor(range[0], range[1], floorUnit);
     camera->SetClippingRange(range);
 }
 

@@ -51,6 +51,7 @@
 #include "views/ImagePlaneWidget.h"
 #include "views/InteractorStyleCommon.h"
 #include "views/OrientationWidget.h"
+#include "views/SceneRenderer.h"
 #include "views/BasicVolumeRendering.h"
 #include "views/View3DCamera.h"
 #include "views/View3DEndoscopyInteractorStyle.h"
@@ -368,6 +369,7 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
         }
         tearDownImage(false);
         input = nullptr;
+        fitClippingFloor();
         setVolumeRenderDataset(nullptr, false);
         return;
     }
@@ -402,6 +404,7 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
             image->SetSpacing(usableSpacing(s[0]), usableSpacing(s[1]), usableSpacing(s[2]));
         }
     }
+    fitClippingFloor();
     // World matrix: the embedding's voxel-to-world map without the spacing,
     // which the image carries.
     vorl::DatasetWorldEmbedding unit = dataset->worldEmbedding;
@@ -488,6 +491,21 @@ void View3D::setInput(const vorl::ImageDataset* dataset)
     computeCameraTarget();
     Modified();
     resetCamera(false, false);
+}
+
+void View3D::fitClippingFloor()
+{
+    auto* scene = SceneRenderer::SafeDownCast(renderer());
+    if (!scene)
+        return;
+    // Voxels finer than a millimetre: the floor becomes one voxel, so that
+    // a volume smaller than the 1 mm floor can still be looked at.
+    double unit = 1.0;
+    if (image) {
+        const double* s = image->GetSpacing();
+        unit = std::min({1.0, std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
+    }
+    scene->setClippingFloorUnit(unit);
 }
 
 void View3D::rebuildOutline()

@@ -211,6 +211,7 @@ private:
     void setUpPlane(int index);
     void tearDownImage(bool keepOutline);
     void rebuildOutline();
+    void fitClippingFloor();
     void computeCameraTarget();
     void resetCamera(bool resetOrientation, bool paraxial);
     // A fit made before the view had its shown size (an open before the

@@ -403,6 +403,14 @@ TEST(SceneRenderer, NearPlaneNeverBelowOne)
         EXPECT_EQ(n, c.en);
         EXPECT_EQ(f, c.ef);
     }
+    // A scene of micro-CT voxels (0.002 mm) takes the voxel as the unit.
+    const Case fine[] = {{0.5, 0.85, 0.5, 0.85}, {0.001, 0.9, 0.002, 0.9}, {0.3, 0.301, 0.3, 0.302}};
+    for (const Case& c : fine) {
+        double n = c.n, f = c.f;
+        krv::SceneRenderer::applyClippingFloor(n, f, 0.002);
+        EXPECT_DOUBLE_EQ(n, c.en);
+        EXPECT_DOUBLE_EQ(f, c.ef);
+    }
     // A camera half a millimetre above a slice.
     auto renderer = vtkSmartPointer<krv::SceneRenderer>::Take(krv::SceneRenderer::New());
     EXPECT_EQ(renderer->GetLayer(), 0);

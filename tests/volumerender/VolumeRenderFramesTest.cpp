@@ -183,7 +183,7 @@ struct MeshInVolume {
     vtkSmartPointer<VolumeTransferFunction> bone = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
     vtkSmartPointer<vtkActor> mesh = vtkSmartPointer<vtkActor>::New();
 
-    explicit MeshInVolume(int type)
+    explicit MeshInVolume(int type, double spacing = 1.0)
     {
         window->SetOffScreenRendering(1);
         window->SetMultiSamples(0);
@@ -211,6 +211,7 @@ struct MeshInVolume {
                     const double d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
                     v->blocks[0].voxels[vrtest::at(v->extent, x, y, z)] = d < 16 ? 1000 : 0;
                 }
+        v->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(spacing, spacing, spacing, 1.0));
         data = vorl::ImageDatasetPtr(v.release());
         bone->colorTransferFunction()->AddRGBPoint(0, 0, 0, 0);
         bone->colorTransferFunction()->AddRGBPoint(400, 0.9, 0.85, 0.7);
@@ -226,13 +227,7 @@ struct MeshInVolume {
             view->setAlignedPlaneVisible(axis, false);
         view->setDisplayBoundingBox(false);
         view->reset(true, true);
-        view->updateMaterial(bone);
-        krv::VolumeRendererState state;
-        state.volumeOn = true;
-        state.materialFunctionOn = true;
-        krv::VolumeRefreshRequest request;
-        request.blocking = true;
-        view->refreshVolumeRenderer(state, request);
+        showMaterial(bone);
 
         vtkNew<vtkSphereSource> ball;
         ball->SetCenter(c, c, c);
@@ -249,6 +244,16 @@ struct MeshInVolume {
         view->removeAllActors();
         view = nullptr;
         window->Finalize();
+    }
+    void showMaterial(vtkSmartPointer<VolumeTransferFunction> material)
+    {
+        view->updateMaterial(material);
+        krv::VolumeRendererState state;
+        state.volumeOn = true;
+        state.materialFunctionOn = true;
+        krv::VolumeRefreshRequest request;
+        request.blocking = true;
+        view->refreshVolumeRenderer(state, request);
     }
     vorl::test::RenderedFrame frame(const std::string& name)
     {
@@ -297,6 +302,40 @@ TEST(VolumeRenderFrames, AMeshInsideAnOpaqueVolumeShowsThroughItUntilItIsHidden)
                     for (int k = 0; k < 3; ++k)
                         worst = std::max(worst, std::abs(after.at(x, y)[k] - before.at(x, y)[k]));
             EXPECT_LE(worst, 2) << name << (step == 0 ? ": hidden" : ": removed");
+        }
+    }
+}
+
+// Micro-CT voxels: the same ball of an opaque material, with voxels of
+// 1 mm and of a fraction of a millimetre, looks the same in the 3D view once
+// the camera is reset to it. The whole fine ball lies closer to the eye than
+// the 1 mm clipping floor, which would leave the view empty.
+TEST(VolumeRenderFrames, FineVoxelsShowAsCoarseOnesDo)
+{
+    VORL_NEEDS_DISPLAY(haveDisplay(), "no X display");
+    auto faint = vtkSmartPointer<VolumeTransferFunction>::Take(VolumeTransferFunction::New());
+    faint->colorTransferFunction()->AddRGBPoint(0, 1, 1, 1);
+    faint->colorTransferFunction()->AddRGBPoint(1000, 1, 1, 1);
+    faint->scalarOpacity()->AddPoint(0, 0);
+    faint->scalarOpacity()->AddPoint(300, 0);
+    faint->scalarOpacity()->AddPoint(400, 1);
+    faint->scalarOpacity()->AddPoint(1000, 1);
+    faint->setShade(false);
+    const int mid = MeshInVolume::Size / 2;
+    const std::pair<int, int> spots[] = {{mid, mid}, {mid - 25, mid}, {mid, mid + 25}};
+    for (int type : {1, 0}) {
+        const std::string name = typeName(type);
+        MeshInVolume coarse(type, 1.0);
+        coarse.showMaterial(faint);
+        const auto reference = coarse.frame("volumerender_fine_1_" + name + ".png");
+        ASSERT_GT(reference.r(mid, mid), 80) << name << ": the ball shows at 1 mm";
+        for (double spacing : {0.2, 0.002, 0.0005}) {
+            MeshInVolume fine(type, spacing);
+            fine.showMaterial(faint);
+            const auto shown = fine.frame("volumerender_fine_" + std::to_string(spacing) + "_" + name + ".png");
+            for (const auto& [x, y] : spots)
+                EXPECT_NEAR(shown.r(x, y), reference.r(x, y), 12)
+                    << name << ", spacing " << spacing << ", at " << x << ", " << y;
         }
     }
 }
