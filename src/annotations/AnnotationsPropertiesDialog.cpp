@@ -144,7 +144,9 @@ AnnotationsPropertiesDialog::applyProperties(ChangeType change)
     if (all) {
         const QString n = name();
         if (n != m_appliedName) {
-            if (!kernel::isAnnotationNameUnique(m_caseRecord, n, false))
+            // An annotation without a name is refused as the tree's rename
+            // refuses it: nothing would tell it apart in the list.
+            if (n.trimmed().isEmpty() || !kernel::isAnnotationNameUnique(m_caseRecord, n, false))
                 return AnnotationNameNotUnique;
             properties.name = n;
             changed = true;

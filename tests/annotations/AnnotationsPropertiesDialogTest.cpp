@@ -100,7 +100,7 @@ TEST(AnnotationsProperties, CancelAfterAPreviewRestoresLeafRowAndActors)
     EXPECT_TRUE(f.item(0)->actor(3)->GetVisibility());
 }
 
-TEST(AnnotationsProperties, ATakenNameIsRefusedAndOkWithoutChangesIsUnchanged)
+TEST(AnnotationsProperties, ATakenOrEmptyNameIsRefusedAndOkWithoutChangesIsUnchanged)
 {
     Fixture f;
     auto dialog = f.dialogFor(0);
@@ -114,6 +114,12 @@ TEST(AnnotationsProperties, ATakenNameIsRefusedAndOkWithoutChangesIsUnchanged)
     nameEdit->setText("second");
     EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::AnnotationNameNotUnique);
     EXPECT_EQ(kernel::getName(f.first)->getValue(), "first");
+    for (const char* blank : {"", "   "}) {
+        nameEdit->setText(blank);
+        EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::AnnotationNameNotUnique) << blank;
+        EXPECT_EQ(kernel::getName(f.first)->getValue(), "first") << blank;
+    }
+    EXPECT_EQ(repaints, 0);
     nameEdit->setText("third");
     EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::NoError);
     EXPECT_EQ(kernel::getName(f.first)->getValue(), "third");
