@@ -100,21 +100,15 @@ TEST(MainWindowOpenCancel, ACancelledOpenEndsWithAnEmptyUnlockedWindowAndNothing
             window.lateInit();
             QSignalSpy errors(&window, &MainWindow::fileErrorReported);
             QSignalSpy filled(&window, &MainWindow::windowFilled);
-            QToolButton* cancel = window.form()->statusBarWidget->cancelButton();
-            QElapsedTimer sinceClick;
-            auto click = [&] {
-                EXPECT_TRUE(cancel->isVisibleTo(window.form()->statusBarWidget)) << "no cancel was offered";
-                sinceClick.start();
-                cancel->click();
-            };
+            mainwindowtest::StatusBarCancel statusCancel(window);
+            QToolButton* cancel = statusCancel.button;
+            QElapsedTimer& sinceClick = statusCancel.sinceClick;
+            auto click = [&] { statusCancel.click(); };
 
             // Other work that no cancel of the load stops keeps the load waiting.
             std::atomic<bool> release{false};
             if (moment == Moment::BeforeTheRead)
-                window.taskManager()->addTask(new KRV_TaskSingle([&release](ThreadProgress*) {
-                    while (!release.load())
-                        QThread::msleep(1);
-                }));
+                mainwindowtest::occupyTasksUntil(window.taskManager(), release);
             ReadGate gate;
             if (moment == Moment::WhileReading)
                 gate.watch(window.taskManager());

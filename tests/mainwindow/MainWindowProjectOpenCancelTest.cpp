@@ -187,20 +187,14 @@ TEST(MainWindowProjectOpenCancel, ACancelledProjectOpenEndsEmptyAndTheProjectThe
         window.lateInit();
         QSignalSpy errors(&window, &MainWindow::fileErrorReported);
         QSignalSpy filled(&window, &MainWindow::windowFilled);
-        QToolButton* cancel = window.form()->statusBarWidget->cancelButton();
-        QElapsedTimer sinceClick;
-        auto click = [&] {
-            EXPECT_TRUE(cancel->isVisibleTo(window.form()->statusBarWidget)) << "no cancel was offered";
-            sinceClick.start();
-            cancel->click();
-        };
+        mainwindowtest::StatusBarCancel statusCancel(window);
+        QToolButton* cancel = statusCancel.button;
+        QElapsedTimer& sinceClick = statusCancel.sinceClick;
+        auto click = [&] { statusCancel.click(); };
 
         std::atomic<bool> release{false};
         if (moment == Moment::BeforeTheRead)
-            window.taskManager()->addTask(new KRV_TaskSingle([&release](ThreadProgress*) {
-                while (!release.load())
-                    QThread::msleep(1);
-            }));
+            mainwindowtest::occupyTasksUntil(window.taskManager(), release);
         ReadGate gate;
         gate.watch(window.taskManager(), moment == Moment::AtFirstProgress);
         // A project folder's resources join the manager on the window's

@@ -5,11 +5,18 @@
 #include "tasks/KRV_TaskManager.h"
 #include "tasks/KRV_TaskNode.h"
 #include "tasks/KRV_TaskNodeThread.h"
+#include "tasks/KRV_TaskSingle.h"
 #include "tasks/ThreadProgress.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowForm.h"
+#include "widgets/StatusBarWidget.h"
+
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -52,5 +59,33 @@ struct ReadGate {
         QObject::connect(tasks, &KRV_TaskManagerInterface::taskStarted, tasks, started);
     }
 };
+
+// The status bar's cancel button, clicked as the user does, timed from the
+// click.
+struct StatusBarCancel {
+    explicit StatusBarCancel(MainWindow& window)
+        : bar(window.form()->statusBarWidget), button(bar->cancelButton())
+    {
+    }
+    void click()
+    {
+        EXPECT_TRUE(button->isVisibleTo(bar)) << "no cancel was offered";
+        sinceClick.start();
+        button->click();
+    }
+    StatusBarWidget* bar;
+    QToolButton* button;
+    QElapsedTimer sinceClick;
+};
+
+// Other work that no cancel of the load stops: it keeps the load waiting
+// until `release`.
+inline void occupyTasksUntil(KRV_TaskManager* tasks, const std::atomic<bool>& release)
+{
+    tasks->addTask(new KRV_TaskSingle([&release](ThreadProgress*) {
+        while (!release.load())
+            QThread::msleep(1);
+    }));
+}
 
 }  // namespace mainwindowtest
