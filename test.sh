@@ -19,6 +19,13 @@ if [ -n "$avail_kb" ] && [ "$avail_kb" -lt $((12 * 1024 * 1024)) ]; then
   echo "test.sh: only $((avail_kb / 1024)) MB free on this disk; the build needs about 12 GB" >&2
 fi
 JOBS=${VORL_JOBS:-$(nproc)}
+# GCC collects its garbage rarely where each compile job has 3 GB of memory:
+# about a tenth less compile time (cmake/VorlOptions.cmake).
+mem_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null)
+RARE_GC=OFF
+if [ -n "$mem_kb" ] && [ "$mem_kb" -ge $((JOBS * 3 * 1024 * 1024)) ]; then
+  RARE_GC=ON
+fi
 
 source scripts/build-env.sh
 
@@ -29,7 +36,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DVORL_SANITIZE=ON \
   -DVORL_BUILD_TESTS=ON \
   -DVORL_BUILD_BENCHMARKS=ON \
-  -DVORL_BENCHMARKS_IN_ALL=OFF
+  -DVORL_BENCHMARKS_IN_ALL=OFF \
+  -DVORL_GCC_RARE_COLLECTION=$RARE_GC
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # A fault found by a sanitizer stops that test with a non-zero exit.
@@ -120,8 +128,10 @@ if [ "${VORL_SKIP_TSAN:-0}" != 1 ]; then
       -DCMAKE_BUILD_TYPE=Debug \
       -DVORL_SANITIZE=thread \
       -DVORL_BUILD_TESTS=ON \
-      -DVORL_BUILD_BENCHMARKS=OFF &&
-    cmake --build "$1" -j "$2" --target vorl_threaded_tests' tsan-build "$TSAN_DIR" "$JOBS" \
+      -DVORL_BUILD_BENCHMARKS=OFF \
+      -DVORL_GCC_RARE_COLLECTION="$3" \
+      -DVORL_CHECK_SOURCE_RULES=OFF &&
+    cmake --build "$1" -j "$2" --target vorl_threaded_tests' tsan-build "$TSAN_DIR" "$JOBS" "$RARE_GC" \
     </dev/null >"$tsan_log" 2>&1 &
   tsan_pid=$!
   set +m
@@ -141,8 +151,10 @@ if [ "${VORL_SKIP_PLAIN:-0}" != 1 ]; then
       -DVORL_UNOPTIMISED_TEST_CODE=ON \
       -DVORL_BUILD_FUZZ=OFF \
       -DVORL_BUILD_BENCHMARKS=ON \
-      -DVORL_BENCHMARKS_IN_ALL=OFF &&
-    cmake --build "$1" -j "$2"' plain-build "$PLAIN_DIR" "$JOBS" "$tsan_pid" \
+      -DVORL_BENCHMARKS_IN_ALL=OFF \
+      -DVORL_GCC_RARE_COLLECTION="$4" \
+      -DVORL_CHECK_SOURCE_RULES=OFF &&
+    cmake --build "$1" -j "$2"' plain-build "$PLAIN_DIR" "$JOBS" "$tsan_pid" "$RARE_GC" \
     </dev/null >"$plain_log" 2>&1 &
   plain_pid=$!
   set +m

@@ -39,6 +39,18 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# GCC collects its garbage each time its heap has doubled past 128 MB; a
+# batch of sources over a precompiled header passes that several times, and
+# the collections are about a tenth of its compile. With this it collects
+# only once the heap has grown tenfold: the same objects, about a third
+# more memory at the peak of a large batch (test.sh turns it on where each
+# compile job has 3 GB). ccache leaves the parameter out of its hash
+# (scripts/build-env.sh), so both ways share the cache.
+option(VORL_GCC_RARE_COLLECTION "Let GCC collect its garbage rarely (more memory per compile, less time)" OFF)
+if(VORL_GCC_RARE_COLLECTION AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=1000)
+endif()
+
 # lld links the many test programs of a sanitizer build in about a quarter of
 # the time GNU ld takes.
 option(VORL_USE_LLD "Link with lld when it is installed" ON)

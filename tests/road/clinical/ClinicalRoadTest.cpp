@@ -763,9 +763,11 @@ void expectUploadedAnonymised(const QString& received, const QString& original)
              {QByteArray(patients[0].name), QByteArray("Sandoval"), QByteArray("Petra"), QByteArray(patients[0].id),
               QByteArray(patients[0].birthDate)})
             EXPECT_EQ(bytes.indexOf(identifier), -1) << file.toStdString() << " holds " << identifier.toStdString();
-        QString dump;
-        EXPECT_EQ(net::runTool("dcmdump", {file}, &dump), 0) << dump.toStdString();
     }
+    // One dcmdump for all: it reads each file named and fails when any fails
+    // (naming it), and a start of the tool per file costs more than the road.
+    QString dump;
+    EXPECT_EQ(net::runTool("dcmdump", QStringList{"-q"} + uploaded, &dump, 60000), 0) << dump.toStdString();
     const QJsonObject read = python(uploadedPy, {received, original});
     EXPECT_EQ(read["count"].toInt(), slices);
     EXPECT_EQ(read["same"].toInt(), slices) << "the voxels kept";
@@ -1494,11 +1496,22 @@ TEST(ClinicalRoad, ClosingTheProgramDuringAnUploadEndsAfterTheFileInTransfer)
     const QStringList got = QDir(received).entryList(QDir::Files);
     EXPECT_LT(got.size(), slices) << "the upload stopped";
     EXPECT_LE(got.size(), atClose + 2) << "after the file in transfer";
-    for (const QString& name : got) {
-        QString dump;
-        EXPECT_EQ(net::runTool("dcmdump", {"-q", "+P", "7fe0,0010", QDir(received).filePath(name)}, &dump), 0)
-            << name.toStdString() << ": " << dump.toStdString();
-        EXPECT_TRUE(dump.contains(QString("# %1").arg(N * N * 2))) << name.toStdString() << " holds all its pixels";
+    // One dcmdump for all, each file's part after its "# dcmdump (i/n): path" line.
+    QStringList paths;
+    for (const QString& name : got)
+        paths << QDir(received).filePath(name);
+    QString dump;
+    if (!paths.isEmpty())
+        EXPECT_EQ(net::runTool("dcmdump", QStringList{"-q", "+F", "+P", "7fe0,0010"} + paths, &dump, 60000), 0)
+            << dump.toStdString();
+    const QStringList parts = dump.split(QRegularExpression(QStringLiteral("^# dcmdump \\(\\d+/\\d+\\): "),
+                                                            QRegularExpression::MultilineOption),
+                                         Qt::SkipEmptyParts);
+    EXPECT_EQ(parts.size(), paths.size()) << dump.toStdString();
+    for (const QString& path : paths) {
+        const auto part = std::find_if(parts.begin(), parts.end(), [&](const QString& p) { return p.startsWith(path + '\n'); });
+        ASSERT_NE(part, parts.end()) << path.toStdString() << " not read: " << dump.toStdString();
+        EXPECT_TRUE(part->contains(QString("# %1").arg(N * N * 2))) << path.toStdString() << " holds all its pixels";
     }
     r.window.reset();
 }
