@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -403,41 +405,59 @@ TEST(KRVViewportActors, PreparedMeshIsShownWithoutComputingItAgainAndLooksTheSam
 {
     if (skipWithoutDisplay())
         return;
-    ViewportHost h(3);
-    h.viewport->setMeshMapperFactory(plainMappers());
-    // One surface of many triangles: orienting its normals is the long part.
-    vtkSmartPointer<vtkPolyData> prepared = sphereMesh(4, 240);
-    auto plain = vtkSmartPointer<vtkPolyData>::New();
-    plain->DeepCopy(prepared);
+    // Planes as the clip keeps them: the side the normal points to.
+    auto planesOf = [](std::vector<std::array<double, 6>> list) {
+        auto planes = vtkSmartPointer<vtkPlaneCollection>::New();
+        for (const auto& p : list) {
+            vtkNew<vtkPlane> plane;
+            plane->SetOrigin(p[0], p[1], p[2]);
+            plane->SetNormal(p[3], p[4], p[5]);
+            planes->AddItem(plane);
+        }
+        return planes;
+    };
+    struct Case {
+        const char* what;
+        vtkSmartPointer<vtkPlaneCollection> planes;
+        bool prepared;  // the prepared geometry is what is drawn
+        bool cut;
+    } cases[] = {
+        {"no plane", planesOf({}), true, false},
+        {"a box around the mesh",
+         planesOf({{-5, 0, 0, 1, 0, 0}, {5, 0, 0, -1, 0, 0}, {0, -5, 0, 0, 1, 0}, {0, 5, 0, 0, -1, 0},
+                   {0, 0, -5, 0, 0, 1}, {0, 0, 5, 0, 0, -1}}),
+         true, false},
+        {"a plane through the middle", planesOf({{0, 0, 0, 0, 0, -1}}), false, true},
+        {"a plane touching the mesh", planesOf({{-4, 0, 0, 1, 0, 0}}), false, false},
+        {"a plane cutting off a cap", planesOf({{-3.5, 0, 0, 1, 0, 0}}), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewportHost h(3);
+        h.viewport->setMeshMapperFactory(plainMappers());
+        // One surface of many triangles: orienting its normals is the long part.
+        vtkSmartPointer<vtkPolyData> prepared = sphereMesh(4, 240);
+        auto plain = vtkSmartPointer<vtkPolyData>::New();
+        plain->DeepCopy(prepared);
 
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(krv::MeshDisplayGeometry::prepare(prepared));  // a worker's part
-    const qint64 preparing = clock.nsecsElapsed();
-    clock.restart();
-    vtkSmartPointer<vtkActor> shown = h.viewport->addMesh(prepared);
-    ASSERT_TRUE(shown);
-    vtkPolyData* drawn = drawnMesh(shown);
-    const qint64 showing = clock.nsecsElapsed();
-    EXPECT_LT(showing * 4, preparing) << "the GUI thread computed the prepared mesh again: " << showing << " ns to show, "
-                                       << preparing << " ns to prepare";
-
-    vtkSmartPointer<vtkActor> computed = h.viewport->addMesh(plain);
-    ASSERT_TRUE(computed);
-    expectSameDrawing(drawn, drawnMesh(computed));
-
-    // A plane through the middle: both are cut, as without the preparation.
-    for (vtkActor* actor : {shown.Get(), computed.Get()}) {
-        vtkNew<vtkPlane> plane;
-        plane->SetOrigin(0, 0, 0);
-        plane->SetNormal(0, 0, -1);
-        vtkNew<vtkPlaneCollection> planes;
-        planes->AddItem(plane);
-        meshClip(actor)->SetClippingPlanes(planes);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(krv::MeshDisplayGeometry::prepare(prepared));  // a worker's part
+        const qint64 preparing = clock.nsecsElapsed();
+        vtkSmartPointer<vtkActor> shown = h.viewport->addMesh(prepared);
+        vtkSmartPointer<vtkActor> computed = h.viewport->addMesh(plain);
+        ASSERT_TRUE(shown && computed);
+        for (vtkActor* actor : {shown.Get(), computed.Get()})
+            meshClip(actor)->SetClippingPlanes(c.planes);
+        clock.restart();
+        vtkPolyData* drawn = drawnMesh(shown);
+        const qint64 showing = clock.nsecsElapsed();
+        if (c.prepared)
+            EXPECT_LT(showing * 4, preparing) << "the GUI thread computed the prepared mesh again: " << showing
+                                              << " ns to show, " << preparing << " ns to prepare";
+        EXPECT_EQ(drawn->GetNumberOfPolys() < prepared->GetNumberOfPolys(), c.cut);
+        expectSameDrawing(drawn, drawnMesh(computed));
     }
-    drawn = drawnMesh(shown);
-    EXPECT_LT(drawn->GetBounds()[5], 1e-6);
-    expectSameDrawing(drawn, drawnMesh(computed));
 }
 
 TEST(KRVViewportActors, OverlaysNeedAnInputAndA2DView)
