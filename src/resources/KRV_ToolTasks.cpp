@@ -3,20 +3,42 @@
 #include "dataset/ImageDataset.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "tasks/ThreadProgress.h"
+
+#include <vtkCallbackCommand.h>
 
 void KRV_TaskNodeThreadCreateMesh::run()
 {
     if (!maskDataset)
         return;
     outOfMemory = false;
+    ThreadProgress* progress = getThreadProgress();
     vtkSmartPointer<vtkPolyData> created =
-        krv::resourceServices().createMesh(parameters, dataset, maskDataset, getThreadProgress(), &outOfMemory);
-    if (getThreadProgress()->canceled())
+        krv::resourceServices().createMesh(parameters, dataset, maskDataset, progress, &outOfMemory);
+    if (ThreadProgress::canceledOf(progress))
+        return;
+    auto* mesh = qobject_cast<KRV_ResourceMesh*>(meshResource);
+    // What the 3D view draws of the new mesh is prepared here: on the GUI
+    // thread it would hold the window for tens of seconds for big meshes.
+    // The creation has filled the progress; this step only listens for the
+    // cancel.
+    ThreadProgress* displayProgress = ThreadProgress::createSubProgressOf(progress, 1.0, 1.0);
+    vtkSmartPointer<vtkCallbackCommand> observer;
+    if (displayProgress)
+        observer = ThreadProgress::createVtkProgressCallback(displayProgress);
+    if (created && !krv::MeshDisplayGeometry::prepare(created, observer))
+        return;
+    if (ThreadProgress::canceledOf(progress))
         return;
     result = created;
-    if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(meshResource))
+    if (mesh) {
         mesh->setPolyData(result);
+        // The resource may hold a completed copy, which the views show too.
+        vtkPolyData* held = mesh->polyData();
+        if (held && held != result.Get())
+            krv::MeshDisplayGeometry::prepare(held);
+    }
 }
 
 KRV_TaskCreateMesh::KRV_TaskCreateMesh() : node(new KRV_TaskNodeCreateMesh)

@@ -3,8 +3,11 @@
 #include "actors/AnnotationActor.h"
 #include "app/services/ColorManager.h"
 #include "dataset/ImageDataset.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "tools/framework/ToolView.h"
 #include "viewport/KRVViewportPickFilter.h"
+#include "viewport/MeshDisplayClip.h"
+#include "viewport/MeshDisplayNormals.h"
 #include "viewport/StructureBatch.h"
 #include "viewport/TextureMapping.h"
 #include "viewport/WatchedMeshData.h"
@@ -39,10 +42,8 @@
 #include <vtkMatrix4x4.h>
 #include <vtkMatrixToLinearTransform.h>
 #include <vtkNew.h>
-#include <vtkPlaneCollection.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkExecutive.h>
 #include <vtkPropPicker.h>
 #include <vtkProperty.h>
@@ -1063,19 +1064,18 @@ vtkSmartPointer<vtkActor> KRVViewport::addMesh(vtkSmartPointer<vtkPolyData> poly
     if (vtkActor* old = meshActors.value(polyData.Get(), nullptr))
         removeActor(old);
     auto actor = vtkSmartPointer<vtkActor>::New();
-    auto clip = vtkSmartPointer<vtkClipClosedSurface>::New();
-    vtkNew<vtkPlaneCollection> planes;
-    clip->SetClippingPlanes(planes);
-    clip->PassPointDataOn();
+    // While no plane cuts the mesh, both stages pass on the geometry that
+    // the mesh's maker prepared off the GUI thread, if it did.
+    vtkSmartPointer<vtkClipClosedSurface> clip = vtkSmartPointer<MeshDisplayClip>::New();
+    MeshDisplayGeometry::setUpClip(clip);
     // The mesh and the mapper's input tell their change times through
     // watches: the batch and the render window ask them in every frame.
     vtkNew<WatchedProducer> source;
     source->SetOutput(polyData);
     clip->SetInputConnection(source->GetOutputPort());
-    vtkNew<vtkPolyDataNormals> normals;
+    vtkNew<MeshDisplayNormals> normals;
     normals->SetInputConnection(clip->GetOutputPort());
-    normals->AutoOrientNormalsOn();
-    normals->SplittingOff();
+    MeshDisplayGeometry::setUpNormals(normals);
     vtkNew<WatchedPolyData> withNormals;
     normals->GetExecutive()->SetOutputData(0, withNormals);
     mapper->SetInputConnection(normals->GetOutputPort());

@@ -421,8 +421,9 @@ vtkPlaneCollection* clipPlanes(vtkAlgorithm* algorithm)
 bool knownPart(vtkAlgorithm* algorithm)
 {
     const char* kind = algorithm->GetClassName();
-    if (std::strcmp(kind, "vtkPolyDataNormals") == 0 || std::strcmp(kind, "vtkClipClosedSurface") == 0)
-        return true;
+    for (const char* known : {"vtkPolyDataNormals", "vtkClipClosedSurface", "MeshDisplayNormals", "MeshDisplayClip"})
+        if (std::strcmp(kind, known) == 0)
+            return true;
     auto* producer = vtkTrivialProducer::SafeDownCast(algorithm);
     return producer && (std::strcmp(kind, "WatchedProducer") == 0 || std::strcmp(kind, "vtkTrivialProducer") == 0);
 }

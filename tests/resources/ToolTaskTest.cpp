@@ -2,6 +2,7 @@
 
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "tasks/KRV_TaskManager.h"
 #include "resources/KRV_ToolTasks.h"
 #include "tasks/ThreadProgress.h"
@@ -76,6 +77,8 @@ TEST(ToolTasks, MeshCreationResultsAndCancelling)
     ASSERT_TRUE(finished.wait(10000));
     ASSERT_NE(task->getResult(), nullptr);
     EXPECT_EQ(mesh.polyData(), task->getResult());
+    // What the 3D view draws of it was made on the worker as well.
+    EXPECT_NE(krv::MeshDisplayGeometry::find(task->getResult()), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Without a mask dataset the task ends at once without a result.

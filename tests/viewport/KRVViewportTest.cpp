@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkCellArray.h>
+#include <vtkClipClosedSurface.h>
+#include <vtkDataArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkOBBTree.h>
+#include <vtkPlane.h>
+#include <vtkPlaneCollection.h>
+#include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPolyDataMapper.h>
@@ -17,6 +28,7 @@
 #include <vtkSphereSource.h>
 
 #include "ViewportHost.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "support/DisplayRequirement.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolView.h"
@@ -68,6 +80,48 @@ int propCount(vtkRenderer* r, vtkProp* p)
     while (vtkProp* q = r->GetViewProps()->GetNextProp(it))
         n += q == p;
     return n;
+}
+
+// The poly data a mesh actor's mapper draws, brought up to date.
+vtkPolyData* drawnMesh(vtkActor* actor)
+{
+    actor->GetMapper()->Update();
+    return vtkPolyData::SafeDownCast(actor->GetMapper()->GetInputDataObject(0, 0));
+}
+
+vtkClipClosedSurface* meshClip(vtkActor* actor)
+{
+    vtkAlgorithm* normals = actor->GetMapper()->GetInputAlgorithm(0, 0);
+    return vtkClipClosedSurface::SafeDownCast(normals->GetInputAlgorithm(0, 0));
+}
+
+// Same points, triangles and point normals, bit for bit.
+void expectSameDrawing(vtkPolyData* a, vtkPolyData* b)
+{
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetNumberOfPoints(), b->GetNumberOfPoints());
+    ASSERT_EQ(a->GetNumberOfPolys(), b->GetNumberOfPolys());
+    ASSERT_GT(a->GetNumberOfPolys(), 0);
+    vtkDataArray* na = a->GetPointData()->GetNormals();
+    vtkDataArray* nb = b->GetPointData()->GetNormals();
+    ASSERT_TRUE(na && nb);
+    for (vtkIdType i = 0; i < a->GetNumberOfPoints(); ++i) {
+        double pa[3], pb[3];
+        a->GetPoint(i, pa);
+        b->GetPoint(i, pb);
+        ASSERT_TRUE(std::equal(pa, pa + 3, pb)) << "point " << i;
+        ASSERT_TRUE(std::equal(na->GetTuple3(i), na->GetTuple3(i) + 3, nb->GetTuple3(i))) << "normal " << i;
+    }
+    vtkCellArray* ca = a->GetPolys();
+    vtkCellArray* cb = b->GetPolys();
+    for (vtkIdType c = 0; c < ca->GetNumberOfCells(); ++c) {
+        vtkIdType n1, n2;
+        const vtkIdType *p1, *p2;
+        ca->GetCellAtId(c, n1, p1);
+        cb->GetCellAtId(c, n2, p2);
+        ASSERT_EQ(n1, n2);
+        ASSERT_TRUE(std::equal(p1, p1 + n1, p2)) << "triangle " << c;
+    }
 }
 
 }  // namespace
@@ -345,6 +399,65 @@ TEST(KRVViewportActors, PropsListedPerLayerAndMeshesReplacedNotDuplicated)
     h3.viewport->clearScene();
     EXPECT_TRUE(h3.viewport->actorList().isEmpty());
     EXPECT_EQ(h3.viewport->meshActor(mesh), nullptr);
+}
+
+TEST(KRVViewportActors, PreparedMeshIsShownWithoutComputingItAgainAndLooksTheSame)
+{
+    if (skipWithoutDisplay())
+        return;
+    // Planes as the clip keeps them: the side the normal points to.
+    auto planesOf = [](std::vector<std::array<double, 6>> list) {
+        auto planes = vtkSmartPointer<vtkPlaneCollection>::New();
+        for (const auto& p : list) {
+            vtkNew<vtkPlane> plane;
+            plane->SetOrigin(p[0], p[1], p[2]);
+            plane->SetNormal(p[3], p[4], p[5]);
+            planes->AddItem(plane);
+        }
+        return planes;
+    };
+    struct Case {
+        const char* what;
+        vtkSmartPointer<vtkPlaneCollection> planes;
+        bool prepared;  // the prepared geometry is what is drawn
+        bool cut;
+    } cases[] = {
+        {"no plane", planesOf({}), true, false},
+        {"a box around the mesh",
+         planesOf({{-5, 0, 0, 1, 0, 0}, {5, 0, 0, -1, 0, 0}, {0, -5, 0, 0, 1, 0}, {0, 5, 0, 0, -1, 0},
+                   {0, 0, -5, 0, 0, 1}, {0, 0, 5, 0, 0, -1}}),
+         true, false},
+        {"a plane through the middle", planesOf({{0, 0, 0, 0, 0, -1}}), false, true},
+        {"a plane touching the mesh", planesOf({{-4, 0, 0, 1, 0, 0}}), false, false},
+        {"a plane cutting off a cap", planesOf({{-3.5, 0, 0, 1, 0, 0}}), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewportHost h(3);
+        h.viewport->setMeshMapperFactory(plainMappers());
+        // One surface of many triangles: orienting its normals is the long part.
+        vtkSmartPointer<vtkPolyData> prepared = sphereMesh(4, 240);
+        auto plain = vtkSmartPointer<vtkPolyData>::New();
+        plain->DeepCopy(prepared);
+
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(krv::MeshDisplayGeometry::prepare(prepared));  // a worker's part
+        const qint64 preparing = clock.nsecsElapsed();
+        vtkSmartPointer<vtkActor> shown = h.viewport->addMesh(prepared);
+        vtkSmartPointer<vtkActor> computed = h.viewport->addMesh(plain);
+        ASSERT_TRUE(shown && computed);
+        for (vtkActor* actor : {shown.Get(), computed.Get()})
+            meshClip(actor)->SetClippingPlanes(c.planes);
+        clock.restart();
+        vtkPolyData* drawn = drawnMesh(shown);
+        const qint64 showing = clock.nsecsElapsed();
+        if (c.prepared)
+            EXPECT_LT(showing * 4, preparing) << "the GUI thread computed the prepared mesh again: " << showing
+                                              << " ns to show, " << preparing << " ns to prepare";
+        EXPECT_EQ(drawn->GetNumberOfPolys() < prepared->GetNumberOfPolys(), c.cut);
+        expectSameDrawing(drawn, drawnMesh(computed));
+    }
 }
 
 TEST(KRVViewportActors, OverlaysNeedAnInputAndA2DView)
