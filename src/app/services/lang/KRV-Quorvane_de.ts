@@ -9122,6 +9122,17 @@ statistik</translation>
         <source>The setting "import/max_multi_segmentation" allows %1 labels.</source>
         <translation>Die Einstellung „import/max_multi_segmentation“ erlaubt %1 Labels.</translation>
     </message>
+    <message numerus="yes">
+        <source>The %n label masks of '%1' need about %2 GiB of memory, but only %3 GiB are free. Import them anyway?</source>
+        <translation>
+            <numerusform>Die %n Label-Maske aus „%1“ braucht etwa %2 GiB Speicher, frei sind aber nur %3 GiB. Trotzdem importieren?</numerusform>
+            <numerusform>Die %n Label-Masken aus „%1“ brauchen etwa %2 GiB Speicher, frei sind aber nur %3 GiB. Trotzdem importieren?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The setting &quot;Maximum Number of Multi-Segmentations&quot; limits how many labels become masks.</source>
+        <translation>Die Einstellung „Maximale Anzahl an Mehrfachsegmentierungen“ begrenzt, wie viele Labels zu Masken werden.</translation>
+    </message>
     <message>
         <source>Segmentation is not compatible with current dataset.</source>
         <translation>Die Segmentierung ist nicht mit dem aktuellen Datensatz kompatibel.</translation>
