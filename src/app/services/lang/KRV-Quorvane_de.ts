@@ -3305,6 +3305,10 @@ statistik</translation>
         <translation>Übernehmen nicht möglich. Der Name ist bereits vergeben.</translation>
     </message>
     <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
+    </message>
+    <message>
         <source>A texture image needs to be loaded.</source>
         <translation>Es muss ein Texturbild geladen werden.</translation>
     </message>
@@ -4525,6 +4529,10 @@ statistik</translation>
     <message>
         <source>Accepting not possible. The name is not unique.</source>
         <translation>Übernehmen nicht möglich. Der Name ist bereits vergeben.</translation>
+    </message>
+    <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
     </message>
 </context>
 <context>
@@ -6591,6 +6599,10 @@ statistik</translation>
     <message>
         <source>Accepting not possible. The name is not unique.</source>
         <translation>Der Name kann nicht übernommen werden: Er ist nicht eindeutig.</translation>
+    </message>
+    <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
     </message>
 </context>
 <context>
