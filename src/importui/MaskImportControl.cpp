@@ -173,12 +173,13 @@ StructureImporter::Loaded MaskImportControl::splitLabels(KRV_ResourceMask* resou
 
 bool MaskImportControl::labelMasksFit(const QString& fileName, double bytes, std::size_t count)
 {
-    // Unknown free memory: nothing to measure against.
+    // Unknown free memory: nothing to measure against. A quarter of it
+    // stays for the views, the tools and the rest of the computer.
     const std::uint64_t available = availableMemory();
-    if (available == 0 || bytes <= double(available))
+    if (available == 0 || bytes <= 0.75 * double(available))
         return true;
-    const QString text = tr("The %n label masks of '%1' need about %2 GiB of memory, but only %3 GiB are free. "
-                            "Import them anyway?",
+    const QString text = tr("The %n label masks of '%1' need about %2 GiB of memory; %3 GiB are free. Importing "
+                            "them may leave too little memory for the program and the computer. Import them anyway?",
                             nullptr, int(std::min<std::size_t>(count, INT_MAX)))
                              .arg(QFileInfo(fileName).fileName())
                              .arg(gibibytes(bytes), 0, 'f', 1)

@@ -208,10 +208,11 @@ TEST_F(MaskImportControlTest, LabelMasksBeyondFreeMemoryAreMadeOnlyWhenTheUserAg
         int questions;
         int masks;
     };
-    // Each label's box is at most 4 x 5 x 4 voxels: 8 labels need well under 10000 bytes.
+    // Each label's box is 4 x 5 x 4 voxels: 8 labels need about 2000 bytes.
     const Case cases[] = {{10000, QDialogButtonBox::No, 0, 8},
                           {0, QDialogButtonBox::No, 0, 8},  // unknown: not asked
                           {100, QDialogButtonBox::No, 1, 0},
+                          {2400, QDialogButtonBox::No, 1, 0},  // fits, but leaves too little
                           {100, QDialogButtonBox::Yes, 1, 8}};
     static std::uint64_t freeBytes = 0;
     krv::setAvailableMemoryQuery([] { return freeBytes; });
@@ -234,7 +235,7 @@ TEST_F(MaskImportControlTest, LabelMasksBeyondFreeMemoryAreMadeOnlyWhenTheUserAg
         EXPECT_EQ(errors.size(), 0);
         EXPECT_EQ(answers.answered(), c.questions);
         if (c.questions)
-            EXPECT_TRUE(asked.startsWith("The 8 label masks of 'labels.mhd' need about 0.0 GiB of memory"))
+            EXPECT_TRUE(asked.startsWith("The 8 label masks of 'labels.mhd' need about 0.0 GiB of memory;"))
                 << asked.toStdString();
     }
     krv::setAvailableMemoryQuery(nullptr);

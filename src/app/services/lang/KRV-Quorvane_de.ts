@@ -9135,10 +9135,10 @@ statistik</translation>
         <translation>Die Einstellung „import/max_multi_segmentation“ erlaubt %1 Labels.</translation>
     </message>
     <message numerus="yes">
-        <source>The %n label masks of '%1' need about %2 GiB of memory, but only %3 GiB are free. Import them anyway?</source>
+        <source>The %n label masks of '%1' need about %2 GiB of memory; %3 GiB are free. Importing them may leave too little memory for the program and the computer. Import them anyway?</source>
         <translation>
-            <numerusform>Die %n Label-Maske aus „%1“ braucht etwa %2 GiB Speicher, frei sind aber nur %3 GiB. Trotzdem importieren?</numerusform>
-            <numerusform>Die %n Label-Masken aus „%1“ brauchen etwa %2 GiB Speicher, frei sind aber nur %3 GiB. Trotzdem importieren?</numerusform>
+            <numerusform>Die %n Label-Maske aus „%1“ braucht etwa %2 GiB Speicher; frei sind %3 GiB. Nach dem Import bliebe dem Programm und dem Computer womöglich zu wenig Speicher. Trotzdem importieren?</numerusform>
+            <numerusform>Die %n Label-Masken aus „%1“ brauchen etwa %2 GiB Speicher; frei sind %3 GiB. Nach dem Import bliebe dem Programm und dem Computer womöglich zu wenig Speicher. Trotzdem importieren?</numerusform>
         </translation>
     </message>
     <message>
