@@ -146,7 +146,9 @@ AnnotationsPropertiesDialog::applyProperties(ChangeType change)
         if (n != m_appliedName) {
             // An annotation without a name is refused as the tree's rename
             // refuses it: nothing would tell it apart in the list.
-            if (n.trimmed().isEmpty() || !kernel::isAnnotationNameUnique(m_caseRecord, n, false))
+            if (n.trimmed().isEmpty())
+                return NameEmpty;
+            if (!kernel::isAnnotationNameUnique(m_caseRecord, n, false))
                 return AnnotationNameNotUnique;
             properties.name = n;
             changed = true;

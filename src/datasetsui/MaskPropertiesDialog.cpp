@@ -173,8 +173,11 @@ MaskPropertiesDialog::applyProperties(ChangeType p)
     bool changed = false;
     const bool all = p == ChangeAll;
     applyAppearance(p, structure, written, changed);
-    if (all && !applyName(structure, kernel::isMaskNameUnique, written, changed))
-        return MaskNameNotUnique;
+    if (all) {
+        if (const StructurePropertiesError refused =
+                applyName(structure, kernel::isMaskNameUnique, MaskNameNotUnique, written, changed))
+            return refused;
+    }
     if (all || p == ChangeClipping) {
         const bool clip = m_clipBox->isChecked();
         if (clip != m_appliedClipping) {

@@ -298,8 +298,9 @@ MeshPropertiesDialog::applyProperties(ChangeType p)
         changed = changed || wire != m_initialWireframe;
     }
     if (all) {
-        if (!applyName(structure, kernel::isMeshNameUnique, written, changed))
-            return MeshNameNotUnique;
+        if (const StructurePropertiesError refused =
+                applyName(structure, kernel::isMeshNameUnique, MeshNameNotUnique, written, changed))
+            return refused;
         applyDescriptions(structure, written, changed);
         kernel::InformationTreeNode* mesh = firstMesh();
         const int colorMode = boxValue(m_color.modeBox);

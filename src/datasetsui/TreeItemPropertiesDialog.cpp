@@ -109,20 +109,24 @@ void TreeItemPropertiesDialog::applyAppearance(ChangeType change, kernel::CRSegm
     }
 }
 
-bool TreeItemPropertiesDialog::applyName(kernel::CRSegmentedStructure* structure,
-                                         bool (*isUnique)(kernel::MedicalCaseRecord*, const QString&, bool),
-                                         bool& written, bool& changed)
+KRVStandardStructurePropertiesDialog::StructurePropertiesError
+TreeItemPropertiesDialog::applyName(kernel::CRSegmentedStructure* structure,
+                                    bool (*isUnique)(kernel::MedicalCaseRecord*, const QString&, bool),
+                                    StructurePropertiesError notUnique, bool& written, bool& changed)
 {
     const QString newName = name();
     if (newName == m_appliedName)
-        return true;
+        return NoError;
+    // Nothing would tell a nameless structure apart in the tree.
+    if (newName.trimmed().isEmpty())
+        return NameEmpty;
     if (!isUnique(m_caseRecord, newName, false))
-        return false;
+        return notUnique;
     writeItem(QStringLiteral("TW_ATT_NAME"), newName);
     storeItemText(kernel::getName(structure), QStringLiteral("TW_ATT_NAME"));
     m_appliedName = newName;
     changed = written = true;
-    return true;
+    return NoError;
 }
 
 void TreeItemPropertiesDialog::applyDescriptions(kernel::CRSegmentedStructure* structure, bool& written,

@@ -38,10 +38,11 @@ protected:
     // Colour, visibility and transparency, as far as the change asks.
     void applyAppearance(ChangeType change, kernel::CRSegmentedStructure* structure, bool& written,
                          bool& changed);
-    // False, with nothing written, when the new name is taken.
-    bool applyName(kernel::CRSegmentedStructure* structure, bool (*isUnique)(kernel::MedicalCaseRecord*,
-                                                                              const QString&, bool),
-                   bool& written, bool& changed);
+    // NoError, or with nothing written NameEmpty for a blank new name and
+    // notUnique for a taken one.
+    StructurePropertiesError applyName(kernel::CRSegmentedStructure* structure,
+                                       bool (*isUnique)(kernel::MedicalCaseRecord*, const QString&, bool),
+                                       StructurePropertiesError notUnique, bool& written, bool& changed);
     void applyDescriptions(kernel::CRSegmentedStructure* structure, bool& written, bool& changed);
 
     TreeWidgetItem* m_item = nullptr;

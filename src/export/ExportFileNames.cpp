@@ -18,6 +18,9 @@ QString safeStem(const QString& name)
                     : c;
     if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
         return QStringLiteral("_");
+    // A leading dot would hide the file from the user who exported it.
+    if (stem.startsWith(QLatin1Char('.')))
+        stem[0] = QLatin1Char('_');
     return stem;
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 namespace krv::exportnames {
 
 // One path component: "/", "\", NUL and control characters become "_";
-// an empty name, "." and ".." become "_".
+// an empty name, "." and ".." become "_"; a leading dot becomes "_", so
+// that no exported file is hidden.
 QString safeStem(const QString& name);
 // folder + separator + safe stem + suffix (suffix with its dot, may be
 // empty), or an empty text when the result would not lie directly inside

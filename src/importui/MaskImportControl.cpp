@@ -22,8 +22,36 @@
 #include "tasks/ThreadProgress.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
+#include "widgets/MemoryQuestion.h"
 
 namespace krv {
+
+namespace {
+
+// What a label mask costs once it is a shown structure, per voxel of its
+// box: its own bit and the byte image each of the three slice views draws
+// it from.
+constexpr double shownMaskBytesPerVoxel = 1.0 / 8.0 + 3.0;
+
+double gibibytes(double bytes)
+{
+    return bytes / double(1ull << 30);
+}
+
+}  // namespace
+
+double MaskImportControl::labelMaskBytes(const std::vector<ImageDatasetOps::LabelRegion>& labels, std::size_t count)
+{
+    double voxels = 0;
+    for (std::size_t i = 0; i < count && i < labels.size(); ++i) {
+        const vorl::DatasetBoundingBox& box = labels[i].box;
+        double n = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            n *= std::max(0.0, double(box.upper[axis]) - double(box.lower[axis]) + 1.0);
+        voxels += n;
+    }
+    return voxels * shownMaskBytesPerVoxel;
+}
 
 MaskImportControl::~MaskImportControl() = default;
 
@@ -90,9 +118,12 @@ StructureImporter::Loaded MaskImportControl::readFile(const QString& fileName, c
         if (settings.value(QStringLiteral("import/multi_segmentation"), true).toBool() && resource->isLabelMap()) {
             const qlonglong limit = settings.value(QStringLiteral("import/max_multi_segmentation"), 255).toLongLong();
             const int maxCount = int(std::clamp<qlonglong>(limit, 1, INT_MAX));
+            declined = false;
             loaded = splitLabels(resource.get(), maxCount, nullptr);
             if (!loaded.empty())
                 resource.reset();  // split into its labels
+            if (declined)
+                return loaded;  // the user said no to the memory the masks need
         } else {
             loaded.push_back({resource.release(), QVariant()});
         }
@@ -110,6 +141,10 @@ StructureImporter::Loaded MaskImportControl::splitLabels(KRV_ResourceMask* resou
         return loaded;
     const std::size_t count = std::min<std::size_t>(std::size_t(std::max(maxCount, 1)), labels.size());
     const QFileInfo source(resource->fileName());
+    if (!labelMasksFit(resource->fileName(), labelMaskBytes(labels, count), count)) {
+        declined = true;
+        return loaded;
+    }
     try {
         for (std::size_t i = 0; i < count; ++i) {
             auto mask = vorl::makeDataset<vorl::TImageDataset<bool, 3>>();
@@ -134,6 +169,24 @@ StructureImporter::Loaded MaskImportControl::splitLabels(KRV_ResourceMask* resou
                           tr("Only %1 of the %2 labels in '%3' were imported.").arg(count).arg(labels.size()).arg(resource->fileName()),
                           tr("The setting \"import/max_multi_segmentation\" allows %1 labels.").arg(maxCount));
     return loaded;
+}
+
+bool MaskImportControl::labelMasksFit(const QString& fileName, double bytes, std::size_t count)
+{
+    // Unknown free memory: nothing to measure against. A quarter of it
+    // stays for the views, the tools and the rest of the computer.
+    const std::uint64_t available = availableMemory();
+    if (available == 0 || bytes <= 0.75 * double(available))
+        return true;
+    const QString text = tr("The %n label masks of '%1' need about %2 GiB of memory; %3 GiB are free. Importing "
+                            "them may leave too little memory for the program and the computer. Import them anyway?",
+                            nullptr, int(std::min<std::size_t>(count, INT_MAX)))
+                             .arg(QFileInfo(fileName).fileName())
+                             .arg(gibibytes(bytes), 0, 'f', 1)
+                             .arg(gibibytes(double(available)), 0, 'f', 1);
+    return askMemoryRisk(options.dialogParent, tr("Import Segmentation"), text,
+                         tr("The setting \"Maximum Number of Multi-Segmentations\" limits how many labels become "
+                            "masks."));
 }
 
 bool MaskImportControl::addStructure(const std::shared_ptr<ImportOptions>& interaction, const QModelIndex& parent,

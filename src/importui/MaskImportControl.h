@@ -8,6 +8,9 @@
 #include "resources/KRV_ResourceMask.h"
 
 class ThreadProgress;
+namespace ImageDatasetOps {
+struct LabelRegion;
+}
 
 namespace krv {
 
@@ -15,8 +18,9 @@ namespace krv {
 // loaded by a mask resource through the dataset importers; a label image
 // becomes one bool mask per label (the smallest values first, at most the
 // setting "import/max_multi_segmentation"; labels left out are named in a
-// warning); a mask that does not fit the loaded image is cut to its content
-// once and refused if it still does not fit. Settings "import/masks" and
+// warning; masks that would need more memory than is free are made only
+// when the user says so); a mask that does not fit the loaded image is cut
+// to its content once and refused if it still does not fit. Settings "import/masks" and
 // "import/multi_segmentation" as their keys say.
 class MaskImportControl : public StructureImporter {
     Q_OBJECT
@@ -29,6 +33,9 @@ public:
 
     Loaded splitLabels(KRV_ResourceMask* resource, int maxCount, ThreadProgress* progress);
 
+    // Bytes the first count labels take as shown mask structures.
+    static double labelMaskBytes(const std::vector<ImageDatasetOps::LabelRegion>& labels, std::size_t count);
+
 protected:
     // Loads every file into a new mask resource; readFile checks and splits.
     void readInBackground(const QList<QPair<QString, QString>>& files, vorl::Progress* progress) override;
@@ -39,6 +46,8 @@ protected:
 
 private:
     void reportImportError(const QString& icon, const QString& fileName, const QString& details);
+    // True when the label masks fit into free memory or the user takes the risk.
+    bool labelMasksFit(const QString& fileName, double bytes, std::size_t count);
     // A new mask resource with the file loaded; its thread is this control's.
     std::unique_ptr<KRV_ResourceMask> load(const QString& fileName, const QString& format, ThreadProgress* progress);
 
@@ -51,6 +60,8 @@ private:
     };
     std::vector<FileLoad> loads;
     std::size_t nextLoad = 0;
+    // Set by splitLabels when the user declined the memory its masks need.
+    bool declined = false;
 };
 
 }  // namespace krv

@@ -134,6 +134,9 @@ KRVStandardStructurePropertiesDialog::StructurePropertiesError MaterialPropertie
     if (all) {
         const QString n = name();
         if (n != m_appliedName) {
+            // Nothing would tell a nameless material apart in the list.
+            if (n.trimmed().isEmpty())
+                return NameEmpty;
             if (!kernel::isMaterialNameUnique(m_caseRecord, n))
                 return MaterialNameNotUnique;
             m_material->setName(n);

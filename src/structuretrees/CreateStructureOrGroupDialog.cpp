@@ -89,13 +89,17 @@ void CreateStructureOrGroupDialog::accept()
         reject();
         return;
     }
-    if (kernel::isElementNameUnique(m_caseRecord, m_nameEdit->text(), m_nameKind, m_isGroup)) {
+    const QString typed = m_nameEdit->text();
+    const bool blank = typed.trimmed().isEmpty();
+    if (!blank && kernel::isElementNameUnique(m_caseRecord, typed, m_nameKind, m_isGroup)) {
         QDialog::accept();
         return;
     }
     m_timer->stop();
     m_timer->start(3000);
-    QToolTip::showText(QCursor::pos(), tr("Accepting not possible. The name is not unique."), this);
+    m_refusal = blank ? tr("Accepting not possible. The name must not be empty.")
+                      : tr("Accepting not possible. The name is not unique.");
+    QToolTip::showText(QCursor::pos(), m_refusal, this);
 }
 
 #include "moc_CreateStructureOrGroupDialog.cpp"

@@ -41,6 +41,8 @@ public:
     // The built title ("Create New 3D Model Group", ...).
     static QString builtTitle(int kind, bool isGroup);
     bool isWarningShown() const { return m_timer->isActive(); }
+    // Why the last accept was refused: a blank or a taken name.
+    QString refusal() const { return m_refusal; }
 
     void accept() override;
 
@@ -54,6 +56,7 @@ private:
     int m_nameKind;
     kernel::MedicalCaseRecord* m_caseRecord;
     QTimer* m_timer;
+    QString m_refusal;
     QDialogButtonBox::StandardButton m_clicked = QDialogButtonBox::NoButton;
     QLineEdit* m_nameEdit;
     ColorWidget* m_colorWidget;

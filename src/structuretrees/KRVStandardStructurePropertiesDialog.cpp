@@ -394,6 +394,7 @@ QString KRVStandardStructurePropertiesDialog::messageFor(int error)
     case MeshNameNotUnique:
     case MaterialNameNotUnique:
     case AnnotationNameNotUnique: return tr("Accepting not possible. The name is not unique.");
+    case NameEmpty: return tr("Accepting not possible. The name must not be empty.");
     case TextureMissing: return tr("A texture image needs to be loaded.");
     case NormalMapMissing: return tr("A normal map image needs to be loaded.");
     default: return tr("Error while applying properties.");

@@ -40,7 +40,7 @@ public:
                       ChangeClipping, RestoreAppearance };
     enum StructurePropertiesError { NoError = 0, NoCaseRecord, NoResourceManager, NoStructure, MaskNameNotUnique,
                                     MeshNameNotUnique, MaterialNameNotUnique, AnnotationNameNotUnique,
-                                    TextureMissing, NormalMapMissing, Unchanged };
+                                    TextureMissing, NormalMapMissing, Unchanged, NameEmpty };
     struct PageEntry {
         QWidget* page;
         bool shown;

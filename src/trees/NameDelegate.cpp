@@ -20,20 +20,29 @@ NameDelegate::NameDelegate(QObject* parent, bool highlightOnHover)
 
 bool NameDelegate::isNameAcceptable(QLineEdit* editor, bool group) const
 {
+    m_refusedBlank = false;
     if (!caseRecord())
         return true;
     const QString text = editor ? editor->text() : QString();
     if (text == m_editedIndex.data(Qt::DisplayRole).toString())
         return true;
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty()) {
+        m_refusedBlank = true;
         return false;
+    }
     return kernel::isElementNameUnique(caseRecord(), text, m_elementKind, group);
+}
+
+QString NameDelegate::warningText() const
+{
+    return m_refusedBlank ? tr("Accepting not possible. The name must not be empty.")
+                          : tr("Accepting not possible. The name is not unique.");
 }
 
 void NameDelegate::showWarningToolTip()
 {
     m_warningTimer.start(3000);
-    QToolTip::showText(QCursor::pos(), tr("Accepting not possible. The name is not unique."));
+    QToolTip::showText(QCursor::pos(), warningText());
 }
 
 void NameDelegate::hideWarningToolTip()
@@ -44,6 +53,7 @@ void NameDelegate::hideWarningToolTip()
 void NameDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     m_editedIndex = index;
+    m_refusedBlank = false;
     KRVStandardAbstractDelegate::setEditorData(editor, index);
 }
 

@@ -8,8 +8,9 @@
 class QLineEdit;
 
 // Draws names (bold when selected, elided in the middle) and checks that an
-// edited name is unique in the case record for its element kind; a refused
-// name shows a warning tool tip for 3000 ms after the last warning.
+// edited name is not blank and is unique in the case record for its element
+// kind; a refused name shows a warning tool tip (why it was refused) for
+// 3000 ms after the last warning.
 class NameDelegate : public KRVStandardAbstractDelegate {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     int elementKind() const { return m_elementKind; }
     bool isNameAcceptable(QLineEdit* editor, bool group) const;
     bool isWarningShown() const { return m_warningTimer.isActive(); }
+    // What the warning says about the name isNameAcceptable refused last.
+    QString warningText() const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -39,4 +42,5 @@ private:
     int m_elementKind = 0;
     QTimer m_warningTimer;
     mutable QModelIndex m_editedIndex;
+    mutable bool m_refusedBlank = false;
 };

@@ -116,7 +116,7 @@ TEST(AnnotationsProperties, ATakenOrEmptyNameIsRefusedAndOkWithoutChangesIsUncha
     EXPECT_EQ(kernel::getName(f.first)->getValue(), "first");
     for (const char* blank : {"", "   "}) {
         nameEdit->setText(blank);
-        EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::AnnotationNameNotUnique) << blank;
+        EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::NameEmpty) << blank;
         EXPECT_EQ(kernel::getName(f.first)->getValue(), "first") << blank;
     }
     EXPECT_EQ(repaints, 0);

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -227,4 +228,45 @@ TEST(Startup, MainWindowOpensInsideASmallerScreen)
                                                 << frame.width() << "x" << frame.height();
         EXPECT_GE(frame.width(), 1000) << c.name << ": shrunk more than the screen asks";
     }
+}
+
+// SIGTERM, as when the session ends, closes the window the way Quit does: the
+// program ends normally and the file it opened is among the recent files.
+TEST(Startup, TerminationSignalEndsAsQuitAndKeepsTheRecentFiles)
+{
+    VORL_NEEDS_DISPLAY(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs a display (ctest runs under xvfb-run)");
+    QTemporaryDir home;
+    QProcessEnvironment environment = programEnvironment(home.path());
+    environment.insert(QStringLiteral("QUORVANE_TIMING"), QStringLiteral("1"));
+    const QString configDir = home.filePath("settings");
+    const QString volume = home.filePath("cube.mhd");
+    {
+        QFile header(volume);
+        ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+        header.write("ObjectType = Image\nNDims = 3\nDimSize = 4 4 4\nElementSpacing = 1 1 1\n"
+                     "ElementType = MET_UCHAR\nElementDataFile = cube.raw\n");
+        QFile raw(home.filePath("cube.raw"));
+        ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+        raw.write(QByteArray(64, '\x07'));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(QUORVANE_EXECUTABLE), {"-c", configDir, volume});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray err;
+    while (!err.contains("QUORVANE_TIMING window_filled") && process.state() == QProcess::Running
+           && process.waitForReadyRead(120000))
+        err += process.readAll();
+    ASSERT_TRUE(err.contains("QUORVANE_TIMING window_filled")) << err.constData();
+    process.terminate();
+    const bool ended = process.waitForFinished(60000);
+    if (!ended)
+        process.kill();
+    err += process.readAll();
+    ASSERT_TRUE(ended) << err.constData();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.constData();
+    EXPECT_EQ(process.exitCode(), 0) << err.constData();
+    const QSettings settings(configDir + "/Harvelt/Quorvane.conf", QSettings::IniFormat);
+    EXPECT_EQ(settings.value("recentfiles/1").toString(), QFileInfo(volume).absoluteFilePath());
 }

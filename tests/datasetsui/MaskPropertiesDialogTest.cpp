@@ -205,6 +205,13 @@ TEST_F(MaskDialogTest, CreateAndDeleteMaterialAndTheResultsOfOk)
     EXPECT_EQ(dialog.applyProperties(KRVStandardStructurePropertiesDialog::ChangeAll),
               KRVStandardStructurePropertiesDialog::MaskNameNotUnique);
     EXPECT_EQ(int(KRVStandardStructurePropertiesDialog::MaskNameNotUnique), 4);
+    // A blank name is refused as such; the stored one stays.
+    for (const char* blank : {"", "  "}) {
+        dialog.findChild<QLineEdit*>()->setText(QString::fromLatin1(blank));
+        EXPECT_EQ(dialog.applyProperties(KRVStandardStructurePropertiesDialog::ChangeAll),
+                  KRVStandardStructurePropertiesDialog::NameEmpty) << '"' << blank << '"';
+        EXPECT_EQ(kernel::getName(liver())->getValue(), "Liver");
+    }
     dialog.findChild<QLineEdit*>()->setText(QStringLiteral("Liver"));
     EXPECT_EQ(dialog.applyProperties(KRVStandardStructurePropertiesDialog::ChangeAll),
               KRVStandardStructurePropertiesDialog::Unchanged);

@@ -142,6 +142,11 @@ TEST_F(MeshDialogTest, WireframeAppliesAtOnceAndNamesMustBeUnique)
     dialog.findChild<QLineEdit*>()->setText(QStringLiteral("Skin"));
     EXPECT_EQ(dialog.applyProperties(D::ChangeAll), D::MeshNameNotUnique);
     EXPECT_EQ(int(D::MeshNameNotUnique), 5);
+    for (const char* blank : {"", " \t"}) {
+        dialog.findChild<QLineEdit*>()->setText(QString::fromLatin1(blank));
+        EXPECT_EQ(dialog.applyProperties(D::ChangeAll), D::NameEmpty) << '"' << blank << '"';
+        EXPECT_EQ(kernel::getName(bone())->getValue(), "Bone");
+    }
     dialog.findChild<QLineEdit*>()->setText(QStringLiteral("Bone"));
     EXPECT_EQ(dialog.applyProperties(D::ChangeAll), D::NoError);
     item->setCategory(TreeWidgetItem::Mask);

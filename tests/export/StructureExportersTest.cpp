@@ -45,15 +45,16 @@ namespace names = krv::exportnames;
 TEST(ExportFileNames, NamesStayOneComponentInsideTheFolder)
 {
     const std::pair<const char*, const char*> stems[] = {
-        {"Bones", "Bones"}, {"../x", ".._x"}, {"a/b\\c", "a_b_c"}, {"", "_"}, {".", "_"}, {"..", "_"},
-        {"tab\there", "tab_here"}, {"Kn\xC3\xB6" "chel", "Kn\xC3\xB6" "chel"}, {"..x", "..x"},
+        {"Bones", "Bones"}, {"../x", "_._x"}, {"a/b\\c", "a_b_c"}, {"", "_"}, {".", "_"}, {"..", "_"},
+        {"tab\there", "tab_here"}, {"Kn\xC3\xB6" "chel", "Kn\xC3\xB6" "chel"}, {"..x", "_.x"},
+        {".hidden", "_hidden"}, {"../esc/ape", "_._esc_ape"}, {"a.b.", "a.b."},
     };
     for (const auto& s : stems)
         EXPECT_EQ(names::safeStem(QString::fromUtf8(s.first)), QString::fromUtf8(s.second)) << s.first;
 
     QTemporaryDir dir;
     EXPECT_EQ(names::targetInFolder(dir.path(), QStringLiteral("../../etc/passwd"), QStringLiteral(".stl")),
-              dir.path() + QStringLiteral("/.._.._etc_passwd.stl"));
+              dir.path() + QStringLiteral("/_._.._etc_passwd.stl"));
     EXPECT_EQ(names::targetInFolder(dir.path(), QStringLiteral(".."), QString()), dir.path() + QStringLiteral("/_"));
     // Every spelling of one target gives one key, before and after it exists.
     const QString plain = dir.filePath(QStringLiteral("m.vti"));
@@ -238,7 +239,7 @@ TEST_F(MeshExport, WritesOneFilePerMeshThatReadersOpen)
     EXPECT_EQ(window.askedKind, 3);
     EXPECT_EQ(lastFolder, dir.path());
     const QString bad = QStringLiteral("Bad") + QChar(0xFFFD) + QStringLiteral("name");
-    EXPECT_EQ(files(), (QStringList{".._escape.stl", bad + ".stl", "Bones.stl", "Bones_2.stl"}));
+    EXPECT_EQ(files(), (QStringList{bad + ".stl", "Bones.stl", "Bones_2.stl", "_._escape.stl"}));
     vtkNew<vtkSTLReader> stl;
     stl->SetFileName(QFile::encodeName(dir.filePath(QStringLiteral("Bones_2.stl"))).constData());
     stl->Update();

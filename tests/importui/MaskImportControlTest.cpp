@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "dataset/TImageDataset.h"
+#include "datasetops/LabelRegions.h"
 #include "ImportWindow.h"
 #include "importui/MaskImportControl.h"
 #include "kernel/CRSegmentationMask.h"
@@ -26,8 +28,10 @@
 #include "structuretrees/TreeWidgetView.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "support/HeldDataset.h"
+#include "support/ModalAnswer.h"
 #include "trees/TreeWidgetItem.h"
 #include "trees/TreeWidgetModel.h"
+#include "widgets/MemoryQuestion.h"
 
 namespace {
 
@@ -190,6 +194,66 @@ TEST_F(MaskImportControlTest, AMillionLabelsStopAtTheLimitWithAWarning)
     EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 255);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0][2].toString().startsWith("Only 255 of the 1000000 labels")) << errors[0][2].toString().toStdString();
+}
+
+// Label masks are measured against free memory before they are made: too
+// many for it are made only when the user says yes to a question that names
+// the count and the sizes; no refusal is reported as an empty file.
+TEST_F(MaskImportControlTest, LabelMasksBeyondFreeMemoryAreMadeOnlyWhenTheUserAgrees)
+{
+    writeMask(dir.filePath("labels.mhd"), "MET_SHORT", labelVolume(8));
+    struct Case {
+        std::uint64_t freeBytes;
+        int answer;
+        int questions;
+        int masks;
+    };
+    // Each label's box is 4 x 5 x 4 voxels: 8 labels need about 2000 bytes.
+    const Case cases[] = {{10000, QDialogButtonBox::No, 0, 8},
+                          {0, QDialogButtonBox::No, 0, 8},  // unknown: not asked
+                          {100, QDialogButtonBox::No, 1, 0},
+                          {2400, QDialogButtonBox::No, 1, 0},  // fits, but leaves too little
+                          {100, QDialogButtonBox::Yes, 1, 8}};
+    static std::uint64_t freeBytes = 0;
+    krv::setAvailableMemoryQuery([] { return freeBytes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freeBytes << " bytes free, answer " << c.answer);
+        freeBytes = c.freeBytes;
+        QString asked;
+        vorl::test::ModalAnswer answers;
+        if (c.questions)
+            answers.then([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                asked = box->text();
+                box->button(QMessageBox::StandardButton(c.answer))->click();
+            });
+        const int before = structures().size();
+        QSignalSpy errors(control.get(), &krv::StructureImporter::errorOccured);
+        import("labels.mhd");
+        EXPECT_EQ(structures().size() - before, c.masks);
+        EXPECT_EQ(errors.size(), 0);
+        EXPECT_EQ(answers.answered(), c.questions);
+        if (c.questions)
+            EXPECT_TRUE(asked.startsWith("The 8 label masks of 'labels.mhd' need about 0.0 GiB of memory;"))
+                << asked.toStdString();
+    }
+    krv::setAvailableMemoryQuery(nullptr);
+    EXPECT_EQ(resources.getResources(KrvResourceType::Mask).size(), 24) << "a refused file leaves nothing";
+}
+
+// The estimate counts each label's box, not the whole image.
+TEST_F(MaskImportControlTest, LabelMaskBytesCountTheBoxesOfTheLabelsTaken)
+{
+    std::vector<ImageDatasetOps::LabelRegion> labels(3);
+    labels[0].box = vorl::DatasetBoundingBox({0, 0, 0, 0, 0}, {9, 9, 9, 0, 0});
+    labels[1].box = vorl::DatasetBoundingBox({2, 3, 4, 0, 0}, {2, 3, 4, 0, 0});
+    labels[2].box = vorl::DatasetBoundingBox({0, 0, 0, 0, 0}, {99, 99, 99, 0, 0});
+    const double perVoxel = krv::MaskImportControl::labelMaskBytes(labels, 1) / 1000.0;
+    EXPECT_GE(perVoxel, 3.0);  // the mask's bit and its images in the three slice views
+    EXPECT_DOUBLE_EQ(krv::MaskImportControl::labelMaskBytes(labels, 2), 1001 * perVoxel);
+    EXPECT_DOUBLE_EQ(krv::MaskImportControl::labelMaskBytes(labels, 3), 1001001 * perVoxel);
+    EXPECT_DOUBLE_EQ(krv::MaskImportControl::labelMaskBytes(labels, 7), 1001001 * perVoxel);
 }
 
 // With a task manager the masks are loaded as a task that can be cancelled,

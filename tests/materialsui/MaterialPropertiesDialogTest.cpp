@@ -98,6 +98,13 @@ TEST_F(PropertiesDialog, NamesAndResults)
     EXPECT_EQ(dialog.apply(KRVStandardStructurePropertiesDialog::ChangeAll),
               KRVStandardStructurePropertiesDialog::MaterialNameNotUnique);
     EXPECT_EQ(material->name(), "Bone");
+    for (const char* blank : {"", "   "}) {
+        dialog.nameEdit()->setText(QString::fromLatin1(blank));
+        EXPECT_EQ(dialog.apply(KRVStandardStructurePropertiesDialog::ChangeAll),
+                  KRVStandardStructurePropertiesDialog::NameEmpty) << '"' << blank << '"';
+        EXPECT_EQ(material->name(), "Bone");
+    }
+    dialog.nameEdit()->setText("Vessel");
     dialog.okButton()->click();
     EXPECT_TRUE(dialog.isMessageShown() || !dialog.lastMessage().isEmpty());
     EXPECT_EQ(material->name(), "Bone");

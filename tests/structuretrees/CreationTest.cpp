@@ -266,6 +266,11 @@ TEST_F(CreationTest, DialogTitlesRowsAndTheNameCheck)
     CreateStructureOrGroupDialog repeated(module.caseRecord(), mask);
     EXPECT_EQ(answer(&repeated, QString(), QDialogButtonBox::Ok), QDialog::Rejected);
     EXPECT_TRUE(repeated.isWarningShown()) << "stays open with the tool tip";
+    EXPECT_EQ(repeated.refusal(), "Accepting not possible. The name is not unique.");
+    for (const char* blank : {"", "   "}) {
+        EXPECT_EQ(answer(&repeated, blank, QDialogButtonBox::Ok), QDialog::Rejected) << '"' << blank << '"';
+        EXPECT_EQ(repeated.refusal(), "Accepting not possible. The name must not be empty.");
+    }
     EXPECT_EQ(answer(&repeated, "Spleen", QDialogButtonBox::SaveAll), QDialog::Accepted);
     EXPECT_EQ(repeated.clickedButton(), QDialogButtonBox::SaveAll);
 

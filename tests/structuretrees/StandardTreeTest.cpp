@@ -305,7 +305,8 @@ TEST(StructurePropertiesDialog, OkCancelEscapeAndMessages)
         const char* text;
     } messages[] = {{0, ""}, {10, ""}, {1, "Error while applying properties."}, {-3, "Error while applying properties."},
                     {7, "Accepting not possible. The name is not unique."}, {8, "A texture image needs to be loaded."},
-                    {9, "A normal map image needs to be loaded."}, {11, "Error while applying properties."}};
+                    {9, "A normal map image needs to be loaded."}, {11, "Accepting not possible. The name must not be empty."},
+                    {12, "Error while applying properties."}};
     for (const Message& m : messages)
         EXPECT_EQ(KRVStandardStructurePropertiesDialog::messageFor(m.error), m.text) << m.error;
 }

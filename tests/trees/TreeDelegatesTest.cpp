@@ -169,6 +169,36 @@ TEST(TreeDelegates, NamesMustBeUniqueInTheRecord)
     EXPECT_TRUE(closed);
 }
 
+// A blank name is refused for being blank, a taken one for being taken:
+// the warning says which.
+TEST(TreeDelegates, TheWarningNamesWhyANameIsRefused)
+{
+    application();
+    kernel::MedicalCaseRecord record;
+    addStructure(record, maskTop(record), "Liver");
+    addStructure(record, maskTop(record), "Spleen");
+    Columns columns;
+    TreeWidgetModel model(&columns.set, TreeWidgetItem::Mask);
+    model.setCaseRecord(&record);
+    TreeWidgetNameDelegate delegate;
+    delegate.setElementKind(5);
+    delegate.setCaseRecord(&record);
+    QLineEdit editor;
+    delegate.setEditorData(&editor, model.index(0, 1));
+    ASSERT_EQ(model.index(0, 1).data().toString(), "Liver");
+    const struct {
+        const char* name;
+        const char* warning;
+    } cases[] = {{"", "Accepting not possible. The name must not be empty."},
+                 {"  \t", "Accepting not possible. The name must not be empty."},
+                 {"Spleen", "Accepting not possible. The name is not unique."}};
+    for (const auto& c : cases) {
+        editor.setText(c.name);
+        EXPECT_FALSE(delegate.isNameAcceptable(&editor, false)) << '"' << c.name << '"';
+        EXPECT_EQ(delegate.warningText(), c.warning) << '"' << c.name << '"';
+    }
+}
+
 // A mask tree with every delegate, drawn to build/…/trees_delegates.png for
 // a look: a red swatch, a crossed one for a mixed group, the transparency
 // strip with its ringed level, and the visibility pictures.

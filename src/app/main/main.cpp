@@ -6,6 +6,7 @@
 #include "app/program/CommandLineParser.h"
 #include "app/program/CrashHandler.h"
 #include "app/program/CrashLogNotice.h"
+#include "app/program/TerminationRequest.h"
 #include "app/DebugLogAppender.h"
 #include "app/services/DebugLogFile.h"
 #include "app/HardwareCheck.h"
@@ -487,6 +488,15 @@ int main(int argc, char* argv[])
         setDebugLogEnciphered(true);
         setDebugLogEnabled(true, logPath);
     }
+
+    // SIGTERM: what Quit keeps of the session is written at once (the sender
+    // may kill the program soon), then the window closes as Quit closes it,
+    // asking about an unsaved project instead of dropping it.
+    krv::installTerminationRequest(&mainWindow, [&mainWindow] {
+        mainWindow.saveSettings();
+        mainWindow.saveRecentlyOpened();
+        mainWindow.close();
+    });
 
     // The window is closed already only when the test hook closed it while a box
     // held the start; a new loop would not see the quit that followed.

@@ -3305,6 +3305,10 @@ statistik</translation>
         <translation>Übernehmen nicht möglich. Der Name ist bereits vergeben.</translation>
     </message>
     <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
+    </message>
+    <message>
         <source>A texture image needs to be loaded.</source>
         <translation>Es muss ein Texturbild geladen werden.</translation>
     </message>
@@ -4525,6 +4529,10 @@ statistik</translation>
     <message>
         <source>Accepting not possible. The name is not unique.</source>
         <translation>Übernehmen nicht möglich. Der Name ist bereits vergeben.</translation>
+    </message>
+    <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
     </message>
 </context>
 <context>
@@ -6591,6 +6599,10 @@ statistik</translation>
     <message>
         <source>Accepting not possible. The name is not unique.</source>
         <translation>Der Name kann nicht übernommen werden: Er ist nicht eindeutig.</translation>
+    </message>
+    <message>
+        <source>Accepting not possible. The name must not be empty.</source>
+        <translation>Übernehmen nicht möglich. Der Name darf nicht leer sein.</translation>
     </message>
 </context>
 <context>
@@ -9121,6 +9133,17 @@ statistik</translation>
     <message>
         <source>The setting "import/max_multi_segmentation" allows %1 labels.</source>
         <translation>Die Einstellung „import/max_multi_segmentation“ erlaubt %1 Labels.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The %n label masks of '%1' need about %2 GiB of memory; %3 GiB are free. Importing them may leave too little memory for the program and the computer. Import them anyway?</source>
+        <translation>
+            <numerusform>Die %n Label-Maske aus „%1“ braucht etwa %2 GiB Speicher; frei sind %3 GiB. Nach dem Import bliebe dem Programm und dem Computer womöglich zu wenig Speicher. Trotzdem importieren?</numerusform>
+            <numerusform>Die %n Label-Masken aus „%1“ brauchen etwa %2 GiB Speicher; frei sind %3 GiB. Nach dem Import bliebe dem Programm und dem Computer womöglich zu wenig Speicher. Trotzdem importieren?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The setting &quot;Maximum Number of Multi-Segmentations&quot; limits how many labels become masks.</source>
+        <translation>Die Einstellung „Maximale Anzahl an Mehrfachsegmentierungen“ begrenzt, wie viele Labels zu Masken werden.</translation>
     </message>
     <message>
         <source>Segmentation is not compatible with current dataset.</source>
