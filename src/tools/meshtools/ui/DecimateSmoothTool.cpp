@@ -184,6 +184,7 @@ void DecimateSmoothToolView::addDataActor(vtkPolyData* m_tempdata)
     releaseActor();
     mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
     mapper->SetInputData(m_tempdata);
+    drawInFrontOfItsMesh(mapper);
     actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
     const krv::MeshWorldMatrix& placement = tool->previewPlacement();
