@@ -207,6 +207,9 @@ void ManualCropToolParameterWidget::retranslateButtons()
     cutOutButton->setText(tr("Cut Out"));
     undoButton->setText(tr("Undo"));
     redoButton->setText(tr("Redo"));
+    // A button's new text replaces its shortcut by the text's mnemonic.
+    undoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    redoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
 }
 
 void ManualCropToolParameterWidget::enableGUI(bool enable)

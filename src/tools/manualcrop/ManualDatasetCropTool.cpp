@@ -231,6 +231,9 @@ void ManualDatasetCropToolParameterWidget::retranslateButtons()
     backgroundLabel->setText(tr("Background Value:"));
     undoButton->setText(tr("Undo"));
     redoButton->setText(tr("Redo"));
+    // A button's new text replaces its shortcut by the text's mnemonic.
+    undoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    redoButton->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     undoButton->setToolTip(undoButton->shortcut().toString(QKeySequence::NativeText));
     redoButton->setToolTip(redoButton->shortcut().toString(QKeySequence::NativeText));
     cropButton->setText(tr("Crop"));

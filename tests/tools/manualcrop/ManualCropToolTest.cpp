@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QToolButton>
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "tools/manualcrop/ManualCropTool.h"
 #include "tools/manualcrop/ManualCropToolImplementation.h"
 #include "tools/manualcrop/ManualCropToolView.h"
+#include "tools/manualcrop/ManualDatasetCropTool.h"
 #include "volumerender/ui/Material.h"
 
 namespace tool_test {
@@ -172,3 +174,24 @@ TEST(ManualCropTool, PreviewOverlayIsUpdatedInPlaceOrReplaced)
 }
 
 }  // namespace tool_test
+
+// Both crop panels keep Ctrl+Z and Ctrl+Y on Undo and Redo, as their tool
+// tips say, also after their texts are set again.
+TEST(ManualCropPanels, UndoAndRedoKeepTheirShortcutsThroughTheirTexts)
+{
+    krv::ManualCropTool maskCrop;
+    krv::ManualDatasetCropTool datasetCrop;
+    for (Tool* tool : {static_cast<Tool*>(&maskCrop), static_cast<Tool*>(&datasetCrop)}) {
+        std::unique_ptr<ToolWidget> panel(tool->createWidget(nullptr));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& [name, keys] : {std::pair<const char*, const char*>{"undoButton", "Ctrl+Z"},
+                                             std::pair<const char*, const char*>{"redoButton", "Ctrl+Y"}}) {
+                QToolButton* b = tool_test::button(panel.get(), name);
+                ASSERT_TRUE(b) << name;
+                EXPECT_EQ(b->shortcut(), QKeySequence(keys)) << name << " pass " << pass;
+                EXPECT_EQ(b->toolTip(), QKeySequence(keys).toString(QKeySequence::NativeText)) << name;
+            }
+            panel->retranslateButtons();
+        }
+    }
+}

@@ -2426,4 +2426,11 @@ Scale</translation>
         <translation>Separation area</translation>
     </message>
 </context>
+<context>
+    <name>MeshAdjustSizeToolWidget</name>
+    <message>
+        <source>Count of cells:</source>
+        <translation>Number of Triangles:</translation>
+    </message>
+</context>
 </TS>

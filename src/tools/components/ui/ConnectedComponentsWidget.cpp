@@ -45,8 +45,6 @@ ConnectedComponentsWidget::ConnectedComponentsWidget(ConnectedComponentsAnalysis
 {
     setupButtonPanel(tool);
     buildControls();
-    buttonUndo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
-    buttonRedo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     retranslateButtons();
 }
 
@@ -200,6 +198,9 @@ void ConnectedComponentsWidget::retranslateButtons()
     buttonKeepSelection->setText(tr("Keep Selection"));
     buttonUndo->setText(tr("Undo"));
     buttonRedo->setText(tr("Redo"));
+    // A button's new text replaces its shortcut by the text's mnemonic.
+    buttonUndo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
+    buttonRedo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     buttonUndo->setToolTip(buttonUndo->shortcut().toString(QKeySequence::NativeText));
     buttonRedo->setToolTip(buttonRedo->shortcut().toString(QKeySequence::NativeText));
     widgetHistogram->retranslate();

@@ -3,11 +3,14 @@
 #include <QColor>
 
 #include <vtkActor.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 
 #include "app/services/ColorManager.h"
+#include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -56,9 +59,11 @@ vtkPolyData* DecimateSmoothTool::inputPolyData() const
 void DecimateSmoothTool::setInputStructure(kernel::CRSegmentedStructure* structure)
 {
     Tool::setInputStructure(structure);
-    kernel::ITStringAttribute* type = structure ? kernel::getOriginalDataType(structure) : nullptr;
-    if (type && type->getValue() == "Mesh")
+    // Null for anything but a mesh structure; its world matrix is then the identity.
+    kernel::InformationTreeNode* entry = firstMeshEntry(structure);
+    if (entry)
         inputMesh = firstMeshResource(structure, resourceManager);
+    placement = krv::CaseEntries::worldMatrix(entry);
     vtkPolyData* input = inputPolyData();
     if (!input)
         return;
@@ -152,7 +157,7 @@ QList<ToolResult> DecimateSmoothTool::results()
     return {ToolResult(MeshResult{preview, nullptr})};
 }
 
-DecimateSmoothToolView::DecimateSmoothToolView(DecimateSmoothTool* tool) : ToolView(tool)
+DecimateSmoothToolView::DecimateSmoothToolView(DecimateSmoothTool* tool) : ToolView(tool), tool(tool)
 {
     connect(tool, &DecimateSmoothTool::updateDataView, this, &DecimateSmoothToolView::addDataActor);
     connect(tool, &Tool::annotationColorChanged, this, &DecimateSmoothToolView::updateMeshColor);
@@ -179,8 +184,15 @@ void DecimateSmoothToolView::addDataActor(vtkPolyData* m_tempdata)
     releaseActor();
     mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
     mapper->SetInputData(m_tempdata);
+    drawInFrontOfItsMesh(mapper);
     actor = vtkSmartPointer<vtkActor>::New();
     actor->SetMapper(mapper);
+    const krv::MeshWorldMatrix& placement = tool->previewPlacement();
+    if (!krv::isIdentity(placement) && krv::placesMesh(placement)) {
+        vtkNew<vtkMatrix4x4> matrix;
+        matrix->DeepCopy(placement.data());
+        actor->SetUserMatrix(matrix);
+    }
     updateMeshColor();
     addActor(actor, 0);
     updateView();

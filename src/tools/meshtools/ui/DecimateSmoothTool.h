@@ -5,6 +5,7 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
 
+#include "resources/MeshPlacement.h"
 #include "tasks/BackgroundRun.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolView.h"
@@ -33,6 +34,9 @@ public:
     bool showsToolDisplayIn(int) override { return false; }
 
     vtkPolyData* previewMesh() const;
+    // Where the input structure's world matrix puts its mesh: the preview
+    // stands there too, since Apply keeps that matrix.
+    const krv::MeshWorldMatrix& previewPlacement() const { return placement; }
     DecimateSmooth* computation() const { return worker; }
     QTimer* settleTimer() { return &timer; }
     bool isComputing() const { return watcher.isRunning(); }
@@ -69,6 +73,7 @@ private:
     // A start asked for while a run was still ending.
     bool restartPending = false;
     KRV_ResourceMesh* inputMesh = nullptr;
+    krv::MeshWorldMatrix placement{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     vtkSmartPointer<vtkPolyData> preview;
     QTimer timer;
     BackgroundRun watcher;
@@ -91,6 +96,7 @@ public slots:
 private:
     void releaseActor();
 
+    DecimateSmoothTool* tool;
     vtkSmartPointer<vtkPolyDataMapper> mapper;
     vtkSmartPointer<vtkActor> actor;
 };

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkPolyData.h>
 
+#include "caselayer/CaseEntries.h"
 #include "dataset/ImageDataset.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
@@ -57,12 +60,18 @@ void MeshDeformTool::setInputStructure(kernel::CRSegmentedStructure* structure)
 {
     Tool::setInputStructure(structure);
     kernel::ITStringAttribute* type = structure ? kernel::getOriginalDataType(structure) : nullptr;
-    if (type && type->getValue() == "Mesh")
+    if (type && type->getValue() == "Mesh") {
         meshResource = firstMeshResource(structure, resourceManager);
+        const krv::MeshWorldMatrix matrix = krv::CaseEntries::worldMatrix(firstMeshEntry(structure));
+        placement = krv::placesMesh(matrix) ? matrix : krv::CaseEntries::worldMatrix(nullptr);
+    }
     if (meshResource && meshResource->polyData()) {
         // The working copy keeps every cell of the input, also those the
         // half-edge mesh refuses, so Apply never writes back a reduced mesh.
-        deform->load(meshResource->polyData());
+        if (krv::isIdentity(placement))
+            deform->load(meshResource->polyData());
+        else
+            deform->load(krv::placedInWorld(meshResource->polyData(), placement));
         loaded = true;
         if (inputDataset) {
             const std::size_t* dims = inputDataset->dimensions();
@@ -99,7 +108,14 @@ QList<ToolResult> MeshDeformTool::results()
 {
     if (!hasMesh())
         return {};
-    return {ToolResult(MeshResult{deform->polyData(), nullptr})};
+    if (krv::isIdentity(placement))
+        return {ToolResult(MeshResult{deform->polyData(), nullptr})};
+    vtkNew<vtkMatrix4x4> inverse;
+    inverse->DeepCopy(placement.data());
+    inverse->Invert();
+    krv::MeshWorldMatrix back;
+    std::copy(*inverse->Element, *inverse->Element + 16, back.begin());
+    return {ToolResult(MeshResult{krv::placedInWorld(deform->polyData(), back), nullptr})};
 }
 
 ToolWidget* MeshDeformTool::createWidget(QWidget* parent)

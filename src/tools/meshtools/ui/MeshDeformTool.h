@@ -6,6 +6,7 @@
 #include <vtkSmartPointer.h>
 
 #include "core/WorldCoordinates.h"
+#include "resources/MeshPlacement.h"
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 
@@ -73,6 +74,10 @@ private:
     bool hasMesh() const;
 
     KRV_ResourceMesh* meshResource = nullptr;
+    // The structure's world matrix. The working copy stands where it puts
+    // the mesh, so that picks and drags in the views meet it; Apply hands the
+    // mesh back in its own coordinates, as the matrix stays with it.
+    krv::MeshWorldMatrix placement{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::unique_ptr<krv::MeshDeformation> deform;
     bool loaded = false;
     bool rigidFallbackReported = false;

@@ -21,6 +21,7 @@
 #include "tools/framework/SceneEvents.h"
 #include "tools/manual/ui/CurveSegmentationToolCurve.h"
 #include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshToolInput.h"
 
 MeshDeformToolView::MeshDeformToolView(MeshDeformTool* tool)
     : ToolView(tool), deformTool(tool), line(vtkSmartPointer<vtkActor>::New()),
@@ -94,6 +95,7 @@ void MeshDeformToolView::addDataActor(vtkPolyData* m_tempdata)
         releaseMesh();
         mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
         mapper->SetInputData(m_tempdata);
+        drawInFrontOfItsMesh(mapper);
         actor = vtkSmartPointer<vtkActor>::New();
         actor->SetMapper(mapper);
         updateMeshColor();

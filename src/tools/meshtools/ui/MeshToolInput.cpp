@@ -1,5 +1,7 @@
 #include "tools/meshtools/ui/MeshToolInput.h"
 
+#include <vtkMapper.h>
+
 #include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
@@ -24,4 +26,10 @@ kernel::InformationTreeNode* firstMeshEntry(kernel::CRSegmentedStructure* struct
 KRV_ResourceMesh* firstMeshResource(kernel::CRSegmentedStructure* structure, KRV_ResourceManager* manager)
 {
     return firstMeshEntry(structure) ? krv::CaseEntries::meshOf(manager, structure).get() : nullptr;
+}
+
+void drawInFrontOfItsMesh(vtkMapper* mapper)
+{
+    if (mapper)
+        mapper->SetRelativeCoincidentTopologyPolygonOffsetParameters(-1.0, -1.0);
 }

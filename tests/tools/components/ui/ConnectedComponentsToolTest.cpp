@@ -447,6 +447,30 @@ TEST_F(ToolFixture, PanelFollowsTheToolsHistogramModeAndHistory)
     EXPECT_TRUE(panel->redoButton()->isEnabled());
 }
 
+// Ctrl+Z and Ctrl+Y, which the buttons' tool tips name, step the history
+// from the keyboard while the panel shows in its window.
+TEST_F(ToolFixture, CtrlZAndCtrlYUndoAndRedoFromTheKeyboard)
+{
+    load(scene);
+    QWidget window;
+    auto* panel = static_cast<ConnectedComponentsWidget*>(tool->createWidget(&window));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    tool->computeHistogramAndPreview();
+    panel->defaultButton()->click();
+    tool->waitForJob();
+    ASSERT_TRUE(panel->undoButton()->isEnabled());
+    EXPECT_EQ(panel->undoButton()->toolTip(), QKeySequence("Ctrl+Z").toString(QKeySequence::NativeText));
+    // A shortcut clicks its button animated, a moment later.
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([panel] { return panel->redoButton()->isEnabled(); }, 2000)) << "Ctrl+Z did not undo";
+    EXPECT_FALSE(panel->undoButton()->isEnabled());
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([panel] { return panel->undoButton()->isEnabled(); }, 2000)) << "Ctrl+Y did not redo";
+    EXPECT_FALSE(panel->redoButton()->isEnabled());
+}
+
 TEST(ConnectedComponentsRegistration, ReplacesThePlaceholderOfToolThirtyFour)
 {
     app();

@@ -117,6 +117,63 @@ TEST(MeshDeformTool, LoadsACopyAndChangesTheProjectOnlyThroughItsResult)
     EXPECT_FALSE(data.transformation);
 }
 
+// A mesh placed by its world matrix is picked and dragged where the views
+// show it; Apply gives it back in its own coordinates, since the matrix
+// stays with the structure.
+TEST(MeshDeformTool, WorksWhereTheWorldMatrixPutsTheMeshAndHandsItBackInItsOwnCoordinates)
+{
+    DeformFixture f;
+    // Twice as wide along x and moved by (100, -40, 7).
+    kernel::getWorldMatrix(f.structure.getMesh(0))->setValue({{2, 0, 0, 100, 0, 1, 0, -40, 0, 0, 1, 7, 0, 0, 0, 1}});
+    f.open();
+    vtkPolyData* input = f.resource->polyData();
+    vtkPolyData* work = f.tool.workingPolyData();
+    ASSERT_NE(work, nullptr);
+    double bounds[6], own[6];
+    work->GetBounds(bounds);
+    input->GetBounds(own);
+    const double placed[6] = {2 * own[0] + 100, 2 * own[1] + 100, own[2] - 40, own[3] - 40, own[4] + 7, own[5] + 7};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(bounds[k], placed[k], 1e-4) << "bound " << k;
+
+    // The vertex farthest along +x is picked where the matrix shows it.
+    vtkIdType east = 0;
+    for (vtkIdType i = 1; i < input->GetNumberOfPoints(); ++i)
+        if (input->GetPoint(i)[0] > input->GetPoint(east)[0])
+            east = i;
+    double p[3];
+    input->GetPoint(east, p);
+    const double shown[3] = {2 * p[0] + 100, p[1] - 40, p[2] + 7};
+    vtkIdType pole = -1;
+    ASSERT_TRUE(f.tool.findClosestVertex(shown, pole));
+    // Another vertex of the same x may be as close; take the one picked.
+    input->GetPoint(pole, p);
+    EXPECT_DOUBLE_EQ(p[0], input->GetPoint(east)[0]);
+    f.tool.setSmoothingDegree(0);
+    ASSERT_FALSE(f.tool.beginDeformation(pole).empty());
+    const double target[3] = {shown[0] + 10, shown[1], shown[2]};
+    f.tool.moveHandle(target);
+    f.tool.finishDeformation();
+
+    const QList<ToolResult> results = f.tool.results();
+    ASSERT_EQ(results.size(), 1);
+    ASSERT_NE(results[0].as<MeshResult>(), nullptr);
+    vtkPolyData* back = results[0].as<MeshResult>()->mesh;
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetNumberOfPoints(), input->GetNumberOfPoints());
+    // 10 mm along x in the world are 5 mm of the mesh's own coordinates.
+    EXPECT_NEAR(back->GetPoint(pole)[0], p[0] + 5, 1e-3);
+    EXPECT_NEAR(back->GetPoint(pole)[1], p[1], 1e-3);
+    EXPECT_NEAR(back->GetPoint(pole)[2], p[2], 1e-3);
+    // A point far from the handle is where it was.
+    vtkIdType far = -1;
+    const double opposite[3] = {2 * own[0] + 100, -40, 7};
+    ASSERT_TRUE(f.tool.findClosestVertex(opposite, far));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(back->GetPoint(far)[k], input->GetPoint(far)[k], 1e-4);
+    EXPECT_FALSE(results[0].as<MeshResult>()->transformation);
+}
+
 TEST(MeshDeformTool, KeepsFacesTheHalfEdgeMeshRefusesAndIgnoresOtherStructures)
 {
     // A fan of three triangles on one edge (non-manifold) and a strip.

@@ -6,11 +6,17 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTranslator>
+#include <memory>
 #include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 
 #include "MeshToolsTestApp.h"
+#include "tools/meshtools/ui/MeshAdjustSizeTool.h"
+#include "tools/meshtools/ui/MeshSmoothTool.h"
 #include "tools/meshtools/ui/MeshDeformTool.h"
 #include "tools/meshtools/ui/MeshDeformToolWidget.h"
 #include "tools/meshtools/ui/MeshTransformTool.h"
@@ -58,4 +64,31 @@ TEST(MeshToolPanels, TransformAndDeformPanelsShowTheirValues)
         EXPECT_LT(transformPanel.cell(0, 3)->fontMetrics().horizontalAdvance(value),
                   transformPanel.cell(0, 3)->width() - 4)
             << value;
+}
+
+// What the English catalogue makes of the whole-mesh panels' texts.
+TEST(MeshToolPanels, TheEnglishCatalogueShowsTheWholeMeshPanelsTexts)
+{
+    meshToolsApp();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/lang/KRV-Quorvane_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    std::unique_ptr<Tool> size(MeshAdjustSizeTool::create());
+    std::unique_ptr<Tool> smooth(MeshSmoothTool::create());
+    const struct {
+        Tool* tool;
+        QStringList shown;
+    } panels[] = {{size.get(), {"Adjust Size", "Number of Triangles:", "1%", "300%", "Apply", "Cancel"}},
+                  {smooth.get(), {"Smooth", "Level 1", "Level 100", "Apply", "Cancel"}}};
+    for (const auto& panel : panels) {
+        std::unique_ptr<ToolWidget> widget(panel.tool->createWidget(nullptr));
+        QStringList texts;
+        for (auto* l : widget->findChildren<QLabel*>())
+            texts << l->text();
+        for (auto* b : widget->findChildren<QPushButton*>())
+            texts << b->text();
+        for (const QString& t : panel.shown)
+            EXPECT_TRUE(texts.contains(t)) << panel.tool->metaObject()->className() << ": " << t.toStdString();
+    }
+    QCoreApplication::removeTranslator(&english);
 }

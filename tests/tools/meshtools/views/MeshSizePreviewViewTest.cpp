@@ -6,8 +6,13 @@
 
 #include <QSignalSpy>
 #include <QSlider>
+#include <vtkActor.h>
 #include <vtkCamera.h>
+#include <vtkMapper.h>
 #include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
 #include <vtkSphereSource.h>
 
 #include "MeshViewHosts.h"
@@ -70,4 +75,111 @@ TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
                 ++matching;
         }
     EXPECT_GT(matching, 5000) << "no preview mesh in the annotation colour";
+}
+
+// A moved mesh keeps its world matrix through Apply, so the preview must
+// stand where the mesh stands, not at the mesh's own coordinates.
+TEST(MeshSizePreviewView3D, ThePreviewStandsWhereTheWorldMatrixPutsTheMesh)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    meshviewtest::View3DHost host;
+    meshviewtest::HostViewport port(2, host.view);
+    KRV_ResourceManager manager{nullptr, nullptr};
+    vtkNew<vtkSphereSource> source;
+    source->SetRadius(10);
+    source->Update();
+    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
+    manager.addResource(resource);
+    kernel::CRSegmentedStructure structure("s");
+    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
+    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
+    // Twice as wide along x and moved by (100, -40, 7).
+    kernel::getWorldMatrix(structure.getMesh(0))->setValue({{2, 0, 0, 100, 0, 1, 0, -40, 0, 0, 1, 7, 0, 0, 0, 1}});
+
+    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
+    tool->setResourceManager(&manager);
+    std::unique_ptr<DecimateSmoothToolWidget> widget(
+        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
+    std::unique_ptr<ToolView> view(tool->createView(2));
+    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
+    view->attachToView(&port);
+    tool->setInputStructure(&structure);
+
+    auto* preview = static_cast<DecimateSmoothToolView*>(view.get());
+    ASSERT_NE(preview->previewActor(), nullptr);
+    double own[6];
+    resource->polyData()->GetBounds(own);
+    const double want[6] = {2 * own[0] + 100, 2 * own[1] + 100, own[2] - 40, own[3] - 40, own[4] + 7, own[5] + 7};
+    double* got = preview->previewActor()->GetBounds();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(got[k], want[k], 0.01) << "bound " << k;
+
+    // A computed preview replaces the actor: it stands there as well.
+    widget->sliderControl()->setValue(50);
+    QSignalSpy done(tool.get(), &Tool::finishedLoading);
+    tool->startWorker();
+    ASSERT_TRUE(done.wait(60000));
+    got = preview->previewActor()->GetBounds();
+    EXPECT_NEAR(0.5 * (got[0] + got[1]), 100, 1.0);
+    EXPECT_NEAR(0.5 * (got[2] + got[3]), -40, 1.0);
+    EXPECT_GT(got[1] - got[0], 1.5 * (own[1] - own[0])) << "not twice as wide";
+}
+
+// The structure's own mesh stays shown beneath the preview; where they
+// coincide the preview is the one seen, also when the view draws the mesh
+// after it (as after an Overwrite put a new mesh actor into the view).
+TEST(MeshSizePreviewView3D, ThePreviewShowsOverTheCoincidentMeshDrawnAfterIt)
+{
+    VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
+    // As the program's 3D views have it.
+    vtkMapper::SetResolveCoincidentTopologyToPolygonOffset();
+    meshviewtest::View3DHost host;
+    meshviewtest::HostViewport port(2, host.view);
+    KRV_ResourceManager manager{nullptr, nullptr};
+    vtkNew<vtkSphereSource> source;
+    source->SetRadius(10);
+    source->SetThetaResolution(60);
+    source->SetPhiResolution(60);
+    source->Update();
+    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
+    manager.addResource(resource);
+    kernel::CRSegmentedStructure structure("s");
+    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
+    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
+
+    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
+    tool->setResourceManager(&manager);
+    std::unique_ptr<DecimateSmoothToolWidget> widget(
+        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
+    std::unique_ptr<ToolView> view(tool->createView(2));
+    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
+    view->attachToView(&port);
+    tool->setInputStructure(&structure);
+
+    vtkNew<vtkPolyDataMapper> ownMapper;
+    ownMapper->SetInputData(resource->polyData());
+    vtkNew<vtkActor> own;
+    own->SetMapper(ownMapper);
+    own->GetProperty()->SetColor(1, 1, 1);
+    vtkRenderer* r = host.view->renderer();
+    r->AddActor(own);
+    r->GetActiveCamera()->SetPosition(0, 0, 100);
+    r->GetActiveCamera()->SetFocalPoint(0, 0, 0);
+    r->GetActiveCamera()->SetViewUp(0, 1, 0);
+    r->ResetCamera(resource->polyData()->GetBounds());
+    const vorl::test::RenderedFrame frame =
+        vorl::test::renderAndCapture(host.window, viewstest::screenshotPath("mesh_size_preview_over_mesh.png"));
+    const QColor want = ColorManager::getAnnotationColor();
+    int matching = 0, lit = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const QColor got(frame.r(x, y), frame.g(x, y), frame.b(x, y));
+            if (got.value() <= 60)
+                continue;
+            ++lit;
+            if (got.saturation() > 80 && std::abs(got.hsvHue() - want.hsvHue()) <= 12)
+                ++matching;
+        }
+    ASSERT_GT(lit, 5000) << "nothing drawn";
+    EXPECT_GT(matching, lit * 9 / 10) << "the mesh beneath covers the preview";
 }
