@@ -4,6 +4,7 @@
 // lists and the queue. See RegionGrowingParallel.h.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,8 +35,10 @@ constexpr double lastWaveMargin = 65000.0;
 // Steps of very different lengths make many thin buckets; past this ratio
 // the pops go one by one.
 constexpr double stepRatioLimit = 1000.0;
-// Voxels per piece of a bucket's pop order.
-constexpr std::size_t piecePops = 2048;
+// Voxels per piece of a bucket's pop order: a bucket of 128^3 (some 17000
+// voxels) comes in 33 pieces, more than the threads; with 2048 (8 pieces)
+// its growth took a sixth longer on 11 threads.
+constexpr std::size_t piecePops = 512;
 constexpr std::size_t maxPieces = 64;
 // Listed voxels of a bucket per thread up to which the pops classify their
 // neighbours with the vector step: its fewer instructions pay only while a
@@ -44,8 +47,15 @@ constexpr std::size_t maxPieces = 64;
 constexpr std::size_t vectorShare = 12288;
 // Edge of a block: its part of a bucket's front stays within the cache.
 // One edge for every size and thread count: 48, 96 and 128 grew no faster
-// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads).
+// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads), and 32 no
+// faster on 128^3 (11 threads), its outer layers costing a quarter more
+// processor time.
 constexpr std::uint64_t defaultBlockEdge = 64;
+// A bucket runs some three loops over the threads, one after the other
+// within microseconds: the helpers wait awake that long for the next one
+// rather than sleep: waking them for each (on a loaded machine, each
+// waiting for a core) took a quarter of a growth of 128^3 on 11 threads.
+constexpr std::chrono::microseconds helpersAwake{50};
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
 constexpr std::uintptr_t pageBytes = 4096;
@@ -218,7 +228,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (growthThreads.mode == IRGAH::GrowthThreads::Auto)
             g->threads = unsigned(std::min<std::uint64_t>(g->threads, std::max<std::uint64_t>(total, 1)));
         if (g->threads > 1)
-            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
+            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1, helpersAwake);
         g->blocks.resize(std::size_t(total));
         for (std::uint64_t bz = 0; bz < g->blockCount[2]; ++bz)
             for (std::uint64_t by = 0; by < g->blockCount[1]; ++by)
