@@ -41,9 +41,10 @@ constexpr double stepRatioLimit = 1000.0;
 constexpr std::size_t piecePops = 512;
 constexpr std::size_t maxPieces = 64;
 // Listed voxels of a bucket per thread up to which the pops classify their
-// neighbours with the vector step: its fewer instructions pay only while a
-// thread's share of the front (about 90 bytes a listed voxel) stays in a
-// 1 MB L2; past it the portable step measures faster.
+// neighbours with the vector step, where it is asked for: its fewer
+// instructions pay only while a thread's share of the front (about 90 bytes
+// a listed voxel) stays in a 1 MB L2; past it the portable step measures
+// faster.
 constexpr std::size_t vectorShare = 12288;
 // Edge of a block: its part of a bucket's front stays within the cache.
 // One edge for every size and thread count: 48, 96 and 128 grew no faster
@@ -467,7 +468,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             return decline();
         const bool wide = always || listed >= wideBucket;
         const std::size_t popThreads = wide && g.workers ? std::size_t(g.workers->helpers()) + 1 : 1;
-        g.plainPops = g.plainKernel || listed > vectorShare * popThreads;
+        g.plainPops = g.plainKernel || !growthThreads.vectorPops || listed > vectorShare * popThreads;
         const std::size_t activeCount = g.active.size();
 
         // Blocks are dealt to the threads largest first, so that a large one
