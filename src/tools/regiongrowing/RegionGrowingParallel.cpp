@@ -56,7 +56,9 @@ constexpr std::uint64_t defaultBlockEdge = 64;
 // within microseconds: the helpers wait awake that long for the next one
 // rather than sleep: waking them for each (on a loaded machine, each
 // waiting for a core) took a quarter of a growth of 128^3 on 11 threads.
-constexpr std::chrono::microseconds helpersAwake{50};
+// 200 microseconds grew 128^3 (8 threads) and 256^3 (15) some 7% faster
+// than 50: the calling thread's work between two loops can take longer.
+constexpr std::chrono::microseconds helpersAwake{200};
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
 constexpr std::uintptr_t pageBytes = 4096;
