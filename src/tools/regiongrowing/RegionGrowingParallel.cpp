@@ -149,18 +149,28 @@ bool IRGA::frontToBuckets()
 {
     ParallelGrowth& g = *parallel;
     rising.drainTo(heap);
-    std::vector<std::uint32_t>& live = g.live;
+    // The live entries with their costs, so that each queued cell is read
+    // once: the front of a way back holds some 10^5 voxels spread over the
+    // volume, each a cache miss.
+    std::vector<HeapEntry>& live = g.live;
     live.clear();
     live.reserve(heap.size());
     for (const HeapEntry& e : heap)
         if ((cells[e.voxel].state & queuedBit) && cells[e.voxel].cost == e.cost)
-            live.push_back(e.voxel);
-    std::sort(live.begin(), live.end());
-    live.erase(std::unique(live.begin(), live.end()), live.end());
+            live.push_back(e);
+    // By voxel, with counting passes (a comparison sort took milliseconds);
+    // a voxel's live entries all carry its cost.
+    g.liveScratch.resize(live.size());
+    IRGAH::radixRuns(
+        live.data(), live.size(), g.liveScratch.data(), [](const HeapEntry& e) { return std::uint64_t(e.voxel); },
+        [](HeapEntry*, std::size_t, HeapEntry*) {}, [](const HeapEntry& a, const HeapEntry& b) { return a.voxel < b.voxel; });
+    live.erase(std::unique(live.begin(), live.end(),
+                           [](const HeapEntry& a, const HeapEntry& b) { return a.voxel == b.voxel; }),
+               live.end());
     double lowest = std::numeric_limits<double>::infinity(), highest = 0;
-    for (std::uint32_t v : live) {
-        lowest = std::min(lowest, cells[v].cost);
-        highest = std::max(highest, cells[v].cost);
+    for (const HeapEntry& e : live) {
+        lowest = std::min(lowest, e.cost);
+        highest = std::max(highest, e.cost);
     }
     const std::uint64_t steps = std::uint64_t(std::ceil(maxStepLength * g.invDelta)) + 2;
     const std::uint64_t span = live.empty() ? 0 : g.bucketOf(highest) - g.bucketOf(lowest) + 1;
@@ -186,11 +196,26 @@ bool IRGA::frontToBuckets()
     g.bySlot.resize(g.ring);
     for (std::vector<std::uint32_t>& s : g.bySlot)
         s.clear();
-    for (std::uint32_t v : live) {
-        const std::uint64_t c[3] = {v % paddedSizes[0], v / paddedSizes[0] % paddedSizes[1], v / g.slice};
-        const std::uint32_t id = g.blockAt(c[0], c[1], c[2]);
+    // The voxels come by index: a row's place and blocks are worked out
+    // once a row, the blocks along it from a table.
+    g.blockOfX.resize(std::size_t(paddedSizes[0]));
+    for (std::uint64_t x = 1; x + 1 < paddedSizes[0]; ++x)
+        g.blockOfX[std::size_t(x)] = g.blockAt(x, 1, 1);
+    std::uint64_t rowBegin = 0, rowEnd = 0, c[3] = {0, 0, 0};
+    std::uint32_t rowBlocks = 0;
+    for (const HeapEntry& e : live) {
+        const std::uint32_t v = e.voxel;
+        if (v >= rowEnd) {
+            c[1] = v / paddedSizes[0] % paddedSizes[1];
+            c[2] = v / g.slice;
+            rowBegin = v - v % paddedSizes[0];
+            rowEnd = rowBegin + paddedSizes[0];
+            rowBlocks = g.blockAt(1, c[1], c[2]);
+        }
+        c[0] = v - rowBegin;
+        const std::uint32_t id = rowBlocks + g.blockOfX[std::size_t(c[0])];
         ParallelGrowth::Block& b = g.blocks[id];
-        const std::size_t slot = g.slotOf(cells[v].cost);
+        const std::size_t slot = g.slotOf(e.cost);
         g.list(b, g.outer(b, c) ? ParallelGrowth::Outer : ParallelGrowth::Inner, slot).push_back(v);
         if (!b.listed[slot]) {
             b.listed[slot] = 1;
