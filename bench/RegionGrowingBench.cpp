@@ -68,7 +68,8 @@ IRGAH::GrowingParameters parameters()
 }
 
 // RG_BENCH_THREADS: threads of the growth (0 one per core, -1 one pop
-// after the other).
+// after the other); RG_BENCH_VECTOR: the vector pop step where the
+// processor has one.
 IRGAH::GrowthThreads growthThreads()
 {
     const char* s = std::getenv("RG_BENCH_THREADS");
@@ -80,6 +81,7 @@ IRGAH::GrowthThreads growthThreads()
         t = {IRGAH::GrowthThreads::Always, unsigned(v),
              std::getenv("RG_BENCH_SLABS") ? unsigned(std::atoi(std::getenv("RG_BENCH_SLABS"))) : 0u,
              std::getenv("RG_BENCH_PLAIN") != nullptr};
+    t.vectorPops = std::getenv("RG_BENCH_VECTOR") != nullptr;
     return t;
 }
 

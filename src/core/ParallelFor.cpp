@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -244,18 +245,58 @@ struct PieceWorkers::State {
     // number helpers compare with the last one they joined.
     Dealer* dealer = nullptr;
     std::size_t generation = 0;
-    std::size_t busy = 0;
+    // Helpers in the loop under way: changed under mutex, read without it
+    // by a caller that waits awake.
+    std::atomic<std::size_t> busy{0};
     // Helpers that may still join the loop under way.
     std::size_t seats = 0;
     bool stop = false;
+    // The generation and the stop, also for helpers that wait awake.
+    std::atomic<std::size_t> posted{0};
+    std::atomic<bool> stopping{false};
+    // How long a helper waits awake for the next loop before it sleeps,
+    // and the caller for the helpers at a loop's end; 0 none.
+    std::chrono::microseconds awake{0};
+
+    // Whether `done` came true within the awake time. Waiting awake gives
+    // the core up now and then, so that a thread that shares it (on a
+    // loaded machine several of the loop's may) gets on with its piece.
+    template <typename Done>
+    bool awaitAwake(Done&& done) const
+    {
+        if (awake.count() == 0)
+            return false;
+        const auto until = std::chrono::steady_clock::now() + awake;
+        for (unsigned i = 1;; ++i) {
+            if (done())
+                return true;
+            if ((i & 15) == 0) {
+                if (std::chrono::steady_clock::now() >= until)
+                    return false;
+                std::this_thread::yield();
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    }
 
     void help()
     {
         std::size_t seen = 0;
         for (;;) {
+            awaitAwake([&] {
+                return stopping.load(std::memory_order_acquire) || posted.load(std::memory_order_acquire) != seen;
+            });
             Dealer* current;
             {
                 std::unique_lock<std::mutex> lock(mutex);
+                // A loop already over or without a seat left is passed by,
+                // to wait awake for the next one.
+                if (awake.count() > 0 && !stop && generation != seen && (dealer == nullptr || seats == 0)) {
+                    seen = generation;
+                    continue;
+                }
                 wake.wait(lock, [&] { return stop || (dealer != nullptr && generation != seen && seats > 0); });
                 if (stop)
                     return;
@@ -273,9 +314,10 @@ struct PieceWorkers::State {
     }
 };
 
-PieceWorkers::PieceWorkers(unsigned helpers) : state(std::make_unique<State>())
+PieceWorkers::PieceWorkers(unsigned helpers, std::chrono::microseconds awake) : state(std::make_unique<State>())
 {
     State* s = state.get();
+    s->awake = std::max(awake, std::chrono::microseconds(0));
     startThreads(s->threads, helpers, [s] { s->help(); });
 }
 
@@ -284,6 +326,7 @@ PieceWorkers::~PieceWorkers()
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->stop = true;
+        state->stopping.store(true, std::memory_order_release);
     }
     state->wake.notify_all();
     for (std::thread& t : state->threads)
@@ -313,6 +356,7 @@ void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::Piece
         state->dealer = &dealer;
         ++state->generation;
         state->seats = helpers;
+        state->posted.store(state->generation, std::memory_order_release);
     }
     if (helpers == state->threads.size()) {
         state->wake.notify_all();
@@ -325,6 +369,7 @@ void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::Piece
     // Helpers that joined this loop finish their pieces; one that wakes only
     // after the dealer is withdrawn finds nothing to do, and seats left
     // empty are closed with it.
+    state->awaitAwake([&] { return state->busy.load(std::memory_order_acquire) == 0; });
     std::unique_lock<std::mutex> lock(state->mutex);
     state->finished.wait(lock, [&] { return state->busy == 0; });
     state->dealer = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -104,8 +105,12 @@ std::size_t parallelPiecesReporting(std::size_t pieces, unsigned threads, F&& wo
 // joins the helpers.
 class PieceWorkers {
 public:
-    // Starts up to `helpers` threads besides the caller's.
-    explicit PieceWorkers(unsigned helpers);
+    // Starts up to `helpers` threads besides the caller's. With `awake`, a
+    // helper waits that long for the next loop before it sleeps, and the
+    // caller as long for the helpers at a loop's end: for loops that come
+    // within microseconds of each other, where waking a sleeping thread
+    // would take longer than the loop.
+    explicit PieceWorkers(unsigned helpers, std::chrono::microseconds awake = std::chrono::microseconds(0));
     ~PieceWorkers();
     PieceWorkers(const PieceWorkers&) = delete;
     PieceWorkers& operator=(const PieceWorkers&) = delete;

@@ -138,23 +138,30 @@ TEST(ParallelFor, StopLeavesAPrefix)
     }
 }
 
+// How long kept helpers wait awake for the next loop: asleep at once, a
+// time shorter than most loops below (they sleep between many), and one
+// longer than all of them (they never do).
+const std::chrono::microseconds awakeTimes[] = {std::chrono::microseconds(0), std::chrono::microseconds(50),
+                                                std::chrono::seconds(5)};
+
 // Kept helpers serve loop after loop; those that cannot start leave the
 // work to the others.
 TEST(ParallelFor, KeptWorkersRunEveryLoop)
 {
-    for (int limit : {-1, 0, 2}) {
-        SCOPED_TRACE(limit);
-        const auto held = limitFor(limit);
-        vorl::PieceWorkers workers(3);
-        EXPECT_EQ(workers.helpers(), limit < 0 ? 3u : unsigned(limit));
-        for (std::size_t pieces : {0u, 1u, 5u, 100u, 3u}) {
-            Record r(pieces);
-            workers.run(pieces, [&](std::size_t k) { r.piece(k); });
-            for (std::size_t k = 0; k < pieces; ++k)
-                EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k;
-            EXPECT_LE(r.threads.size(), workers.helpers() + 1);
+    for (const auto awake : awakeTimes)
+        for (int limit : {-1, 0, 2}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << ", awake " << awake.count() << " us");
+            const auto held = limitFor(limit);
+            vorl::PieceWorkers workers(3, awake);
+            EXPECT_EQ(workers.helpers(), limit < 0 ? 3u : unsigned(limit));
+            for (std::size_t pieces : {0u, 1u, 5u, 100u, 3u}) {
+                Record r(pieces);
+                workers.run(pieces, [&](std::size_t k) { r.piece(k); });
+                for (std::size_t k = 0; k < pieces; ++k)
+                    EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k;
+                EXPECT_LE(r.threads.size(), workers.helpers() + 1);
+            }
         }
-    }
 }
 
 // A loop held to fewer threads runs on no more than that, every piece
@@ -162,36 +169,39 @@ TEST(ParallelFor, KeptWorkersRunEveryLoop)
 // without a seat by the short ones).
 TEST(ParallelFor, KeptWorkersHeldToFewerThreads)
 {
-    vorl::PieceWorkers workers(3);
-    const unsigned all = workers.helpers() + 1;
-    for (int round = 0; round < 3; ++round)
-        for (unsigned threads : {1u, 2u, 3u, 0u}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << ", " << threads << " threads");
-            const std::size_t pieces = 12;
-            Record r(pieces);
-            workers.run(pieces, threads, [&](std::size_t k) {
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-                r.piece(k);
-            });
-            for (std::size_t k = 0; k < pieces; ++k)
-                EXPECT_EQ(r.runs[k].load(), 1) << k;
-            EXPECT_LE(r.threads.size(), threads == 0 ? all : threads);
-            if (threads == 1)
-                EXPECT_EQ(r.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    for (const auto awake : awakeTimes) {
+        vorl::PieceWorkers workers(3, awake);
+        const unsigned all = workers.helpers() + 1;
+        for (int round = 0; round < 3; ++round)
+            for (unsigned threads : {1u, 2u, 3u, 0u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "awake " << awake.count() << " us, round " << round << ", " << threads << " threads");
+                const std::size_t pieces = 12;
+                Record r(pieces);
+                workers.run(pieces, threads, [&](std::size_t k) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    r.piece(k);
+                });
+                for (std::size_t k = 0; k < pieces; ++k)
+                    EXPECT_EQ(r.runs[k].load(), 1) << k;
+                EXPECT_LE(r.threads.size(), threads == 0 ? all : threads);
+                if (threads == 1)
+                    EXPECT_EQ(r.threads, std::set<std::thread::id>{std::this_thread::get_id()});
 
-            // One piece a thread, each waiting until all have arrived: only
-            // a loop that every helper joins ends before the time limit.
-            std::atomic<unsigned> arrived{0};
-            Record met(all);
-            workers.run(all, [&](std::size_t k) {
-                ++arrived;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (arrived.load() < all && std::chrono::steady_clock::now() < until)
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-                met.piece(k);
-            });
-            EXPECT_EQ(met.threads.size(), all);
-        }
+                // One piece a thread, each waiting until all have arrived: only
+                // a loop that every helper joins ends before the time limit.
+                std::atomic<unsigned> arrived{0};
+                Record met(all);
+                workers.run(all, [&](std::size_t k) {
+                    ++arrived;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (arrived.load() < all && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    met.piece(k);
+                });
+                EXPECT_EQ(met.threads.size(), all);
+            }
+    }
 }
 
 // A piece that throws stops the hand-out; the exception reaches the caller

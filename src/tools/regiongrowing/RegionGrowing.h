@@ -100,6 +100,10 @@ struct GrowthThreads {
         RollBackRewind = 4,       // a way back to a wave start recomputes the cells it undoes where that is exact
     };
     int rollBack = RollBackChosen;
+    // The AVX-512 pop step where the processor has it (tests, measurements):
+    // on a Zen 5 EPYC it took a tenth to a quarter more processor time per
+    // pop than the portable step (128^3 and 256^3, 2 to 15 threads).
+    bool vectorPops = false;
 };
 
 struct ParallelGrowth;

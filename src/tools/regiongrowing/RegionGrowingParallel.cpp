@@ -4,6 +4,7 @@
 // lists and the queue. See RegionGrowingParallel.h.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,18 +35,30 @@ constexpr double lastWaveMargin = 65000.0;
 // Steps of very different lengths make many thin buckets; past this ratio
 // the pops go one by one.
 constexpr double stepRatioLimit = 1000.0;
-// Voxels per piece of a bucket's pop order.
-constexpr std::size_t piecePops = 2048;
+// Voxels per piece of a bucket's pop order: a bucket of 128^3 (some 17000
+// voxels) comes in 33 pieces, more than the threads; with 2048 (8 pieces)
+// its growth took a sixth longer on 11 threads.
+constexpr std::size_t piecePops = 512;
 constexpr std::size_t maxPieces = 64;
 // Listed voxels of a bucket per thread up to which the pops classify their
-// neighbours with the vector step: its fewer instructions pay only while a
-// thread's share of the front (about 90 bytes a listed voxel) stays in a
-// 1 MB L2; past it the portable step measures faster.
+// neighbours with the vector step, where it is asked for: its fewer
+// instructions pay only while a thread's share of the front (about 90 bytes
+// a listed voxel) stays in a 1 MB L2; past it the portable step measures
+// faster.
 constexpr std::size_t vectorShare = 12288;
 // Edge of a block: its part of a bucket's front stays within the cache.
 // One edge for every size and thread count: 48, 96 and 128 grew no faster
-// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads).
+// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads), and 32 no
+// faster on 128^3 (11 threads), its outer layers costing a quarter more
+// processor time.
 constexpr std::uint64_t defaultBlockEdge = 64;
+// A bucket runs some three loops over the threads, one after the other
+// within microseconds: the helpers wait awake that long for the next one
+// rather than sleep: waking them for each (on a loaded machine, each
+// waiting for a core) took a quarter of a growth of 128^3 on 11 threads.
+// 200 microseconds grew 128^3 (8 threads) and 256^3 (15) some 7% faster
+// than 50: the calling thread's work between two loops can take longer.
+constexpr std::chrono::microseconds helpersAwake{200};
 // Bytes of a page (the least the kernel gives) and of a huge page: the
 // history's fresh pages are taken a huge page per piece.
 constexpr std::uintptr_t pageBytes = 4096;
@@ -136,18 +149,28 @@ bool IRGA::frontToBuckets()
 {
     ParallelGrowth& g = *parallel;
     rising.drainTo(heap);
-    std::vector<std::uint32_t>& live = g.live;
+    // The live entries with their costs, so that each queued cell is read
+    // once: the front of a way back holds some 10^5 voxels spread over the
+    // volume, each a cache miss.
+    std::vector<HeapEntry>& live = g.live;
     live.clear();
     live.reserve(heap.size());
     for (const HeapEntry& e : heap)
         if ((cells[e.voxel].state & queuedBit) && cells[e.voxel].cost == e.cost)
-            live.push_back(e.voxel);
-    std::sort(live.begin(), live.end());
-    live.erase(std::unique(live.begin(), live.end()), live.end());
+            live.push_back(e);
+    // By voxel, with counting passes (a comparison sort took milliseconds);
+    // a voxel's live entries all carry its cost.
+    g.liveScratch.resize(live.size());
+    IRGAH::radixRuns(
+        live.data(), live.size(), g.liveScratch.data(), [](const HeapEntry& e) { return std::uint64_t(e.voxel); },
+        [](HeapEntry*, std::size_t, HeapEntry*) {}, [](const HeapEntry& a, const HeapEntry& b) { return a.voxel < b.voxel; });
+    live.erase(std::unique(live.begin(), live.end(),
+                           [](const HeapEntry& a, const HeapEntry& b) { return a.voxel == b.voxel; }),
+               live.end());
     double lowest = std::numeric_limits<double>::infinity(), highest = 0;
-    for (std::uint32_t v : live) {
-        lowest = std::min(lowest, cells[v].cost);
-        highest = std::max(highest, cells[v].cost);
+    for (const HeapEntry& e : live) {
+        lowest = std::min(lowest, e.cost);
+        highest = std::max(highest, e.cost);
     }
     const std::uint64_t steps = std::uint64_t(std::ceil(maxStepLength * g.invDelta)) + 2;
     const std::uint64_t span = live.empty() ? 0 : g.bucketOf(highest) - g.bucketOf(lowest) + 1;
@@ -173,11 +196,26 @@ bool IRGA::frontToBuckets()
     g.bySlot.resize(g.ring);
     for (std::vector<std::uint32_t>& s : g.bySlot)
         s.clear();
-    for (std::uint32_t v : live) {
-        const std::uint64_t c[3] = {v % paddedSizes[0], v / paddedSizes[0] % paddedSizes[1], v / g.slice};
-        const std::uint32_t id = g.blockAt(c[0], c[1], c[2]);
+    // The voxels come by index: a row's place and blocks are worked out
+    // once a row, the blocks along it from a table.
+    g.blockOfX.resize(std::size_t(paddedSizes[0]));
+    for (std::uint64_t x = 1; x + 1 < paddedSizes[0]; ++x)
+        g.blockOfX[std::size_t(x)] = g.blockAt(x, 1, 1);
+    std::uint64_t rowBegin = 0, rowEnd = 0, c[3] = {0, 0, 0};
+    std::uint32_t rowBlocks = 0;
+    for (const HeapEntry& e : live) {
+        const std::uint32_t v = e.voxel;
+        if (v >= rowEnd) {
+            c[1] = v / paddedSizes[0] % paddedSizes[1];
+            c[2] = v / g.slice;
+            rowBegin = v - v % paddedSizes[0];
+            rowEnd = rowBegin + paddedSizes[0];
+            rowBlocks = g.blockAt(1, c[1], c[2]);
+        }
+        c[0] = v - rowBegin;
+        const std::uint32_t id = rowBlocks + g.blockOfX[std::size_t(c[0])];
         ParallelGrowth::Block& b = g.blocks[id];
-        const std::size_t slot = g.slotOf(cells[v].cost);
+        const std::size_t slot = g.slotOf(e.cost);
         g.list(b, g.outer(b, c) ? ParallelGrowth::Outer : ParallelGrowth::Inner, slot).push_back(v);
         if (!b.listed[slot]) {
             b.listed[slot] = 1;
@@ -218,7 +256,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         if (growthThreads.mode == IRGAH::GrowthThreads::Auto)
             g->threads = unsigned(std::min<std::uint64_t>(g->threads, std::max<std::uint64_t>(total, 1)));
         if (g->threads > 1)
-            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1);
+            g->workers = std::make_unique<vorl::PieceWorkers>(g->threads - 1, helpersAwake);
         g->blocks.resize(std::size_t(total));
         for (std::uint64_t bz = 0; bz < g->blockCount[2]; ++bz)
             for (std::uint64_t by = 0; by < g->blockCount[1]; ++by)
@@ -457,7 +495,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             return decline();
         const bool wide = always || listed >= wideBucket;
         const std::size_t popThreads = wide && g.workers ? std::size_t(g.workers->helpers()) + 1 : 1;
-        g.plainPops = g.plainKernel || listed > vectorShare * popThreads;
+        g.plainPops = g.plainKernel || !growthThreads.vectorPops || listed > vectorShare * popThreads;
         const std::size_t activeCount = g.active.size();
 
         // Blocks are dealt to the threads largest first, so that a large one

@@ -186,8 +186,11 @@ struct ParallelGrowth {
     std::vector<WaitingRecords> waiting;
     std::size_t waitingCount = 0;
     // Kept from call to call: the blocks whose tallies hold something of the
-    // call, and the live front taken over from the queue.
-    std::vector<std::uint32_t> tallied, live;
+    // call, and the live front taken over from the queue (with room to
+    // sort it).
+    std::vector<std::uint32_t> tallied;
+    std::vector<RadixQueue::Entry> live, liveScratch;
+    std::vector<std::uint32_t> blockOfX;
     // A call that stopped inside a bucket leaves its unpopped members in
     // order (blocks' members, pieces) for the next call to go on.
     bool resumeValid = false;

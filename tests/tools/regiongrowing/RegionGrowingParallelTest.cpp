@@ -159,21 +159,24 @@ std::vector<Volume> volumes()
 
 // Threads and block edge: one thread through many blocks, blocks of one
 // and two voxels (every voxel in an outer layer), uneven ones, the default
-// (one block for these volumes), and the portable pop step.
+// (one block for these volumes), the portable pop step asked for, and the
+// vector pop step where the processor has one.
+constexpr int chosen = IRGAH::GrowthThreads::RollBackChosen;
 const IRGAH::GrowthThreads configurations[] = {
     {IRGAH::GrowthThreads::Always, 1, 2, false},
-    {IRGAH::GrowthThreads::Always, 3, 2, false},
+    {IRGAH::GrowthThreads::Always, 3, 2, false, chosen, true},
     {IRGAH::GrowthThreads::Always, 4, 3, false},
     {IRGAH::GrowthThreads::Always, 2, 7, true},
-    {IRGAH::GrowthThreads::Always, 8, 0, false},
+    {IRGAH::GrowthThreads::Always, 8, 0, false, chosen, true},
     {IRGAH::GrowthThreads::Always, 3, 1, true},
-    {IRGAH::GrowthThreads::Always, 5, 5, false},
+    {IRGAH::GrowthThreads::Always, 5, 5, false, chosen, true},
 };
 
 std::string nameOf(const Volume& v, const IRGAH::GrowthThreads& t)
 {
     return std::string(v.name) + ", " + std::to_string(t.threads) + " threads, blocks of " +
-           std::to_string(t.blockEdge) + (t.plainPops ? ", portable step" : "");
+           std::to_string(t.blockEdge) + (t.plainPops ? ", portable step" : "") +
+           (t.vectorPops ? ", vector step" : "");
 }
 
 IRGAH::GrowingParameters parametersOf(const Volume& v)
@@ -338,7 +341,7 @@ TEST(RegionGrowingParallelTest, BucketsInSeveralPiecesAgree)
         std::uint64_t leastPops;
     };
     const Case cases[] = {
-        {44, {IRGAH::GrowthThreads::Always, 4, 13, false}, true, 75000},
+        {44, {IRGAH::GrowthThreads::Always, 4, 13, false, chosen, true}, true, 75000},
         {80, {IRGAH::GrowthThreads::Always, 1, 0, false}, false, 400000},
     };
     for (const Case& c : cases) {
@@ -608,12 +611,12 @@ TEST(RegionGrowingParallelTest, EveryWayBackEndsInTheStateOfTheUndoPopByPop)
     const IRGAH::GrowthThreads ways[] = {
         {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackAtOnce},
         {IRGAH::GrowthThreads::Always, 2, 0, false, IRGAH::GrowthThreads::RollBackAtOnce},
-        {IRGAH::GrowthThreads::Always, 8, 3, false, IRGAH::GrowthThreads::RollBackAtOnce},
+        {IRGAH::GrowthThreads::Always, 8, 3, false, IRGAH::GrowthThreads::RollBackAtOnce, true},
         {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
         {IRGAH::GrowthThreads::Always, 2, 0, false, IRGAH::GrowthThreads::RollBackRegrow},
         {IRGAH::GrowthThreads::Always, 8, 2, true, IRGAH::GrowthThreads::RollBackRegrow},
         {IRGAH::GrowthThreads::Never, 1, 0, false, IRGAH::GrowthThreads::RollBackRewind},
-        {IRGAH::GrowthThreads::Always, 3, 2, false, IRGAH::GrowthThreads::RollBackRewind},
+        {IRGAH::GrowthThreads::Always, 3, 2, false, IRGAH::GrowthThreads::RollBackRewind, true},
         {IRGAH::GrowthThreads::Always, 8, 0, true, IRGAH::GrowthThreads::RollBackRewind},
     };
     std::mt19937 rng(29);
