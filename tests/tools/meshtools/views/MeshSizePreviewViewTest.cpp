@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include <QSignalSpy>
 #include <QSlider>
@@ -26,31 +27,55 @@
 #include "support/RenderedFrame.h"
 #include "tools/meshtools/ui/MeshAdjustSizeTool.h"
 
+namespace {
+
+// The adjust-size tool on a sphere mesh (radius 10) of its own resource
+// manager, its view's actors routed into a real 3D view; the structure may
+// be given a world matrix before start() hands it to the tool.
+struct SizeToolOnSphere {
+    explicit SizeToolOnSphere(int resolution)
+    {
+        vtkNew<vtkSphereSource> source;
+        source->SetRadius(10);
+        if (resolution > 0) {
+            source->SetThetaResolution(resolution);
+            source->SetPhiResolution(resolution);
+        }
+        source->Update();
+        resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
+        manager.addResource(resource);
+        kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
+        kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
+    }
+    void start()
+    {
+        tool.reset(MeshAdjustSizeTool::create());
+        tool->setResourceManager(&manager);
+        widget.reset(static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
+        view.reset(tool->createView(2));
+        meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
+        view->attachToView(&port);
+        tool->setInputStructure(&structure);
+    }
+
+    meshviewtest::View3DHost host;
+    meshviewtest::HostViewport port{2, host.view};
+    KRV_ResourceManager manager{nullptr, nullptr};
+    KRV_ResourceMesh* resource = nullptr;
+    kernel::CRSegmentedStructure structure{"s"};
+    std::unique_ptr<MeshAdjustSizeTool> tool;
+    std::unique_ptr<DecimateSmoothToolWidget> widget;
+    std::unique_ptr<ToolView> view;
+};
+
+}  // namespace
+
 TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
 {
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
-    meshviewtest::View3DHost host;
-    meshviewtest::HostViewport port(2, host.view);
-    KRV_ResourceManager manager{nullptr, nullptr};
-    vtkNew<vtkSphereSource> source;
-    source->SetRadius(10);
-    source->SetThetaResolution(60);
-    source->SetPhiResolution(60);
-    source->Update();
-    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
-    manager.addResource(resource);
-    kernel::CRSegmentedStructure structure("s");
-    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
-    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
-
-    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
-    tool->setResourceManager(&manager);
-    std::unique_ptr<DecimateSmoothToolWidget> widget(
-        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
-    std::unique_ptr<ToolView> view(tool->createView(2));
-    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
-    view->attachToView(&port);
-    tool->setInputStructure(&structure);
+    SizeToolOnSphere f(60);
+    f.start();
+    auto [host, resource, tool, widget, view] = std::tie(f.host, f.resource, f.tool, f.widget, f.view);
     widget->sliderControl()->setValue(50);
     QSignalSpy done(tool.get(), &Tool::finishedLoading);
     tool->startWorker();
@@ -82,28 +107,11 @@ TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
 TEST(MeshSizePreviewView3D, ThePreviewStandsWhereTheWorldMatrixPutsTheMesh)
 {
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
-    meshviewtest::View3DHost host;
-    meshviewtest::HostViewport port(2, host.view);
-    KRV_ResourceManager manager{nullptr, nullptr};
-    vtkNew<vtkSphereSource> source;
-    source->SetRadius(10);
-    source->Update();
-    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
-    manager.addResource(resource);
-    kernel::CRSegmentedStructure structure("s");
-    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
-    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
+    SizeToolOnSphere f(0);
     // Twice as wide along x and moved by (100, -40, 7).
-    kernel::getWorldMatrix(structure.getMesh(0))->setValue({{2, 0, 0, 100, 0, 1, 0, -40, 0, 0, 1, 7, 0, 0, 0, 1}});
-
-    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
-    tool->setResourceManager(&manager);
-    std::unique_ptr<DecimateSmoothToolWidget> widget(
-        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
-    std::unique_ptr<ToolView> view(tool->createView(2));
-    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
-    view->attachToView(&port);
-    tool->setInputStructure(&structure);
+    kernel::getWorldMatrix(f.structure.getMesh(0))->setValue({{2, 0, 0, 100, 0, 1, 0, -40, 0, 0, 1, 7, 0, 0, 0, 1}});
+    f.start();
+    auto [resource, tool, widget, view] = std::tie(f.resource, f.tool, f.widget, f.view);
 
     auto* preview = static_cast<DecimateSmoothToolView*>(view.get());
     ASSERT_NE(preview->previewActor(), nullptr);
@@ -133,28 +141,9 @@ TEST(MeshSizePreviewView3D, ThePreviewShowsOverTheCoincidentMeshDrawnAfterIt)
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     // As the program's 3D views have it.
     vtkMapper::SetResolveCoincidentTopologyToPolygonOffset();
-    meshviewtest::View3DHost host;
-    meshviewtest::HostViewport port(2, host.view);
-    KRV_ResourceManager manager{nullptr, nullptr};
-    vtkNew<vtkSphereSource> source;
-    source->SetRadius(10);
-    source->SetThetaResolution(60);
-    source->SetPhiResolution(60);
-    source->Update();
-    auto* resource = new KRV_ResourceMesh("/d/mesh.vtp", source->GetOutput());
-    manager.addResource(resource);
-    kernel::CRSegmentedStructure structure("s");
-    kernel::getOriginalDataType(&structure)->getValue() = "Mesh";
-    kernel::getDbId(structure.getMesh(0))->getValue() = resource->id();
-
-    std::unique_ptr<MeshAdjustSizeTool> tool(MeshAdjustSizeTool::create());
-    tool->setResourceManager(&manager);
-    std::unique_ptr<DecimateSmoothToolWidget> widget(
-        static_cast<DecimateSmoothToolWidget*>(tool->createWidget(nullptr)));
-    std::unique_ptr<ToolView> view(tool->createView(2));
-    meshviewtest::routeActors(view.get(), host.view->renderer(), host.view->overlayRenderer());
-    view->attachToView(&port);
-    tool->setInputStructure(&structure);
+    SizeToolOnSphere f(60);
+    f.start();
+    auto [host, resource, tool, widget, view] = std::tie(f.host, f.resource, f.tool, f.widget, f.view);
 
     vtkNew<vtkPolyDataMapper> ownMapper;
     ownMapper->SetInputData(resource->polyData());
