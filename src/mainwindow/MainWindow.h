@@ -148,6 +148,10 @@ public:
     // Opacity of a structure's stored transparency level (1, 2, other).
     static double maskOpacity(int level);
     static double meshOpacity(int level);
+    // Whether the structure's stored visibility shows it (none stored: shown).
+    static bool storedVisible(kernel::CRSegmentedStructure* structure);
+    // The 3D model button: off hides every mesh.
+    bool meshesVisible() const { return m_meshesVisible; }
     // The window and level the views show (stored values).
     void windowLevel(double& window, double& level) const;
 

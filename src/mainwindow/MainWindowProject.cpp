@@ -9,7 +9,9 @@
 #include "app/services/MessageBoxPresenter.h"
 #include "app/services/UnshownErrorMessages.h"
 #include "dicom/DcmDirectoryScanner.h"
+#include "caselayer/CaseEntryIds.h"
 #include "kernel/CRProjectData.h"
+#include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
 #include "kernel/ITGenericAttribute.h"
 #include "kernel/MedicalCaseRecord.h"
@@ -54,6 +56,30 @@
 #include <iostream>
 
 namespace {
+
+// Whether the record shows the mesh of that file name in the 3D view: the
+// first mesh of a structure that is stored visible.
+bool shownMeshFile(kernel::MedicalCaseRecord* record, const QString& name)
+{
+    if (!record)
+        return false;
+    struct Find final : kernel::InformationTreeNode::TraversalAction {
+        std::string bare;
+        bool shown = false;
+        void enterNode(kernel::InformationTreeNode* node) override
+        {
+            auto* structure = dynamic_cast<kernel::CRSegmentedStructure*>(node);
+            kernel::InformationTreeNode* entry = structure ? krv::CaseEntryIds::meshEntry(structure) : nullptr;
+            kernel::InformationTreeAttribute* file = entry ? entry->findByPath("Filename") : nullptr;
+            if (file && QFileInfo(QString::fromStdString(file->toString())).fileName().toStdString() == bare &&
+                MainWindow::storedVisible(structure))
+                shown = true;
+        }
+    } find;
+    find.bare = QFileInfo(name).fileName().toStdString();
+    record->traverse(find, true);
+    return find.shown;
+}
 
 bool askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
@@ -389,7 +415,13 @@ void MainWindowProject::openXmlProject(const QString& fileName)
         else
             projectLoadStopped();
     };
-    if (!module->loadResources(&m_resources, folder, ended))
+    // The record is open: the meshes it shows are prepared with the load.
+    if (w->meshesVisible())
+        m_resources.setMeshPreparation(
+            [module](const QString& name) { return shownMeshFile(module->caseRecord(), name); }, nullptr);
+    const bool started = module->loadResources(&m_resources, folder, ended);
+    m_resources.setMeshPreparation({}, nullptr);
+    if (!started)
         projectLoaded();
 }
 
@@ -405,13 +437,21 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
     w->setMainWindowControlsEnabled(false, false);
     m_windowState.loading = true;
     MainWindowProjectResources* resources = &m_resources;
+    const bool meshesShown = w->meshesVisible();
     auto* task = new KRV_TaskSingle(
-        [this, resources, module, fileName](ThreadProgress* progress) {
+        [this, resources, module, fileName, meshesShown](ThreadProgress* progress) {
+            // The case record is read before the resources: the meshes it
+            // shows are known as they arrive. Hidden ones are left to the
+            // view, which computes them when they are shown.
+            if (meshesShown)
+                resources->setMeshPreparation(
+                    [module](const QString& name) { return shownMeshFile(module->caseRecord(), name); }, progress);
             kernel::KRV_QvnCryptoImporter importer(resources);
             QObject::connect(&importer, &kernel::KRV_QvnCryptoImporter::progressUpdated,
                              [progress](double value) { progress->update(value); });
             importer.setStopCheck([progress] { return progress->canceled(); });
             importer.importFromFile(fileName, module);
+            resources->setMeshPreparation({}, nullptr);
             const QString error = importer.errorText();
             if (!error.isEmpty() && !progress->canceled())
                 QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
@@ -439,6 +479,15 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
     m_windowState.loading = true;
     auto* task = new KRV_QvnDcmImportTask(&m_resources, module, fileName);
     task->setName(tr("Opening Project ..."));
+    // Set before the task starts and cleared once it has ended: its worker
+    // asks it while the import runs.
+    if (w->meshesVisible()) {
+        m_resources.setMeshPreparation(
+            [module](const QString& name) { return shownMeshFile(module->caseRecord(), name); }, nullptr);
+        const auto cleared = [this] { m_resources.setMeshPreparation({}, nullptr); };
+        connect(task, &KRV_Task::taskFinished, this, cleared);
+        connect(task, &KRV_Task::taskTerminated, this, cleared);
+    }
     connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
     connect(task, &KRV_QvnDcmImportTask::warned, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
     connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);

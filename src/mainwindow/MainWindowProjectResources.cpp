@@ -3,9 +3,14 @@
 #include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceLoadTask.h"
 #include "resources/KRV_ResourceManager.h"
+#include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceSaveTask.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "tasks/KRV_Task.h"
+#include "tasks/ThreadProgress.h"
+
+#include <vtkCallbackCommand.h>
 
 #include <QFileInfo>
 #include <QReadLocker>
@@ -87,6 +92,13 @@ bool MainWindowProjectResources::loadProjectResources(const std::map<QString, in
     // Refused names are told to the user by the manager; the rest loads.
     bool allAccepted = true;
     KRV_ResourceLoadTask* task = m_manager.createFilesLoadTask(kinds, allAccepted);
+    if (m_meshShown) {
+        QSet<QString> shown;
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+            if (it.value() == KrvResourceType::Mesh && m_meshShown(it.key()))
+                shown.insert(bareName(it.key()));
+        task->prepareMeshDisplay(shown);
+    }
     if (m_loadWatcher)
         m_loadWatcher(task);
     // By the task's end its resources have joined the manager; a stopped
@@ -167,6 +179,13 @@ bool MainWindowProjectResources::saveResourceToStreams(int id, const QString& fi
     return r->saveToStream(fileName, QString(), first, second, nullptr, &errors);
 }
 
+void MainWindowProjectResources::setMeshPreparation(std::function<bool(const QString& name)> shown,
+                                                    ThreadProgress* progress)
+{
+    m_meshShown = std::move(shown);
+    m_meshProgress = progress;
+}
+
 bool MainWindowProjectResources::loadResourceFromStreams(int kind, const QString& name, std::istream* main,
                                                          std::istream* companion, const std::function<bool()>& accept)
 {
@@ -190,6 +209,19 @@ bool MainWindowProjectResources::loadResourceFromStreams(int kind, const QString
         return false;
     if (accept && !accept())
         return true;
+    if (type == KrvResourceType::Mesh && m_meshShown && m_meshShown(name)) {
+        // On the GUI thread, orienting the normals of a big mesh would hold
+        // the window for tens of seconds once the project is shown. A stop
+        // leaves the mesh without: the view would compute it on demand.
+        // The step only listens for the cancel; the import moves the bar.
+        const double at = m_meshProgress ? m_meshProgress->getValue() : 0;
+        ThreadProgress* listener = ThreadProgress::createSubProgressOf(m_meshProgress, at, at);
+        vtkSmartPointer<vtkCallbackCommand> observer;
+        if (listener)
+            observer = ThreadProgress::createVtkProgressCallback(listener);
+        if (auto* mesh = qobject_cast<KRV_ResourceMesh*>(r.get()); mesh && mesh->polyData())
+            krv::MeshDisplayGeometry::prepare(mesh->polyData(), observer);
+    }
     // The manager and its receivers live on the GUI thread; the resource
     // joins them there, and resourceAdded reaches them queued.
     r->moveToThread(m_manager.thread());

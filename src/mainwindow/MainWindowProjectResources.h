@@ -8,6 +8,7 @@
 
 class KRV_ResourceManager;
 class KRV_Task;
+class ThreadProgress;
 
 class MainWindowProjectResources : public kernel::ProjectResourceManager {
 public:
@@ -39,8 +40,16 @@ public:
                                QStringList& errors) override;
     bool loadResourceFromStreams(int kind, const QString& name, std::istream* main, std::istream* companion,
                                  const std::function<bool()>& accept) override;
+    // For the project load about to start: the meshes that shown() names
+    // (by their file or entry names) get what the 3D view draws of them
+    // computed on the loading thread, before they join the manager. A
+    // container load gives its progress for the cancel. Set on the thread
+    // that starts the load, before it, and cleared after it.
+    void setMeshPreparation(std::function<bool(const QString& name)> shown, ThreadProgress* progress);
 
 private:
     KRV_ResourceManager& m_manager;
     std::function<void(KRV_Task*)> m_loadWatcher;
+    std::function<bool(const QString&)> m_meshShown;
+    ThreadProgress* m_meshProgress = nullptr;
 };

@@ -65,18 +65,6 @@ int transparencyLevel(kernel::CRSegmentedStructure* structure)
     return storedInt(structure, "Transparency");
 }
 
-bool structureVisible(kernel::CRSegmentedStructure* structure)
-{
-    kernel::InformationTreeAttribute* visibility = structure->findByPath("Visibility");
-    if (!visibility)
-        return true;
-    const std::string stored = visibility->toString();
-    if (stored == "0" || stored == "1")
-        return stored == "1";
-    const QString text = QString::fromStdString(stored).trimmed();
-    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-}
-
 // A texture's stored hash; empty for none (most meshes), without a QString.
 QString storedHash(kernel::InformationTreeNode* node, const char* path)
 {
@@ -150,6 +138,18 @@ double MainWindow::meshOpacity(int level)
     return level == 1 ? 0.15 : level == 2 ? 0.4 : 1.0;
 }
 
+bool MainWindow::storedVisible(kernel::CRSegmentedStructure* structure)
+{
+    kernel::InformationTreeAttribute* visibility = structure->findByPath("Visibility");
+    if (!visibility)
+        return true;
+    const std::string stored = visibility->toString();
+    if (stored == "0" || stored == "1")
+        return stored == "1";
+    const QString text = QString::fromStdString(stored).trimmed();
+    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
 void MainWindow::maskStructureChanged(kernel::CRSegmentedStructure* structure)
 {
     if (!structure)
@@ -160,7 +160,7 @@ void MainWindow::maskStructureChanged(kernel::CRSegmentedStructure* structure)
         return;
     const double opacity = maskOpacity(transparencyLevel(structure));
     const QColor color = rgbOf(structure, 255);
-    const bool shown = structureVisible(structure);
+    const bool shown = storedVisible(structure);
     for (krv::KRVViewport* v : m_viewports) {
         if (!v)
             continue;
@@ -192,7 +192,7 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     krv::MeshProperties properties;
     properties.color = rgbOf(structure, int(255 * meshOpacity(transparencyLevel(structure)) + 0.5));
     // The 3D model button shows or hides every mesh at once.
-    properties.visible = m_meshesVisible && structureVisible(structure);
+    properties.visible = m_meshesVisible && storedVisible(structure);
     if (kernel::InformationTreeAttribute* wireframe = structure->findByPath("Wireframe")) {
         const std::string stored = wireframe->toString();
         const QString text = stored == "0" || stored == "1" ? QString() : QString::fromStdString(stored).trimmed();

@@ -4,6 +4,7 @@
 #include "io/FolderFilePath.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "resources/ResourceServices.h"
 #include "resources/ResourceUserInterface.h"
 #include "resources/VolumeSourceText.h"
@@ -11,6 +12,8 @@
 #include "tasks/ThreadProgress.h"
 
 #include <QFileInfo>
+
+#include <vtkCallbackCommand.h>
 
 void KRV_ResourceLoadTask::TaskNodeThread::run()
 {
@@ -81,6 +84,15 @@ void KRV_ResourceLoadTask::MeshTaskNodeThread::run()
         if (!entries.empty() && entries.front().polyData) {
             mesh->setPolyData(entries.front().polyData, &importerMessages);
             mesh->setSourceFileName(name);
+            if (mesh->polyData() && preparedNames.contains(QFileInfo(name).fileName())) {
+                // A stop aborts it; the stopped load hands nothing over.
+                ThreadProgress* step = ThreadProgress::createSubProgressOf(
+                    getThreadProgress(), double(i) / resources.size(), double(i + 1) / resources.size());
+                vtkSmartPointer<vtkCallbackCommand> observer;
+                if (step)
+                    observer = ThreadProgress::createVtkProgressCallback(step);
+                krv::MeshDisplayGeometry::prepare(mesh->polyData(), observer);
+            }
         } else {
             fail(importerMessages);
         }
@@ -138,6 +150,12 @@ KRV_TaskNode* KRV_ResourceLoadTask::addLoadNode(KRV_Resource* resource, const QS
     if (resource)
         unhanded << resource;
     return addNode(new TaskNode(resource, fileName, fileType));
+}
+
+void KRV_ResourceLoadTask::prepareMeshDisplay(const QSet<QString>& fileNames)
+{
+    if (meshNode)
+        meshNode->meshThread->preparedNames = fileNames;
 }
 
 void KRV_ResourceLoadTask::nodeFinished(KRV_TaskNode* node)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include "tasks/KRV_Task.h"
@@ -49,6 +50,7 @@ public:
         QList<KRV_Resource*> resources;
         QStringList fileNames;
         QStringList fileTypes;
+        QSet<QString> preparedNames;
 
     protected:
         void run() override;
@@ -75,6 +77,11 @@ public:
     // The mesh importer type of a file: its suffix when the name is of the
     // mesh kind (krv::meshFormatWord), with the services' importers.
     static QString meshTypeForFile(const QString& fileName);
+    // The meshes whose files have these names (without folder) get what the
+    // 3D view draws of them computed on the loading thread as well, so that
+    // showing them does not hold the window. Once the meshes are added,
+    // before the task starts.
+    void prepareMeshDisplay(const QSet<QString>& fileNames);
     // Whether the resource is still the task's (not handed over through
     // resourceLoaded, nor deleted with a stopped load).
     bool holds(const KRV_Resource* resource) const;

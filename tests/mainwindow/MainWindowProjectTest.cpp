@@ -6,6 +6,7 @@
 
 #include "../support/ModalAnswer.h"
 #include "app/services/MessageBoxPresenter.h"
+#include "caselayer/CaseEntries.h"
 #include "dataset/TImageDataset.h"
 #include "kernel/CRSegmentationMask.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -28,6 +29,7 @@
 #include "project/StartupRegistrations.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
 #include "resources/VolumeSourceText.h"
 #include "snapshots/SnapshotManager.h"
 #include "viewport/KRVViewport.h"
@@ -51,6 +53,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkSphereSource.h>
 
 #include <fstream>
 #include <utility>
@@ -394,6 +401,50 @@ TEST(MainWindowProject, SavedProjectsReopenWithTheirVolumeAndMask)
             kernel::findMaskByStructureName(reopened.caseRecordModule()->caseRecord(), "Core");
         ASSERT_TRUE(element) << qPrintable(name);
         EXPECT_EQ(element->findByPath("DB_ID")->toString(), std::to_string(masks.first()->id()));
+    }
+}
+
+// A project's shown meshes arrive with what the 3D view draws of them,
+// computed on the loading thread: on the GUI thread the normals of a big
+// mesh held the window for tens of seconds after the load. Hidden meshes
+// are left to the view, which computes them when they are shown.
+TEST(MainWindowProject, ShownMeshesArePreparedForTheViewWhileTheProjectLoads)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString volume = writeBall(folder.dir);
+    for (const QString name : {"meshes.qvn", "meshes.qvnm", "meshes.dcm"}) {
+        const QString target = folder.dir.filePath(name);
+        {
+            MainWindow window;
+            ASSERT_TRUE(openAndFill(window, volume));
+            for (const char* structure : {"Shown", "Hidden"}) {
+                vtkNew<vtkSphereSource> sphere;
+                sphere->SetCenter(8, 8, 8);
+                sphere->SetRadius(4);
+                sphere->Update();
+                kernel::CRSegmentedStructure* s = addStructure(window, structure);
+                refer(s->getMesh(0), window.resourceManager()->addMeshResource(sphere->GetOutput()));
+                kernel::setTextAttribute(s, "Visibility", structure == std::string("Shown") ? "1" : "0");
+            }
+            ASSERT_TRUE(saveAndWait(window, target)) << qPrintable(name);
+        }
+        MainWindow reopened;
+        ASSERT_TRUE(openAndFill(reopened, target)) << qPrintable(name);
+        for (const auto& [structure, shown] : {std::pair{"Shown", true}, std::pair{"Hidden", false}}) {
+            kernel::CRSegmentationMesh* element =
+                kernel::findMeshByStructureName(reopened.caseRecordModule()->caseRecord(), structure);
+            ASSERT_TRUE(element) << qPrintable(name) << " " << structure;
+            const auto mesh = std::dynamic_pointer_cast<KRV_ResourceMesh>(
+                krv::CaseEntries::resourceOfId(reopened.resourceManager(), krv::CaseEntries::resourceId(element)));
+            ASSERT_TRUE(mesh && mesh->polyData()) << qPrintable(name) << " " << structure;
+            const vtkSmartPointer<vtkPolyData> geometry = krv::MeshDisplayGeometry::find(mesh->polyData());
+            EXPECT_EQ(geometry != nullptr, shown) << qPrintable(name) << " " << structure;
+            if (geometry) {
+                EXPECT_EQ(geometry->GetNumberOfCells(), mesh->polyData()->GetNumberOfCells());
+                EXPECT_TRUE(geometry->GetPointData()->GetNormals()) << qPrintable(name);
+            }
+        }
     }
 }
 
