@@ -8,6 +8,7 @@
 // another file asks.
 
 #include "RoadFixture.h"
+#include "../mainwindow/OpenCancelSupport.h"
 
 #include "export/MaskExporter.h"
 #include "meshgen/ui/MeshGenerationDialog.h"
@@ -58,6 +59,9 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
     VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
     // The window as the program shows it: its pictures go into the user guide.
     AsTheProgramStarts program;
+    // Holds the export's writer for its cancel; it watches the tasks from
+    // the export on, so it outlives the window.
+    mainwindowtest::ReadGate exportGate;
     Road r;
     MainWindow& w = *r.window;
     const QString helpLineOfEmptyWindow = helpLine(w);
@@ -170,7 +174,13 @@ TEST(RoadCancel, EachLongStepCancelledLeavesTheProjectAsItWas)
         asItWas("export folder refused");
         target = out;
         QSignalSpy ended(w.maskExporter(), &StructureExporter::showSummary);
+        // The writer waits at its first progress until the cancel has come:
+        // in a build without sanitizers one small mask was written before
+        // the cancel got there.
+        exportGate.watch(w.taskManager());
         ASSERT_TRUE(chooseExport());
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return exportGate.reached.load(); }, 20000))
+            << "the export reported its progress";
         w.taskManager()->cancelAllTasks();
         ASSERT_TRUE(mainwindowtest::waitFor([&] { return !ended.isEmpty(); }, 120000));
         EXPECT_EQ(ended.first().first().toString(), QStringLiteral("0 files saved, 1 cancelled")) << "the export cancelled";
