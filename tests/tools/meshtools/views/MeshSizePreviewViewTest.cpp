@@ -57,6 +57,16 @@ struct SizeToolOnSphere {
         view->attachToView(&port);
         tool->setInputStructure(&structure);
     }
+    // The view looking down -z at the bounds, drawn and captured.
+    vorl::test::RenderedFrame frameOf(const double* bounds, const char* shot)
+    {
+        vtkRenderer* r = host.view->renderer();
+        r->GetActiveCamera()->SetPosition(0, 0, 100);
+        r->GetActiveCamera()->SetFocalPoint(0, 0, 0);
+        r->GetActiveCamera()->SetViewUp(0, 1, 0);
+        r->ResetCamera(bounds);
+        return vorl::test::renderAndCapture(host.window, viewstest::screenshotPath(shot));
+    }
 
     meshviewtest::View3DHost host;
     meshviewtest::HostViewport port{2, host.view};
@@ -75,7 +85,7 @@ TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
     VORL_NEEDS_DISPLAY(viewstest::haveDisplay(), "no X display");
     SizeToolOnSphere f(60);
     f.start();
-    auto [host, resource, tool, widget, view] = std::tie(f.host, f.resource, f.tool, f.widget, f.view);
+    auto [resource, tool, widget, view] = std::tie(f.resource, f.tool, f.widget, f.view);
     widget->sliderControl()->setValue(50);
     QSignalSpy done(tool.get(), &Tool::finishedLoading);
     tool->startWorker();
@@ -83,13 +93,7 @@ TEST(MeshSizePreviewView3D, TheHalvedMeshShowsInTheAnnotationColour)
     const vtkIdType cells = resource->polyData()->GetNumberOfCells();
     EXPECT_NEAR(double(tool->previewMesh()->GetNumberOfCells()), 0.5 * double(cells), 0.01 * double(cells));
 
-    vtkRenderer* r = host.view->renderer();
-    r->GetActiveCamera()->SetPosition(0, 0, 100);
-    r->GetActiveCamera()->SetFocalPoint(0, 0, 0);
-    r->GetActiveCamera()->SetViewUp(0, 1, 0);
-    r->ResetCamera(tool->previewMesh()->GetBounds());
-    const vorl::test::RenderedFrame frame =
-        vorl::test::renderAndCapture(host.window, viewstest::screenshotPath("mesh_size_preview_3d.png"));
+    const vorl::test::RenderedFrame frame = f.frameOf(tool->previewMesh()->GetBounds(), "mesh_size_preview_3d.png");
     // Lit pixels whose hue is the annotation colour's.
     const QColor want = ColorManager::getAnnotationColor();
     int matching = 0;
@@ -150,14 +154,9 @@ TEST(MeshSizePreviewView3D, ThePreviewShowsOverTheCoincidentMeshDrawnAfterIt)
     vtkNew<vtkActor> own;
     own->SetMapper(ownMapper);
     own->GetProperty()->SetColor(1, 1, 1);
-    vtkRenderer* r = host.view->renderer();
-    r->AddActor(own);
-    r->GetActiveCamera()->SetPosition(0, 0, 100);
-    r->GetActiveCamera()->SetFocalPoint(0, 0, 0);
-    r->GetActiveCamera()->SetViewUp(0, 1, 0);
-    r->ResetCamera(resource->polyData()->GetBounds());
+    host.view->renderer()->AddActor(own);
     const vorl::test::RenderedFrame frame =
-        vorl::test::renderAndCapture(host.window, viewstest::screenshotPath("mesh_size_preview_over_mesh.png"));
+        f.frameOf(resource->polyData()->GetBounds(), "mesh_size_preview_over_mesh.png");
     const QColor want = ColorManager::getAnnotationColor();
     int matching = 0, lit = 0;
     for (int y = 0; y < frame.height; ++y)
