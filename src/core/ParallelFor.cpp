@@ -1,10 +1,14 @@
 #include "core/ParallelFor.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -96,8 +100,54 @@ struct Dealer {
         return std::min(next.load(std::memory_order_relaxed), pieces);
     }
 
+    // Runs pieces until none is left to start: in ascending order, or, with
+    // seats, first those of `seat` and then any left.
+    void runAll(std::size_t seat)
+    {
+        if (!seatOrder) {
+            while (runOne()) {
+            }
+            return;
+        }
+        // A seat's pieces in turn, by its cursor; false at a stop.
+        const auto drain = [&](std::size_t t) {
+            const std::size_t from = seatBegin[t], count = seatBegin[t + 1] - from;
+            std::atomic<std::size_t>& cursor = cursors[t].next;
+            for (;;) {
+                if (stop.load(std::memory_order_acquire))
+                    return false;
+                // Looked at before it is taken, so that a thread done with
+                // its own pieces leaves the cursors of the others' alone.
+                if (cursor.load(std::memory_order_relaxed) >= count)
+                    return true;
+                const std::size_t i = cursor.fetch_add(1, std::memory_order_relaxed);
+                if (i >= count)
+                    return true;
+                next.fetch_add(1, std::memory_order_relaxed);
+                try {
+                    work.call(work.self, seatOrder[from + i]);
+                } catch (...) {
+                    fail(std::current_exception());
+                    return false;
+                }
+            }
+        };
+        for (std::size_t t = 0; t < seatCount; ++t)
+            if (!drain((seat + t) % seatCount))
+                return;
+    }
+
     const std::size_t pieces;
     const detail::PieceCall work;
+    // The seated hand-out: the pieces by seat (ascending within each), the
+    // seats' ranges in it, and per seat the next of its pieces to start.
+    struct alignas(64) Cursor {
+        std::atomic<std::size_t> next{0};
+    };
+    const std::size_t* seatOrder = nullptr;
+    const std::size_t* seatBegin = nullptr;
+    Cursor* cursors = nullptr;
+    std::size_t seatCount = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex failureGuard;
@@ -239,24 +289,43 @@ std::size_t runPieces(std::size_t pieces, unsigned threads, PieceCall work, cons
 
 struct PieceWorkers::State {
     std::vector<std::thread> threads;
+    // A loop is joined without a lock: helpers woken together would
+    // otherwise queue for it (and sleep in the kernel while they wait) at
+    // every loop. They sleep on `bell`, which rings with every loop posted
+    // and at the stop, and only while some sleep.
+    alignas(64) std::atomic<std::uint32_t> bell{0};
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+                      std::atomic<std::uint32_t>::is_always_lock_free,
+                  "the bell is a futex word");
+    std::atomic<std::size_t> sleepers{0};
+    // The caller's sleep at a loop's end.
     std::mutex mutex;
-    std::condition_variable wake, finished;
-    // The loop under way, guarded by mutex: its dealer and the generation
-    // number helpers compare with the last one they joined.
-    Dealer* dealer = nullptr;
-    std::size_t generation = 0;
-    // Helpers in the loop under way: changed under mutex, read without it
-    // by a caller that waits awake.
-    std::atomic<std::size_t> busy{0};
-    // Helpers that may still join the loop under way.
-    std::size_t seats = 0;
-    bool stop = false;
-    // The generation and the stop, also for helpers that wait awake.
-    std::atomic<std::size_t> posted{0};
+    std::condition_variable finished;
+    bool callerAsleep = false;  // guarded by mutex
+    // The loop under way: the number of loops posted so far above the seats
+    // still open. A helper joins by taking a seat of the loop it saw posted
+    // (one compare-exchange); the caller closes them when every piece has
+    // started, so that none joins a loop that is ending.
+    static constexpr unsigned seatBits = 20;
+    static constexpr std::uint64_t seatMask = (std::uint64_t(1) << seatBits) - 1;
+    alignas(64) std::atomic<std::uint64_t> ticket{0};
+    std::uint64_t posted = 0;  // written by the calling thread alone
+    std::atomic<Dealer*> dealer{nullptr};
+    // A seated loop's helpers are the first `seated` (its seats 1 to
+    // seated); 0 any. Written before its ticket.
+    std::atomic<std::size_t> seated{0};
+    // Helpers between seeing a loop and leaving it (joined or not): the
+    // caller waits for none before its loop's dealer goes.
+    alignas(64) std::atomic<std::size_t> busy{0};
     std::atomic<bool> stopping{false};
     // How long a helper waits awake for the next loop before it sleeps,
     // and the caller for the helpers at a loop's end; 0 none.
     std::chrono::microseconds awake{0};
+    // A seated loop's hand-out lives here from loop to loop, written by the
+    // calling thread alone.
+    std::vector<std::size_t> seatOrder, seatBegin;
+    std::unique_ptr<Dealer::Cursor[]> cursors;
+    std::size_t cursorCount = 0;
 
     // Whether `done` came true within the awake time. Waiting awake gives
     // the core up now and then, so that a thread that shares it (on a
@@ -265,7 +334,7 @@ struct PieceWorkers::State {
     bool awaitAwake(Done&& done) const
     {
         if (awake.count() == 0)
-            return false;
+            return done();
         const auto until = std::chrono::steady_clock::now() + awake;
         for (unsigned i = 1;; ++i) {
             if (done())
@@ -281,35 +350,63 @@ struct PieceWorkers::State {
         }
     }
 
-    void help()
+    static void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected)
     {
-        std::size_t seen = 0;
+        ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+    }
+    void ring()
+    {
+        bell.fetch_add(1, std::memory_order_seq_cst);
+        if (sleepers.load(std::memory_order_seq_cst) > 0)
+            ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&bell), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+                      nullptr, 0);
+    }
+
+    // `index`: the helper's seat, 1 for the first.
+    void help(std::size_t index)
+    {
+        std::uint64_t seen = 0;
+        const auto news = [&] {
+            return stopping.load(std::memory_order_acquire) ||
+                   (ticket.load(std::memory_order_acquire) >> seatBits) != seen;
+        };
         for (;;) {
-            awaitAwake([&] {
-                return stopping.load(std::memory_order_acquire) || posted.load(std::memory_order_acquire) != seen;
-            });
-            Dealer* current;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                // A loop already over or without a seat left is passed by,
-                // to wait awake for the next one.
-                if (awake.count() > 0 && !stop && generation != seen && (dealer == nullptr || seats == 0)) {
-                    seen = generation;
-                    continue;
+            while (!awaitAwake(news)) {
+                // Counted before the last look, so that a caller posting
+                // after it rings the bell; a ring between the look and the
+                // sleep leaves the bell changed, and the sleep returns.
+                const std::uint32_t rung = bell.load(std::memory_order_seq_cst);
+                sleepers.fetch_add(1, std::memory_order_seq_cst);
+                if (!news())
+                    futexWait(bell, rung);
+                sleepers.fetch_sub(1, std::memory_order_seq_cst);
+                if (news())
+                    break;
+            }
+            if (stopping.load(std::memory_order_acquire))
+                return;
+            // Counted before the seat is taken, so that a caller that sees
+            // no helper busy after closing the seats has none to wait for.
+            busy.fetch_add(1, std::memory_order_seq_cst);
+            std::uint64_t t = ticket.load(std::memory_order_seq_cst);
+            seen = t >> seatBits;
+            bool joined = false;
+            while ((t >> seatBits) == seen && (t & seatMask) > 0) {
+                const std::size_t only = seated.load(std::memory_order_acquire);
+                if (only != 0 && index > only)
+                    break;
+                if (ticket.compare_exchange_weak(t, t - 1, std::memory_order_seq_cst)) {
+                    joined = true;
+                    break;
                 }
-                wake.wait(lock, [&] { return stop || (dealer != nullptr && generation != seen && seats > 0); });
-                if (stop)
-                    return;
-                seen = generation;
-                current = dealer;
-                --seats;
-                ++busy;
             }
-            while (current->runOne()) {
+            if (joined)
+                dealer.load(std::memory_order_acquire)->runAll(index);
+            if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (callerAsleep)
+                    finished.notify_one();
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--busy == 0)
-                finished.notify_one();
         }
     }
 };
@@ -318,17 +415,17 @@ PieceWorkers::PieceWorkers(unsigned helpers, std::chrono::microseconds awake) : 
 {
     State* s = state.get();
     s->awake = std::max(awake, std::chrono::microseconds(0));
-    startThreads(s->threads, helpers, [s] { s->help(); });
+    // Started one by one, so that each knows its seat.
+    helpers = std::min<unsigned>(helpers, unsigned(State::seatMask));
+    for (unsigned i = 0; i < helpers; ++i)
+        if (startThreads(s->threads, 1, [s, i] { s->help(std::size_t(i) + 1); }) == 0)
+            break;
 }
 
 PieceWorkers::~PieceWorkers()
 {
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->stop = true;
-        state->stopping.store(true, std::memory_order_release);
-    }
-    state->wake.notify_all();
+    state->stopping.store(true, std::memory_order_seq_cst);
+    state->ring();
     for (std::thread& t : state->threads)
         t.join();
 }
@@ -338,43 +435,75 @@ unsigned PieceWorkers::helpers() const
     return static_cast<unsigned>(state->threads.size());
 }
 
-void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::PieceCall work)
+void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::PieceCall work,
+                             const detail::SeatCall* seat)
 {
     Dealer dealer(pieces, work);
-    // Helpers beside the calling thread: no more than the pieces leave work for.
+    // Helpers beside the calling thread: no more than the pieces leave work
+    // for. A seated loop has as many seats as it may have threads, so that
+    // a piece finds its seat of the last loop; it wakes those that own
+    // pieces.
     std::size_t helpers = std::min(state->threads.size(), pieces > 0 ? pieces - 1 : 0);
-    if (threads > 0)
+    std::size_t seatCount = 0;
+    if (seat && pieces > 1)
+        seatCount = state->threads.size() + 1;
+    if (threads > 0) {
         helpers = std::min<std::size_t>(helpers, threads - 1);
+        seatCount = std::min<std::size_t>(seatCount, threads);
+    }
+    State& s = *state;
+    if (seatCount > 1) {
+        // The pieces grouped by seat with counting passes, each seat's in
+        // ascending order.
+        s.seatBegin.assign(seatCount + 2, 0);
+        s.seatOrder.resize(pieces);
+        if (s.cursorCount < seatCount) {
+            s.cursors = std::make_unique<Dealer::Cursor[]>(seatCount);
+            s.cursorCount = seatCount;
+        }
+        for (std::size_t t = 0; t < seatCount; ++t)
+            s.cursors[t].next.store(0, std::memory_order_relaxed);
+        std::size_t highest = 0;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            const std::size_t at = seat->call(seat->self, k) % seatCount;
+            highest = std::max(highest, at);
+            ++s.seatBegin[at + 2];
+        }
+        for (std::size_t i = 2; i < seatCount + 2; ++i)
+            s.seatBegin[i] += s.seatBegin[i - 1];
+        for (std::size_t k = 0; k < pieces; ++k)
+            s.seatOrder[s.seatBegin[seat->call(seat->self, k) % seatCount + 1]++] = k;
+        dealer.seatOrder = s.seatOrder.data();
+        dealer.seatBegin = s.seatBegin.data();
+        dealer.cursors = s.cursors.get();
+        dealer.seatCount = seatCount;
+        helpers = highest;
+    } else {
+        seat = nullptr;
+    }
     if (helpers == 0) {
         while (dealer.runOne()) {
         }
         dealer.finish();
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->dealer = &dealer;
-        ++state->generation;
-        state->seats = helpers;
-        state->posted.store(state->generation, std::memory_order_release);
+    s.dealer.store(&dealer, std::memory_order_relaxed);
+    s.seated.store(seat ? helpers : 0, std::memory_order_relaxed);
+    const std::uint64_t loop = ++s.posted;
+    s.ticket.store((loop << State::seatBits) | helpers, std::memory_order_seq_cst);
+    s.ring();
+    dealer.runAll(0);
+    // Every piece has started: the seats close, and the helpers that took
+    // one finish theirs; one that comes later finds none and leaves.
+    s.ticket.store(loop << State::seatBits, std::memory_order_seq_cst);
+    const auto idle = [&] { return s.busy.load(std::memory_order_seq_cst) == 0; };
+    if (!s.awaitAwake(idle)) {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.callerAsleep = true;
+        s.finished.wait(lock, idle);
+        s.callerAsleep = false;
     }
-    if (helpers == state->threads.size()) {
-        state->wake.notify_all();
-    } else {
-        for (std::size_t i = 0; i < helpers; ++i)
-            state->wake.notify_one();
-    }
-    while (dealer.runOne()) {
-    }
-    // Helpers that joined this loop finish their pieces; one that wakes only
-    // after the dealer is withdrawn finds nothing to do, and seats left
-    // empty are closed with it.
-    state->awaitAwake([&] { return state->busy.load(std::memory_order_acquire) == 0; });
-    std::unique_lock<std::mutex> lock(state->mutex);
-    state->finished.wait(lock, [&] { return state->busy == 0; });
-    state->dealer = nullptr;
-    state->seats = 0;
-    lock.unlock();
+    s.dealer.store(nullptr, std::memory_order_relaxed);
     dealer.finish();
 }
 

@@ -51,6 +51,10 @@ struct PieceCall {
     void* self;
     void (*call)(void* self, std::size_t piece);
 };
+struct SeatCall {
+    void* self;
+    std::size_t (*call)(void* self, std::size_t piece);
+};
 struct ReportCall {
     void* self;
     bool (*call)(void* self, std::size_t finished);
@@ -102,7 +106,8 @@ std::size_t parallelPiecesReporting(std::size_t pieces, unsigned threads, F&& wo
 // cost more than the loop: the same hand-out as parallelPieces, on helpers
 // started once. Helpers that cannot be started leave their share to the
 // others. One loop at a time, from one thread; the destructor stops and
-// joins the helpers.
+// joins the helpers. runSeated hands out in another order, for loops whose
+// pieces keep their data from one loop to the next.
 class PieceWorkers {
 public:
     // Starts up to `helpers` threads besides the caller's. With `awake`, a
@@ -137,8 +142,27 @@ public:
         runErased(pieces, threads, {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }});
     }
 
+    // The same, each piece first offered to one thread of the loop: piece k
+    // to seat(k) modulo the loop's threads (0 the calling thread, i its i-th
+    // helper), which takes its own pieces in ascending order and then any
+    // left. A piece that works on the same part of a volume loop after loop
+    // finds its data in the cache of the core it ran on before; a thread
+    // that did not come leaves its pieces to the others.
+    template <typename F, typename S>
+    void runSeated(std::size_t pieces, unsigned threads, F&& work, S&& seat)
+    {
+        using W = std::remove_reference_t<F>;
+        using P = std::remove_reference_t<S>;
+        const detail::SeatCall s{detail::erase(seat), [](void* f, std::size_t k) {
+                                     return static_cast<std::size_t>((*static_cast<P*>(f))(k));
+                                 }};
+        runErased(pieces, threads, {detail::erase(work), [](void* f, std::size_t k) { (*static_cast<W*>(f))(k); }},
+                  &s);
+    }
+
 private:
-    void runErased(std::size_t pieces, unsigned threads, detail::PieceCall work);
+    void runErased(std::size_t pieces, unsigned threads, detail::PieceCall work,
+                   const detail::SeatCall* seat = nullptr);
     struct State;
     std::unique_ptr<State> state;
 };

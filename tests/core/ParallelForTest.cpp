@@ -154,13 +154,18 @@ TEST(ParallelFor, KeptWorkersRunEveryLoop)
             const auto held = limitFor(limit);
             vorl::PieceWorkers workers(3, awake);
             EXPECT_EQ(workers.helpers(), limit < 0 ? 3u : unsigned(limit));
-            for (std::size_t pieces : {0u, 1u, 5u, 100u, 3u}) {
-                Record r(pieces);
-                workers.run(pieces, [&](std::size_t k) { r.piece(k); });
-                for (std::size_t k = 0; k < pieces; ++k)
-                    EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k;
-                EXPECT_LE(r.threads.size(), workers.helpers() + 1);
-            }
+            for (std::size_t pieces : {0u, 1u, 5u, 100u, 3u})
+                for (bool seated : {false, true}) {
+                    Record r(pieces);
+                    if (seated)
+                        workers.runSeated(
+                            pieces, 0, [&](std::size_t k) { r.piece(k); }, [](std::size_t k) { return k * 7 + 3; });
+                    else
+                        workers.run(pieces, [&](std::size_t k) { r.piece(k); });
+                    for (std::size_t k = 0; k < pieces; ++k)
+                        EXPECT_EQ(r.runs[k].load(), 1) << pieces << " pieces, piece " << k << ", seated " << seated;
+                    EXPECT_LE(r.threads.size(), workers.helpers() + 1);
+                }
         }
 }
 
@@ -204,6 +209,49 @@ TEST(ParallelFor, KeptWorkersHeldToFewerThreads)
     }
 }
 
+// A seated loop gives each thread the pieces of its seat (modulo the
+// threads): when every thread holds one piece until all have come, piece k
+// runs on the same thread loop after loop, piece 0 on the caller. A seated
+// loop held to fewer threads still runs every piece once on no more.
+TEST(ParallelFor, SeatedPiecesComeBackToTheirThread)
+{
+    for (const auto awake : awakeTimes) {
+        SCOPED_TRACE(testing::Message() << "awake " << awake.count() << " us");
+        vorl::PieceWorkers workers(3, awake);
+        const std::size_t all = workers.helpers() + 1;
+        std::vector<std::thread::id> first(all);
+        for (int round = 0; round < 4; ++round) {
+            std::atomic<std::size_t> arrived{0};
+            std::vector<std::thread::id> ran(all);
+            workers.runSeated(
+                all, 0,
+                [&](std::size_t k) {
+                    ++arrived;
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (arrived.load() < all && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    ran[k] = std::this_thread::get_id();
+                },
+                // Every seat once, offset by a whole turn.
+                [&](std::size_t k) { return (all - k) % all + all; });
+            EXPECT_EQ(ran[0], std::this_thread::get_id());
+            EXPECT_EQ(std::set<std::thread::id>(ran.begin(), ran.end()).size(), all);
+            if (round == 0)
+                first = ran;
+            EXPECT_EQ(ran, first) << "round " << round;
+
+            // Held to two threads, the pieces of the other seats are taken
+            // by those two.
+            Record held(10);
+            workers.runSeated(
+                10, 2, [&](std::size_t k) { held.piece(k); }, [](std::size_t k) { return k; });
+            for (std::size_t k = 0; k < 10; ++k)
+                EXPECT_EQ(held.runs[k].load(), 1) << k;
+            EXPECT_LE(held.threads.size(), 2u);
+        }
+    }
+}
+
 // A piece that throws stops the hand-out; the exception reaches the caller
 // after every thread has ended, with or without reports.
 TEST(ParallelFor, AThrowingPieceReachesTheCaller)
@@ -225,6 +273,7 @@ TEST(ParallelFor, AThrowingPieceReachesTheCaller)
                      std::runtime_error);
         vorl::PieceWorkers kept(2);
         EXPECT_THROW(kept.run(pieces, work), std::runtime_error);
+        EXPECT_THROW(kept.runSeated(pieces, 0, work, [](std::size_t k) { return k / 3; }), std::runtime_error);
         // The kept helpers serve the next loop as before.
         ran = 0;
         kept.run(pieces, [&](std::size_t) { ++ran; });

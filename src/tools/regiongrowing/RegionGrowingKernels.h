@@ -636,7 +636,7 @@ struct ParallelSteps {
                     // Filled in place, field by field: a record built on the
                     // stack and copied whole would wait for its parts' stores.
                     ParallelGrowth::Deferred& e =
-                        g.blocks[std::size_t(owner)].incoming[13 - (to[0] + 3 * to[1] + 9 * to[2])].emplace_back();
+                        g.blocks[std::size_t(owner)].incoming[13 - (to[0] + 3 * to[1] + 9 * to[2])].pending.emplace_back();
                     e.popCost = c;
                     e.voxel = std::uint32_t(n);
                     e.unit = std::uint32_t(block.units.size());

@@ -24,8 +24,10 @@ using Sorted = ParallelGrowth::Sorted;
 // parallel growth is asked for: a bucket of a small growth holds too few
 // voxels for threads to pay.
 constexpr std::uint64_t autoVoxels = std::uint64_t(1) << 21;
-// Buckets with fewer voxels run on the calling thread alone.
-constexpr std::size_t wideBucket = 4096;
+// Buckets with fewer voxels run on the calling thread alone: 512 grew
+// 128^3 (15 threads) some 8% faster than 4096, idle and beside ten busy
+// processes, since a loop of the kept helpers costs some microseconds.
+constexpr std::size_t wideBucket = 512;
 // A bucket taken up again is only scanned for its target wave, a few
 // nanoseconds a voxel, before its pops: on the calling thread alone below
 // this many listed voxels.
@@ -47,11 +49,12 @@ constexpr std::size_t maxPieces = 64;
 // faster.
 constexpr std::size_t vectorShare = 12288;
 // Edge of a block: its part of a bucket's front stays within the cache.
-// One edge for every size and thread count: 48, 96 and 128 grew no faster
-// than 64 on 256^3 (8 and 15 threads) nor on 512^3 (8 threads), and 32 no
-// faster on 128^3 (11 threads), its outer layers costing a quarter more
-// processor time.
+// 48, 96 and 128 grew no faster than 64 on 256^3 (8 and 15 threads) nor on
+// 512^3 (8 threads), 32 slower on 256^3. Where 64 leaves fewer blocks than
+// threads (128^3 has 8), the blocks are 32: 128^3 on 15 threads grew some
+// 15% faster so, though its outer layers cost more processor time.
 constexpr std::uint64_t defaultBlockEdge = 64;
+constexpr std::uint64_t smallBlockEdge = 32;
 // A bucket runs some three loops over the threads, one after the other
 // within microseconds: the helpers wait awake that long for the next one
 // rather than sleep: waking them for each (on a loaded machine, each
@@ -242,7 +245,19 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g->row = paddedSizes[0];
         g->slice = paddedSizes[0] * paddedSizes[1];
         g->plainKernel = growthThreads.plainPops;
-        const std::uint64_t edge = growthThreads.blockEdge >= 1 ? growthThreads.blockEdge : defaultBlockEdge;
+        g->threads = resolvedThreads(growthThreads.threads);
+        std::uint64_t edge = growthThreads.blockEdge;
+        if (edge < 1) {
+            // Fewer blocks than threads leave threads without a block to pop
+            // and each bucket waiting for the slowest: smaller ones, a few a
+            // thread, which the threads share as they come free.
+            edge = defaultBlockEdge;
+            auto blocksAt = [&](std::uint64_t e) {
+                return ((dims[0] + e - 1) / e) * ((dims[1] + e - 1) / e) * ((dims[2] + e - 1) / e);
+            };
+            if (blocksAt(edge) < g->threads)
+                edge = smallBlockEdge;
+        }
         std::uint64_t total = 1;
         for (int i = 0; i < 3; ++i) {
             g->blockEdge[i] = std::max<std::uint64_t>(1, std::min(edge, dims[i]));
@@ -250,9 +265,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             total *= g->blockCount[i];
         }
         // A bucket's pops spread over its blocks: a thread past one a block
-        // (128^3 has 8) finds nothing to pop, yet every bucket wakes it and,
-        // on a loaded machine, waits for it to get a core.
-        g->threads = resolvedThreads(growthThreads.threads);
+        // finds nothing to pop, yet every bucket wakes it and, on a loaded
+        // machine, waits for it to get a core.
         if (growthThreads.mode == IRGAH::GrowthThreads::Auto)
             g->threads = unsigned(std::min<std::uint64_t>(g->threads, std::max<std::uint64_t>(total, 1)));
         if (g->threads > 1)
@@ -384,6 +398,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         g.clearSlot(slot);
         ++g.bucket;
     };
+    // Work on no block (pages taken, records copied, the history walk) goes
+    // to the seats from the last down, the blocks' from the first up.
+    auto otherSeat = [&](std::size_t j) { return std::size_t(g.threads) - 1 - j % std::max(1u, g.threads); };
     auto decline = [&] {
         settleTallies();
         frontFromBuckets();
@@ -566,8 +583,9 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             subBits = g.resumeSubBits;
             // A scan of the members alone: worth waking threads for only in
             // large buckets.
-            g.run(activeCount, wide && (always || listed >= scanBucket),
-                  [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); });
+            g.runSeated(
+                activeCount, wide && (always || listed >= scanBucket),
+                [&](std::size_t a) { findTarget(g.blocks[g.active[a]]); }, [&](std::size_t a) { return g.active[a]; });
         } else if (prepared) {
             pieceCount = g.preparedPieces;
             subBits = g.preparedSubBits;
@@ -583,9 +601,10 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             heaviestFirst([&](ParallelGrowth::Block& b) {
                 return g.list(b, ParallelGrowth::Inner, slot).size() + g.list(b, ParallelGrowth::Outer, slot).size();
             });
-            g.run(activeCount, wide, [&](std::size_t j) {
-                gatherBlock(g.blocks[g.active[g.heavyFirst[j]]], slot, k, pieceCount, subBits);
-            });
+            g.runSeated(
+                activeCount, wide,
+                [&](std::size_t j) { gatherBlock(g.blocks[g.active[g.heavyFirst[j]]], slot, k, pieceCount, subBits); },
+                [&](std::size_t j) { return g.active[g.heavyFirst[j]]; });
         }
         for (std::size_t p = 0; p < pieceCount; ++p) {
             g.pieces[p].start = members;
@@ -666,7 +685,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 g.waveSpans.clear();
             const std::size_t waveTouches = g.waveSpans.size();
             const std::size_t copies = g.waitingCount;
-            g.run(touches + waveTouches + copies + activeCount, wide, [&](std::size_t j) {
+            const std::size_t extras = touches + waveTouches + copies;
+            g.runSeated(touches + waveTouches + copies + activeCount, wide, [&](std::size_t j) {
                 if (j >= touches && j < touches + waveTouches) {
                     // Written as it is (no pop of the bucket reaches these
                     // slices): only the page is taken.
@@ -690,7 +710,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 }
                 paddedVolume->popBlock(*this, activeCriterion, g,
                                        g.active[g.heavyFirst[j - touches - waveTouches - copies]]);
-            });
+            }, [&](std::size_t j) { return j < extras ? otherSeat(j) : std::size_t(g.active[g.heavyFirst[j - extras]]); });
             g.waitingCount = 0;
 
             // The blocks that may hold pending changes: the active ones and
@@ -717,7 +737,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
             }
             // Each block's pending changes to its outer layer in pop order,
             // voxel by voxel.
-            g.run(owners.size(), wide, [&](std::size_t oi) {
+            g.runSeated(owners.size(), wide, [&](std::size_t oi) {
                 ParallelGrowth::Block& owner = g.blocks[owners[oi]];
                 // Its pops in the outer layer, marked popped now that no
                 // pop reads them; no pending change is to a voxel of this
@@ -728,8 +748,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 std::vector<ParallelGrowth::Deferred>& events = owner.events;
                 events.clear();
                 for (auto& in : owner.incoming) {
-                    events.insert(events.end(), in.begin(), in.end());
-                    in.clear();
+                    events.insert(events.end(), in.pending.begin(), in.pending.end());
+                    in.pending.clear();
                 }
                 if (events.empty())
                     return;
@@ -791,7 +811,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     if (!wasReached || g.bucketOf(cost) != wasBucket)
                         g.list(owner, ParallelGrowth::Outer, g.slotOf(cost)).push_back(n);
                 }
-            });
+            }, [&](std::size_t oi) { return owners[oi]; });
             for (std::uint32_t id : owners)
                 if (!g.blocks[id].events.empty())
                     tallied.push_back(id);
@@ -858,7 +878,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                 b.members.swap(b.walkMembers);
                 b.pieceStart.swap(b.walkPieceStart);
             }
-            g.run(nextCount + usedPieces, wide || nextWide, [&](std::size_t j) {
+            g.runSeated(nextCount + usedPieces, wide || nextWide, [&](std::size_t j) {
                 if (j < nextCount) {
                     gatherBlock(g.blocks[g.nextActive[g.nextHeavy[j]]], nextSlot, nextBucket, nextPieces, nextSubBits);
                     return;
@@ -916,6 +936,8 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                     piece.any = true;
                 }
                 piece.byteCount = std::size_t(w - first);
+            }, [&](std::size_t j) {
+                return j < nextCount ? std::size_t(g.nextActive[g.nextHeavy[j]]) : otherSeat(j - nextCount);
             });
             if (nextCount > 0) {
                 g.preparedValid = true;

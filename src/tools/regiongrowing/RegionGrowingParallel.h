@@ -109,7 +109,9 @@ struct ParallelGrowth {
     // ones apart from the outer layer: each list is written by one step.
     enum Zone { Inner = 0, Outer = 1 };
 
-    struct Block {
+    // Each on cache lines of its own: blocks on different threads write
+    // their fields at once.
+    struct alignas(64) Block {
         std::uint64_t begin[3] = {0, 0, 0}, end[3] = {0, 0, 0};  // padded coordinates
         bool lowCut[3] = {false, false, false}, highCut[3] = {false, false, false};
         std::vector<std::vector<std::uint32_t>> lists;  // [zone * ring + slot]
@@ -128,8 +130,13 @@ struct ParallelGrowth {
         std::vector<std::uint32_t> unitStart;  // pops + 1
         std::vector<std::uint16_t> units;
         // Pending changes to this block's outer layer, by the pops' block
-        // (13 + its step to this one).
-        std::vector<Deferred> incoming[27];
+        // (13 + its step to this one). Each is written by that block's pops
+        // while this one's run: in a cache line of its own, apart from what
+        // this block's pops write.
+        struct alignas(64) Inbox {
+            std::vector<Deferred> pending;
+        };
+        Inbox incoming[27];
         std::vector<Deferred> events, eventScratch;
         // Every label this block wrote in this call, while the labels are
         // logged; into the log when the call ends.
@@ -254,6 +261,18 @@ struct ParallelGrowth {
     {
         if (workers && wide && count > 1)
             workers->run(count, work);
+        else
+            for (std::size_t k = 0; k < count; ++k)
+                work(k);
+    }
+    // The same with each piece offered first to the thread of seat(k): a
+    // block's pops, outer layer and gathering stay on one core from bucket
+    // to bucket, where its part of the front is in the cache.
+    template <typename F, typename S>
+    void runSeated(std::size_t count, bool wide, F&& work, S&& seat)
+    {
+        if (workers && wide && count > 1)
+            workers->runSeated(count, 0, work, seat);
         else
             for (std::size_t k = 0; k < count; ++k)
                 work(k);
