@@ -111,6 +111,10 @@ void BM_MaskingReplaceInt16(benchmark::State& state)
     auto mask = ball(512, 512.0 / 3);
     auto out = make<std::int16_t>(512);
     OneThread one;
+    // The target's pages touched before timing, as numpy's best of three
+    // writes into memory its allocator had before: a first touch of 256 MiB
+    // cost 0.04 to 1 s, as the machine's free memory lay.
+    datasetvalues::maskValues(in.get(), mask.get(), out.get(), -1000, true, nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(datasetvalues::maskValues(in.get(), mask.get(), out.get(), -1000, true, nullptr));
     dumpBits("masking_mask.raw", mask.get());

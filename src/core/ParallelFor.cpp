@@ -354,11 +354,13 @@ struct PieceWorkers::State {
     {
         ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
     }
-    void ring()
+    // Wakes up to `count` sleeping helpers: a loop wakes no more than it
+    // has seats for, since on a busy machine each one woken takes a core.
+    void ring(int count)
     {
         bell.fetch_add(1, std::memory_order_seq_cst);
         if (sleepers.load(std::memory_order_seq_cst) > 0)
-            ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&bell), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr,
+            ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&bell), FUTEX_WAKE_PRIVATE, count, nullptr,
                       nullptr, 0);
     }
 
@@ -425,7 +427,7 @@ PieceWorkers::PieceWorkers(unsigned helpers, std::chrono::microseconds awake) : 
 PieceWorkers::~PieceWorkers()
 {
     state->stopping.store(true, std::memory_order_seq_cst);
-    state->ring();
+    state->ring(INT32_MAX);
     for (std::thread& t : state->threads)
         t.join();
 }
@@ -491,7 +493,9 @@ void PieceWorkers::runErased(std::size_t pieces, unsigned threads, detail::Piece
     s.seated.store(seat ? helpers : 0, std::memory_order_relaxed);
     const std::uint64_t loop = ++s.posted;
     s.ticket.store((loop << State::seatBits) | helpers, std::memory_order_seq_cst);
-    s.ring();
+    // A seated loop wants its first helpers, which a partial wake may not
+    // reach.
+    s.ring(seat || helpers == s.threads.size() ? INT32_MAX : int(helpers));
     dealer.runAll(0);
     // Every piece has started: the seats close, and the helpers that took
     // one finish theirs; one that comes later finds none and leaves.

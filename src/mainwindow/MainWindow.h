@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <vtkSmartPointer.h>
 
 #include "io/FileKind.h"
 #include "resources/KRV_Resource.h"
@@ -409,6 +412,13 @@ private:
     void followExportTask(KRV_TaskInfo* task);
     // Shows the mesh generation preview in the views (null removes it).
     void showMeshPreview(vtkPolyData* mesh);
+    // A large mesh the 3D view has not drawn yet is shown once what the view
+    // draws of it has been computed on a worker thread: on the GUI thread
+    // orienting its normals would hold the window for seconds to minutes.
+    // True when the mesh waits for that (queued or under way).
+    bool preparesBeforeShowing(krv::KRVViewport* view3D, vtkPolyData* mesh);
+    void startMeshPreparation();
+    void meshPreparationEnded(bool stopped);
     // A viewport put into a slot follows the window: picks select rows, the
     // shown dataset and the voxel interpolation reach it.
     void linkViewport(krv::KRVViewport* viewport);
@@ -537,6 +547,11 @@ private:
     bool m_maskDatasetBlending = true;
     // Whether meshes are shown at all (the 3D model button).
     bool m_meshesVisible = true;
+    // Shown meshes waiting for their display geometry, those being prepared
+    // and the task preparing them; the task holds its meshes itself.
+    std::vector<vtkSmartPointer<vtkPolyData>> m_meshesToPrepare, m_meshesInPreparation;
+    QPointer<KRV_Task> m_meshPreparation;
+    bool m_meshPreparationQueued = false;
     int m_closePending = 0;
     QWidget* m_busyBox = nullptr;
     // Opening files and importing structures; the opening slots forward to

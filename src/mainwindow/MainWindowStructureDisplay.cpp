@@ -16,6 +16,7 @@
 #include "datasetsui/MeshSurfaceModes.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
+#include "mainwindow/RightControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -27,6 +28,11 @@
 #include "vtkAddons/VolumeTransferFunction.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
+#include "tasks/KRV_TaskSingle.h"
+#include "tasks/ThreadProgress.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "widgets/StatusBarWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
 #include "snapshots/SnapshotManager.h"
@@ -41,6 +47,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include <vtkCallbackCommand.h>
 #include <vtkPolyData.h>
 
 namespace {
@@ -217,8 +224,116 @@ void MainWindow::meshStructureChanged(kernel::CRSegmentedStructure* structure)
     properties.normalMapping = toViewportNormalMappingMode(storedInt(entry, "NormalMapMethod"));
     properties.colorTextureId = textureImageId(m_textureDatabase, storedHash(entry, "TextureFileHash"));
     properties.normalTextureId = textureImageId(m_textureDatabase, storedHash(entry, "NormalMapFileHash"));
+    // Hidden until it can be drawn without holding the window; the end of
+    // the preparation applies the structure's properties again.
+    if (properties.visible && preparesBeforeShowing(view3D, resource->polyData()))
+        properties.visible = false;
     view3D->setMeshProperties(resource->polyData(), properties);
     view3D->update();
+}
+
+namespace {
+// Below this many triangles the view orients a mesh's normals within about
+// a second; above it the window would stand still for longer.
+constexpr vtkIdType preparedTriangles = 250000;
+
+bool holds(const std::vector<vtkSmartPointer<vtkPolyData>>& meshes, vtkPolyData* mesh)
+{
+    return std::any_of(meshes.begin(), meshes.end(), [mesh](const auto& m) { return m.Get() == mesh; });
+}
+}  // namespace
+
+bool MainWindow::preparesBeforeShowing(krv::KRVViewport* view3D, vtkPolyData* mesh)
+{
+    if (!mesh || !view3D)
+        return false;
+    if (holds(m_meshesToPrepare, mesh) || holds(m_meshesInPreparation, mesh))
+        return true;
+    // A mesh the view draws already has its pipeline computed; a small one
+    // costs the window little; a prepared one the view takes as it is.
+    if (view3D->meshActor(mesh) || mesh->GetNumberOfCells() < preparedTriangles ||
+        krv::MeshDisplayGeometry::find(mesh))
+        return false;
+    m_meshesToPrepare.emplace_back(mesh);
+    // Every mesh shown in one go (the 3D model button) in one task.
+    if (!m_meshPreparationQueued) {
+        m_meshPreparationQueued = true;
+        QMetaObject::invokeMethod(this, &MainWindow::startMeshPreparation, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void MainWindow::startMeshPreparation()
+{
+    m_meshPreparationQueued = false;
+    if (m_meshPreparation || m_meshesToPrepare.empty())
+        return;
+    m_meshesInPreparation.swap(m_meshesToPrepare);
+    m_meshesToPrepare.clear();
+    const std::vector<vtkSmartPointer<vtkPolyData>> meshes = m_meshesInPreparation;
+    // Their bounds are cached here: the worker's filters then only read them.
+    for (const auto& mesh : meshes)
+        mesh->GetBounds();
+    auto* task = new KRV_TaskSingle(
+        [meshes](ThreadProgress* progress) {
+            const double count = double(meshes.size());
+            for (std::size_t i = 0; i < meshes.size() && !ThreadProgress::canceledOf(progress); ++i) {
+                ThreadProgress* part = ThreadProgress::createSubProgressOf(progress, double(i) / count,
+                                                                           double(i + 1) / count);
+                vtkSmartPointer<vtkCallbackCommand> observer;
+                if (part)
+                    observer = ThreadProgress::createVtkProgressCallback(part);
+                krv::MeshDisplayGeometry::prepare(meshes[i], observer);
+            }
+        },
+        1);
+    task->setName(tr("Preparing meshes for the 3D view ..."));
+    m_meshPreparation = task;
+    // The tools wait (none changes a mesh the worker reads), and the status
+    // bar offers to stop it, as for a conversion.
+    krv::ToolInputValidator* validator = m_toolSideBar ? m_toolSideBar->validator() : nullptr;
+    if (validator)
+        validator->conversionStarted();
+    m_form->statusBarWidget->showCancelAllTasksButton();
+    auto ended = [this, validator](bool stopped) {
+        if (validator)
+            validator->conversionFinished();
+        if (!validator || validator->runningConversions() == 0)
+            m_form->statusBarWidget->hideCancelAllTasksButton();
+        meshPreparationEnded(stopped);
+    };
+    connect(task, &KRV_Task::taskFinished, this, [ended] { ended(false); });
+    // A stopped task is deleted by its manager once its receivers ran.
+    connect(task, &KRV_Task::taskTerminated, this, [ended] { ended(true); }, Qt::QueuedConnection);
+    taskManager()->addTask(task, true);
+}
+
+void MainWindow::meshPreparationEnded(bool stopped)
+{
+    m_meshPreparation = nullptr;
+    std::vector<vtkSmartPointer<vtkPolyData>> done;
+    done.swap(m_meshesInPreparation);
+    if (m_treeWrapper) {
+        // A stop leaves the meshes not prepared hidden, in the tree too: shown,
+        // each would hold the window for as long as the stop saved.
+        QList<kernel::CRSegmentedStructure*> hidden;
+        for (kernel::CRSegmentedStructure* structure : m_treeWrapper->structuresInTreeOrder(TreeWidgetItem::Mesh)) {
+            const auto resource = krv::CaseEntries::meshOf(&m_resourceManager, structure);
+            vtkPolyData* mesh = resource ? resource->polyData() : nullptr;
+            if (!stopped || !mesh || !holds(done, mesh) || krv::MeshDisplayGeometry::find(mesh))
+                continue;
+            if (kernel::InformationTreeAttribute* visibility = structure->findByPath("Visibility")) {
+                visibility->fromText("0");
+                hidden.append(structure);
+            }
+        }
+        if (!hidden.isEmpty())
+            m_treeWrapper->updateItems(hidden);
+    }
+    // What the view can draw now it takes; the meshes shown meanwhile are
+    // prepared next.
+    showMeshes(m_meshesVisible);
+    startMeshPreparation();
 }
 
 void MainWindow::removeResource(KRV_Resource* res)

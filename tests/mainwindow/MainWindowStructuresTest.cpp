@@ -15,8 +15,13 @@
 #include "mainwindow/MainWindowStructureCommands.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshDisplayGeometry.h"
+#include "mainwindow/RightControlPanel.h"
+#include "tools/framework/ToolInputValidator.h"
+#include "widgets/StatusBarWidget.h"
 #include "structuretrees/TreeWidgetView.h"
 #include "trees/TreeWidgetItem.h"
+#include "app/services/TreeItemAttributes.h"
 #include "widgets/KRV_FileDialog.h"
 #include "viewport/KRVViewport.h"
 #include "views/View2D.h"
@@ -43,7 +48,9 @@
 #include <vtkImageData.h>
 #include <vtkProperty.h>
 #include <vtkMetaImageReader.h>
+#include <vtkIdList.h>
 #include <vtkPoints.h>
+#include <vtkSphereSource.h>
 #include <vtkPolyData.h>
 #include <vtkXMLPolyDataReader.h>
 
@@ -383,6 +390,125 @@ TEST_F(StructureFixture, TheWorldMatrixPlacesTheMeshAsStored)
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(p.transform[k], c.expected[k]) << "entry " << k;
     }
+}
+
+// A sphere of about 262 000 triangles centred at c, as binary STL.
+QString writeLargeSphereStl(const QDir& dir, const QString& name, double c)
+{
+    vtkNew<vtkSphereSource> sphere;
+    sphere->SetCenter(c, c, c);
+    sphere->SetRadius(5);
+    sphere->SetThetaResolution(400);
+    sphere->SetPhiResolution(330);
+    sphere->Update();
+    vtkPolyData* p = sphere->GetOutput();
+    QByteArray bytes(80, '\0');
+    const auto put = [&bytes](const void* data, int size) { bytes.append(static_cast<const char*>(data), size); };
+    const quint32 count = quint32(p->GetNumberOfCells());
+    put(&count, 4);
+    vtkNew<vtkIdList> ids;
+    for (vtkIdType i = 0; i < p->GetNumberOfCells(); ++i) {
+        const float normal[3] = {0, 0, 0};
+        put(normal, 12);
+        p->GetCellPoints(i, ids);
+        for (vtkIdType k = 0; k < 3; ++k) {
+            double x[3];
+            p->GetPoint(ids->GetId(k), x);
+            const float f[3] = {float(x[0]), float(x[1]), float(x[2])};
+            put(f, 12);
+        }
+        const quint16 attribute = 0;
+        put(&attribute, 2);
+    }
+    mainwindowtest::writeFile(dir.filePath(name), bytes);
+    return dir.filePath(name);
+}
+
+// A large mesh is drawn once what the 3D view draws of it has been computed
+// on a worker thread: computed at the view's first frame on the GUI thread,
+// its normals held the window for seconds to minutes. Until then it is
+// hidden and the tools wait; the meshes of one showing go in one task. A stop
+// leaves a mesh it kept from being prepared hidden, in the record and the
+// tree too, so that it is not shown on the GUI thread later.
+TEST_F(StructureFixture, LargeMeshesAreShownOnceTheirGeometryIsPreparedOffTheWindowsThread)
+{
+    krv::KRVViewport* view3D = window.getViewport3D();
+    ASSERT_TRUE(view3D);
+    QAbstractButton* models = window.form()->volumeRendererMeshesButton;
+    const auto meshOf = [&](kernel::CRSegmentedStructure* s) {
+        const auto data = std::dynamic_pointer_cast<KRV_ResourceMesh>(resourceOf(s, TreeWidgetItem::Mesh));
+        return data ? data->polyData() : nullptr;
+    };
+    const auto shown = [&](vtkPolyData* mesh) {
+        vtkActor* actor = view3D->meshActor(mesh);
+        return actor && actor->GetVisibility();
+    };
+    // Large meshes imported while the 3D models are off, so that none is drawn.
+    const auto importHidden = [&](const QStringList& names) {
+        models->setChecked(false);
+        const int before = trees->structuresInTreeOrder(TreeWidgetItem::Mesh).size();
+        QStringList files;
+        for (const QString& name : names)
+            files << writeLargeSphereStl(dir, name, 8);
+        window.importMeshes(files);
+        EXPECT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }));
+        return trees->structuresInTreeOrder(TreeWidgetItem::Mesh).mid(before);
+    };
+    const QList<kernel::CRSegmentedStructure*> big = importHidden({"big1.stl", "big2.stl"});
+    ASSERT_EQ(big.size(), 2);
+    for (kernel::CRSegmentedStructure* s : big) {
+        ASSERT_TRUE(meshOf(s));
+        ASSERT_GE(meshOf(s)->GetNumberOfCells(), 250000);
+        EXPECT_FALSE(view3D->meshActor(meshOf(s)));
+        EXPECT_FALSE(krv::MeshDisplayGeometry::find(meshOf(s)));
+    }
+    krv::ToolInputValidator* tools = window.toolSideBar()->validator();
+
+    models->setChecked(true);
+    for (kernel::CRSegmentedStructure* s : big)
+        EXPECT_FALSE(shown(meshOf(s))) << "not drawn on the GUI thread";
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return !window.taskManager()->isIdle(); }));
+    EXPECT_GT(tools->runningConversions(), 0) << "the tools wait";
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tools->runningConversions(), 0);
+    for (kernel::CRSegmentedStructure* s : big) {
+        const vtkSmartPointer<vtkPolyData> geometry = krv::MeshDisplayGeometry::find(meshOf(s));
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(geometry->GetNumberOfCells(), meshOf(s)->GetNumberOfCells());
+        EXPECT_TRUE(shown(meshOf(s)));
+    }
+    // The small mesh of the fixture is drawn at once, as before.
+    EXPECT_TRUE(shown(meshOf(trees->structuresInTreeOrder(TreeWidgetItem::Mesh).first())));
+
+    // Stopped while the first is prepared: the second never starts and
+    // stays hidden; each is either prepared and shown or hidden everywhere.
+    const QList<kernel::CRSegmentedStructure*> stopped = importHidden({"big3.stl", "big4.stl"});
+    ASSERT_EQ(stopped.size(), 2);
+    models->setChecked(true);
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return !window.taskManager()->isIdle(); }));
+    emit window.form()->statusBarWidget->cancelAllTasksButtonClicked();
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tools->runningConversions(), 0);
+    for (kernel::CRSegmentedStructure* s : stopped) {
+        const bool prepared = krv::MeshDisplayGeometry::find(meshOf(s)) != nullptr;
+        EXPECT_EQ(shown(meshOf(s)), prepared);
+        EXPECT_EQ(s->findByPath("Visibility")->toString() != "0", prepared);
+        const QModelIndex row = trees->structureIndexMap(TreeWidgetItem::Mesh).value(s);
+        EXPECT_EQ(row.siblingAtColumn(0).data(Qt::CheckStateRole).toInt() != int(Qt::Unchecked), prepared);
+    }
+    EXPECT_FALSE(krv::MeshDisplayGeometry::find(meshOf(stopped[1]))) << "never started";
+    // Shown again in the tree, as the user does, it is prepared.
+    const QModelIndex again = trees->structureIndexMap(TreeWidgetItem::Mesh).value(stopped[1]);
+    ASSERT_TRUE(trees->modelForCategory(TreeWidgetItem::Mesh)
+                    ->setData(again.siblingAtColumn(0), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_NE(stopped[1]->findByPath("Visibility")->toString(), "0");
+    EXPECT_FALSE(shown(meshOf(stopped[1])));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return !window.taskManager()->isIdle(); }));
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(meshOf(stopped[1])));
 }
 
 // A project opened again lists its masks and meshes in the side panel as

@@ -55,6 +55,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Preparing meshes for the 3D view ...</source>
+        <translation>Netze werden für die 3D-Ansicht vorbereitet …</translation>
+    </message>
+    <message>
         <source>No data loaded.</source>
         <translation>Keine Daten geladen.</translation>
     </message>

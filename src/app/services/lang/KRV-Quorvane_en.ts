@@ -47,6 +47,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Preparing meshes for the 3D view ...</source>
+        <translation>Preparing meshes for the 3D view ...</translation>
+    </message>
+    <message>
         <source>No data loaded.</source>
         <translation>No data loaded.</translation>
     </message>
