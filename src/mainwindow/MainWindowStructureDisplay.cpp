@@ -16,7 +16,6 @@
 #include "datasetsui/MeshSurfaceModes.h"
 #include "mainwindow/MainWindowForm.h"
 #include "mainwindow/MainWindowTools.h"
-#include "mainwindow/RightControlPanel.h"
 #include "mainwindow/ViewStateControl.h"
 #include "pictures/TextureImageDatabase.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -31,8 +30,6 @@
 #include "resources/MeshDisplayGeometry.h"
 #include "tasks/KRV_TaskSingle.h"
 #include "tasks/ThreadProgress.h"
-#include "tools/framework/ToolInputValidator.h"
-#include "widgets/StatusBarWidget.h"
 #include "structuretrees/TreeWidgetWrapper.h"
 #include "trees/TreeWidgetItem.h"
 #include "snapshots/SnapshotManager.h"
@@ -291,20 +288,10 @@ void MainWindow::startMeshPreparation()
     m_meshPreparation = task;
     // The tools wait (none changes a mesh the worker reads), and the status
     // bar offers to stop it, as for a conversion.
-    krv::ToolInputValidator* validator = m_toolSideBar ? m_toolSideBar->validator() : nullptr;
-    if (validator)
-        validator->conversionStarted();
-    m_form->statusBarWidget->showCancelAllTasksButton();
-    auto ended = [this, validator](bool stopped) {
-        if (validator)
-            validator->conversionFinished();
-        if (!validator || validator->runningConversions() == 0)
-            m_form->statusBarWidget->hideCancelAllTasksButton();
-        meshPreparationEnded(stopped);
-    };
-    connect(task, &KRV_Task::taskFinished, this, [ended] { ended(false); });
+    followConversionTask(task);
+    connect(task, &KRV_Task::taskFinished, this, [this] { meshPreparationEnded(false); });
     // A stopped task is deleted by its manager once its receivers ran.
-    connect(task, &KRV_Task::taskTerminated, this, [ended] { ended(true); }, Qt::QueuedConnection);
+    connect(task, &KRV_Task::taskTerminated, this, [this] { meshPreparationEnded(true); }, Qt::QueuedConnection);
     taskManager()->addTask(task, true);
 }
 
