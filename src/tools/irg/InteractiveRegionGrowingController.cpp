@@ -126,11 +126,12 @@ void ComponentWorker::doComputation()
         QMutexLocker lock(&mutex);
         if (componentHandler && waves)
             componentHandler->extractComponents(waves.get(), highest);
-        // The copy for the GUI thread is made here, so that taking it over
-        // there never waits for a later extraction.
+        // The labels for the GUI thread are taken here, so that taking them
+        // over there never waits for a later extraction. Shared, not copied:
+        // an extraction makes new ones and never writes these again.
         if (componentHandler) {
             r.fresh = true;
-            r.mask = copyOf(componentHandler->getComponentDataset());
+            r.mask = vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>>::share(componentHandler->getComponentDataset());
             r.perWave = componentHandler->getComponentsPerWave();
             r.highest = componentHandler->getHighestComponent();
         }

@@ -156,7 +156,7 @@ private:
     std::unique_ptr<IRGAH::ComponentHandler> componentHandler;
     std::uint16_t displayedWave = 0;
     vorl::DatasetPtr<WaveMask> waveMask;  // the algorithm's labels at the last hand-over
-    std::vector<IRGAH::WaveLabel> waveLabels;  // their log taken then, applied after it
+    IRGAH::WaveLabels waveLabels;  // their log taken then, applied after it
     std::unique_ptr<vorl::PieceWorkers> waveCopyWorkers;
     std::vector<std::function<void()>> afterStep;  // GUI-thread ends of work done here
     vorl::DatasetPtr<WaveMask> componentMask;

@@ -59,6 +59,8 @@ struct WaveLabel {
     std::uint32_t inputIndex;
     std::uint16_t wave;
 };
+// A log of them, whose room is taken without being cleared first.
+using WaveLabels = std::vector<WaveLabel, vorl::VoxelAllocator<WaveLabel>>;
 
 // One of the 26 neighbour steps, with its index offsets in the padded grid
 // (one voxel of border on every side) and in the input grid.
@@ -314,7 +316,7 @@ public:
     // log then stops itself). The copy is then taken whole.
     void startWaveLabelLog(std::size_t limit);
     void stopWaveLabelLog();
-    bool takeWaveLabelLog(std::vector<IRGAH::WaveLabel>& labels);
+    bool takeWaveLabelLog(IRGAH::WaveLabels& labels);
 
     std::vector<int> regionMembership(const vorl::DatasetCoordinates& voxel) const;
     void traceComponentEntry(std::int64_t x, std::int64_t y, std::int64_t z,
@@ -502,7 +504,7 @@ private:
     struct WaveLabelLog {
         bool on = false;
         std::size_t limit = 0;
-        std::vector<IRGAH::WaveLabel> labels;
+        IRGAH::WaveLabels labels;
     } labelLog;
     std::uint64_t dims[3] = {0, 0, 0};
     std::uint64_t paddedSizes[3] = {0, 0, 0};

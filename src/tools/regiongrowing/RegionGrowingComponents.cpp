@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "core/ParallelFor.h"
 #include "dataset/TImageDataset.h"
 #include "dataset/VoxelMemory.h"
 
@@ -12,6 +14,11 @@ namespace IRGAH {
 namespace {
 
 using Labels = vorl::TImageDataset<std::uint16_t, 3>;
+
+// Voxels of a piece of planes the threads take: the runs of 256^3 (some
+// three million) were found, joined and written out on one thread in a
+// quarter of a second after every growth.
+constexpr std::uint64_t pieceVoxels = std::uint64_t(1) << 18;
 
 class BitSet {
 public:
@@ -71,6 +78,17 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
         return w <= highestWave ? w : 0;
     };
 
+    // Pieces of whole planes, fixed by the volume's size alone.
+    const std::uint64_t planeVoxels = nx * ny;
+    const std::uint64_t planes =
+        planesPerPiece ? planesPerPiece
+                       : std::max<std::uint64_t>(1, pieceVoxels / vorl::pieceSizeDivisor / planeVoxels);
+    const std::size_t pieces = std::size_t((nz + planes - 1) / planes);
+    auto rowsOf = [&](std::size_t k) {
+        const std::uint64_t z0 = k * planes, z1 = std::min(nz, z0 + planes);
+        return std::pair<std::uint64_t, std::uint64_t>(z0 * ny, z1 * ny);
+    };
+
     // Runs in raster order, rowStart[r] the first run of row r (y + ny * z).
     // Counted first, so that each array is made once at its size (on huge
     // pages) rather than copied as it grows.
@@ -88,31 +106,40 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
         }
     };
     std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> rowStart(rows + 1);
-    std::uint64_t runTotal = 0;
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const auto [from, to] = rowsOf(k);
+        for (std::uint64_t r = from; r < to; ++r) {
+            std::uint32_t n = 0;
+            forEachRun(r, [&n](std::uint64_t, std::uint64_t, std::uint16_t) { ++n; });
+            rowStart[r] = n;
+        }
+    });
+    // Fewer runs than voxels, and the voxels (with a border) below 2^32.
+    std::uint32_t runCount = 0;
     for (std::uint64_t r = 0; r < rows; ++r) {
-        rowStart[r] = std::uint32_t(runTotal);
-        forEachRun(r, [&runTotal](std::uint64_t, std::uint64_t, std::uint16_t) { ++runTotal; });
+        const std::uint32_t n = rowStart[r];
+        rowStart[r] = runCount;
+        runCount += n;
     }
-    // x of the first and past the last voxel, and the wave of every run.
-    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> runBegin(runTotal), runEnd(runTotal);
-    std::vector<std::uint16_t, vorl::VoxelAllocator<std::uint16_t>> runWave(runTotal);
-    {
-        std::uint32_t k = 0;
-        for (std::uint64_t r = 0; r < rows; ++r)
-            forEachRun(r, [&](std::uint64_t x, std::uint64_t e, std::uint16_t w) {
-                runBegin[k] = std::uint32_t(x);
-                runEnd[k] = std::uint32_t(e);
-                runWave[k] = w;
-                ++k;
-            });
-    }
-    const std::uint32_t runCount = std::uint32_t(runTotal);
     rowStart[rows] = runCount;
+    // x of the first and past the last voxel, and the wave of every run.
+    std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> runBegin(runCount), runEnd(runCount);
+    std::vector<std::uint16_t, vorl::VoxelAllocator<std::uint16_t>> runWave(runCount);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const auto [from, to] = rowsOf(k);
+        std::uint32_t i = rowStart[from];
+        for (std::uint64_t r = from; r < to; ++r)
+            forEachRun(r, [&](std::uint64_t x, std::uint64_t e, std::uint16_t w) {
+                runBegin[i] = std::uint32_t(x);
+                runEnd[i] = std::uint32_t(e);
+                runWave[i] = w;
+                ++i;
+            });
+    });
 
-    // Union-find over runs; a parent index is never larger than its child's.
+    // Union-find over runs; a parent index is never larger than its child's,
+    // so each root is its piece's first run whatever order the joins come in.
     std::vector<std::uint32_t, vorl::VoxelAllocator<std::uint32_t>> parent(runCount);
-    for (std::uint32_t i = 0; i < runCount; ++i)
-        parent[i] = i;
     std::uint32_t* up = parent.data();
     auto findRoot = [up](std::uint32_t v) {
         while (up[v] != v) {
@@ -141,22 +168,41 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
             }
         }
     };
-    for (std::uint64_t z = 0; z < nz; ++z)
-        for (std::uint64_t y = 0; y < ny; ++y) {
-            const std::uint64_t row = y + ny * z;
+    auto joinPlaneBelow = [&](std::uint64_t row, std::uint64_t y) {
+        const std::uint64_t below = row - ny;
+        if (y > 0)
+            joinRows(row, below - 1);
+        joinRows(row, below);
+        if (y + 1 < ny)
+            joinRows(row, below + 1);
+    };
+    // Each piece joins its own runs (a find from one of them never leaves
+    // the piece). Then the pieces join in pairs, the pairs in pairs, and so
+    // on: the joins across one seam meet only runs of the two groups it
+    // lies between, which no other seam of that round touches.
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const auto [from, to] = rowsOf(k);
+        for (std::uint32_t i = rowStart[from]; i < rowStart[to]; ++i)
+            up[i] = i;
+        for (std::uint64_t row = from; row < to; ++row) {
             if (rowStart[row] == rowStart[row + 1])
                 continue;
+            const std::uint64_t y = row % ny;
             if (y > 0)
                 joinRows(row, row - 1);
-            if (z > 0) {
-                const std::uint64_t below = row - ny;
-                if (y > 0)
-                    joinRows(row, below - 1);
-                joinRows(row, below);
-                if (y + 1 < ny)
-                    joinRows(row, below + 1);
-            }
+            if (row >= from + ny)
+                joinPlaneBelow(row, y);
         }
+    });
+    for (std::size_t step = 1; step < pieces; step *= 2) {
+        const std::size_t seams = (pieces - step + 2 * step - 1) / (2 * step);
+        vorl::parallelPieces(seams, 0, [&](std::size_t j) {
+            const std::uint64_t from = rowsOf(step * (2 * j + 1)).first;
+            for (std::uint64_t y = 0; y < ny; ++y)
+                if (rowStart[from + y] != rowStart[from + y + 1])
+                    joinPlaneBelow(from + y, y);
+        });
+    }
 
     // Pieces numbered by their first run; parent[] then holds each run's
     // piece, since a run's parent was numbered before it.
@@ -278,25 +324,38 @@ void ComponentHandler::extractComponents(const Labels* waveDataset, std::uint16_
 
     // Every voxel written: runs get their piece's label, the gaps 0.
     std::uint16_t* out = componentDataset->blocks.front().voxels.data();
-    std::uint16_t lo = std::numeric_limits<std::uint16_t>::max(), hi = 0;
-    std::uint64_t covered = 0;
-    for (std::uint64_t row = 0; row < rows; ++row) {
-        std::uint16_t* dst = out + row * nx;
-        std::uint64_t x = 0;
-        for (std::uint32_t r = rowStart[row]; r < rowStart[row + 1]; ++r) {
-            std::fill(dst + x, dst + runBegin[r], std::uint16_t(0));
-            const std::uint16_t l = pieceLabel[pieceOfRun[r]];
-            std::fill(dst + runBegin[r], dst + runEnd[r], l);
-            lo = std::min(lo, l);
-            hi = std::max(hi, l);
-            covered += runEnd[r] - runBegin[r];
-            x = runEnd[r];
+    struct Range {
+        std::uint16_t lo = std::numeric_limits<std::uint16_t>::max(), hi = 0;
+        std::uint64_t covered = 0;
+    };
+    std::vector<Range> ranges(pieces);
+    vorl::parallelPieces(pieces, 0, [&](std::size_t k) {
+        const auto [from, to] = rowsOf(k);
+        Range& m = ranges[k];
+        for (std::uint64_t row = from; row < to; ++row) {
+            std::uint16_t* dst = out + row * nx;
+            std::uint64_t x = 0;
+            for (std::uint32_t r = rowStart[row]; r < rowStart[row + 1]; ++r) {
+                std::fill(dst + x, dst + runBegin[r], std::uint16_t(0));
+                const std::uint16_t l = pieceLabel[pieceOfRun[r]];
+                std::fill(dst + runBegin[r], dst + runEnd[r], l);
+                m.lo = std::min(m.lo, l);
+                m.hi = std::max(m.hi, l);
+                m.covered += runEnd[r] - runBegin[r];
+                x = runEnd[r];
+            }
+            std::fill(dst + x, dst + nx, std::uint16_t(0));
         }
-        std::fill(dst + x, dst + nx, std::uint16_t(0));
+    });
+    Range all;
+    for (const Range& m : ranges) {
+        all.lo = std::min(all.lo, m.lo);
+        all.hi = std::max(all.hi, m.hi);
+        all.covered += m.covered;
     }
-    if (covered < nx * ny * nz)
-        lo = 0;
-    componentDataset->setMinMaxValue(lo, hi);
+    if (all.covered < nx * ny * nz)
+        all.lo = 0;
+    componentDataset->setMinMaxValue(all.lo, all.hi);
 }
 
 }  // namespace IRGAH

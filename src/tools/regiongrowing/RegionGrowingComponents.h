@@ -35,10 +35,15 @@ public:
     // Index = wave number; entry 0 is 0. Counts past 65535 stay at 65535.
     const std::vector<std::uint16_t>& getComponentsPerWave() const { return componentsPerWave; }
 
+    // Planes of the volume in each piece the threads take (0: chosen by
+    // size). Every choice gives the same labels (tests).
+    void setPlanesPerPiece(std::size_t planes) { planesPerPiece = planes; }
+
 private:
     std::vector<std::uint16_t> componentsPerWave{0};
     vorl::DatasetPtr<vorl::TImageDataset<std::uint16_t, 3>> componentDataset;
     std::uint16_t componentCount = 0;
+    std::size_t planesPerPiece = 0;
 };
 
 }  // namespace IRGAH

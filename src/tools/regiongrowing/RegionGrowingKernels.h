@@ -668,7 +668,7 @@ struct ParallelSteps {
                     __builtin_prefetch(g.waves + index, 1);
                     held[i & 1][heldCount[i & 1]++] = HeldLabel{index, nw};
                     if (g.logLabels)
-                        block.logged.push_back(ParallelGrowth::Label{index, nw});
+                        block.log(index, nw);
                 } else {
                     block.units.push_back(ParallelGrowth::unit(ParallelGrowth::Shortened, d, s & IRGA::predMask));
                     const std::uint64_t was = g.bucketOf(cell.cost);

@@ -32,6 +32,10 @@ constexpr std::size_t wideBucket = 512;
 // nanoseconds a voxel, before its pops: on the calling thread alone below
 // this many listed voxels.
 constexpr std::size_t scanBucket = std::size_t(1) << 18;
+// The labels a call wrote go into the log of an animated growth on the
+// threads from this many on: copied on the calling thread alone, the log
+// of every wave of 256^3 took a tenth of the growth while the others waited.
+constexpr std::size_t wideLog = std::size_t(1) << 15;
 // The costs a parallel growth takes stay this far below the last wave's.
 constexpr double lastWaveMargin = 65000.0;
 // Steps of very different lengths make many thin buckets; past this ratio
@@ -328,12 +332,26 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
         std::size_t logged = 0;
         for (std::uint32_t id : tallied)
             logged += g.blocks[id].logged.size();
-        const bool keep = logged > 0 && logHasRoom(logged);
+        if (logged > 0 && logHasRoom(logged)) {
+            IRGAH::WaveLabels& log = labelLog.labels;
+            std::size_t at = log.size();
+            log.resize(at + logged);
+            g.loggedAt.resize(tallied.size());
+            for (std::size_t k = 0; k < tallied.size(); ++k) {
+                g.loggedAt[k] = at;
+                at += g.blocks[tallied[k]].logged.size();
+            }
+            // Each block's labels from the thread that wrote them.
+            g.runSeated(
+                tallied.size(), logged >= wideLog,
+                [&](std::size_t k) {
+                    const std::vector<ParallelGrowth::Label>& l = g.blocks[tallied[k]].logged;
+                    std::copy(l.begin(), l.end(), log.begin() + std::ptrdiff_t(g.loggedAt[k]));
+                },
+                [&](std::size_t k) { return tallied[k]; });
+        }
         for (std::uint32_t id : tallied) {
-            std::vector<ParallelGrowth::Label>& l = g.blocks[id].logged;
-            if (keep)
-                labelLog.labels.insert(labelLog.labels.end(), l.begin(), l.end());
-            l.clear();
+            g.blocks[id].logged.clear();
             ParallelGrowth::Tally& t = tally(id);
             waveState.maxWave = std::max(waveState.maxWave, t.maxLabel);
             if (waveState.voxelsPerWave.size() < t.perWave.size())
@@ -806,7 +824,7 @@ IRGA::ParallelOutcome IRGA::growWavesParallel(int target)
                         const std::uint32_t index = std::uint32_t(inputIndexOfPadded(n));
                         g.waves[index] = nw;
                         if (g.logLabels)
-                            owner.logged.push_back(ParallelGrowth::Label{index, nw});
+                            owner.log(index, nw);
                     }
                     if (!wasReached || g.bucketOf(cost) != wasBucket)
                         g.list(owner, ParallelGrowth::Outer, g.slotOf(cost)).push_back(n);

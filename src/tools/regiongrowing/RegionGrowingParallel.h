@@ -141,6 +141,16 @@ struct ParallelGrowth {
         // Every label this block wrote in this call, while the labels are
         // logged; into the log when the call ends.
         std::vector<Label> logged;
+        // Stored field by field into the log: a label made whole and then
+        // copied in was read back as one word from two narrower stores,
+        // which stalled every pop that logged one (a sixth of an animated
+        // growth).
+        void log(std::uint32_t index, std::uint16_t wave)
+        {
+            Label& l = logged.emplace_back();
+            l.inputIndex = index;
+            l.wave = wave;
+        }
         // Its pops in the outer layer, marked popped with its pending changes.
         std::vector<std::uint32_t> outerPops;
         Tally tally;
@@ -196,6 +206,7 @@ struct ParallelGrowth {
     // call, and the live front taken over from the queue (with room to
     // sort it).
     std::vector<std::uint32_t> tallied;
+    std::vector<std::size_t> loggedAt;  // where each tallied block's labels go in the log
     std::vector<RadixQueue::Entry> live, liveScratch;
     std::vector<std::uint32_t> blockOfX;
     // A call that stopped inside a bucket leaves its unpopped members in

@@ -11,6 +11,10 @@ void IRGA::startWaveLabelLog(std::size_t limit)
     labelLog.on = waveState.waveDataset != nullptr;
     labelLog.labels.clear();
     labelLog.limit = limit;
+    // Room for the most a log holds, taken now (its pages come as they are
+    // first written): a log that grew with the waves was moved to fresh
+    // memory again and again while the growth waited.
+    labelLog.labels.reserve(limit);
 }
 
 void IRGA::stopWaveLabelLog()
@@ -19,11 +23,13 @@ void IRGA::stopWaveLabelLog()
     decltype(labelLog.labels)().swap(labelLog.labels);
 }
 
-bool IRGA::takeWaveLabelLog(std::vector<IRGAH::WaveLabel>& labels)
+bool IRGA::takeWaveLabelLog(IRGAH::WaveLabels& labels)
 {
     labels.clear();
     if (!labelLog.on)
         return false;
+    if (labels.capacity() < labelLog.limit)
+        labels.reserve(labelLog.limit);
     // The storage of the last log taken is the next one's: no allocation
     // while the growth waits.
     labels.swap(labelLog.labels);

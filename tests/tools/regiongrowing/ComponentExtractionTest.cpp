@@ -118,19 +118,26 @@ Reference referenceExtraction(int nx, int ny, int nz, const std::vector<std::uin
     return r;
 }
 
+// The volume is cut into pieces of planes that threads join apart and then
+// join along their seams, pairs of pieces first: every cut (one plane a
+// piece, two, three, the one chosen by size) gives the reference labels.
 void expectSameAsReference(int nx, int ny, int nz, const std::vector<std::uint16_t>& values, int highest)
 {
     Waves* w = makeWaves(nx, ny, nz, values);
-    IRGAH::ComponentHandler h;
-    h.extractComponents(w, std::uint16_t(highest));
     const Reference r = referenceExtraction(nx, ny, nz, values, highest);
-    ASSERT_EQ(h.getComponentDataset()->blocks[0].voxels, r.labels) << nx << "x" << ny << "x" << nz;
-    EXPECT_EQ(h.getComponentsPerWave(), r.perWave);
     std::uint16_t top = 0;
     for (std::uint16_t l : r.labels)
         top = std::max(top, l);
-    EXPECT_EQ(h.getHighestComponent(), top);
-    EXPECT_EQ(h.getComponentDataset()->extent[0], std::size_t(nx));
+    IRGAH::ComponentHandler h;
+    for (std::size_t planes : {0, 1, 2, 3}) {
+        h.setPlanesPerPiece(planes);
+        h.extractComponents(w, std::uint16_t(highest));
+        ASSERT_EQ(h.getComponentDataset()->blocks[0].voxels, r.labels)
+            << nx << "x" << ny << "x" << nz << ", " << planes << " planes a piece";
+        EXPECT_EQ(h.getComponentsPerWave(), r.perWave);
+        EXPECT_EQ(h.getHighestComponent(), top);
+        EXPECT_EQ(h.getComponentDataset()->extent[0], std::size_t(nx));
+    }
     w->UnRegister();
 }
 

@@ -30,7 +30,7 @@ std::vector<std::uint16_t> labelsOf(const IRGA& a)
 // algorithm kept one, else copied whole and the log started.
 struct Follower {
     std::vector<std::uint16_t> labels;
-    std::vector<IRGAH::WaveLabel> log;
+    IRGAH::WaveLabels log;
     std::size_t limit = 4096;
     // Whether the last update came from the log alone.
     bool update(IRGA& a)
@@ -74,7 +74,7 @@ TEST(RegionGrowingWaveLabels, TheLogNamesEveryLabelWrittenElseAWholeCopyIsAskedF
         a.setGrowthThreads({mode, 3, 2, false});
         a.setParameters(thresholds(at(8, 8, 7), 90, 130));
         Follower f;
-        std::vector<IRGAH::WaveLabel> unused{{1, 7}};
+        IRGAH::WaveLabels unused{{1, 7}};
         EXPECT_FALSE(a.takeWaveLabelLog(unused)) << "no log yet";
         EXPECT_TRUE(unused.empty());
         EXPECT_FALSE(f.update(a));
