@@ -55,6 +55,8 @@
 #include "tools/framework/Tool.h"
 #include "tools/framework/ToolInfo.h"
 #include "viewport/KRVViewport.h"
+#include "resources/MeshDisplayGeometry.h"
+#include <vtkSphereSource.h>
 #include "viewport/TransitionRecords.h"
 #include "views/View3D.h"
 #include "views/VolumeRendering.h"
@@ -329,6 +331,50 @@ TEST(ToolResults, MeshResultsGetTextureMethodsPlacementsAndReplaceOverwrittenMod
     EXPECT_FALSE(w.window.resourceManager()->getResource(int(oldId)));
     EXPECT_EQ(kernel::getTextureMethod(made[0]->getMesh(0))->getValue(), 3u) << "an overwritten model keeps its method";
     EXPECT_EQ(w.count(2), 2);
+}
+
+// A large model a tool hands back over its structure (an accepted smoothing
+// or size adjustment) waits hidden while a worker prepares what the 3D view
+// draws of it, as a large model shown for the first time does: drawn at
+// once, its normals would be oriented on the window's thread.
+TEST(ToolResults, ALargeModelAcceptedOverItsStructureIsDrawnOncePrepared)
+{
+    ToolWindow w;
+    ASSERT_TRUE(w.opened);
+    ASSERT_TRUE(w.apply({meshResult(triangle(false))}));
+    const QList<kernel::CRSegmentedStructure*> made = w.trees()->descendantItems(w.trees()->rootItem(2));
+    ASSERT_EQ(made.size(), 1);
+    krv::KRVViewport* view3D = w.window.getViewport3D();
+    ASSERT_TRUE(view3D);
+    const auto meshNow = [&]() -> vtkPolyData* {
+        auto* r = w.resourceOf<KRV_ResourceMesh>(made[0]->getMesh(0));
+        return r ? r->polyData() : nullptr;
+    };
+    const auto shown = [&](vtkPolyData* mesh) {
+        vtkActor* actor = view3D->meshActor(mesh);
+        return actor && actor->GetVisibility();
+    };
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return w.window.taskManager()->isIdle(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown(meshNow())) << "a small model is drawn at once";
+
+    vtkNew<vtkSphereSource> sphere;
+    sphere->SetThetaResolution(400);
+    sphere->SetPhiResolution(400);
+    sphere->Update();
+    ASSERT_GE(sphere->GetOutput()->GetNumberOfCells(), 250000);
+    auto* item = static_cast<TreeWidgetItem*>(w.trees()->structureIndexMap(2).value(made[0]).internalPointer());
+    ASSERT_TRUE(item);
+    w.select({item});
+    w.answers = {QDialogButtonBox::Yes};
+    ASSERT_TRUE(w.apply({meshResult(sphere->GetOutput())}));
+    vtkPolyData* big = meshNow();
+    ASSERT_TRUE(big);
+    ASSERT_GE(big->GetNumberOfCells(), 250000);
+    EXPECT_FALSE(shown(big)) << "not drawn on the window's thread";
+    ASSERT_TRUE(mainwindowtest::waitFor([&] { return shown(big); }, 120000));
+    EXPECT_TRUE(krv::MeshDisplayGeometry::find(big)) << "prepared by a worker";
+    EXPECT_NE(made[0]->findByPath("Visibility")->toString(), "0");
 }
 
 // A result applied as a new structure beside the selected one ("New Mask" or
