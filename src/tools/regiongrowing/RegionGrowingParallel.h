@@ -143,8 +143,8 @@ struct ParallelGrowth {
         std::vector<Label> logged;
         // Stored field by field into the log: a label made whole and then
         // copied in was read back as one word from two narrower stores,
-        // which stalled every pop that logged one (a sixth of an animated
-        // growth).
+        // which stalled every pop that logged one (a sixth of the pop
+        // step's time in an animated growth).
         void log(std::uint32_t index, std::uint16_t wave)
         {
             Label& l = logged.emplace_back();
