@@ -1,6 +1,8 @@
 // Project documents on arbitrary bytes: parse, rebuild the tree, deep-copy
 // it, write the copy and read that document back. Besides the sanitizers,
-// what a write produced must always parse again.
+// what a write produced must always parse again. The project browser's
+// plain header reader must read nothing that Qt's stream reader does not
+// read alike.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,9 @@
 #include "project/CaseRecordHelper.h"
 #include "project/KRVXMLReader.h"
 #include "project/KRVXMLWriter.h"
+#include "kernel/CRProjectData.h"
 #include "project/StartupRegistrations.h"
+#include "project/XmlProjectHeader.h"
 
 #include <iostream>
 
@@ -25,6 +29,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)registered;
+
+    {
+        const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+        kernel::XmlProjectHeader plain, stream;
+        if (kernel::readXmlProjectHeaderFrom(bytes, plain, kernel::HeaderReader::Plain) == kernel::HeaderRead::Read) {
+            kernel::XMLStatus status;
+            std::string fast, slow;
+            const bool read = kernel::readXmlProjectHeaderFrom(bytes, stream, kernel::HeaderReader::StreamReader) ==
+                              kernel::HeaderRead::Read;
+            kernel::KRVXMLWriter::WriteToString(status, fast, plain.projectData.get(), nullptr);
+            if (read)
+                kernel::KRVXMLWriter::WriteToString(status, slow, stream.projectData.get(), nullptr);
+            if (!read || fast != slow) {
+                std::fprintf(stderr, "the plain header reader read what the stream reader %s:\n%s\n",
+                             read ? "reads otherwise" : "refuses", fast.c_str());
+                std::abort();
+            }
+        }
+    }
 
     kernel::KRVXMLReader reader("fuzz");
     if (!reader.ParseFile(std::string(reinterpret_cast<const char*>(data), size)))

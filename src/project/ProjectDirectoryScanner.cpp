@@ -1,6 +1,7 @@
 #include "project/ProjectDirectoryScanner.h"
 
 #include "dicom/DicomProbe.h"
+#include "project/PlainXml.h"
 #include "tasks/BackgroundRun.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,9 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <string_view>
+#include <vector>
 
 namespace kernel {
 
@@ -89,13 +93,104 @@ void ProjectDirectoryScanner::clearCache()
     m_stopRequested = false;
 }
 
+namespace {
+
+// The values of one cache row, as its XML attributes give them.
+struct CacheRow {
+    QString path, status, author, date, description, name, organisation, stamp, size;
+};
+
+// Larger caches (none the scanner writes) are streamed, not read whole.
+constexpr qint64 maxPlainCacheBytes = qint64(64) << 20;
+
+// The rows of a well-formed cache, taken by the plain reader; anything it
+// gives up on is read by the stream reader.
+class PlainCacheRows final : public PlainXmlHandler {
+public:
+    bool startElement(std::string_view tag, const PlainXmlAttribute* attributes, int count) override
+    {
+        ++m_starts;
+        if (m_starts == 1)
+            return tag == "Cache";
+        if (m_starts == 2)
+            return tag == "Projects";
+        if (tag.substr(0, 7) != "Project")
+            return true;
+        CacheRow row;
+        for (int i = 0; i < count; ++i) {
+            const std::string_view key = attributes[i].name;
+            QString* field = key == "FilePath"       ? &row.path
+                             : key == "Status"       ? &row.status
+                             : key == "Author"       ? &row.author
+                             : key == "Date"         ? &row.date
+                             : key == "Description"  ? &row.description
+                             : key == "Name"         ? &row.name
+                             : key == "Organisation" ? &row.organisation
+                             : key == "LastModified" ? &row.stamp
+                             : key == "FileSize"     ? &row.size
+                                                     : nullptr;
+            if (field)
+                *field = QString::fromUtf8(attributes[i].value.data(), int(attributes[i].value.size()));
+        }
+        rows.push_back(std::move(row));
+        return true;
+    }
+    bool wantsText() const override { return false; }
+    void text(std::string_view) override {}
+    void endElement() override {}
+
+    std::vector<CacheRow> rows;
+
+private:
+    int m_starts = 0;
+};
+
+}  // namespace
+
 bool ProjectDirectoryScanner::loadCache()
 {
     clearCache();
     QFile file(indexCacheFilePath(m_folder));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QXmlStreamReader xml(&file);
+    int number = 0;
+    FolderBounds bounds = folderBounds();
+    auto take = [&](const CacheRow& row) {
+        if (row.path.isEmpty() || !insideFolder(row.path, bounds))
+            return;
+        auto entry = EntryPtr::create(number++, row.path);
+        entry->setStatusFromText(row.status);
+        entry->setAuthor(row.author);
+        if (!row.date.isEmpty())
+            entry->setDateFromText(row.date);
+        entry->setDescription(row.description);
+        entry->setName(row.name);
+        entry->setOrganisation(row.organisation);
+        entry->setFileStamp(row.stamp);
+        entry->setFileSize(row.size);
+        m_cache.insert(row.path, entry);
+        emit entryFound(entry.data());
+    };
+    QByteArray bytes;
+    if (file.size() <= maxPlainCacheBytes) {
+        bytes = file.readAll();
+        PlainCacheRows plain;
+        switch (readPlainXml(bytes, plain)) {
+        case PlainXmlOutcome::Read:
+            for (const CacheRow& row : plain.rows)
+                take(row);
+            return !m_cache.isEmpty();
+        case PlainXmlOutcome::Refused:
+            return false;
+        case PlainXmlOutcome::GaveUp:
+            break;
+        }
+    }
+    QXmlStreamReader xml;
+    if (bytes.isEmpty())
+        xml.setDevice(&file);
+    else
+        xml.addData(bytes);
     auto nextStart = [&xml] {
         while (!xml.atEnd())
             if (xml.readNext() == QXmlStreamReader::StartElement)
@@ -105,29 +200,22 @@ bool ProjectDirectoryScanner::loadCache()
     if (!nextStart() || xml.name() != QLatin1String("Cache") || !nextStart() ||
         xml.name() != QLatin1String("Projects"))
         return false;
-    int number = 0;
-    FolderBounds bounds = folderBounds();
     // A truncated or malformed file ends the reading; what came before stays.
     while (nextStart()) {
         if (!xml.name().startsWith(QLatin1String("Project")))
             continue;
         const QXmlStreamAttributes a = xml.attributes();
-        const QString path = a.value(QLatin1String("FilePath")).toString();
-        if (path.isEmpty() || !insideFolder(path, bounds))
-            continue;
-        auto entry = EntryPtr::create(number++, path);
-        entry->setStatusFromText(a.value(QLatin1String("Status")).toString());
-        entry->setAuthor(a.value(QLatin1String("Author")).toString());
-        const QStringRef date = a.value(QLatin1String("Date"));
-        if (!date.isEmpty())
-            entry->setDateFromText(date.toString());
-        entry->setDescription(a.value(QLatin1String("Description")).toString());
-        entry->setName(a.value(QLatin1String("Name")).toString());
-        entry->setOrganisation(a.value(QLatin1String("Organisation")).toString());
-        entry->setFileStamp(a.value(QLatin1String("LastModified")).toString());
-        entry->setFileSize(a.value(QLatin1String("FileSize")).toString());
-        m_cache.insert(path, entry);
-        emit entryFound(entry.data());
+        CacheRow row;
+        row.path = a.value(QLatin1String("FilePath")).toString();
+        row.status = a.value(QLatin1String("Status")).toString();
+        row.author = a.value(QLatin1String("Author")).toString();
+        row.date = a.value(QLatin1String("Date")).toString();
+        row.description = a.value(QLatin1String("Description")).toString();
+        row.name = a.value(QLatin1String("Name")).toString();
+        row.organisation = a.value(QLatin1String("Organisation")).toString();
+        row.stamp = a.value(QLatin1String("LastModified")).toString();
+        row.size = a.value(QLatin1String("FileSize")).toString();
+        take(row);
     }
     return !m_cache.isEmpty();
 }

@@ -4,6 +4,7 @@
 #include "kernel/InformationTreeAttribute.h"
 #include "kernel/InformationTreeFactory.h"
 #include "kernel/InformationTreeNode.h"
+#include "project/PlainXml.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kernel {
@@ -35,15 +37,14 @@ bool isXmlSpace(char c)
 
 // An attribute element's text as the full reader takes it: its text and
 // CDATA, trimmed of XML white space.
-std::string trimmedUtf8(const QString& text)
+std::string trimmed(const std::string& utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
-    int begin = 0, end = utf8.size();
+    std::size_t begin = 0, end = utf8.size();
     while (begin < end && isXmlSpace(utf8[begin]))
         ++begin;
     while (end > begin && isXmlSpace(utf8[end - 1]))
         --end;
-    return std::string(utf8.constData() + begin, std::size_t(end - begin));
+    return utf8.substr(begin, end - begin);
 }
 
 // Only a regular file, opened without blocking (a FIFO must not hold the
@@ -84,27 +85,109 @@ bool readRegularFile(const QString& path, QByteArray& bytes)
 struct Built {
     std::unique_ptr<InformationTreeAttribute> object;
     InformationTreeNode* node = nullptr;  // null for attribute elements
-    std::string name, guid;
-    QString text;
+    std::string name, guid, text;
 };
 
-}  // namespace
+// Rebuilds the project data from the document's elements, whichever of the
+// two readers below hands them over. Every string is UTF-8; a missing XML
+// attribute comes as an empty one.
+class HeaderBuilder {
+public:
+    // False where the file is left to the full reader.
+    bool startElement(std::string_view tag, std::string_view name, std::string_view type, std::string_view guid)
+    {
+        ++m_depth;
+        if (m_depth == 1)
+            return true;
+        // An element inside an attribute's text, or too deep: not plain.
+        if (m_inAttribute || m_depth > maxPlainDepth)
+            return false;
+        const bool group = tag == "group";
+        if (!group && tag != "attribute")
+            return false;
+        if (name.empty() || type.empty())
+            return false;
+        m_inAttribute = !group;
+        if (m_depth == 2 && name == "PatientRecord")
+            return false;
+        if (m_depth == 2 && name == "ProjectRecord") {
+            if (m_recordSeen || !group || type != "ProjectRecord")
+                return false;
+            m_recordSeen = true;
+            m_recordDepth = m_depth;
+            return true;
+        }
+        const bool startsData = m_recordDepth && m_depth == m_recordDepth + 1 && name == "ProjectData";
+        if (!startsData && m_building.empty())
+            return true;
+        if (startsData && (m_dataSeen || !group))
+            return false;
+        m_dataSeen = true;
+        const InformationTreeFactory& factory = InformationTreeFactory::instance();
+        Built element;
+        element.name = std::string(name);
+        element.guid = std::string(guid);
+        if (group) {
+            std::unique_ptr<InformationTreeNode> node = factory.createNode(std::string(type));
+            element.node = node.get();
+            element.object = std::move(node);
+        } else {
+            element.object = factory.createAttribute(std::string(type));
+        }
+        // The full reader skips unknown types; left to it.
+        if (!element.object)
+            return false;
+        m_building.push_back(std::move(element));
+        return true;
+    }
 
-HeaderRead readXmlProjectHeader(const QString& filePath, XmlProjectHeader& header)
+    bool wantsText() const { return m_inAttribute && !m_building.empty() && !m_building.back().node; }
+    void text(std::string_view utf8) { m_building.back().text += utf8; }
+
+    void endElement()
+    {
+        m_inAttribute = false;
+        const int ending = m_depth--;
+        if (ending == m_recordDepth)
+            m_recordDepth = 0;
+        // Every element inside the project data is being rebuilt, so the
+        // innermost one open is the one ending.
+        if (m_building.empty())
+            return;
+        Built done = std::move(m_building.back());
+        m_building.pop_back();
+        if (!done.node)
+            done.object->fromText(trimmed(done.text));
+        done.object->setName(done.name);
+        done.object->setGuid(done.guid);
+        if (m_building.empty())
+            m_projectData = std::move(done.object);
+        else if (m_building.back().node->setChild(done.name, done.object.get()))
+            done.object.release();
+    }
+
+    HeaderRead finish(XmlProjectHeader& header)
+    {
+        auto* data = dynamic_cast<CRProjectData*>(m_projectData.get());
+        if (!data)
+            return HeaderRead::NeedsFullRead;
+        m_projectData.release();
+        header.projectData.reset(data);
+        return HeaderRead::Read;
+    }
+
+private:
+    int m_depth = 0;        // of the current element, the root at 1
+    int m_recordDepth = 0;  // inside the "ProjectRecord" group while non-zero
+    bool m_recordSeen = false, m_dataSeen = false, m_inAttribute = false;
+    std::vector<Built> m_building;  // the open elements of the project data
+    std::unique_ptr<InformationTreeAttribute> m_projectData;
+};
+
+HeaderRead readWithStreamReader(const QByteArray& bytes, XmlProjectHeader& header)
 {
-    header.projectData.reset();
-    QByteArray bytes;
-    if (!readRegularFile(filePath, bytes))
-        return HeaderRead::NeedsFullRead;
-
-    const InformationTreeFactory& factory = InformationTreeFactory::instance();
+    HeaderBuilder builder;
     QXmlStreamReader xml(bytes);
-    int depth = 0;              // of the current element, the root at 1
-    int recordDepth = 0;        // inside the "ProjectRecord" group while non-zero
-    bool recordSeen = false, dataSeen = false, inAttribute = false;
-    std::vector<Built> building;  // the open elements of the project data
-    std::unique_ptr<InformationTreeAttribute> projectData;
-
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -119,93 +202,78 @@ HeaderRead readXmlProjectHeader(const QString& filePath, XmlProjectHeader& heade
         case QXmlStreamReader::EntityReference:
             return HeaderRead::NeedsFullRead;
         case QXmlStreamReader::StartElement: {
-            ++depth;
-            if (depth == 1)
-                break;
-            // An element inside an attribute's text, or too deep: not plain.
-            if (inAttribute || depth > maxPlainDepth)
-                return HeaderRead::NeedsFullRead;
-            const QStringRef tag = xml.qualifiedName();
-            const bool group = tag == QLatin1String("group");
-            if (!group && tag != QLatin1String("attribute"))
-                return HeaderRead::NeedsFullRead;
             const QXmlStreamAttributes attributes = xml.attributes();
-            const QStringRef name = attributes.value(QLatin1String("name"));
-            const QStringRef type = attributes.value(QLatin1String("type"));
-            if (name.isEmpty() || type.isEmpty())
+            const QByteArray tag = xml.qualifiedName().toUtf8();
+            const QByteArray name = attributes.value(QLatin1String("name")).toUtf8();
+            const QByteArray type = attributes.value(QLatin1String("type")).toUtf8();
+            const QByteArray guid = attributes.value(QLatin1String("guid")).toUtf8();
+            auto view = [](const QByteArray& b) { return std::string_view(b.constData(), std::size_t(b.size())); };
+            if (!builder.startElement(view(tag), view(name), view(type), view(guid)))
                 return HeaderRead::NeedsFullRead;
-            inAttribute = !group;
-            if (depth == 2 && name == QLatin1String("PatientRecord"))
-                return HeaderRead::NeedsFullRead;
-            if (depth == 2 && name == QLatin1String("ProjectRecord")) {
-                if (recordSeen || !group || type != QLatin1String("ProjectRecord"))
-                    return HeaderRead::NeedsFullRead;
-                recordSeen = true;
-                recordDepth = depth;
-                break;
-            }
-            const bool startsData = recordDepth && depth == recordDepth + 1 && name == QLatin1String("ProjectData");
-            if (!startsData && building.empty())
-                break;
-            if (startsData && (dataSeen || !group))
-                return HeaderRead::NeedsFullRead;
-            dataSeen = true;
-            Built element;
-            element.name = name.toString().toStdString();
-            element.guid = attributes.value(QLatin1String("guid")).toString().toStdString();
-            const std::string typeName = type.toString().toStdString();
-            if (group) {
-                std::unique_ptr<InformationTreeNode> node = factory.createNode(typeName);
-                element.node = node.get();
-                element.object = std::move(node);
-            } else {
-                element.object = factory.createAttribute(typeName);
-            }
-            // The full reader skips unknown types; left to it.
-            if (!element.object)
-                return HeaderRead::NeedsFullRead;
-            building.push_back(std::move(element));
             break;
         }
         case QXmlStreamReader::Characters:
-            if (inAttribute && !building.empty() && !building.back().node)
-                building.back().text += xml.text();
+            if (builder.wantsText())
+                builder.text(xml.text().toUtf8().toStdString());
             break;
         case QXmlStreamReader::EndElement:
-        {
-            inAttribute = false;
-            const int ending = depth--;
-            if (ending == recordDepth)
-                recordDepth = 0;
-            // Every element inside the project data is being rebuilt, so
-            // the innermost one open is the one ending.
-            if (!building.empty()) {
-                Built done = std::move(building.back());
-                building.pop_back();
-                if (!done.node)
-                    done.object->fromText(trimmedUtf8(done.text));
-                done.object->setName(done.name);
-                done.object->setGuid(done.guid);
-                if (building.empty()) {
-                    projectData = std::move(done.object);
-                } else if (building.back().node->setChild(done.name, done.object.get())) {
-                    done.object.release();
-                }
-            }
+            builder.endElement();
             break;
-        }
         default:
             break;
         }
     }
-    if (xml.hasError() || !projectData)
+    if (xml.hasError())
         return HeaderRead::NeedsFullRead;
-    auto* data = dynamic_cast<CRProjectData*>(projectData.get());
-    if (!data)
+    return builder.finish(header);
+}
+
+// The plain reader's elements handed to the builder.
+class PlainHeader final : public PlainXmlHandler {
+public:
+    bool startElement(std::string_view tag, const PlainXmlAttribute* attributes, int count) override
+    {
+        std::string_view name, type, guid;
+        for (int i = 0; i < count; ++i) {
+            if (attributes[i].name == "name")
+                name = attributes[i].value;
+            else if (attributes[i].name == "type")
+                type = attributes[i].value;
+            else if (attributes[i].name == "guid")
+                guid = attributes[i].value;
+        }
+        return builder.startElement(tag, name, type, guid);
+    }
+    bool wantsText() const override { return builder.wantsText(); }
+    void text(std::string_view utf8) override { builder.text(utf8); }
+    void endElement() override { builder.endElement(); }
+
+    HeaderBuilder builder;
+};
+
+}  // namespace
+
+HeaderRead readXmlProjectHeader(const QString& filePath, XmlProjectHeader& header)
+{
+    header.projectData.reset();
+    QByteArray bytes;
+    if (!readRegularFile(filePath, bytes))
         return HeaderRead::NeedsFullRead;
-    projectData.release();
-    header.projectData.reset(data);
-    return HeaderRead::Read;
+    return readXmlProjectHeaderFrom(bytes, header);
+}
+
+HeaderRead readXmlProjectHeaderFrom(const QByteArray& document, XmlProjectHeader& header, HeaderReader reader)
+{
+    header.projectData.reset();
+    if (reader != HeaderReader::StreamReader) {
+        PlainHeader plain;
+        const PlainXmlOutcome outcome = readPlainXml(document, plain);
+        if (outcome == PlainXmlOutcome::Read)
+            return plain.builder.finish(header);
+        if (outcome == PlainXmlOutcome::Refused || reader == HeaderReader::Plain)
+            return HeaderRead::NeedsFullRead;
+    }
+    return readWithStreamReader(document, header);
 }
 
 }  // namespace kernel

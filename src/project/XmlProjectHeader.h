@@ -11,6 +11,7 @@
 // data, very deep nesting) answers NeedsFullRead, and the caller reads the
 // file with the full reader, which decides as it always did.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -28,5 +29,13 @@ struct XmlProjectHeader {
 };
 
 HeaderRead readXmlProjectHeader(const QString& filePath, XmlProjectHeader& header);
+
+// The two readers behind it: a plain one that reads the writer's shape
+// straight from the bytes and gives up on anything else, and Qt's stream
+// reader, which takes what the plain one gave up. Plain alone (for tests)
+// answers NeedsFullRead where it gives up.
+enum class HeaderReader { Either, Plain, StreamReader };
+HeaderRead readXmlProjectHeaderFrom(const QByteArray& document, XmlProjectHeader& header,
+                                    HeaderReader reader = HeaderReader::Either);
 
 }  // namespace kernel

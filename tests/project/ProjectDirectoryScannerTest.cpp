@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <random>
 #include <sys/stat.h>
 #include <sstream>
 
@@ -231,6 +232,37 @@ TEST_F(ProjectDirectoryScannerTest, PreviewsComeFromTheDataFolderTheContainerAnd
     EXPECT_EQ(knee.loadPreviewImages().size(), 1);
 }
 
+// Texts with markup, references, quotes, tabs and other scripts come back
+// from the cache as the scan read them.
+TEST_F(ProjectDirectoryScannerTest, CachedTextsComeBackAsTheScanReadThem)
+{
+    const std::string odd = "Knee & <hip> \"2\"\t'x' \xc3\x98 &amp; ]]> \xe2\x82\xac";
+    ASSERT_TRUE(projecttest::writeFile(root.filePath("odd.qvnm"), QByteArray::fromStdString(xmlProject(odd, odd))));
+    ProjectDirectoryScanner scanner;
+    scan(scanner);
+    const auto scanned = scanner.entryFor(root.path() + "/odd.qvnm");
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->name(), QString::fromStdString(odd));
+    ProjectDirectoryScanner again;
+    again.setDirectory(root);
+    ASSERT_TRUE(again.loadCache());
+    ASSERT_EQ(again.cacheSize(), scanner.cacheSize());
+    for (const char* file : {"odd.qvnm", "knee.qvnm", "sub/hip.qvn", "sub/deeper/archive.dcm", "notesqvn"}) {
+        SCOPED_TRACE(file);
+        const QString path = root.path() + "/" + file;
+        const auto a = scanner.entryFor(path), b = again.entryFor(path);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(b->status(), a->status());
+        EXPECT_EQ(b->name(), a->name());
+        EXPECT_EQ(b->author(), a->author());
+        EXPECT_EQ(b->organisation(), a->organisation());
+        EXPECT_EQ(b->description(), a->description());
+        EXPECT_EQ(b->dateText(), a->dateText());
+        EXPECT_EQ(b->fileStamp(), a->fileStamp());
+        EXPECT_EQ(b->fileSize(), a->fileSize());
+    }
+}
+
 TEST_F(ProjectDirectoryScannerTest, BrokenOrForeignCachesLoadWithoutHarm)
 {
     const QString cacheFile = ProjectDirectoryScanner::indexCacheFilePath(root);
@@ -400,6 +432,118 @@ TEST_F(ProjectDirectoryScannerTest, StreamingTheProjectDataGivesTheEntryOfTheWho
         EXPECT_FALSE(listed.load());
         EXPECT_EQ(listed.status(), ProjectListEntry::Invalid);
     }
+}
+
+namespace {
+
+// The project data as the writer puts it.
+std::string summary(const kernel::XmlProjectHeader& header)
+{
+    kernel::XMLStatus status;
+    std::string text;
+    if (header.projectData)
+        EXPECT_TRUE(kernel::KRVXMLWriter::WriteToString(status, text, header.projectData.get(), nullptr));
+    return text;
+}
+
+}  // namespace
+
+// The plain reader takes the writer's shape straight from the bytes; where
+// it reads a document, the stream reader must read the same project data
+// from it, or the browser would list what the full reader refuses. Checked
+// on written projects of several kinds and on many damaged copies of them.
+TEST_F(ProjectDirectoryScannerTest, ThePlainReaderReadsOnlyWhatTheStreamReaderReadsAlike)
+{
+    auto written = [](const std::string& name, const std::string& author, const std::string& abstract) {
+        kernel::MedicalCaseRecord record;
+        kernel::CRProjectData* data = record.getProjectData();
+        kernel::getProjectName(data)->setValue(name);
+        kernel::getProjectAuthor(data)->setValue(author);
+        kernel::getProjectAbstract(data)->setDescription(abstract, "en");
+        kernel::getProjectDate(data)->setValue(boost::gregorian::date(2021, 7, 9));
+        kernel::XMLStatus status;
+        std::string text;
+        EXPECT_TRUE(kernel::KRVXMLWriter::WriteToString(status, text, &record, nullptr));
+        return text;
+    };
+    std::vector<std::string> documents = {
+        written("Knee 2", "Berg", "Line one\nline two"),
+        written("Knee & <hip> \"3\" 'x'", "J\xc3\xbcrgen \xc3\x98" "deg\xc3\xa5rd \xf0\x9f\x98\x80", "]] > ]"),
+        written("", "", ""),
+    };
+    // The same document with references, CDATA, comments and single quotes.
+    std::string varied = documents[0];
+    auto replace = [&varied](const std::string& from, const std::string& to) {
+        const std::size_t at = varied.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        varied.replace(at, from.size(), to);
+    };
+    replace(">Knee 2<", "> K&#110;ee&#x20;<![CDATA[&2]]><!-- a - b? -->\t<");
+    replace(R"(name="ProjectAuthor" type="ITStringAttribute")", R"(name = 'ProjectAuthor'  type='ITStringAttribute' )");
+    replace("<quorvane", "<!-- before -->\n<quorvane");
+    replace("\n</quorvane>", "\n</quorvane >\n<!-- after -->\n");
+    documents.push_back(varied);
+
+    std::mt19937 random(20261231);
+    const std::string alphabet = std::string("<>&\"'/!?-[];#x= \n\r\ta:1\xc3\xa9\xff\x80") + '\0';
+    // Pieces of markup and text at the edges of what XML allows.
+    const std::vector<std::string> pieces = {
+        "]]>", "]]", "&lt;", "&amp;", "&#0;", "&#9;", "&#13;", "&#xD7FF;", "&#xD800;", "&#xFFFE;", "&#xFFFF;",
+        "&#x10FFFF;", "&#x110000;", "&#12345678;", "&#x;", "&nbsp;", "&amp", "\xef\xbf\xbe", "\xef\xbf\xbf", "\xef\xbf\xbd",
+        "\xc2\x85", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "<!--", "-->", "--",
+        "<!---->", "<!-- -- -->", "<!--->", "<!-- --->", "<![CDATA[", "<![CDATA[x]]>", "<?x y?>", "<!DOCTYPE q>", "<a>", "</a>", "<a/>", "a:b",
+        " xmlns='u'", " xmlns:a='u'", " a:name='v'", " name='x'", " name=\"y\"", " guid='g'", "/>", "'", "\"",
+        "\v", "\x7f"};
+    int mutants = 0, plainReads = 0;
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        const QByteArray original = QByteArray::fromStdString(document);
+        kernel::XmlProjectHeader plain, stream;
+        ASSERT_EQ(kernel::readXmlProjectHeaderFrom(original, plain, kernel::HeaderReader::Plain),
+                  kernel::HeaderRead::Read);
+        ASSERT_EQ(kernel::readXmlProjectHeaderFrom(original, stream, kernel::HeaderReader::StreamReader),
+                  kernel::HeaderRead::Read);
+        ASSERT_EQ(summary(plain), summary(stream));
+        ASSERT_NE(summary(plain).find("ProjectName"), std::string::npos);
+
+        // Most damage lands in the project data, where the values are read.
+        const std::size_t dataAt = document.find("<group name=\"ProjectData\"");
+        const std::size_t dataEnd = document.find("name=\"Snapshots\"");
+        ASSERT_TRUE(dataAt != std::string::npos && dataEnd != std::string::npos);
+        for (int i = 0; i < 2500; ++i) {
+            std::string text = document;
+            const int edits = 1 + int(random() % 3);
+            for (int k = 0; k < edits && !text.empty(); ++k) {
+                std::size_t at = random() % 2 ? dataAt + random() % (dataEnd - dataAt) : random() % text.size();
+                at = std::min(at, text.size() - 1);
+                const char c = alphabet[random() % alphabet.size()];
+                switch (random() % 6) {
+                case 0: text[at] = c; break;
+                case 1: text.insert(at, 1, c); break;
+                case 2: text.erase(at, 1 + random() % 12); break;
+                case 3: text.insert(at, text.substr(at, 1 + random() % 40)); break;
+                case 4: text.resize(at); break;
+                default: text.insert(at, pieces[random() % pieces.size()]); break;
+                }
+            }
+            ++mutants;
+            const QByteArray bytes = QByteArray::fromStdString(text);
+            kernel::XmlProjectHeader fast, slow;
+            if (kernel::readXmlProjectHeaderFrom(bytes, fast, kernel::HeaderReader::Plain) !=
+                kernel::HeaderRead::Read)
+                continue;
+            ++plainReads;
+            ASSERT_EQ(kernel::readXmlProjectHeaderFrom(bytes, slow, kernel::HeaderReader::StreamReader),
+                      kernel::HeaderRead::Read)
+                << text;
+            ASSERT_EQ(summary(fast), summary(slow)) << text;
+        }
+    }
+    // Enough damaged copies stay readable for the comparison to mean
+    // something (some 8 %; the stream reader reads some 10 %, the rest
+    // mostly carriage returns and breaks inside values, given up).
+    EXPECT_GT(plainReads, mutants / 20);
+    std::cout << plainReads << " of " << mutants << " damaged copies read by both readers alike" << std::endl;
 }
 
 // Cache dates of the written shape are read without the general parser; the
