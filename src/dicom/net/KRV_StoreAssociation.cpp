@@ -1,11 +1,11 @@
 #include "dicom/net/KRV_StoreAssociation.h"
 
-#include <QStorageInfo>
-
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmnet/diutil.h>
+
+#include <sys/statvfs.h>
 
 #include <atomic>
 #include <cstdio>
@@ -91,10 +91,15 @@ OFCondition KRV_StoreAssociation::handleStore(T_DIMSE_C_StoreRQ& request, const 
     bool refused = outputDir.empty();
     const qint64 minFree = m_server.minimumFreeBytes();
     if (!refused && minFree > 0) {
-        const QStorageInfo storage(fromOF(outputDir));
-        if (!storage.isValid() || storage.bytesAvailable() < minFree) {
+        // One statvfs per object: QStorageInfo reads the whole mount table
+        // each time, a tenth of a millisecond per instance of a series.
+        struct statvfs volume {};
+        const qint64 available = ::statvfs(outputDir.c_str(), &volume) == 0
+                                     ? qint64(volume.f_bavail) * qint64(volume.f_frsize)
+                                     : qint64(-1);
+        if (available < minFree) {
             netLog(QString("Error: not enough free disk space for received object: %1 bytes free, %2 kept free")
-                       .arg(storage.bytesAvailable())
+                       .arg(available)
                        .arg(minFree));
             m_server.noteLowDiskRefusal();
             refused = true;
