@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace vorl {
@@ -404,31 +406,54 @@ bool AtomicFileWrite::isTemporaryName(const std::string& fileName, const std::st
 
 int AtomicFileWrite::removeStaleTemporaries(const std::string& target)
 {
-    const std::string folder = folderOf(target);
-    const std::string targetName = nameOf(target);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return 0;
+    return removeStaleTemporaries(std::vector<std::string>{target});
+}
+
+int AtomicFileWrite::removeStaleTemporaries(const std::vector<std::string>& targets)
+{
+    // One look into each folder for all its targets: a slice export of a
+    // thousand files would otherwise read the folder a thousand times.
+    std::map<std::string, std::unordered_set<std::string>> namesByFolder;
+    for (const std::string& target : targets)
+        namesByFolder[folderOf(target)].insert(nameOf(target));
     const std::time_t now = std::time(nullptr);
+    const std::size_t suffixLength = std::char_traits<char>::length(temporarySuffix);
     int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        const long writer = writerOf(name, targetName);
-        if (writer <= 0)
+    for (const auto& [folder, names] : namesByFolder) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr)
             continue;
-        const std::string path = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        // A live writer's file stays, this process's own included (another
-        // thread may be writing it), unless it is old enough to be stale.
-        const bool writerGone =
-            writer != ::getpid() && ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
-        const bool old = now - st.st_mtime > staleAge;
-        if ((writerGone || old) && ::unlink(path.c_str()) == 0)
-            ++removed;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            // ".<target>.<writer>-<serial><suffix>", maybe with an extension
+            // after it: the target's name lies before the writer's dot.
+            const std::size_t suffix = name.rfind(temporarySuffix);
+            if (name.size() <= suffixLength || name[0] != '.' || suffix == std::string::npos || suffix < 2)
+                continue;
+            const std::size_t dot = name.rfind('.', suffix - 1);
+            if (dot == std::string::npos || dot < 2)
+                continue;
+            const std::string targetName = name.substr(1, dot - 1);
+            if (names.count(targetName) == 0)
+                continue;
+            const long writer = writerOf(name, targetName);
+            if (writer <= 0)
+                continue;
+            const std::string path = folder + "/" + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            // A live writer's file stays, this process's own included
+            // (another thread may be writing it), unless it is old enough
+            // to be stale.
+            const bool writerGone =
+                writer != ::getpid() && ::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+            const bool old = now - st.st_mtime > staleAge;
+            if ((writerGone || old) && ::unlink(path.c_str()) == 0)
+                ++removed;
+        }
+        ::closedir(dir);
     }
-    ::closedir(dir);
     return removed;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace vorl {
 
@@ -116,6 +117,8 @@ public:
     // Removes temporary files of the target left by writers that no longer
     // run (or are older than a day); returns how many were removed.
     static int removeStaleTemporaries(const std::string& target);
+    // The same for many targets, each folder read once.
+    static int removeStaleTemporaries(const std::vector<std::string>& targets);
 
 private:
     bool fail(int error);

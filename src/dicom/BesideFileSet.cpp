@@ -52,7 +52,11 @@ std::string BesideFileSet::temporary(std::size_t i)
     // Serials of their own, far from AtomicFileWrite's; O_EXCL settles any
     // meeting all the same.
     static std::atomic<unsigned> serial{1u << 28};
-    vorl::AtomicFileWrite::removeStaleTemporaries(m_targets[i]);
+    // The leftovers of writers gone, swept for the whole set at once.
+    if (!m_swept) {
+        vorl::AtomicFileWrite::removeStaleTemporaries(m_targets);
+        m_swept = true;
+    }
     const std::string stem =
         besideFolderOf(m_targets[i]) + "/." + besideNameOf(m_targets[i]) + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {

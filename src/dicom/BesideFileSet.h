@@ -35,6 +35,7 @@ public:
 private:
     std::vector<std::string> m_targets;
     std::vector<std::string> m_temporaries;
+    bool m_swept = false;  // stale temporaries of the targets removed
 };
 
 }  // namespace dcm

@@ -144,6 +144,32 @@ TEST(AtomicFileWrite, WriterKilledMidWriteLeavesTheTargetAndItsTemporaryGoesNext
     EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"project.dat"});
 }
 
+// A set of targets is swept in one look per folder: the leftovers of
+// writers gone go for every target, dotted names and writer extensions
+// included; another file's, and a live writer's, stay.
+TEST(AtomicFileWrite, ASetOfTargetsIsSweptOfItsStaleTemporariesAtOnce)
+{
+    TempDir dir;
+    TempDir other;
+    const std::string own = std::to_string(::getpid());
+    // No process has so large an id.
+    const std::vector<std::string> gone = {".a.dcm.999999999-1.vorltmp", ".c.v1.dcm.999999999-2.vorltmp.ply"};
+    const std::vector<std::string> kept = {".b.dcm." + own + "-4.vorltmp", ".z.dcm.999999999-3.vorltmp", "a.dcm",
+                                           ".a.dcm.999999999-5.tmp"};
+    for (const std::string& name : gone)
+        test::writeFile(dir.file(name), "x");
+    for (const std::string& name : kept)
+        test::writeFile(dir.file(name), "x");
+    test::writeFile(other.file(".d.dcm.999999999-6.vorltmp"), "x");
+    EXPECT_EQ(AtomicFileWrite::removeStaleTemporaries(std::vector<std::string>{
+                  dir.file("a.dcm"), dir.file("b.dcm"), dir.file("c.v1.dcm"), other.file("d.dcm")}),
+              3);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(dir.path()), expected);
+    EXPECT_TRUE(folderEntries(other.path()).empty());
+}
+
 TEST(AtomicFileWrite, LinksStayLinksAndOnlyOwnTemporaryNamesMatch)
 {
     TempDir dir;
