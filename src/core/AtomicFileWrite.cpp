@@ -193,14 +193,15 @@ bool AtomicFileWrite::fail(int error)
     return false;
 }
 
-bool AtomicFileWrite::begin()
+bool AtomicFileWrite::begin(Sweep sweep)
 {
     if (m_begun)
         return fail(EINVAL);
     m_begun = true;
     if (m_target.empty() || m_target.back() == '/')
         return fail(EISDIR);
-    removeStaleTemporaries(m_target);
+    if (sweep == Sweep::Target)
+        removeStaleTemporaries(m_target);
 
     static std::atomic<unsigned> serial{0};
     // A folder, FIFO or device is never replaced; a link that is to be

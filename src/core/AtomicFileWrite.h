@@ -48,8 +48,11 @@ public:
 
     // Removes stale temporary files of the target and creates a new one,
     // with the permissions of the existing target (else 0666 under the
-    // umask). False when the folder does not take a new file.
-    bool begin();
+    // umask). False when the folder does not take a new file. A writer of
+    // many files sweeps them all at once (removeStaleTemporaries of the
+    // set) and begins each with Sweep::Done.
+    enum class Sweep { Target, Done };
+    bool begin(Sweep sweep = Sweep::Target);
     // Appends bytes to the temporary file; false once any write failed.
     bool write(const void* data, std::size_t bytes);
     // Flushes the temporary file to disk and closes it, keeping it for a

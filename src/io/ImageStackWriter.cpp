@@ -98,12 +98,23 @@ QString systemText(int error)
 // committed is removed when this goes.
 class PendingSlices {
 public:
+    // What killed writers left of every slice name goes first, in one look
+    // into the folder (one per slice made a large export slow in a full folder).
+    explicit PendingSlices(const QStringList& sliceNames)
+    {
+        std::vector<std::string> targets;
+        targets.reserve(std::size_t(sliceNames.size()));
+        for (const QString& name : sliceNames)
+            targets.push_back(QFile::encodeName(name).toStdString());
+        vorl::AtomicFileWrite::removeStaleTemporaries(targets);
+    }
+
     // Writes the picture to a new temporary file beside the slice name.
     bool add(QImageWriter& writer, const QImage& image, const QString& sliceName, QString& error)
     {
         auto file = std::make_unique<vorl::AtomicFileWrite>(QFile::encodeName(sliceName).toStdString(),
                                                             vorl::AtomicFileWrite::Links::Replace);
-        if (!file->begin()) {
+        if (!file->begin(vorl::AtomicFileWrite::Sweep::Done)) {
             error = krv::fileWriteFailure(sliceName, file->error());
             return false;
         }
@@ -190,7 +201,10 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             range = 1.0;
     }
 
-    PendingSlices slices;
+    QStringList sliceNames;
+    for (int z = 0; z < sizeZ; ++z)
+        sliceNames << makeSliceFileName(fileName, z, sizeZ);
+    PendingSlices slices(sliceNames);
     for (int z = 0; z < sizeZ; ++z) {
         SubRangeProgress sub(progress, double(z) / sizeZ, double(z + 1) / sizeZ);
         if (progress && progress->canceled()) {
@@ -215,7 +229,7 @@ void writeImageStackT(const vorl::ImageDataset* dataset, const QString& fileName
             }
             sub.report(double(y + 1) / sizeY);
         }
-        if (!slices.add(writer, image, makeSliceFileName(fileName, z, sizeZ), error)) {
+        if (!slices.add(writer, image, sliceNames[z], error)) {
             result = false;
             return;
         }

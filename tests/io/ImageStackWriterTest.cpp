@@ -168,6 +168,23 @@ TEST(ImageStackWriterTest, ALinkInASlicesPlaceIsReplacedNotWrittenThrough)
     EXPECT_FALSE(QImage(slice).isNull());
 }
 
+// What a killed export left beside its slices goes with the next export of
+// the stack, swept for all slices at once; another file's stays.
+TEST(ImageStackWriterTest, TheLeftoversOfAKilledExportGoWithTheNext)
+{
+    QTemporaryDir folder;
+    // No process has so large an id.
+    const QStringList left = {".s_0.png.999999999-1.vorltmp", ".s_2.png.999999999-2.vorltmp"};
+    const QStringList others = {".s_3.png.999999999-3.vorltmp", ".t_1.png.999999999-4.vorltmp"};
+    for (const QString& name : left + others)
+        vorl::test::writeFile(QFile::encodeName(folder.filePath(name)).toStdString(), "half");
+    auto* dataset = makeDataset<unsigned char>(2, 2, 3, {});
+    ASSERT_TRUE(writeImageStack(folder.filePath(QStringLiteral("s.png")), QStringLiteral("png"), dataset, nullptr));
+    dataset->UnRegister();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              others + QStringList({"s_0.png", "s_1.png", "s_2.png"}));
+}
+
 TEST(ImageStackWriterTest, FailedWritesKeepEverySliceOnDiskWhole)
 {
     // Noise, so that a slice does not compress below the 4 KiB size limit.
