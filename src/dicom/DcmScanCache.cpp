@@ -14,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/AtomicFileWrite.h"
+#include "core/XmlText.h"
 #include "dicom/DcmDirectoryScanner.h"
 #include "dicom/PersonName.h"
 #include "dicom/PlainXmlWriter.h"
@@ -113,7 +114,7 @@ public:
                 utf8.append(*c++);
                 continue;
             }
-            const char* semicolon = static_cast<const char*>(std::memchr(c, ';', std::size_t(e - c)));
+            const char* semicolon = vorl::xml::referenceEnd(c, e);
             appendUtf8(utf8, entity(c + 1, semicolon));  // checked when tokenised
             c = semicolon + 1;
         }
@@ -169,102 +170,11 @@ private:
     };
 
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
-    // No ':': a name with a namespace prefix, like a namespace declaration,
-    // is left to QXmlStreamReader.
-    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-    // A character XML allows in a document.
-    static bool isXmlChar(uint32_t u)
-    {
-        return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD) ||
-               (u >= 0x10000 && u <= 0x10FFFF);
-    }
-    // The character a reference between '&' and ';' names; 0 for none.
-    static uint32_t entity(const char* from, const char* to)
-    {
-        const auto is = [&](const char* word) {
-            const std::size_t n = std::strlen(word);
-            return std::size_t(to - from) == n && std::memcmp(from, word, n) == 0;
-        };
-        if (is("lt"))
-            return '<';
-        if (is("gt"))
-            return '>';
-        if (is("amp"))
-            return '&';
-        if (is("quot"))
-            return '"';
-        if (is("apos"))
-            return '\'';
-        if (to - from < 2 || *from != '#')
-            return 0;
-        const bool hex = from[1] == 'x';
-        const char* digit = from + (hex ? 2 : 1);
-        if (digit == to || to - digit > 8)
-            return 0;
-        uint32_t u = 0;
-        for (; digit < to; ++digit) {
-            const char c = *digit;
-            int v;
-            if (c >= '0' && c <= '9')
-                v = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                v = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                v = c - 'A' + 10;
-            else
-                return 0;
-            u = u * (hex ? 16 : 10) + uint32_t(v);
-        }
-        return isXmlChar(u) ? u : 0;
-    }
-    static void appendUtf8(QByteArray& out, uint32_t u)
-    {
-        if (u < 0x80) {
-            out.append(char(u));
-        } else if (u < 0x800) {
-            out.append(char(0xC0 | (u >> 6)));
-            out.append(char(0x80 | (u & 0x3F)));
-        } else if (u < 0x10000) {
-            out.append(char(0xE0 | (u >> 12)));
-            out.append(char(0x80 | ((u >> 6) & 0x3F)));
-            out.append(char(0x80 | (u & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (u >> 18)));
-            out.append(char(0x80 | ((u >> 12) & 0x3F)));
-            out.append(char(0x80 | ((u >> 6) & 0x3F)));
-            out.append(char(0x80 | (u & 0x3F)));
-        }
-    }
-    // Length of the well-formed UTF-8 sequence of an XML character at p; 0
-    // for none.
-    int utf8Length(const char* p) const
-    {
-        const auto byte = [&](int i) { return p + i < m_end ? uint32_t(uchar(p[i])) : 0u; };
-        const uint32_t b0 = byte(0);
-        int n;
-        uint32_t u;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            n = 2;
-            u = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            n = 3;
-            u = b0 & 0x0F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            n = 4;
-            u = b0 & 0x07;
-        } else {
-            return 0;
-        }
-        for (int i = 1; i < n; ++i) {
-            const uint32_t b = byte(i);
-            if ((b & 0xC0) != 0x80)
-                return 0;
-            u = (u << 6) | (b & 0x3F);
-        }
-        const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-        return u >= least && isXmlChar(u) ? n : 0;
-    }
+    static bool isNameStart(char c) { return vorl::xml::isNameStart(c); }
+    static bool isNameChar(char c) { return vorl::xml::isNameChar(c); }
+    static uint32_t entity(const char* from, const char* to) { return vorl::xml::referencedChar(from, to); }
+    static void appendUtf8(QByteArray& out, uint32_t u) { vorl::xml::appendUtf8(out, u); }
+    int utf8Length(const char* p) const { return vorl::xml::utf8CharLength(p, m_end); }
 
     bool startsWith(const char* text) const
     {
@@ -351,7 +261,7 @@ private:
             if (uchar(c) < 0x20 || c == '<')
                 return false;
             if (c == '&') {
-                const char* semicolon = static_cast<const char*>(std::memchr(m_p, ';', std::size_t(m_end - m_p)));
+                const char* semicolon = vorl::xml::referenceEnd(m_p, m_end);
                 if (!semicolon || entity(m_p + 1, semicolon) == 0)
                     return false;
                 a.plain = false;

@@ -1,6 +1,8 @@
 #include "project/PlainXml.h"
 
-#include <cstring>
+#include "core/XmlText.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,45 +40,21 @@ private:
     enum class Step { Go, Refused, GaveUp };
 
     static bool space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-    static bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool nameChar(char c)
-    {
-        return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    }
 
-    // Strict UTF-8 of XML characters only: tab and line feed the only
-    // controls (a carriage return would need the line-end rules), no C1
-    // controls, no U+FFFE or U+FFFF.
+    // UTF-8 of XML characters only, tab and line feed the only controls (a
+    // carriage return would need the line-end rules).
     bool charactersValid() const
     {
-        const auto* s = reinterpret_cast<const unsigned char*>(m_p);
-        const auto* e = reinterpret_cast<const unsigned char*>(m_end);
-        while (s < e) {
-            const unsigned c = *s;
-            if (c >= 0x20 && c < 0x7f) {
-                ++s;
+        for (const char* p = m_p; p < m_end;) {
+            const auto c = static_cast<unsigned char>(*p);
+            if ((c >= 0x20 && c < 0x80) || c == '\t' || c == '\n') {
+                ++p;
                 continue;
             }
-            if (c == '\t' || c == '\n') {
-                ++s;
-                continue;
-            }
-            if (c < 0xc2 || c > 0xf4)
+            const int n = c >= 0x80 ? vorl::xml::utf8CharLength(p, m_end) : 0;
+            if (n == 0)
                 return false;
-            const int more = c < 0xe0 ? 1 : c < 0xf0 ? 2 : 3;
-            if (e - s <= more)
-                return false;
-            unsigned code = c & (0x3fu >> more);
-            for (int i = 1; i <= more; ++i) {
-                if ((s[i] & 0xc0) != 0x80)
-                    return false;
-                code = (code << 6) | (s[i] & 0x3f);
-            }
-            const unsigned least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
-            if (code < least || code < 0xa0 || (code >= 0xd800 && code < 0xe000) || code == 0xfffe ||
-                code == 0xffff || code > 0x10ffff)
-                return false;
-            s += more + 1;
+            p += n;
         }
         return true;
     }
@@ -106,9 +84,9 @@ private:
     std::string_view name()
     {
         const char* from = m_p;
-        if (!nameStart(*m_p))
+        if (!vorl::xml::isNameStart(*m_p))
             return {};
-        while (nameChar(*m_p))
+        while (vorl::xml::isNameChar(*m_p))
             ++m_p;
         return std::string_view(from, std::size_t(m_p - from));
     }
@@ -255,73 +233,15 @@ private:
         return Step::Go;
     }
 
-    // One reference after "&", appended to the text when it is wanted.
+    // One reference at '&', appended decoded.
     bool reference(std::string& decoded)
     {
-        ++m_p;
-        static const struct {
-            const char* name;
-            char c;
-        } predefined[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
-        for (const auto& p : predefined) {
-            if (at(p.name)) {
-                m_p += std::strlen(p.name);
-                decoded += p.c;
-                return true;
-            }
-        }
-        if (*m_p != '#')
+        const char* semicolon = vorl::xml::referenceEnd(m_p, m_end);
+        const std::uint32_t c = semicolon ? vorl::xml::referencedChar(m_p + 1, semicolon) : 0;
+        if (c == 0)
             return false;
-        ++m_p;
-        const bool hex = *m_p == 'x';
-        if (hex)
-            ++m_p;
-        unsigned code = 0;
-        int digits = 0;
-        for (;; ++m_p, ++digits) {
-            const char c = *m_p;
-            int d = -1;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            if (d < 0)
-                break;
-            if (digits == 7)
-                return false;
-            code = code * (hex ? 16 : 10) + unsigned(d);
-        }
-        if (!digits || *m_p != ';')
-            return false;
-        ++m_p;
-        const bool character = code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code < 0xd800) ||
-                               (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
-        if (!character)
-            return false;
-        char utf8[4];
-        int n;
-        if (code < 0x80) {
-            utf8[0] = char(code);
-            n = 1;
-        } else if (code < 0x800) {
-            utf8[0] = char(0xc0 | (code >> 6));
-            utf8[1] = char(0x80 | (code & 0x3f));
-            n = 2;
-        } else if (code < 0x10000) {
-            utf8[0] = char(0xe0 | (code >> 12));
-            utf8[1] = char(0x80 | ((code >> 6) & 0x3f));
-            utf8[2] = char(0x80 | (code & 0x3f));
-            n = 3;
-        } else {
-            utf8[0] = char(0xf0 | (code >> 18));
-            utf8[1] = char(0x80 | ((code >> 12) & 0x3f));
-            utf8[2] = char(0x80 | ((code >> 6) & 0x3f));
-            utf8[3] = char(0x80 | (code & 0x3f));
-            n = 4;
-        }
-        decoded.append(utf8, std::size_t(n));
+        vorl::xml::appendUtf8(decoded, c);
+        m_p = semicolon + 1;
         return true;
     }
 
