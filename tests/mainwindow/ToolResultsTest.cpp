@@ -81,6 +81,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <vtkCellArray.h>
 #include <vtkMatrix4x4.h>
