@@ -480,17 +480,21 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
     auto* task = new KRV_QvnDcmImportTask(&m_resources, module, fileName);
     task->setName(tr("Opening Project ..."));
     // Set before the task starts and cleared once it has ended: its worker
-    // asks it while the import runs.
+    // asks it while the import runs, and a Cancel stops a mesh's preparation.
     if (w->meshesVisible()) {
         m_resources.setMeshPreparation(
-            [module](const QString& name) { return shownMeshFile(module->caseRecord(), name); }, nullptr);
+            [module](const QString& name) { return shownMeshFile(module->caseRecord(), name); },
+            task->importProgress());
         const auto cleared = [this] { m_resources.setMeshPreparation({}, nullptr); };
         connect(task, &KRV_Task::taskFinished, this, cleared);
         connect(task, &KRV_Task::taskTerminated, this, cleared);
     }
     connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
     connect(task, &KRV_QvnDcmImportTask::warned, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
+    offerStop(task);
     connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
+    // Queued behind the resources the import added, as for a container.
+    connect(task, &KRV_Task::taskTerminated, this, &MainWindowProject::projectLoadStopped, Qt::QueuedConnection);
     w->taskManager()->addTask(task, true);
 }
 

@@ -21,7 +21,11 @@ void KRV_QvnDcmImportTaskThread::run()
     ThreadProgress* progress = getThreadProgress();
     QObject::connect(&importer, &kernel::KRV_QvnDcmImporter::progressUpdated, &importer,
                      [progress](double value) { progress->update(value); }, Qt::DirectConnection);
+    importer.setStopCheck([progress] { return progress->canceled(); });
     const bool imported = importer.import(m_path, m_holder);
+    // A stopped import says nothing: the user asked for it.
+    if (progress->canceled())
+        return;
     if (!importer.warningText().isEmpty())
         emit warned(importer.warningText());
     if (!imported)
@@ -45,6 +49,12 @@ KRV_QvnDcmImportTask::KRV_QvnDcmImportTask(kernel::ProjectResourceManager* resou
     connect(node, &KRV_QvnDcmExportTaskNodeImportProject::failed, this, &KRV_QvnDcmImportTask::failed);
     connect(node, &KRV_QvnDcmExportTaskNodeImportProject::warned, this, &KRV_QvnDcmImportTask::warned);
     addNode(node);
+}
+
+ThreadProgress* KRV_QvnDcmImportTask::importProgress() const
+{
+    const QList<KRV_TaskNode*>& nodes = getNodes();
+    return nodes.isEmpty() || !nodes.first()->getThread() ? nullptr : nodes.first()->getThread()->getThreadProgress();
 }
 
 #include "moc_KRV_QvnDcmImportTask.cpp"

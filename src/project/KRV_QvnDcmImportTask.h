@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class ThreadProgress;
+
 namespace kernel {
 class MedicalCaseRecordModule;
 class ProjectResourceManager;
@@ -52,6 +54,9 @@ class KRV_QvnDcmImportTask : public KRV_Task {
 public:
     KRV_QvnDcmImportTask(kernel::ProjectResourceManager* resources, kernel::MedicalCaseRecordModule* holder,
                          const QString& path);
+    // The import's progress and cancel flag, for work done on its behalf
+    // (gone once the task has been cancelled).
+    ThreadProgress* importProgress() const;
 
 signals:
     void failed(QString message);

@@ -43,6 +43,12 @@ KRV_QvnDcmImporter::KRV_QvnDcmImporter(ProjectResourceManager* resources, QObjec
     connect(m_importer, &KRV_QvnCryptoImporter::progressUpdated, this, &KRV_QvnDcmImporter::progressUpdated);
 }
 
+void KRV_QvnDcmImporter::setStopCheck(std::function<bool()> stopped)
+{
+    m_stopped = stopped;
+    m_importer->setStopCheck(std::move(stopped));
+}
+
 bool KRV_QvnDcmImporter::import(const QString& path, MedicalCaseRecordModule* holder)
 {
     m_errorText.clear();
@@ -62,6 +68,8 @@ bool KRV_QvnDcmImporter::import(const QString& path, MedicalCaseRecordModule* ho
     case dcm::ProjectArchiveContents::Ok:
         break;
     }
+    if (m_stopped && m_stopped())
+        return false;
     // DICOM pads odd values with one byte; only a real difference is worth a word.
     const bool padded = contents.dataLength == std::uint64_t(contents.declaredSize) + 1 && contents.bytes &&
                         contents.bytes[contents.declaredSize] == 0;
@@ -73,6 +81,8 @@ bool KRV_QvnDcmImporter::import(const QString& path, MedicalCaseRecordModule* ho
     MemoryBuffer buffer(contents.bytes ? contents.bytes : &nothing, contents.usedLength());
     std::istream stream(&buffer);
     const bool imported = m_importer->importFromStream(&stream, holder);
+    if (!imported && m_stopped && m_stopped())
+        return false;
     m_errorText = m_importer->errorText();
     return imported;
 }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace kernel {
 
 class KRV_QvnCryptoImporter;
@@ -20,6 +22,9 @@ public:
     explicit KRV_QvnDcmImporter(ProjectResourceManager* resources, QObject* parent = nullptr);
 
     bool import(const QString& path, MedicalCaseRecordModule* holder);
+    // Asked after the archive is read and between the project's entries; a
+    // stopped import returns false with no error text.
+    void setStopCheck(std::function<bool()> stopped);
     QString errorText() const { return m_errorText; }
     // Set when the size element and the data disagree (the smaller was used).
     QString warningText() const { return m_warningText; }
@@ -29,6 +34,7 @@ signals:
 
 private:
     KRV_QvnCryptoImporter* m_importer;
+    std::function<bool()> m_stopped;
     QString m_errorText;
     QString m_warningText;
 };

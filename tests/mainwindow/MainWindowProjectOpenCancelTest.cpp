@@ -86,7 +86,8 @@ std::size_t setVoxels(const vorl::ImageDataset* mask)
 }
 
 // A ramp volume with a structure "Core" whose mask holds the cube, saved as
-// the XML project "case.qvnm" and as the container "case.qvn".
+// the XML project "case.qvnm", the container "case.qvn" and the DICOM
+// project archive "case.dcm".
 QStringList saveProjects(const QDir& dir)
 {
     const QString volume = mainwindowtest::writeShortVolume(dir, "ramp", n, [](int x, int y, int z) {
@@ -118,7 +119,7 @@ QStringList saveProjects(const QDir& dir)
     structure->getMask()->findByPath("DB_ID")->fromText(std::to_string(resource->id()));
 
     QStringList saved;
-    for (const QString format : {"qvnm", "qvn"}) {
+    for (const QString format : {"qvnm", "qvn", "dcm"}) {
         const QString target = dir.filePath("case." + format);
         QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
         EXPECT_TRUE(window.project()->saveCaseAsync(target, format));

@@ -183,6 +183,22 @@ TEST_F(ProjectArchiveTest, ThreeSnapshotsMakeAThreeFrameArchiveThatOpensToTheSam
         bytes[r.info.name] = r.bytes;
     EXPECT_EQ(bytes, (std::map<QString, QByteArray>{{"img1.mhd", QByteArray(9000, '\x11')}, {"mask1.tif", "mask bytes"}}));
 
+    // A stop asked for after the read or between entries ends the import
+    // there, with no error to show and not every resource loaded.
+    for (int asksBeforeStop : {0, 1, 2, 3}) {
+        SCOPED_TRACE(asksBeforeStop);
+        FakeResourceManager stoppedResources;
+        MedicalCaseRecordModule stoppedModule;
+        KRV_QvnDcmImporter stopped(&stoppedResources);
+        int asks = 0;
+        stopped.setStopCheck([&] { return asks++ >= asksBeforeStop; });
+        EXPECT_FALSE(stopped.import(path, &stoppedModule));
+        EXPECT_EQ(stopped.errorText(), "");
+        EXPECT_LT(stoppedResources.m_resources.size(), 2u);
+        if (asksBeforeStop == 0)
+            EXPECT_FALSE(stoppedModule.hasCaseRecord());
+    }
+
     // One frame: no page numbers; a failed write takes no series number.
     queue->push(filled(1280, 800, colours[0]));
     ASSERT_TRUE(write(dir.filePath("one.dcm")));
