@@ -3,7 +3,29 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include "core/ParallelFor.h"
 #include "tools/regiongrowing/RegionGrowing.h"
+
+namespace {
+
+// An animated run's waves are copied out on the event loop's thread while
+// the next one grows: its growth leaves that thread a core (on 15 cores the
+// hand-over then cost some 0.03 of the growth less). Changed only between
+// runs of the other kind, as the change rebuilds the growth's threads.
+void fitGrowthThreads(IRGA& algorithm, bool handsOver)
+{
+    IRGAH::GrowthThreads t = algorithm.getGrowthThreads();
+    if (t.mode != IRGAH::GrowthThreads::Auto)
+        return;
+    const unsigned cores = vorl::hardwareThreads();
+    const unsigned wanted = handsOver && cores >= 4 ? cores - 1 : 0;
+    if (t.threads == wanted)
+        return;
+    t.threads = wanted;
+    algorithm.setGrowthThreads(t);
+}
+
+}  // namespace
 
 void AlgorithmWorker::takeStep()
 {
@@ -248,9 +270,11 @@ void AlgorithmWorker::runLoop(bool grow)
         }
         lock.lock();
         ran = ran || growing;
+        const bool handsOver = animated;
         lock.unlock();
         const bool finished = !growing || stopFlag || !algorithm || algorithm->isFinished();
         if (!finished) {
+            fitGrowthThreads(*algorithm, handsOver);
             algorithm->growWaves(1);
             if (afterWave)
                 afterWave();
