@@ -219,9 +219,9 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
         messages << tr("-- an element is longer than the data that follows it");
         return nullptr;
     }
-    if (!dcm::nestingDepthFits(bytes.data(), bytes.size())) {
+    if (const OFCondition refused = dcm::streamCheck(bytes.data(), bytes.size()); refused.bad()) {
         messages << tr("-- failed to read DCM file stream");
-        messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(OFCondition(dcm::SequencesNestTooDeep).text()));
+        messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(refused.text()));
         return nullptr;
     }
     DcmInputBufferStream stream;

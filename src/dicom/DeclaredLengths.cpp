@@ -17,6 +17,8 @@
 #include <dcmtk/dcmdata/dctag.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
+#include "dataset/DecodedSizeLimits.h"
+
 namespace dcm {
 
 namespace {
@@ -369,12 +371,14 @@ private:
 
 // A raw deflate stream (as DCMTK reads the deflated transfer syntax) read
 // from another source. Output ends where the compressed data ends or breaks.
+// Output stops once more than `limit` bytes came (overLimit() then tells).
 class InflateSource : public Source {
 public:
-    explicit InflateSource(Source& compressed) : m_compressed(compressed)
+    InflateSource(Source& compressed, std::uint64_t limit) : m_compressed(compressed), m_limit(limit)
     {
         m_ok = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
     }
+    bool overLimit() const { return m_over; }
     ~InflateSource() override
     {
         if (m_ok)
@@ -400,11 +404,20 @@ protected:
             if (status != Z_OK || (have == 0 && m_stream.avail_out == capacity))
                 m_done = true;
         }
-        return capacity - m_stream.avail_out;
+        const std::size_t produced = capacity - m_stream.avail_out;
+        m_produced += produced;
+        if (m_produced > m_limit) {
+            m_over = true;
+            m_done = true;
+        }
+        return produced;
     }
 
 private:
     Source& m_compressed;
+    std::uint64_t m_limit;
+    std::uint64_t m_produced = 0;
+    bool m_over = false;
     z_stream m_stream{};
     bool m_ok = false;
     bool m_done = false;
@@ -633,46 +646,89 @@ Syntax guessedSyntax(Source& source)
     return source.peek(6, b) < 6 ? Syntax{} : guessedFrom(b);
 }
 
+enum class Refusal { None, Nesting, Inflation };
+
+std::uint64_t inflatedLimitOr(std::uint64_t limit)
+{
+    return limit != 0 ? limit : vorl::detail::physicalMemoryBytes() / 2;
+}
+
 // The data set from the source's position in the named transfer syntax, as
 // DCMTK's own table of them has it: every syntax it inflates (deflated, and
 // the JPIP one) is inflated here too; one it does not know is guessed.
-bool datasetFits(Source& source, std::string transferSyntax)
+Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t inflatedLimit)
 {
     while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
         transferSyntax.pop_back();
     const DcmXfer xfer(transferSyntax.c_str());
     if (xfer.getXfer() == EXS_Unknown)
-        return NestingWalk(source).fits(guessedSyntax(source));
+        return NestingWalk(source).fits(guessedSyntax(source)) ? Refusal::None : Refusal::Nesting;
     const Syntax syntax{xfer.isBigEndian(), xfer.isExplicitVR()};
     if (xfer.getStreamCompression() != ESC_none) {
-        InflateSource inflated(source);
-        return NestingWalk(inflated).fits(syntax);
+        // DCMTK keeps every inflated value in memory (none can stay in the
+        // file to be read later): a few megabytes of zeros would fill it.
+        InflateSource inflated(source, inflatedLimitOr(inflatedLimit));
+        const bool fits = NestingWalk(inflated).fits(syntax);
+        return inflated.overLimit() ? Refusal::Inflation : fits ? Refusal::None : Refusal::Nesting;
     }
-    return NestingWalk(source).fits(syntax);
+    return NestingWalk(source).fits(syntax) ? Refusal::None : Refusal::Nesting;
 }
 
-bool streamFits(Source& source)
+Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit)
 {
     const unsigned char* b = nullptr;
     if (source.peek(132, b) < 132 || std::memcmp(b + 128, "DICM", 4) != 0)
-        return NestingWalk(source).fits(guessedSyntax(source));
+        return NestingWalk(source).fits(guessedSyntax(source)) ? Refusal::None : Refusal::Nesting;
     source.skip(132);
     // DCMTK reads a meta header in whatever encoding its first element shows
     // (some writers used implicit VR), not only in the standard one.
     std::string transferSyntax;
     if (!NestingWalk(source).fits(guessedSyntax(source), true, &transferSyntax))
-        return false;
-    return datasetFits(source, transferSyntax);
+        return Refusal::Nesting;
+    return datasetRefusal(source, transferSyntax, inflatedLimit);
+}
+
+Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Refusal::None;
+    FileSource source(file);
+    return streamRefusal(source, inflatedLimit);
+}
+
+}  // namespace
+
+// Codes of their own beside DCMTK's dcmdata conditions, which stay below 0x100.
+makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Sequences nest too deeply");
+makeOFConditionConst(InflatesBeyondMemory, OFM_dcmdata, 0x0A02, OF_error,
+                     "Deflated data set inflates beyond the memory it may take");
+
+namespace {
+
+OFCondition conditionOf(Refusal r)
+{
+    switch (r) {
+    case Refusal::None: break;
+    case Refusal::Nesting: return OFCondition(SequencesNestTooDeep);
+    case Refusal::Inflation: return OFCondition(InflatesBeyondMemory);
+    }
+    return EC_Normal;
 }
 
 }  // namespace
 
 bool nestingDepthFits(const char* bytes, std::size_t size)
 {
+    return streamCheck(bytes, size).good();
+}
+
+OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit)
+{
     if (!bytes)
-        return true;
+        return EC_Normal;
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
-    return streamFits(source);
+    return conditionOf(streamRefusal(source, inflatedLimit));
 }
 
 bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::string& transferSyntaxUid)
@@ -680,16 +736,15 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
     if (!bytes)
         return true;
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
-    return datasetFits(source, transferSyntaxUid);
+    return datasetRefusal(source, transferSyntaxUid, 0) == Refusal::None;
 }
 
-// A code of its own beside DCMTK's dcmdata conditions, which stay below 0x100.
-makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Sequences nest too deeply");
-
-OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength)
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
+                            std::uint64_t inflatedLimit)
 {
-    if (!fileNestingDepthFits(path))
-        return OFCondition(SequencesNestTooDeep);
+    const OFCondition refused = conditionOf(fileRefusal(path, inflatedLimit));
+    if (refused.bad())
+        return refused;
     const QByteArray utf8 = path.toUtf8();
     return file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, maxReadLength,
                          ERM_autoDetect);
@@ -697,11 +752,7 @@ OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint3
 
 bool fileNestingDepthFits(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    FileSource source(file);
-    return streamFits(source);
+    return fileRefusal(path, 0) == Refusal::None;
 }
 
 }  // namespace dcm

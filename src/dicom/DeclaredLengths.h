@@ -44,14 +44,26 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 // A file on disk, read in pieces (values are skipped, not read). A file
 // that cannot be opened fits: DCMTK cannot read it either.
 bool fileNestingDepthFits(const QString& path);
+//
+// Each of these also refuses a deflated data set that inflates to more
+// than half the physical memory: DCMTK holds every inflated value in
+// memory, and a few megabytes of a file can inflate to gigabytes.
 
 // The condition of a stream refused for its nesting, before DCMTK read it.
 extern const OFConditionConst SequencesNestTooDeep;
+// The condition of a deflated data set refused for what it inflates to.
+extern const OFConditionConst InflatesBeyondMemory;
+
+// Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
+// InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory).
+OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0);
 
 // DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
 // path, transfer syntax and read mode detected, group lengths unchanged,
 // values longer than maxReadLength left on disk), after the nesting walk:
-// a file nesting too deeply is not read and gives SequencesNestTooDeep.
-OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096);
+// a file nesting too deeply is not read and gives SequencesNestTooDeep, one
+// that inflates beyond inflatedLimit InflatesBeyondMemory.
+OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096,
+                            std::uint64_t inflatedLimit = 0);
 
 }  // namespace dcm

@@ -345,6 +345,49 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
     }
 }
 
+// DCMTK keeps every inflated value in memory: a deflated data set is walked
+// as it inflates, and one inflating past the limit is not read at all,
+// from memory or from a file. Below the limit, and at the default of half
+// the memory, it is read; deep nesting is still told as such.
+TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
+{
+    vorl::test::TempDir dir;
+    NestedStream zeros;
+    zeros.deflated = true;
+    zeros.depth = 3;
+    zeros.zeros = std::size_t(8) << 20;
+    NestedStream deep;
+    deep.deflated = true;
+    deep.depth = 10000;
+    const std::uint64_t small = std::uint64_t(4) << 20, large = std::uint64_t(16) << 20;
+    struct Case {
+        const NestedStream* spec;
+        std::uint64_t limit;
+        OFCondition expected;
+    };
+    const Case cases[] = {
+        {&zeros, small, dcm::InflatesBeyondMemory},
+        {&zeros, large, EC_Normal},
+        {&zeros, 0, EC_Normal},
+        {&deep, large, dcm::SequencesNestTooDeep},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = nestedStream(*c.spec);
+        SCOPED_TRACE(testing::Message() << "depth " << c.spec->depth << ", limit " << c.limit);
+        ASSERT_LT(bytes.size(), std::size_t(64) << 10) << "zeros deflate to a few kilobytes";
+        EXPECT_EQ(dcm::streamCheck(bytes.data(), bytes.size(), c.limit).code(), c.expected.code());
+        const std::string path = dir.file("deflated.dcm");
+        vorl::test::writeFile(path, bytes);
+        DcmFileFormat file;
+        EXPECT_EQ(dcm::loadBoundedFile(file, QString::fromStdString(path), 4096, c.limit).code(), c.expected.code());
+        DcmElement* pixels = nullptr;
+        const bool read = file.getDataset()->findAndGetElement(DCM_PixelData, pixels).good();
+        EXPECT_EQ(read, c.expected.good() && c.spec->zeros > 0);
+        if (read)
+            EXPECT_EQ(pixels->getLength(), c.spec->zeros);
+    }
+}
+
 // What refusing a deep file costs: one pass, no copy of it.
 TEST(NestingDepth, ADeepFileIsRefusedQuickly)
 {

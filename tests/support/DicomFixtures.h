@@ -106,6 +106,7 @@ struct NestedStream {
     bool definedLengths = false;
     bool metaHeader = true;  // else a bare data set
     bool deflated = false;   // explicit little endian, raw deflate after the meta header
+    std::size_t zeros = 0;   // bytes of an OB Pixel Data of zeros after the sequence
 };
 std::string nestedStream(const NestedStream& spec);
 // The Content Sequence element alone, as nestedStream writes it.
