@@ -6,6 +6,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include <atomic>
+#include <cstring>
 
 namespace kernel {
 
@@ -25,6 +26,45 @@ bool isRepresentable(const boost::posix_time::ptime& time)
     }
 }
 
+// Whether the text has a shape Boost reads a time in: a date of digits
+// with a month of digits or letters, "-" or "/" between them, a space, then
+// hours, minutes and seconds of digits and an optional fraction. Boost's own
+// digit conversion overflows inside itself (undefined behaviour) on some
+// texts of none of these shapes, such as a fraction holding a "/".
+bool hasTimeShape(const std::string& text)
+{
+    std::size_t at = 0;
+    const auto run = [&](auto accepts, std::size_t least, std::size_t most) {
+        std::size_t n = 0;
+        while (at < text.size() && n < most && accepts(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            ++n;
+        }
+        return n >= least && !(at < text.size() && n == most && accepts(static_cast<unsigned char>(text[at])));
+    };
+    const auto digits = [&](std::size_t least, std::size_t most) {
+        return run([](unsigned char c) { return c >= '0' && c <= '9'; }, least, most);
+    };
+    const auto letters = [&] {
+        return run([](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }, 1, 9);
+    };
+    const auto one = [&](const char* choices) {
+        if (at >= text.size() || !std::strchr(choices, text[at]) || text[at] == '\0')
+            return false;
+        ++at;
+        return true;
+    };
+    const std::size_t monthAt = (digits(1, 4) && one("-/")) ? at : std::string::npos;
+    if (monthAt == std::string::npos || !(digits(1, 2) || (at == monthAt && letters())))
+        return false;
+    if (!(one("-/") && digits(1, 2) && one(" ") && digits(1, 6) && one(":") && digits(1, 2) && one(":") &&
+          digits(1, 2)))
+        return false;
+    if (at < text.size() && !(one(".") && digits(1, 18)))
+        return false;
+    return at == text.size();
+}
+
 }  // namespace
 
 const char* ITAttributeTraits<boost::posix_time::ptime>::typeName() { return ""; }
@@ -42,6 +82,8 @@ std::string ITAttributeTraits<boost::posix_time::ptime>::toText(const ValueType&
 
 void ITAttributeTraits<boost::posix_time::ptime>::fromText(const std::string& text, ValueType& value)
 {
+    if (!hasTimeShape(text))
+        return;
     try {
         // Hours are not limited, so a text can name a time whose year is out
         // of range; such a time would make every later toString() fail.

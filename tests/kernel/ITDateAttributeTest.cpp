@@ -121,9 +121,13 @@ TEST(ITUTCTimeAttributeTest, TextFormsReadAndWrite)
 
 TEST(ITUTCTimeAttributeTest, MalformedOrOverflowingTextsLeaveTheValue)
 {
+    // Also texts whose fraction or fields hold other characters, on some of
+    // which Boost's digit conversion overflowed inside itself.
     for (const char* text : {"2019-Mar-05", "2019-03-05T14:03:27", "", "+infinity", "not a time",
                              "2019-02-30 10:00:00", "2019-03-05 2147483647:00:00", "9999-12-31 24:00:00",
-                             "1400-01-01 -00:00:01"}) {
+                             "1400-01-01 -00:00:01", "2021-Mar-05 0704:09.0/00012", "2021-Mar-05 07:04:09.0/0",
+                             "2021-Mar-05 07:0/4:09", "2021-Mar-05 07:04:09.", "2021-Mar-05 07:04:09.1 ",
+                             "2021-Mar-05 07:04:09 ", " 2021-Mar-05 07:04:09", "2021-M4r-05 07:04:09"}) {
         ITUTCTimeAttribute attribute;
         attribute.setValue(at(1, 2, 3));
         attribute.fromText(text);
