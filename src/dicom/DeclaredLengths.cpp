@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctag.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include "dataset/DecodedSizeLimits.h"
@@ -467,7 +468,7 @@ public:
             // wherever that element's bytes lead it, which no walk of ours
             // can follow. Every item tag left counts as a level.
             if (meta && m_open.empty() && group != 0x0002)
-                return countRest();
+                return !namesCompressingSyntax(metaEnd - pos) && countRest();
             if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
                 const std::uint32_t length = u32(h + 4, syntax);
                 const Kind inner = m_open.empty() ? Kind::None : m_open.back().kind;
@@ -602,6 +603,26 @@ private:
     // The structure can no longer be followed as DCMTK would: every further
     // level it might still open needs an item tag, so each one (in either
     // byte order) left in the stream counts as one.
+    // Whether the next `bytes` may name a transfer syntax DCMTK inflates
+    // (or are more than a look ahead holds): where the walk lost a meta
+    // header, DCMTK may still find such a syntax in it and inflate the data
+    // set, whose items no count of the compressed bytes would see.
+    bool namesCompressingSyntax(std::uint64_t bytes)
+    {
+        const unsigned char* b = nullptr;
+        const std::size_t got = m_source.peek(Source::bufferSize, b);
+        if (bytes > got && got == Source::bufferSize)
+            return true;
+        bytes = std::min<std::uint64_t>(bytes, got);
+        const char* text = reinterpret_cast<const char*>(b);
+        const std::string header(text, text + bytes);
+        for (const char* uid : {UID_DeflatedExplicitVRLittleEndianTransferSyntax,
+                                UID_JPIPReferencedDeflateTransferSyntax})
+            if (header.find(uid) != std::string::npos)
+                return true;
+        return false;
+    }
+
     bool countRest()
     {
         static const unsigned char little[4] = {0xFE, 0xFF, 0x00, 0xE0};

@@ -329,7 +329,21 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
             bytes += level;
         return bytes;
     };
+    // A meta header whose second element is of another group (E102): the
+    // walk loses the header there, while DCMTK reads on to its transfer
+    // syntax, and a deflated one hides the items from a count of the bytes.
+    const auto foreignInMeta = [](NestedStream spec) {
+        std::string bytes = nestedStream(spec);
+        bytes[145] = '\xe1';
+        return bytes;
+    };
+    NestedStream deflatedDeep;
+    deflatedDeep.deflated = true;
+    deflatedDeep.depth = 10000;
+    NestedStream plainShallow;
     const std::pair<std::string, bool> cases[] = {
+        {foreignInMeta(deflatedDeep), false},
+        {foreignInMeta(plainShallow), true},
         {overrun(300), false},
         {overrun(10), true},
         {implicitMeta + nestedStream(bare), false},
