@@ -43,16 +43,25 @@ bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
             return false;
         }
     }
-    for (vtkCellArray* cells : {mesh->GetVerts(), mesh->GetLines(), mesh->GetPolys(), mesh->GetStrips()}) {
+    // The fewest points of a vertex, line, polygon and strip: VTK's cell map
+    // refuses a cell with fewer, and the normals filter that every mesh
+    // passes then reads through a null cell table.
+    const struct {
+        vtkCellArray* cells;
+        vtkIdType least;
+    } kinds[] = {{mesh->GetVerts(), 1}, {mesh->GetLines(), 2}, {mesh->GetPolys(), 3}, {mesh->GetStrips(), 3}};
+    for (const auto& [cells, least] : kinds) {
         if (!cells)
             continue;
         vtkIdType count = 0;
         const vtkIdType* ids = nullptr;
         for (cells->InitTraversal(); cells->GetNextCell(count, ids);) {
-            // The normals filter that every mesh passes trips over a cell
-            // without points.
             if (count <= 0) {
                 reason = QStringLiteral("a cell names no point");
+                return false;
+            }
+            if (count < least) {
+                reason = QStringLiteral("a cell of %1 points where its kind needs %2").arg(count).arg(least);
                 return false;
             }
             for (vtkIdType k = 0; k < count; ++k)

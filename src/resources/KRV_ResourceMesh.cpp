@@ -373,7 +373,9 @@ bool KRV_ResourceMesh::loadFromStream(const QString& fileName, const QString& fo
         // without looking: a mesh with a cell naming a missing point is
         // dropped before anything uses it.
         if (!cellsNameExistingPoints(data)) {
-            messages << tr("Cannot read the mesh %1: a cell names a point that does not exist").arg(fileName);
+            messages << tr("Cannot read the mesh %1: a cell names a point that does not exist, or fewer points "
+                           "than its kind needs")
+                            .arg(fileName);
             data = vtkSmartPointer<vtkPolyData>::New();
             ok = false;
         }
@@ -435,15 +437,25 @@ bool KRV_ResourceMesh::saveToStream(const QString& fileName, const QString& form
 bool KRV_ResourceMesh::cellsNameExistingPoints(vtkPolyData* poly)
 {
     const vtkIdType points = poly->GetNumberOfPoints();
-    for (vtkCellArray* cells : {poly->GetVerts(), poly->GetLines(), poly->GetPolys(), poly->GetStrips()}) {
+    // And has the points its kind needs: VTK's cell map refuses a polygon
+    // or strip of fewer than three, and its normals filter then reads
+    // through a null cell table.
+    const struct {
+        vtkCellArray* cells;
+        vtkIdType least;
+    } kinds[] = {{poly->GetVerts(), 1}, {poly->GetLines(), 2}, {poly->GetPolys(), 3}, {poly->GetStrips(), 3}};
+    for (const auto& [cells, least] : kinds) {
         if (!cells)
             continue;
         vtkIdType count = 0;
         const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);)
+        for (cells->InitTraversal(); cells->GetNextCell(count, ids);) {
+            if (count < least)
+                return false;
             for (vtkIdType i = 0; i < count; ++i)
                 if (ids[i] < 0 || ids[i] >= points)
                     return false;
+        }
     }
     return true;
 }

@@ -18,8 +18,9 @@ public:
     KrvResourceType typeId() const override { return KrvResourceType::Mesh; }
     QString typeWord() const override { return tr("mesh", "Single word describing this resource typ."); }
     bool isEmpty() const override;
-    // Whether every cell names points the mesh has; VTK's filters read past
-    // the points of a mesh that fails this.
+    // Whether every cell names points the mesh has, as many as its kind
+    // needs; VTK's filters read past the points (or through a null cell
+    // table) of a mesh that fails this.
     static bool cellsNameExistingPoints(vtkPolyData* poly);
     std::uint64_t sizeEstimate() const override;
     KRV_Resource* clone() const override;

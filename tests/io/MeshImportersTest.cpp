@@ -438,6 +438,19 @@ TEST(MeshImporters, DamagedVtpFilesAreRefusedBeforeVtkReadsThem)
     importFile(file, code, warnings);
     EXPECT_NE(code, 0u);
     EXPECT_TRUE(warnings.join('\n').contains("a cell names point 5 of 1")) << warnings.join('\n').toStdString();
+    // A polygon of one point: VTK's cell map refuses it, and the normals
+    // every mesh gets then crashed.
+    write(file, "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+                "<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\"><Points>"
+                "<DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0</DataArray></Points><Polys>"
+                "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0</DataArray>"
+                "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">1</DataArray></Polys>"
+                "</Piece></PolyData></VTKFile>\n");
+    warnings.clear();
+    importFile(file, code, warnings);
+    EXPECT_NE(code, 0u);
+    EXPECT_TRUE(warnings.join('\n').contains("a cell of 1 points where its kind needs 3"))
+        << warnings.join('\n').toStdString();
 }
 
 // An element without properties takes no bytes: VTK's parser freed a pointer

@@ -510,6 +510,16 @@ TEST(ResourceTasks, ProjectMeshesPassTheVtkXmlCheckBeforeVtkReadsThem)
                           "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">3</DataArray>"
                           "</Polys></Piece></PolyData></VTKFile>\n");
     files.insert("mesh99.vtp", KrvResourceType::None);
+    // A polygon of one point (its offsets end at the first id): VTK's cell
+    // map refuses it, and the normals every mesh gets then crashed.
+    vorl::test::writeFile(data + "/mesh98.vtp",
+                          "<?xml version=\"1.0\"?>\n<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">"
+                          "<PolyData><Piece NumberOfPoints=\"1\" NumberOfPolys=\"1\"><Points>"
+                          "<DataArray type=\"Float32\" NumberOfComponents=\"3\" format=\"ascii\">0 0 0</DataArray>"
+                          "</Points><Polys><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 5 0"
+                          "</DataArray><DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">1</DataArray>"
+                          "</Polys></Piece></PolyData></VTKFile>\n");
+    files.insert("mesh98.vtp", KrvResourceType::None);
 
     KRV_TaskManager tasks;
     KRV_ResourceManager manager(&tasks, nullptr);

@@ -5707,8 +5707,8 @@ statistik</translation>
         <translation>Das Netz %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>Cannot read the mesh %1: a cell names a point that does not exist</source>
-        <translation>Das Netz %1 kann nicht gelesen werden: Eine Zelle verweist auf einen Punkt, der nicht existiert</translation>
+        <source>Cannot read the mesh %1: a cell names a point that does not exist, or fewer points than its kind needs</source>
+        <translation>Das Netz %1 kann nicht gelesen werden: Eine Zelle verweist auf einen Punkt, der nicht existiert, oder auf weniger Punkte, als ihre Art braucht</translation>
     </message>
     <message>
         <source>KRV_ResourceMesh: Unknown file extension "%1", don't know how to load from stream</source>
