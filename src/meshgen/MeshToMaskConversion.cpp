@@ -207,10 +207,12 @@ vorl::TImageDataset<unsigned char, 3>* MeshToMaskConversion::run(vorl::Progress*
         const double zMin = std::min({p0[2], p1[2], p2[2]});
         const double zMax = std::max({p0[2], p1[2], p2[2]});
         if (yMax >= 0.0 && zMax >= 0.0 && yMin <= static_cast<double>(dimY) && zMin <= static_cast<double>(dimZ)) {
-            const long long y0 = std::max(0LL, static_cast<long long>(yMin));
-            const long long y1 = std::min(static_cast<long long>(dimY) - 1, static_cast<long long>(yMax));
-            const long long z0 = std::max(0LL, static_cast<long long>(zMin));
-            const long long z1 = std::min(static_cast<long long>(dimZ) - 1, static_cast<long long>(zMax));
+            // Clamped before the conversion: a coordinate far outside the
+            // grid has no integer value.
+            const long long y0 = static_cast<long long>(std::max(0.0, yMin));
+            const long long y1 = static_cast<long long>(std::min(static_cast<double>(dimY) - 1.0, yMax));
+            const long long z0 = static_cast<long long>(std::max(0.0, zMin));
+            const long long z1 = static_cast<long long>(std::min(static_cast<double>(dimZ) - 1.0, zMax));
             for (long long z = z0; z <= z1; ++z) {
                 for (long long y = y0; y <= y1; ++y) {
                     double x = 0.0;

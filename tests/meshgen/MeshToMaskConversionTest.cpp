@@ -211,6 +211,26 @@ TEST(MeshToMaskConversion, BadMeshesGiveNoHugeGridAndNoCrash)
     EXPECT_EQ(none.run(nullptr), nullptr);
 }
 
+// A box reaching far past the grid on every side (beyond what an integer
+// holds) encloses every voxel: its faces' rows are clamped to the grid
+// before they are converted, where they once converted to nothing.
+TEST(MeshToMaskConversion, ABoxFarBeyondTheGridFillsAllOfIt)
+{
+    Held ref = reference(8, 6, 5);
+    const double lo[3] = {-1e19, -1e19, -1e19};
+    const double hi[3] = {1e19, 1e19, 1e19};
+    auto mesh = boxMesh(lo, hi);
+    MeshToMaskConversion conversion(1, ref.get(), mesh);
+    Held result(conversion.run(nullptr));
+    ASSERT_TRUE(result) << conversion.failureText();
+    const std::size_t* d = result->dimensions();
+    ASSERT_EQ(d[0] * d[1] * d[2], 8u * 6u * 5u);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < d[0] * d[1] * d[2]; ++i)
+        count += voxelsOf(result.get())[i];
+    EXPECT_EQ(count, 8u * 6u * 5u);
+}
+
 TEST(MeshToMaskConversion, SphereMeshBackToMaskMatchesTheMask)
 {
     // Mask -> mesh (default settings) -> mask; a 128^3 grid keeps the
