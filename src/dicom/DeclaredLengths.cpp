@@ -136,8 +136,10 @@ public:
             }
             if (!syntax.explicitVr && length > m_size - pos) {
                 // Without VRs a sequence of defined length shows by its
-                // first item, and DCMTK takes one cut short as ending there.
-                if (m_size - pos < 4)
+                // first item, and DCMTK takes one cut short as ending there;
+                // a tag the dictionary does not make a sequence is a value
+                // to DCMTK, allocated whole, whatever its bytes begin with.
+                if (m_size - pos < 4 || plainValue(group, element))
                     return plainValue(group, element) ? Walk::Overruns : Walk::Unknown;
                 sequence = u16(pos, syntax) == 0xFFFE && u16(pos + 2, syntax) == 0xE000;
             }

@@ -149,6 +149,10 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
         EXPECT_FALSE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
         EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), 0x28));  // the zeros before
     }
+    // A tag of no sequence whose value, longer than the stream, begins like
+    // an item: DCMTK allocates the value (some 3.9 GB here) all the same.
+    const std::string itemLike("DICM\x02\xde\xc6\xe9\xfe\xff\x00\xe0\x1d\x00 a\x00\x00", 18);
+    EXPECT_FALSE(dcm::declaredLengthsFit(itemLike.data(), itemLike.size()));
 }
 
 // Tags of group FFFE other than items and delimiters are elements with a
