@@ -7,6 +7,7 @@
 // Every wait is bounded. No gtest here: the fuzz target uses it too.
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -218,6 +219,8 @@ public:
     {
         while (size > 0) {
             const ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 return false;
             data += n;
@@ -234,9 +237,14 @@ public:
             if (left <= 0)
                 return false;
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, left) <= 0)
+            const int ready = ::poll(&p, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;  // a signal (a fuzzer's timer) is no answer
+            if (ready <= 0)
                 return false;
             const ssize_t n = ::recv(m_fd, data, size, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 return false;
             data += n;
@@ -255,9 +263,15 @@ public:
             if (spent >= ms)
                 return -1;
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, ms - spent) <= 0)
+            const int ready = ::poll(&p, 1, ms - spent);
+            if (ready < 0 && errno == EINTR)
+                continue;  // a signal (a fuzzer's timer) is no close
+            if (ready <= 0)
                 return -1;
-            if (::recv(m_fd, buf, sizeof buf, 0) <= 0)
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
                 return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         }
     }
