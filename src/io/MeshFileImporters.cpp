@@ -16,6 +16,7 @@
 #include <vtkObjectFactory.h>
 #include <vtkPLYReader.h>
 #include <vtkPointData.h>
+#include <vtksys/SystemTools.hxx>
 #include <vtkPolyData.h>
 #include <vtkStringArray.h>
 
@@ -305,6 +306,11 @@ bool stlCountFitsFile(const QString& fileName, QString& reason)
     bool binary = !start.trimmed().startsWith("solid");
     for (const char ch : start)
         binary = binary || ch == 0 || (static_cast<unsigned char>(ch) >= 128);
+    // VTK's reader reads the file as binary where its own test of the first
+    // bytes finds them not text (control characters, say, after "solid"),
+    // and sizes its arrays by the count then.
+    binary = binary || vtksys::SystemTools::DetectFileType(QFile::encodeName(fileName).constData()) ==
+                           vtksys::SystemTools::FileTypeBinary;
     if (!binary)
         return true;
     const auto* c = reinterpret_cast<const unsigned char*>(start.constData() + 80);

@@ -355,6 +355,9 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     QTemporaryDir dir;
     write(dir.filePath("count.stl"), binaryStl(1000000, {{0, 0, 0, 1, 0, 0, 1, 1, 0}}));
     write(dir.filePath("nan.stl"), QByteArray(asciiStl).replace("vertex 1 0 1", "vertex nan 0 1"));
+    // "solid" and then control characters: VTK's reader takes the file for
+    // binary, and its count of 0x19191919 sized its arrays.
+    write(dir.filePath("control.stl"), "solid" + QByteArray(79, '\x19') + QByteArray(40, '\t'));
     write(dir.filePath("index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
     write(dir.filePath("texture.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 3/1\n");
     write(dir.filePath("relative.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -3\n");
@@ -377,6 +380,7 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     } cases[] = {
         {"count.stl", "counts 1000000 triangles"},
         {"nan.stl", "not a finite number"},
+        {"control.stl", "counts 421075225 triangles"},
         {"index.obj", "line 4: the index 9 names no point"},
         {"texture.obj", "names no texture coordinate"},
         {"relative.obj", "the index -1 names no point"},
