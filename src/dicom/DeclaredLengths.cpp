@@ -139,8 +139,10 @@ public:
                 // first item, and DCMTK takes one cut short as ending there;
                 // a tag the dictionary does not make a sequence is a value
                 // to DCMTK, allocated whole, whatever its bytes begin with.
-                if (m_size - pos < 4 || plainValue(group, element))
-                    return plainValue(group, element) ? Walk::Overruns : Walk::Unknown;
+                if (plainValue(group, element))
+                    return Walk::Overruns;
+                if (m_size - pos < 4)
+                    return Walk::Unknown;
                 sequence = u16(pos, syntax) == 0xFFFE && u16(pos + 2, syntax) == 0xE000;
             }
             if (sequence)
@@ -602,9 +604,6 @@ private:
         m_open.pop_back();
     }
 
-    // The structure can no longer be followed as DCMTK would: every further
-    // level it might still open needs an item tag, so each one (in either
-    // byte order) left in the stream counts as one.
     // Whether the next `bytes` may name a transfer syntax DCMTK inflates
     // (or are more than a look ahead holds): where the walk lost a meta
     // header, DCMTK may still find such a syntax in it and inflate the data
@@ -625,6 +624,9 @@ private:
         return false;
     }
 
+    // The structure can no longer be followed as DCMTK would: every further
+    // level it might still open needs an item tag, so each one (in either
+    // byte order) left in the stream counts as one.
     bool countRest()
     {
         static const unsigned char little[4] = {0xFE, 0xFF, 0x00, 0xE0};

@@ -44,8 +44,7 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 // A file on disk, read in pieces (values are skipped, not read). A file
 // that cannot be opened fits: DCMTK cannot read it either.
 bool fileNestingDepthFits(const QString& path);
-//
-// Each of these also refuses a deflated data set that inflates to more
+// Each of these three also refuses a deflated data set that inflates to more
 // than half the physical memory: DCMTK holds every inflated value in
 // memory, and a few megabytes of a file can inflate to gigabytes.
 

@@ -43,6 +43,32 @@ bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
             return false;
         }
     }
+    if (!cellsFitTheirPoints(mesh, reason))
+        return false;
+    if (const int i = mismatchedArray(mesh->GetPointData(), points); i >= 0) {
+        vtkAbstractArray* a = mesh->GetPointData()->GetAbstractArray(i);
+        reason = QStringLiteral("the point array %1 holds %2 values for %3 points")
+                     .arg(arrayName(a))
+                     .arg(a->GetNumberOfTuples())
+                     .arg(points);
+        return false;
+    }
+    if (const int i = mismatchedArray(mesh->GetCellData(), mesh->GetNumberOfCells()); i >= 0) {
+        vtkAbstractArray* a = mesh->GetCellData()->GetAbstractArray(i);
+        reason = QStringLiteral("the cell array %1 holds %2 values for %3 cells")
+                     .arg(arrayName(a))
+                     .arg(a->GetNumberOfTuples())
+                     .arg(mesh->GetNumberOfCells());
+        return false;
+    }
+    return true;
+}
+
+bool cellsFitTheirPoints(vtkPolyData* mesh, QString& reason)
+{
+    if (!mesh)
+        return true;
+    const vtkIdType points = mesh->GetNumberOfPoints();
     // The fewest points of a vertex, line, polygon and strip: VTK's cell map
     // refuses a cell with fewer, and the normals filter that every mesh
     // passes then reads through a null cell table.
@@ -70,22 +96,6 @@ bool checkImportedMesh(vtkPolyData* mesh, QString& reason)
                     return false;
                 }
         }
-    }
-    if (const int i = mismatchedArray(mesh->GetPointData(), points); i >= 0) {
-        vtkAbstractArray* a = mesh->GetPointData()->GetAbstractArray(i);
-        reason = QStringLiteral("the point array %1 holds %2 values for %3 points")
-                     .arg(arrayName(a))
-                     .arg(a->GetNumberOfTuples())
-                     .arg(points);
-        return false;
-    }
-    if (const int i = mismatchedArray(mesh->GetCellData(), mesh->GetNumberOfCells()); i >= 0) {
-        vtkAbstractArray* a = mesh->GetCellData()->GetAbstractArray(i);
-        reason = QStringLiteral("the cell array %1 holds %2 values for %3 cells")
-                     .arg(arrayName(a))
-                     .arg(a->GetNumberOfTuples())
-                     .arg(mesh->GetNumberOfCells());
-        return false;
     }
     return true;
 }

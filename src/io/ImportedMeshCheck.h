@@ -14,6 +14,11 @@ namespace krv {
 // English, otherwise. An empty mesh passes.
 bool checkImportedMesh(vtkPolyData* mesh, QString& reason);
 
+// The cells' part of that: every cell names only points that exist, and at
+// least as many as its kind needs (one for a vertex, two for a line, three
+// for a polygon or strip). False with the reason otherwise.
+bool cellsFitTheirPoints(vtkPolyData* mesh, QString& reason);
+
 // Removes the point arrays whose tuple count is not the point count and the
 // cell arrays whose count is not the cell count (an OBJ with fewer normals
 // than points): filters and views index them by point and cell ids. Normals

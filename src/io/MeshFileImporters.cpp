@@ -16,9 +16,9 @@
 #include <vtkObjectFactory.h>
 #include <vtkPLYReader.h>
 #include <vtkPointData.h>
-#include <vtksys/SystemTools.hxx>
 #include <vtkPolyData.h>
 #include <vtkStringArray.h>
+#include <vtksys/SystemTools.hxx>
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,7 @@
 
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
+#include "io/ImportedMeshCheck.h"
 #include "io/VtkErrorCodeTranslator.h"
 #include "resources/VtkFileWriting.h"
 
@@ -436,28 +437,8 @@ bool KRV_ResourceMesh::saveToStream(const QString& fileName, const QString& form
 
 bool KRV_ResourceMesh::cellsNameExistingPoints(vtkPolyData* poly)
 {
-    const vtkIdType points = poly->GetNumberOfPoints();
-    // And has the points its kind needs: VTK's cell map refuses a polygon
-    // or strip of fewer than three, and its normals filter then reads
-    // through a null cell table.
-    const struct {
-        vtkCellArray* cells;
-        vtkIdType least;
-    } kinds[] = {{poly->GetVerts(), 1}, {poly->GetLines(), 2}, {poly->GetPolys(), 3}, {poly->GetStrips(), 3}};
-    for (const auto& [cells, least] : kinds) {
-        if (!cells)
-            continue;
-        vtkIdType count = 0;
-        const vtkIdType* ids = nullptr;
-        for (cells->InitTraversal(); cells->GetNextCell(count, ids);) {
-            if (count < least)
-                return false;
-            for (vtkIdType i = 0; i < count; ++i)
-                if (ids[i] < 0 || ids[i] >= points)
-                    return false;
-        }
-    }
-    return true;
+    QString reason;
+    return krv::cellsFitTheirPoints(poly, reason);
 }
 
 #include "moc_KRV_ResourceMesh.cpp"
