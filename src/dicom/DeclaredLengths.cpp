@@ -767,7 +767,7 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
                             std::uint64_t inflatedLimit)
 {
-    const OFCondition refused = conditionOf(fileRefusal(path, inflatedLimit));
+    const OFCondition refused = fileCheck(path, inflatedLimit);
     if (refused.bad())
         return refused;
     const QByteArray utf8 = path.toUtf8();
@@ -775,9 +775,14 @@ OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint3
                          ERM_autoDetect);
 }
 
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit)
+{
+    return conditionOf(fileRefusal(path, inflatedLimit));
+}
+
 bool fileNestingDepthFits(const QString& path)
 {
-    return fileRefusal(path, 0) == Refusal::None;
+    return fileCheck(path).good();
 }
 
 }  // namespace dcm

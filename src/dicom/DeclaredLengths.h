@@ -56,6 +56,8 @@ extern const OFConditionConst InflatesBeyondMemory;
 // Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
 // InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory).
 OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0);
+// The same of a file on disk, walked as fileNestingDepthFits walks it.
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0);
 
 // DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
 // path, transfer syntax and read mode detected, group lengths unchanged,

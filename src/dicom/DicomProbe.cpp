@@ -196,7 +196,8 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion)
         return result;
     // DCMTK's reader recurses per sequence level: a file nesting too deeply
     // is left unread, as one DCMTK cannot load.
-    if (whole ? !nestingDepthFits(bytes.data(), bytes.size()) : !fileNestingDepthFits(path))
+    result.refused = whole ? streamCheck(bytes.data(), bytes.size()) : fileCheck(path);
+    if (result.refused.bad())
         return result;
     auto format = std::make_shared<DcmFileFormat>();
     // From memory DCMTK allocates each value at its declared length before it

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/ofcond.h>
+
 #include "dicom/AttributeGetter.h"
 
 class DcmDataset;
@@ -45,6 +48,11 @@ public:
     // Taken when the file was opened, before anything was read; none when
     // it could not be opened.
     std::optional<FileTimes> opened;
+    // Why the walk before DCMTK left the file unread (sequences nesting too
+    // deeply, a deflated data set inflating too far); good otherwise. A
+    // caller telling the reason need not walk the file again: the walk of a
+    // deflated file inflates it.
+    OFCondition refused;
     bool isDicomDir = false;
     bool hasTiffCompanion = false;
     bool projectArchive = false;

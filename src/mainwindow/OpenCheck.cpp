@@ -109,9 +109,11 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
     // The probe loaded the file as this check would (element values over
     // 4 KiB left on disk); only a file it could not load is read again, for
     // the reason. A file cut short still fails then, since the reader skips
-    // over the long values.
+    // over the long values. One the probe's walk refused is not walked again.
     DcmFileFormat reread;
-    const OFCondition status = probe.fileFormat ? EC_Normal : dcm::loadBoundedFile(reread, path);
+    const OFCondition status = probe.fileFormat ? EC_Normal
+                               : probe.refused.bad() ? probe.refused
+                                                     : dcm::loadBoundedFile(reread, path);
     DcmDataset* data = probe.fileFormat ? probe.fileFormat->getDataset() : reread.getDataset();
     const bool pixels = hasPixels(data);
     const QString sopClass = text(data, DCM_SOPClassUID);

@@ -59,12 +59,15 @@ struct Reader {
 
 const Reader readers[] = {
     {"file probe",
-     [](const QString& path, QString&) {
+     [](const QString& path, QString& told) {
          const dcm::ProbeResult probe = dcm::probeFile(path);
          EXPECT_TRUE(probe.isDicom());
+         // The refusal it keeps is the one the window's open check tells.
+         told = QString::fromLatin1(probe.refused.text());
+         EXPECT_EQ(probe.refused.bad(), probe.fileFormat == nullptr);
          return probe.fileFormat != nullptr && probe.isProjectArchive();
      },
-     ""},
+     "Sequences nest too deeply"},
     {"prescan",
      [](const QString& path, QString&) { return !dcm::Prescanner().prescan(path).series.key.isEmpty(); }, ""},
     {"directory scan",
