@@ -251,7 +251,7 @@ void MainWindowStructureCommands::conversionTaskStarted(KRV_Task* task)
     if (!task->isCancelable())
         return;
     if (status) {
-        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
+        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::requestCancel);
         status->showCancelAllTasksButton();
     }
     if (krv::RightControlPanel* bar = m_host->toolSideBar()) {

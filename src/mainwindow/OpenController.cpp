@@ -535,7 +535,7 @@ void offerStopInStatusBar(StatusBarWidget* status, KRV_Task* task, QObject* cont
         return;
     status->showCancelAllTasksButton();
     const QMetaObject::Connection stop =
-        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::cancel);
+        QObject::connect(status, &StatusBarWidget::cancelAllTasksButtonClicked, task, &KRV_Task::requestCancel);
     QPointer<StatusBarWidget> bar = status;
     auto ended = [bar, stop] {
         QObject::disconnect(stop);

@@ -1,6 +1,7 @@
 #include "tasks/KRV_Task.h"
 
 #include "tasks/KRV_TaskNode.h"
+#include "tasks/KRV_TaskNodeThread.h"
 
 #include <algorithm>
 
@@ -70,6 +71,8 @@ void KRV_Task::taskNodeFinished(KRV_TaskNode* node)
     // the task has ended already.
     if (state == KRV_TaskTerminated || state == KRV_TaskFinished)
         return;
+    if (endsAsked(node))
+        return;
     ++handingOver;
     nodeFinished(node);
     --handingOver;
@@ -123,6 +126,36 @@ void KRV_Task::cancel()
         return;
     }
     terminate(nullptr);
+}
+
+bool KRV_Task::endsAsked(KRV_TaskNode* node)
+{
+    if (!stopping)
+        return false;
+    // Nothing is handed over once a stop was asked: the task ends as a
+    // cancel() would have ended it, when no thread works any more.
+    const bool working = std::any_of(nodes.begin(), nodes.end(), [](KRV_TaskNode* n) {
+        return n->getThread() && n->getThread()->isRunning();
+    });
+    if (!working)
+        terminate(node);
+    return true;
+}
+
+void KRV_Task::requestCancel()
+{
+    if (state != KRV_TaskRunning || handingOver > 0 || !threaded) {
+        cancel();
+        return;
+    }
+    if (stopping)
+        return;
+    stopping = true;
+    bool working = false;
+    for (KRV_TaskNode* node : nodes)
+        working = node->askToStop() || working;
+    if (!working)
+        terminate(nullptr);
 }
 
 void KRV_Task::terminate(KRV_TaskNode* handedOver)

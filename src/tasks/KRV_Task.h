@@ -48,8 +48,18 @@ public slots:
     // stop comes right after the hand-over: what was handed over stays
     // valid for its receivers, and the task ends terminated all the same.
     void cancel();
+    // The same without holding the caller: the nodes are asked to stop, and
+    // the task ends terminated once the last of their threads has returned,
+    // while the event loop goes on. Some work never looks at the cancel
+    // (VTK's normal orientation of a big mesh): a user's Cancel waits for
+    // it without freezing the window. A cancel() meanwhile waits as ever.
+    void requestCancel();
 
 protected:
+    // After requestCancel, what becomes of a node that ended: nothing is
+    // handed over, and the task ends with the last working thread. True
+    // when a stop was asked (the caller then does nothing more with it).
+    bool endsAsked(KRV_TaskNode* node);
     // Called first for every node that ends, finished or terminated.
     virtual void nodeFinished(KRV_TaskNode*) {}
     // Called on a cancel once every node's work has returned, before the
@@ -70,4 +80,6 @@ private:
     // Set while nodeFinished runs; a cancel meanwhile waits for its end.
     int handingOver = 0;
     bool cancelAfterHandOver = false;
+    // Set by requestCancel until the task has ended.
+    bool stopping = false;
 };

@@ -97,7 +97,7 @@ void KRV_TaskManager::cancelTasks()
         copy.append(t);
     for (const QPointer<KRV_Task>& t : copy)
         if (t && t->isCancelable())
-            t->cancel();
+            t->requestCancel();
 }
 
 #include "moc_KRV_TaskManager.cpp"

@@ -73,7 +73,7 @@ public:
     }
     void taskNodeFinished(KRV_TaskNode* node) override
     {
-        if (getState() != KRV_TaskRunning)
+        if (getState() != KRV_TaskRunning || endsAsked(node))
             return;
         if (!threadedRun) {
             nodeFinished(node);

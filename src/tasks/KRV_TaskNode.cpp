@@ -44,6 +44,14 @@ void KRV_TaskNode::stop()
         thread->cancelAndWait();
 }
 
+bool KRV_TaskNode::askToStop()
+{
+    if (!thread || !thread->isRunning())
+        return false;
+    thread->getThreadProgress()->cancel();
+    return true;
+}
+
 double KRV_TaskNode::getProgress() const
 {
     switch (state) {

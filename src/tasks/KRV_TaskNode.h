@@ -17,6 +17,8 @@ public:
     virtual void start(bool threaded);
     // Cancels the work and waits until it has returned.
     void stop();
+    // Cancels the work without waiting; whether its thread is still working.
+    bool askToStop();
     double getProgress() const;
     KRV_TaskState getState() const { return state; }
     void setState(KRV_TaskState s) { state = s; }

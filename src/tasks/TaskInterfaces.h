@@ -35,6 +35,7 @@ signals:
 
 public slots:
     // Cancels the tasks that can be cancelled safely; the others keep running.
+    // It does not wait: each ends terminated once its work has returned.
     virtual void cancelTasks() = 0;
     virtual void cancelAllTasks() = 0;
 };

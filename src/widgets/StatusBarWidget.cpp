@@ -114,7 +114,12 @@ StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent)
     m_statusMessageWidget->show();
 
     m_helpEntries.insert(0, {HelpReady});
-    connect(m_cancelButton, &QToolButton::clicked, this, &StatusBarWidget::cancelAllTasksButtonClicked);
+    // A stop may wait for work that cannot be broken off at once: the
+    // button greys while it comes, telling the click was taken.
+    connect(m_cancelButton, &QToolButton::clicked, this, [this] {
+        m_cancelButton->setEnabled(false);
+        emit cancelAllTasksButtonClicked();
+    });
 }
 
 void StatusBarWidget::connectManagers(KRV_ResourceLoadingInterface* resources, KRV_TaskManagerInterface* tasks)
@@ -164,12 +169,14 @@ QSize StatusBarWidget::minimumSizeHint() const
 
 void StatusBarWidget::showCancelAllTasksButton()
 {
+    m_cancelButton->setEnabled(true);
     m_cancelButton->show();
 }
 
 void StatusBarWidget::hideCancelAllTasksButton()
 {
     m_cancelButton->hide();
+    m_cancelButton->setEnabled(true);
 }
 
 void StatusBarWidget::taskStarted(KRV_TaskInfo* task)

@@ -11,6 +11,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,61 @@ TEST(TaskFramework, ACancelDuringAHandOverStopsTheTaskOnceItHasReturned)
     EXPECT_EQ(log.events.filter(QRegularExpression(" (finished|terminated)$")).join(", ").toStdString(),
               "t terminated");
     EXPECT_EQ(gate.entered.load(), 1) << "the gated node ran and was stopped";
+    QCoreApplication::processEvents();
+    deleteLaterNow();
+}
+
+// Counts what is handed over as nodes end.
+class CountingHandOvers : public KRV_Task {
+public:
+    int handedOver = 0;
+    bool isCancelable() const override { return true; }
+
+protected:
+    void nodeFinished(KRV_TaskNode*) override { ++handedOver; }
+};
+
+// A user's Cancel does not hold the event loop for work that never looks at
+// it: the task ends terminated, once, when that work has returned, and hands
+// nothing over meanwhile (nor the stopped node that ended first).
+TEST(TaskFramework, ARequestedCancelEndsTheTaskWhenItsStubbornWorkReturnsWhileTheLoopRuns)
+{
+    QSemaphore release;
+    std::atomic<int> entered{0};
+    auto* task = new CountingHandOvers;
+    task->addNode(new KRV_TaskSingle::Node([&](ThreadProgress*) {
+        ++entered;
+        release.tryAcquire(1, 10000);  // deaf to the cancel
+    }));
+    Gate gate;
+    task->addNode(new KRV_TaskSingle::Node(gate.work()));
+    QSignalSpy terminated(task, &KRV_Task::taskTerminated);
+    KRV_TaskManager manager;
+    QSignalSpy done(&manager, &KRV_TaskManager::tasksFinished);
+    manager.addTask(task, true);
+    while (entered.load() == 0 || gate.entered.load() == 0)
+        QThread::yieldCurrentThread();
+    QElapsedTimer asked;
+    asked.start();
+    manager.cancelTasks();
+    EXPECT_LT(asked.elapsed(), 1000);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(ticks, 5) << "the event loop ran while the work went on";
+    EXPECT_EQ(terminated.count(), 0);
+    EXPECT_EQ(task->getState(), KRV_TaskRunning);
+    manager.cancelTasks();  // asked again: nothing more
+    EXPECT_EQ(terminated.count(), 0);
+    release.release();
+    ASSERT_TRUE(done.count() == 1 || done.wait(10000));
+    EXPECT_EQ(terminated.count(), 1);
+    EXPECT_EQ(task->handedOver, 0);
     QCoreApplication::processEvents();
     deleteLaterNow();
 }

@@ -160,28 +160,37 @@ TEST(TaskMultiMappedReduce, EmptyListFinishesAtOnceAndACancelReducesNoMore)
     empty.start(true);
     EXPECT_EQ(emptyFinished.count(), 1);
 
-    QList<int> items;
-    for (int i = 0; i < 200; ++i)
-        items << i;
-    int reduced = 0;
-    Task task(
-        &items,
-        [](const int& i, ThreadProgress* p) {
-            for (int k = 0; k < 50 && !p->canceled(); ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return i;
-        },
-        [&reduced](const int&, const int&) { ++reduced; });
-    task.setMaxParallelNodes(2);
-    QSignalSpy terminated(&task, &KRV_Task::taskTerminated);
-    task.start(true);
-    ASSERT_TRUE(runUntil([&]() { return reduced >= 2; }));
-    task.cancel();
-    const int atCancel = reduced;
-    QCoreApplication::processEvents();
-    EXPECT_EQ(terminated.count(), 1);
-    EXPECT_EQ(reduced, atCancel);
-    EXPECT_LT(reduced, 200);
+    // A cancel that waits, and one that lets the event loop run until the
+    // nodes have returned.
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits);
+        QList<int> items;
+        for (int i = 0; i < 200; ++i)
+            items << i;
+        int reduced = 0;
+        Task task(
+            &items,
+            [](const int& i, ThreadProgress* p) {
+                for (int k = 0; k < 50 && !p->canceled(); ++k)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return i;
+            },
+            [&reduced](const int&, const int&) { ++reduced; });
+        task.setMaxParallelNodes(2);
+        QSignalSpy terminated(&task, &KRV_Task::taskTerminated);
+        task.start(true);
+        ASSERT_TRUE(runUntil([&]() { return reduced >= 2; }));
+        if (waits)
+            task.cancel();
+        else
+            task.requestCancel();
+        const int atCancel = reduced;
+        ASSERT_TRUE(runUntil([&]() { return terminated.count() > 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(terminated.count(), 1);
+        EXPECT_EQ(reduced, atCancel);
+        EXPECT_LT(reduced, 200);
+    }
 }
 
 TEST(TaskMultiMappedReduce, AThrowingMapReducesNothingForItsItem)

@@ -134,6 +134,12 @@ TEST(StatusBar, TaskProgressFaceTakesTurnsWithTheHelpLine)
     EXPECT_FALSE(bar.cancelButton()->isHidden());
     bar.cancelButton()->click();
     EXPECT_EQ(clicks, 1);
+    // Greyed until the stop has come (or another task offers it again).
+    EXPECT_FALSE(bar.cancelButton()->isEnabled());
+    bar.cancelButton()->click();
+    EXPECT_EQ(clicks, 1);
+    bar.showCancelAllTasksButton();
+    EXPECT_TRUE(bar.cancelButton()->isEnabled());
     EXPECT_EQ(bar.cancelButton()->toolTip(), QStringLiteral("Cancel All Running Tasks"));
 }
 
