@@ -230,6 +230,11 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
         } else if (words[0] == QLatin1String("element")) {
             if (words.size() != 3 || !haveFormat)
                 return refuse(QStringLiteral("element"));
+            // VTK's parser looks an element up by its name and takes the
+            // first: the properties checked below must be that one's.
+            if (std::any_of(elements.begin(), elements.end(),
+                            [&](const PlyElement& known) { return known.name == words[1]; }))
+                return refuse(QStringLiteral("the element %1 is declared twice").arg(words[1].left(40)));
             PlyElement e;
             e.name = words[1];
             bool ok = false;

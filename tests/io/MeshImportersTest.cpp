@@ -373,6 +373,10 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     write(dir.filePath("point.ply"), QByteArray(asciiPly).replace("3 0 2 3", "3 0 2 4"));
     write(dir.filePath("bad.ply"), QByteArray(asciiPly).replace("element face 2", "element face -2"));
     write(dir.filePath("short.ply"), QByteArray(asciiPly).replace("vertex_indices", ""));
+    // x in the first vertex element, y and z in a second one: VTK's reader
+    // takes the first only, and crashed reading axes it does not have.
+    write(dir.filePath("twice.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float w\n"
+                                     "element vertex 0\nproperty float y\nproperty float z\nend_header\n");
     write(dir.filePath("junk.vtp"), "<VTKFile type=\"PolyData\"><PolyData><Piece NumberOfPoints=\"x\"");
     const struct {
         const char* file;
@@ -395,6 +399,7 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         {"point.ply", "a face names a vertex that does not exist"},
         {"bad.ply", "not a number"},
         {"short.ply", "the PLY header is not valid: property"},
+        {"twice.ply", "the element vertex is declared twice"},
         {"junk.vtp", "VTP reader"},
     };
     for (const auto& c : cases) {
