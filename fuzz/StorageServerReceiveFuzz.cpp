@@ -8,9 +8,11 @@
 // NUL, sequences nested 8,000 deep, a value that declares 600 MB, a deflated
 // data set that inflates past the limit, and a cut TLS ClientHello.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -154,8 +156,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Server& s = theServer();
     RawStoreSender peer;
-    if (!peer.connectTo(s.port)) {
-        std::fprintf(stderr, "the server does not take connections any more\n");
+    // Tens of thousands of connections a minute can use up this side's
+    // ephemeral ports for a while; only a server refusing for seconds on
+    // end has stopped taking connections.
+    bool connected = peer.connectTo(s.port);
+    for (int tries = 0; !connected && errno == EADDRNOTAVAIL && tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        connected = peer.connectTo(s.port);
+    }
+    if (!connected) {
+        std::fprintf(stderr, "the server does not take connections any more (%s)\n", std::strerror(errno));
         std::abort();
     }
     peer.sendAll(data, size);

@@ -204,7 +204,23 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+        // A signal broke the wait, not the connection: it goes on, and its
+        // outcome comes as the socket turns writable.
+        pollfd p{m_fd, POLLOUT, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&p, 1, 10000);
+        while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (ready != 1 || ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+            return false;
+        errno = error;
+        return error == 0;
     }
     void close()
     {
