@@ -68,6 +68,9 @@ extern "C" void vorlFuzzWriterSeeds(void (*add)(const uint8_t* data, size_t size
     ct.instanceNumber = 99999999999LL;
     seed([&](const std::string& p) { return writeImage(ct, p); });
     seed([&](const std::string& p) { return writeImage(ct, p, Codec::Jpeg2000Unsigned); });
+    // The JPEG decoders DCMTK brings, on the reader's way to them.
+    seed([&](const std::string& p) { return writeImage(ct, p, Codec::JpegLossless); });
+    seed([&](const std::string& p) { return writeImage(ct, p, Codec::JpegLs); });
     DicomImageFixture rle = ct;
     rle.frames = 2;
     seed([&](const std::string& p) { return writeImage(rle, p, Codec::Rle); });

@@ -57,6 +57,20 @@ bool TiffFileReadModule::open()
         return false;
     std::cerr << "Tiff file header OK" << std::endl;
     const DatasetCoordinates& s = d->header.getSize();
+    // The cache grows to span every tile read: a header claiming more voxels
+    // than its file could decode into would size it (and the copies between
+    // its shapes) on the header's word alone.
+    std::uint64_t volumeBytes = std::max<std::uint64_t>(d->header.getBytesPerSample(), 1);
+    for (int i : {0, 1, 2, 4}) {
+        const std::uint64_t extent = static_cast<std::uint64_t>(std::max(s[i], 1));
+        volumeBytes = volumeBytes > UINT64_MAX / extent ? UINT64_MAX : volumeBytes * extent;
+    }
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 ||
+        !detail::decodedSizeIsPlausible(static_cast<std::uint64_t>(st.st_size), volumeBytes)) {
+        std::cerr << "Tiff file header claims more voxels than the file holds" << std::endl;
+        return false;
+    }
     size = DatasetCoordinates(s[0], s[1], s[2], 1, s[4]);
     if (readAsSegmentation) {
         elementType = VORL_BOOL;

@@ -304,6 +304,36 @@ TEST(TiffDatasetFile, HeaderCasesOfForeignFiles)
         EXPECT_FALSE(m.isFileOpen());
     }
 
+    // A header claiming far more voxels than its file holds (one deflated
+    // tile of 100 written): the cache would grow to span them on its word.
+    {
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4096u);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 4096u);
+        TIFFSetField(tif, TIFFTAG_IMAGEDEPTH, 100u);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 4096u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 4096u);
+        TIFFSetField(tif, TIFFTAG_TILEDEPTH, 1u);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        std::vector<unsigned char> zeros(4096 * 4096, 0);
+        ASSERT_GT(TIFFWriteTile(tif, zeros.data(), 0, 0, 0, 0), 0);
+        TIFFClose(tif);
+    }
+    {
+        TiffFileReadModule m;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(m.openFile(path));
+        EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                    HasSubstr("Tiff file header claims more voxels than the file holds"));
+        EXPECT_FALSE(m.isFileOpen());
+    }
+
     // Not a TIFF file at all.
     vorl::test::writeFile(path, "not a tiff");
     TIFFSetErrorHandler(nullptr);
