@@ -487,6 +487,10 @@ QStringList ObjImporter::faceMaterials(const QString& objFileName)
     return names;
 }
 
+namespace {
+constexpr int maxObjMaterialNameBytes = 111;
+}  // namespace
+
 bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMaterialNames, QString& reason,
                                bool* namesMaterialLibrary)
 {
@@ -498,6 +502,7 @@ bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMate
     QString current;
     qint64 counts[3] = {0, 0, 0};  // v, vt, vn
     int cornerForm = -1;
+    qint64 longNameLine = 0;
     auto refuse = [&](qint64 line, const QString& why) {
         reason = QStringLiteral("line %1: %2").arg(line).arg(why);
         return false;
@@ -524,6 +529,8 @@ bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMate
             if (namesMaterialLibrary)
                 *namesMaterialLibrary = true;
         } else if (key == "usemtl") {
+            if (words.size() > 1 && words[1].size() > maxObjMaterialNameBytes && longNameLine == 0)
+                longNameLine = lineNumber;
             current = words.size() > 1 ? QString::fromUtf8(words[1]) : QString();
         } else if (key == "f" || key == "l" || key == "p") {
             for (int i = 1; i < words.size(); ++i) {
@@ -559,6 +566,13 @@ bool ObjImporter::checkObjFile(const QString& objFileName, QStringList* faceMate
                 faceMaterialNames->append(current);
         }
     }
+    // VTK's reader keeps the texture coordinates per material, in an array
+    // named after it: for a name of 112 bytes or more it finds none, and
+    // crashes writing them.
+    if (longNameLine != 0 && counts[1] > 0)
+        return refuse(longNameLine, QStringLiteral("a material name with texture coordinates is longer than %1 "
+                                                   "characters")
+                                        .arg(maxObjMaterialNameBytes));
     return true;
 }
 

@@ -360,6 +360,10 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     write(dir.filePath("control.stl"), "solid" + QByteArray(79, '\x19') + QByteArray(40, '\t'));
     write(dir.filePath("index.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n");
     write(dir.filePath("texture.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 3/1\n");
+    // A sound file but for a material name VTK's reader cannot keep texture
+    // coordinates under: it crashed.
+    write(dir.filePath("material.obj"), "usemtl " + QByteArray(112, 'm') +
+                                            "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
     write(dir.filePath("relative.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -3\n");
     write(dir.filePath("short.obj"), "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     // VTK's reader takes these words as 0: the point would move to the origin.
@@ -387,6 +391,7 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         {"control.stl", "counts 421075225 triangles"},
         {"index.obj", "line 4: the index 9 names no point"},
         {"texture.obj", "names no texture coordinate"},
+        {"material.obj", "line 1: a material name with texture coordinates is longer than 111 characters"},
         {"relative.obj", "the index -1 names no point"},
         {"short.obj", "v needs 3 numbers"},
         {"nan.obj", "line 2: not a finite number"},
