@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QMap>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -90,7 +91,7 @@ QImage decodeChecked(const QByteArray& bytes)
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    const QSize size = TextureImageDatabase::decodedSizeBound(reader);
     if (TextureImageDatabase::overPixelCap(size))
         return QImage();
     if (!size.isValid() && bytes.size() > 0) {
@@ -130,9 +131,25 @@ bool TextureImageDatabase::overPixelCap(const QSize& headerSize)
            static_cast<qint64>(headerSize.width()) * headerSize.height() > maxCachedPixels();
 }
 
+QSize TextureImageDatabase::decodedSizeBound(QImageReader& reader)
+{
+    QSize size = reader.size();
+    QIODevice* device = reader.device();
+    if (!size.isValid() || !device || reader.format() != "gif")
+        return size;
+    // "GIF87a" or "GIF89a", then the logical screen's width and height.
+    const QByteArray head = device->peek(10);
+    if (head.size() < 10)
+        return size;
+    const auto word = [&](int at) {
+        return int(static_cast<unsigned char>(head[at])) | int(static_cast<unsigned char>(head[at + 1])) << 8;
+    };
+    return QSize(std::max(size.width(), word(6)), std::max(size.height(), word(8)));
+}
+
 QImage TextureImageDatabase::readWithinPixelCap(QImageReader& reader)
 {
-    if (overPixelCap(reader.size()))
+    if (overPixelCap(decodedSizeBound(reader)))
         return QImage();
     QImage picture;
     return reader.read(&picture) ? picture : QImage();

@@ -68,6 +68,10 @@ public:
     // Whether a header size claims more than maxCachedPixels(): such a
     // picture is refused before decoding.
     static bool overPixelCap(const QSize& headerSize);
+    // The size the reader's picture decodes to at most, as far as its header
+    // tells: a GIF decodes to its logical screen where that is larger than
+    // the first frame's extent, which is all QImageReader::size() reports.
+    static QSize decodedSizeBound(QImageReader& reader);
     // The reader's picture; null when its header size is over the cap or
     // it does not decode.
     static QImage readWithinPixelCap(QImageReader& reader);

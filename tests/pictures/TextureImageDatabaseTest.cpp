@@ -186,6 +186,12 @@ TEST_F(PictureStoreTest, BadCachedBytesGiveAnEmptySizeWithoutDecodingBombs)
         {"empty", QByteArray()},
         {"bomb 30000 x 30000", picturetest::pngClaiming(30000, 30000)},
         {"zero by zero", picturetest::pngClaiming(0, 0)},
+        // A logical screen 8200 wide and a first frame reaching 8200 down:
+        // Qt reports the frame's extent (1 x 8200) and decodes 8200 x 8200,
+        // just over the cap.
+        {"GIF wider than its frame", QByteArray("GIF87a\x08\x20\x00\x00\x00\x00\x00,\x00\x00\x08\x20\x01\x00"
+                                                "\x00\x00\x00\x02\x02\x44\x01\x00;",
+                                                30)},
     };
     for (const Case& c : cases) {
         QElapsedTimer clock;
@@ -195,6 +201,12 @@ TEST_F(PictureStoreTest, BadCachedBytesGiveAnEmptySizeWithoutDecodingBombs)
         EXPECT_EQ(TextureImageDatabase::imageSize(c.what), QSize(0, 0)) << c.what;
         EXPECT_LT(clock.elapsed(), 2000) << c.what;
     }
+    // A sound GIF still decodes.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00"
+                         "\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                         43);
+    ASSERT_TRUE(TextureImageDatabase::setImageData("gif", gif));
+    EXPECT_EQ(TextureImageDatabase::imageSize("gif"), QSize(1, 1));
     EXPECT_FALSE(TextureImageDatabase::setImageData(
         "huge", QByteArray(static_cast<int>(TextureImageDatabase::maxCachedBytes()) + 1, '\0')));
     EXPECT_EQ(TextureImageDatabase::imageLocation("huge"), 0);
