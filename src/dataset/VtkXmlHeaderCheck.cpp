@@ -227,31 +227,39 @@ bool countAttribute(const std::string& text, std::size_t from, std::size_t to, c
     return i == v.size();
 }
 
-// The first bytes that base64 text stands for (stops at anything else).
+// The first bytes that base64 text stands for, as VTK reads them.
 std::string base64Prefix(const std::string& text, std::size_t bytes)
 {
-    std::string out;
-    unsigned bits = 0, value = 0;
-    for (char c : text) {
-        int v = -1;
+    // As VTK's base64 stream decodes: four characters at a time, "=" as a
+    // zero wherever it stands (it shortens a quad only as its third or
+    // fourth character, which ends the stream), any other character outside
+    // the alphabet ending the stream before its quad.
+    auto value = [](char c) -> int {
         if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        if (v < 0 || out.size() >= bytes)
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return c == '=' ? 0 : -1;
+    };
+    std::string out;
+    for (std::size_t at = 0; at + 4 <= text.size() && out.size() < bytes; at += 4) {
+        int v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = value(text[at + k]);
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0)
             break;
-        value = ((value << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((value >> bits) & 0xFF);
-        }
+        const unsigned quad = unsigned(v[0]) << 18 | unsigned(v[1]) << 12 | unsigned(v[2]) << 6 | unsigned(v[3]);
+        const int count = text[at + 2] == '=' ? 1 : text[at + 3] == '=' ? 2 : 3;
+        for (int k = 0; k < count && out.size() < bytes; ++k)
+            out += static_cast<char>((quad >> (16 - 8 * k)) & 0xFF);
+        if (count < 3)
+            break;
     }
     return out;
 }

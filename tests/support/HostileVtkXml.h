@@ -32,6 +32,13 @@ inline std::string words(const std::vector<std::uint32_t>& values)
     return out;
 }
 
+// The text with its appended data marked as base64.
+inline std::string base64Appended(std::string text)
+{
+    const std::string raw = "encoding=\"raw\"";
+    return text.replace(text.find(raw), raw.size(), "encoding=\"base64\"");
+}
+
 // The text with a comment naming the appended data before its first piece.
 inline std::string commentFirst(std::string text)
 {
@@ -92,6 +99,10 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
+        // VTK's base64 stream takes "=" for a zero where it begins a quad:
+        // these characters claim 2,373,050,881 blocks.
+        {"a base64 header beginning with \"=\"",
+         base64Appended(polyDataPiece(onePoint, appended, zlib, "=eJxjYICBBnsGBHvQAAAAA=="))},
         // VTK frees its element tree recursively: deeper still, the stack runs out.
         {"elements nested 300 deep", nestedInside(polyDataPiece(onePoint, ascii), 300)},
     };
