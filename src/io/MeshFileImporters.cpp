@@ -113,7 +113,11 @@ bool plyBodyFits(QFile& file, bool binary, bool bigEndian, const std::vector<Ply
                     reason = QStringLiteral("the file ends before its %1 elements").arg(e.name);
                     return false;
                 }
-                const QList<QByteArray> words = file.readLine().simplified().split(' ');
+                // VTK's parser reads a line as C text: a NUL byte ends it.
+                QByteArray line = file.readLine();
+                if (const int nul = line.indexOf('\0'); nul >= 0)
+                    line.truncate(nul);
+                const QList<QByteArray> words = line.simplified().split(' ');
                 int at = 0;
                 const int available = words.size() == 1 && words[0].isEmpty() ? 0 : words.size();
                 for (const PlyProperty& p : e.properties) {

@@ -377,6 +377,9 @@ TEST(MeshImporters, BadFilesFailWithAReason)
     write(dir.filePath("point.ply"), QByteArray(asciiPly).replace("3 0 2 3", "3 0 2 4"));
     write(dir.filePath("bad.ply"), QByteArray(asciiPly).replace("element face 2", "element face -2"));
     write(dir.filePath("short.ply"), QByteArray(asciiPly).replace("vertex_indices", ""));
+    // A NUL byte ends a data line for VTK's parser, which then read a value
+    // the line did not have: it crashed.
+    write(dir.filePath("nul.ply"), QByteArray(asciiPly).replace("1 1 0.5\n", QByteArray("1 \0 1 0.5\n", 9)));
     // x in the first vertex element, y and z in a second one: VTK's reader
     // takes the first only, and crashed reading axes it does not have.
     write(dir.filePath("twice.ply"), "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float w\n"
@@ -405,6 +408,7 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         {"bad.ply", "not a number"},
         {"short.ply", "the PLY header is not valid: property"},
         {"twice.ply", "the element vertex is declared twice"},
+        {"nul.ply", "a vertex line is short of values"},
         {"junk.vtp", "VTP reader"},
     };
     for (const auto& c : cases) {
