@@ -1,5 +1,6 @@
 #include "dicom/CompressedPixelData.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -211,6 +212,66 @@ std::unique_ptr<std::uint8_t[]> collectPixelFragments(DcmItem* item, std::size_t
     return buffer;
 }
 
+namespace {
+
+// Whether DCMTK's JPEG decoder, looking for a frame header to learn the bit
+// depth, gets past the markers before it: it walks them as below and stands
+// still at a TEM marker (FF01), so such a fragment holds the decode forever.
+bool bitDepthScanEnds(const std::uint8_t* data, std::size_t length)
+{
+    const auto word = [data](std::size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
+    std::size_t at = 0;
+    while (at + 4 < length) {
+        const unsigned marker = word(at);
+        if (marker == 0xFF01)
+            return false;
+        if ((marker >= 0xFFC0 && marker <= 0xFFCF && marker != 0xFFC4 && marker != 0xFFC8 && marker != 0xFFCC))
+            return true;  // a frame header: the scan reads its precision and ends
+        if (marker == 0xFFC4 || marker == 0xFFC8 || marker == 0xFFCC || (marker >= 0xFFDA && marker <= 0xFFFE))
+            at += word(at + 2) + 2;
+        else if ((marker >= 0xFFD0 && marker <= 0xFFD9) || (marker >= 0xFF02 && marker <= 0xFFBF))
+            at += 2;
+        else
+            return true;  // the scan gives up
+    }
+    return true;
+}
+
+bool isDcmtkJpeg(E_TransferSyntax xfer)
+{
+    // JPEG baseline, extended, progressive and lossless: 1.2.840.10008.1.2.4.50 to .70.
+    const char* uid = DcmXfer(xfer).getXferID();
+    static const char prefix[] = "1.2.840.10008.1.2.4.";
+    if (!uid || std::strncmp(uid, prefix, sizeof prefix - 1) != 0)
+        return false;
+    const int process = std::atoi(uid + sizeof prefix - 1);
+    return process >= 50 && process <= 70;
+}
+
+}  // namespace
+
+bool jpegFragmentsDecodable(DcmItem* item)
+{
+    DcmPixelData* p = pixelData(item);
+    DcmPixelSequence* sequence = encapsulatedOf(p);
+    if (!sequence)
+        return true;
+    E_TransferSyntax xfer = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    p->getOriginalRepresentationKey(xfer, parameter);
+    if (!isDcmtkJpeg(xfer))
+        return true;
+    const unsigned long items = sequence->card();
+    for (unsigned long i = 1; i < items; ++i) {
+        DcmPixelItem* fragment = nullptr;
+        Uint8* bytes = nullptr;
+        if (sequence->getItem(fragment, i).good() && fragment && fragment->getUint8Array(bytes).good() && bytes &&
+            !bitDepthScanEnds(bytes, fragment->getLength()))
+            return false;
+    }
+    return true;
+}
+
 bool plausibleEncapsulatedSize(DcmItem* item)
 {
     DcmPixelSequence* sequence = encapsulated(item);
@@ -396,7 +457,7 @@ void registerDecoders()
 
 bool decompressToNative(DcmDataset* dataset, bool removeOtherRepresentations)
 {
-    if (!dataset)
+    if (!dataset || !jpegFragmentsDecodable(dataset))
         return false;
     registerDecoders();
     const bool ok = dataset->chooseRepresentation(EXS_LittleEndianExplicit, nullptr).good();

@@ -48,6 +48,10 @@ void registerDecoders();
 // their buffers from the attributes, so this runs first. True for native
 // data.
 bool plausibleEncapsulatedSize(DcmItem* item);
+// Whether DCMTK's JPEG decoder (baseline, extended, lossless) can decode the
+// item's fragments without standing still: its scan for the bit depth never
+// gets past a TEM marker before the frame header. True for other data.
+bool jpegFragmentsDecodable(DcmItem* item);
 
 void insertEmptyPixelData(DcmItem* item);
 // A value of the tag in the item itself (not in its sequences). Compressed

@@ -7,6 +7,9 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpixel.h>
 
 #include "QtPrinters.h"
 #include "dicom/AttributeGetter.h"
@@ -124,6 +127,40 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
     EXPECT_FALSE(dcm::isJpeg2000Compressed(nullptr));
     EXPECT_FALSE(dcm::decompressRlePixelData(nullptr));
     EXPECT_FALSE(dcm::decompressToNative(nullptr, true));
+}
+
+// DCMTK's JPEG decoder, scanning for the bit depth, stands still at a TEM
+// marker (FF01) before the frame header: such data is not handed to it.
+TEST(CompressedPixelDataTest, JpegFragmentsThatWouldHoldTheDecoderAreRefused)
+{
+    vorl::test::TempDir dir;
+    DicomImageFixture spec;
+    const std::string path = dir.file("jpeg.dcm");
+    ASSERT_EQ(writeImage(spec, path, Codec::JpegLossless), "");
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(path.c_str()).good());
+        DcmDataset* d = file.getDataset();
+        DcmElement* element = nullptr;
+        ASSERT_TRUE(d->findAndGetElement(DCM_PixelData, element).good());
+        DcmPixelSequence* sequence = nullptr;
+        E_TransferSyntax xfer = EXS_Unknown;
+        const DcmRepresentationParameter* parameter = nullptr;
+        auto* pixels = static_cast<DcmPixelData*>(element);
+        pixels->getOriginalRepresentationKey(xfer, parameter);
+        ASSERT_TRUE(pixels->getEncapsulatedRepresentation(xfer, parameter, sequence).good());
+        DcmPixelItem* fragment = nullptr;
+        Uint8* bytes = nullptr;
+        ASSERT_TRUE(sequence->getItem(fragment, 1).good());
+        ASSERT_TRUE(fragment->getUint8Array(bytes).good());
+        ASSERT_EQ(bytes[0], 0xFF);
+        ASSERT_EQ(bytes[1], 0xD8);  // SOI, then the first marker segment
+        if (marked)
+            bytes[3] = 0x01;
+        EXPECT_EQ(dcm::jpegFragmentsDecodable(d), !marked);
+        EXPECT_EQ(dcm::decompressToNative(d, true), !marked);
+    }
 }
 
 TEST(CompressedPixelDataTest, DataSetHelpers)
