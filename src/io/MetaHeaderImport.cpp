@@ -15,6 +15,7 @@
 #include "io/MetaImageAccess.h"
 
 #include "core/Progress.h"
+#include "dataset/DecodedSizeLimits.h"
 #include "dataset/ImageDataset.h"
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/VoxelTypeTable.h"
@@ -189,6 +190,10 @@ vorl::ImageDatasetPtr MetaHeaderImport::readElements(const MetaImageAccess& imag
     if (dataBytes && !layout.compressed && layout.headerBytes >= 0
         && std::uint64_t(layout.headerBytes) + bytes > dataBytes)
         reason = "the data file is shorter than the header declares";
+    // Compressed data is held to what a file of its size can inflate to,
+    // before the volume is sized on the header's word.
+    if (dataBytes && layout.compressed && !vorl::detail::decodedSizeIsPlausible(dataBytes, bytes))
+        reason = "the compressed data cannot hold the declared size";
     if (reason.empty()) {
         try {
             ImageDatasetOps::setDimensionsXYZ(dataset.get(), std::uint64_t(d[0]), std::uint64_t(d[1]), std::uint64_t(d[2]));

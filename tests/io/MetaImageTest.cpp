@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "dataset/VoxelMemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -343,4 +347,15 @@ TEST(MetaImage, BigEndianDataWithHeaderBytesAcrossPieces)
     vorl::test::writeFile(dir.file("be.raw"), data.substr(0, data.size() - 1));
     EXPECT_FALSE(readMeta(QString::fromStdString(dir.file("be.mhd")), error).get());
     EXPECT_TRUE(error.endsWith("the data file is shorter than the header declares")) << error.toStdString();
+
+    // Compressed data of a few bytes claiming 14 billion voxels is refused
+    // before the volume is sized (here it could not be: a ceiling of 1 GB).
+    vorl::test::writeFile(dir.file("z.zraw"), std::string(64, 'x'));
+    vorl::test::writeFile(dir.file("z.mhd"), "ObjectType = Image\nNDims = 3\nBinaryData = True\nCompressedData = True\n"
+                                             "DimSize = 16 16 55555551\nElementType = MET_UCHAR\n"
+                                             "ElementDataFile = z.zraw\n");
+    vorl::setVoxelMemoryCeiling(std::size_t(1) << 30);
+    EXPECT_FALSE(readMeta(QString::fromStdString(dir.file("z.mhd")), error).get());
+    vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max());
+    EXPECT_TRUE(error.endsWith("the compressed data cannot hold the declared size")) << error.toStdString();
 }
