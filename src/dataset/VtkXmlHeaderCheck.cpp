@@ -426,13 +426,17 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
         } else if (attribute(head, at, tagEnd, "format") != "ascii") {
             header = base64Prefix(characterData(head, tagEnd + 1, 8 * width), 4 * width);
         }
-        if (header.size() < 3 * width)
+        if (header.size() < width)
             continue;  // VTK reports a short array itself
+        // VTK sizes its table of blocks from the count alone, before it
+        // reads the rest of the header.
         const std::uint64_t blocks = word(header, 0, width, bigEndian);
-        const std::uint64_t blockSize = word(header, 1, width, bigEndian);
-        const std::uint64_t lastSize = word(header, 2, width, bigEndian);
         if (blocks > totalBytes / width)
             return fail(reason, "the compression header of an array claims more blocks than the file can hold");
+        if (header.size() < 3 * width)
+            continue;
+        const std::uint64_t blockSize = word(header, 1, width, bigEndian);
+        const std::uint64_t lastSize = word(header, 2, width, bigEndian);
         // Without blocks VTK takes the size as 0 blocks less one plus the
         // last one's: only a last size of 0 keeps it from reading a table
         // it never made.

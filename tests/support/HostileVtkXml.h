@@ -101,6 +101,11 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
         // VTK's base64 stream takes "=" for a zero where it begins a quad:
         // these characters claim 2,373,050,881 blocks.
+        // Nine bytes of base64 before a character outside it: a block
+        // count (680 million) and no block sizes. VTK sizes its table of
+        // blocks from the count before it reads on.
+        {"a base64 header of a block count alone",
+         base64Appended(polyDataPiece(onePoint, appended, zlib, "KKKKKKKKKKKK<"))},
         {"a base64 header beginning with \"=\"",
          base64Appended(polyDataPiece(onePoint, appended, zlib, "=eJxjYICBBnsGBHvQAAAAA=="))},
         // VTK frees its element tree recursively: deeper still, the stack runs out.
