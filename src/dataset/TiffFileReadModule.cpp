@@ -21,6 +21,14 @@ namespace vorl {
 namespace {
 // Tiles larger than this are refused rather than allocated on a file's word.
 constexpr std::uint64_t maximalPageBytes = std::uint64_t(1) << 30;
+
+// Whether the named file could decode into `decoded` bytes at all.
+bool fileCanHold(const std::string& fileName, std::uint64_t decoded)
+{
+    struct stat st {};
+    return ::stat(fileName.c_str(), &st) == 0 &&
+           detail::decodedSizeIsPlausible(static_cast<std::uint64_t>(st.st_size), decoded);
+}
 }  // namespace
 
 struct TiffFileReadModule::Private {
@@ -65,9 +73,7 @@ bool TiffFileReadModule::open()
         const std::uint64_t extent = static_cast<std::uint64_t>(std::max(s[i], 1));
         volumeBytes = volumeBytes > UINT64_MAX / extent ? UINT64_MAX : volumeBytes * extent;
     }
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0 ||
-        !detail::decodedSizeIsPlausible(static_cast<std::uint64_t>(st.st_size), volumeBytes)) {
+    if (!fileCanHold(fileName, volumeBytes)) {
         std::cerr << "Tiff file header claims more voxels than the file holds" << std::endl;
         return false;
     }
@@ -130,9 +136,7 @@ bool TiffFileReadModule::readBlock(FileReadDataset* dataset, const DatasetCoordi
         return false;
     if (d->page.size() != pageBytes) {
         // A tile no file of this length can fill is the header's claim.
-        struct stat st {};
-        if (::stat(fileName.c_str(), &st) != 0 ||
-            !detail::decodedSizeIsPlausible(static_cast<std::uint64_t>(st.st_size), pageBytes))
+        if (!fileCanHold(fileName, pageBytes))
             return false;
         try {
             d->page.assign(static_cast<std::size_t>(pageBytes), 0);

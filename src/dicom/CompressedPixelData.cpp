@@ -43,13 +43,17 @@ bool holds(DcmItem* item, E_TransferSyntax xfer)
     return p && p->hasRepresentation(xfer);
 }
 
-DcmPixelSequence* encapsulatedOf(DcmPixelData* p)
+// The sequence of the pixel data's original representation, when that is
+// encapsulated; `syntax` (if given) is its transfer syntax.
+DcmPixelSequence* encapsulatedOf(DcmPixelData* p, E_TransferSyntax* syntax = nullptr)
 {
     if (!p)
         return nullptr;
     E_TransferSyntax xfer = EXS_Unknown;
     const DcmRepresentationParameter* parameter = nullptr;
     p->getOriginalRepresentationKey(xfer, parameter);
+    if (syntax)
+        *syntax = xfer;
     DcmPixelSequence* sequence = nullptr;
     if (!DcmXfer(xfer).isEncapsulated() || p->getEncapsulatedRepresentation(xfer, parameter, sequence).bad())
         return nullptr;
@@ -252,14 +256,9 @@ bool isDcmtkJpeg(E_TransferSyntax xfer)
 
 bool jpegFragmentsDecodable(DcmItem* item)
 {
-    DcmPixelData* p = pixelData(item);
-    DcmPixelSequence* sequence = encapsulatedOf(p);
-    if (!sequence)
-        return true;
     E_TransferSyntax xfer = EXS_Unknown;
-    const DcmRepresentationParameter* parameter = nullptr;
-    p->getOriginalRepresentationKey(xfer, parameter);
-    if (!isDcmtkJpeg(xfer))
+    DcmPixelSequence* sequence = encapsulatedOf(pixelData(item), &xfer);
+    if (!sequence || !isDcmtkJpeg(xfer))
         return true;
     const unsigned long items = sequence->card();
     for (unsigned long i = 1; i < items; ++i) {
