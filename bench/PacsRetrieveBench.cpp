@@ -296,11 +296,13 @@ struct OurSide {
 };
 
 // Handles events until `ended`, as the window's loop does while a run of
-// the network module works.
+// the network module works: asleep between events (the run's end comes as
+// one). The overload with a time limit drops WaitForMoreEvents and spins,
+// taking a core from the storage server's threads.
 void handleEventsUntil(const bool& ended)
 {
     while (!ended)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Runs `work` as one run of the scanner and waits for its end.

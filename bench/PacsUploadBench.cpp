@@ -117,8 +117,10 @@ void BM_ModuleUpload(benchmark::State& state)
             state.SkipWithError("the upload was refused");
             return;
         }
+        // Asleep between events, as the window's loop (the run's end comes
+        // as one); with a time limit processEvents would spin.
         while (!ended)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (cond.bad())
             state.SkipWithError(setup->module->client()->getLastMessage().toUtf8().constData());
     }
