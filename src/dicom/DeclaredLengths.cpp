@@ -292,6 +292,8 @@ public:
     }
 
     std::uint64_t position() const { return m_position; }
+    // The bytes of the whole stream; 0 where they are not known.
+    virtual std::uint64_t size() const { return 0; }
 
     static constexpr std::size_t bufferSize = 64 * 1024;
 
@@ -322,6 +324,7 @@ private:
 class MemorySource : public Source {
 public:
     MemorySource(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+    std::uint64_t size() const override { return m_size; }
 
 protected:
     std::size_t produce(unsigned char* to, std::size_t capacity) override
@@ -350,6 +353,7 @@ public:
         : m_file(file), m_size(static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)))
     {
     }
+    std::uint64_t size() const override { return m_size; }
 
 protected:
     std::size_t produce(unsigned char* to, std::size_t capacity) override
@@ -376,14 +380,17 @@ private:
 
 // A raw deflate stream (as DCMTK reads the deflated transfer syntax) read
 // from another source. Output ends where the compressed data ends or breaks.
-// Output stops once more than `limit` bytes came (overLimit() then tells).
+// Output stops once more than `limit` bytes came (overLimit() then tells),
+// or where the watch says so (stopped()).
 class InflateSource : public Source {
 public:
-    InflateSource(Source& compressed, std::uint64_t limit) : m_compressed(compressed), m_limit(limit)
+    InflateSource(Source& compressed, std::uint64_t limit, const CheckWatch& watch)
+        : m_compressed(compressed), m_limit(limit), m_watch(watch)
     {
         m_ok = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
     }
     bool overLimit() const { return m_over; }
+    bool stopped() const { return m_stopped; }
     ~InflateSource() override
     {
         if (m_ok)
@@ -415,12 +422,27 @@ protected:
             m_over = true;
             m_done = true;
         }
+        if (m_watch && !m_done && m_produced >= m_nextWatch) {
+            m_nextWatch = m_produced + watchEvery;
+            const std::uint64_t total = m_compressed.size();
+            const double share =
+                total ? std::min(1.0, double(m_compressed.position()) / double(total)) : 0.0;
+            if (!m_watch(share)) {
+                m_stopped = true;
+                m_done = true;
+            }
+        }
         return produced;
     }
 
 private:
+    static constexpr std::uint64_t watchEvery = std::uint64_t(16) << 20;
+
     Source& m_compressed;
     std::uint64_t m_limit;
+    const CheckWatch& m_watch;
+    std::uint64_t m_nextWatch = watchEvery;
+    bool m_stopped = false;
     std::uint64_t m_produced = 0;
     bool m_over = false;
     z_stream m_stream{};
@@ -671,7 +693,7 @@ Syntax guessedSyntax(Source& source)
     return source.peek(6, b) < 6 ? Syntax{} : guessedFrom(b);
 }
 
-enum class Refusal { None, Nesting, Inflation };
+enum class Refusal { None, Nesting, Inflation, Stopped };
 
 std::uint64_t inflatedLimitOr(std::uint64_t limit)
 {
@@ -681,7 +703,8 @@ std::uint64_t inflatedLimitOr(std::uint64_t limit)
 // The data set from the source's position in the named transfer syntax, as
 // DCMTK's own table of them has it: every syntax it inflates (deflated, and
 // the JPIP one) is inflated here too; one it does not know is guessed.
-Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t inflatedLimit)
+Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t inflatedLimit,
+                       const CheckWatch& watch = {})
 {
     while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
         transferSyntax.pop_back();
@@ -692,14 +715,16 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
     if (xfer.getStreamCompression() != ESC_none) {
         // DCMTK keeps every inflated value in memory (none can stay in the
         // file to be read later): a few megabytes of zeros would fill it.
-        InflateSource inflated(source, inflatedLimitOr(inflatedLimit));
+        InflateSource inflated(source, inflatedLimitOr(inflatedLimit), watch);
         const bool fits = NestingWalk(inflated).fits(syntax);
+        if (inflated.stopped())
+            return Refusal::Stopped;
         return inflated.overLimit() ? Refusal::Inflation : fits ? Refusal::None : Refusal::Nesting;
     }
     return NestingWalk(source).fits(syntax) ? Refusal::None : Refusal::Nesting;
 }
 
-Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit)
+Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit, const CheckWatch& watch)
 {
     const unsigned char* b = nullptr;
     if (source.peek(132, b) < 132 || std::memcmp(b + 128, "DICM", 4) != 0)
@@ -710,16 +735,16 @@ Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit)
     std::string transferSyntax;
     if (!NestingWalk(source).fits(guessedSyntax(source), true, &transferSyntax))
         return Refusal::Nesting;
-    return datasetRefusal(source, transferSyntax, inflatedLimit);
+    return datasetRefusal(source, transferSyntax, inflatedLimit, watch);
 }
 
-Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit)
+Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Refusal::None;
     FileSource source(file);
-    return streamRefusal(source, inflatedLimit);
+    return streamRefusal(source, inflatedLimit, watch);
 }
 
 }  // namespace
@@ -728,6 +753,7 @@ Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit)
 makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Sequences nest too deeply");
 makeOFConditionConst(InflatesBeyondMemory, OFM_dcmdata, 0x0A02, OF_error,
                      "Deflated data set inflates beyond the memory it may take");
+makeOFConditionConst(CheckStopped, OFM_dcmdata, 0x0A03, OF_error, "The check of the data set was stopped");
 
 namespace {
 
@@ -737,6 +763,7 @@ OFCondition conditionOf(Refusal r)
     case Refusal::None: break;
     case Refusal::Nesting: return OFCondition(SequencesNestTooDeep);
     case Refusal::Inflation: return OFCondition(InflatesBeyondMemory);
+    case Refusal::Stopped: return OFCondition(CheckStopped);
     }
     return EC_Normal;
 }
@@ -748,12 +775,12 @@ bool nestingDepthFits(const char* bytes, std::size_t size)
     return streamCheck(bytes, size).good();
 }
 
-OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit)
+OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit, const CheckWatch& watch)
 {
     if (!bytes)
         return EC_Normal;
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
-    return conditionOf(streamRefusal(source, inflatedLimit));
+    return conditionOf(streamRefusal(source, inflatedLimit, watch));
 }
 
 bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::string& transferSyntaxUid)
@@ -775,9 +802,9 @@ OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint3
                          ERM_autoDetect);
 }
 
-OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit)
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch)
 {
-    return conditionOf(fileRefusal(path, inflatedLimit));
+    return conditionOf(fileRefusal(path, inflatedLimit, watch));
 }
 
 bool fileNestingDepthFits(const QString& path)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <dcmtk/config/osconfig.h>
@@ -52,12 +53,22 @@ bool fileNestingDepthFits(const QString& path);
 extern const OFConditionConst SequencesNestTooDeep;
 // The condition of a deflated data set refused for what it inflates to.
 extern const OFConditionConst InflatesBeyondMemory;
+// The condition of a check its watch stopped.
+extern const OFConditionConst CheckStopped;
+
+// Watches the walk of a deflated data set, which inflates at zlib's pace
+// (some 0.5 GB a second) up to its limit: called every 16 MB inflated with
+// the share of the stream's bytes read so far (0 to 1). False stops the walk,
+// which then gives CheckStopped.
+using CheckWatch = std::function<bool(double share)>;
 
 // Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
-// InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory).
-OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0);
+// InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory),
+// or CheckStopped.
+OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0,
+                        const CheckWatch& watch = {});
 // The same of a file on disk, walked as fileNestingDepthFits walks it.
-OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0);
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0, const CheckWatch& watch = {});
 
 // DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
 // path, transfer syntax and read mode detected, group lengths unchanged,

@@ -174,7 +174,7 @@ bool tiffCompanionBeside(const QString& path)
     return info.fileName() != QLatin1String("DICOMDIR") && tiffBeside(info);
 }
 
-ProbeResult probeFile(const QString& path, TiffCompanion companion)
+ProbeResult probeFile(const QString& path, TiffCompanion companion, const CheckWatch& watch)
 {
     ProbeResult result;
     const QByteArray local = path.toUtf8();
@@ -196,7 +196,7 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion)
         return result;
     // DCMTK's reader recurses per sequence level: a file nesting too deeply
     // is left unread, as one DCMTK cannot load.
-    result.refused = whole ? streamCheck(bytes.data(), bytes.size()) : fileCheck(path);
+    result.refused = whole ? streamCheck(bytes.data(), bytes.size(), 0, watch) : fileCheck(path, 0, watch);
     if (result.refused.bad())
         return result;
     auto format = std::make_shared<DcmFileFormat>();

@@ -11,6 +11,7 @@
 #include <dcmtk/ofstd/ofcond.h>
 
 #include "dicom/AttributeGetter.h"
+#include "dicom/DeclaredLengths.h"
 
 class DcmDataset;
 class DcmFileFormat;
@@ -67,7 +68,11 @@ public:
 // file: two failing look-ups per file, which a caller that needs the answer
 // only for files without pixel data leaves to tiffCompanionBeside.
 enum class TiffCompanion { Checked, Unchecked };
-ProbeResult probeFile(const QString& path, TiffCompanion companion = TiffCompanion::Checked);
+// A watch sees the walk of a deflated data set before it is loaded (the
+// long part of probing a file that inflates to gigabytes); one that stops
+// it leaves the file unloaded, refused with CheckStopped.
+ProbeResult probeFile(const QString& path, TiffCompanion companion = TiffCompanion::Checked,
+                      const CheckWatch& watch = {});
 // The probe's hasTiffCompanion for a file name.
 bool tiffCompanionBeside(const QString& path);
 // Only the three byte-pattern flags; nothing is loaded.

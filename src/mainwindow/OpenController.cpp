@@ -9,6 +9,7 @@
 #include "importui/MaskImportControl.h"
 #include "importui/MeshImportControl.h"
 #include "io/ImporterFactory.h"
+#include "mainwindow/FileCheckProgress.h"
 #include "mainwindow/FileOpenDispatcher.h"
 #include "mainwindow/MainWindowProject.h"
 #include "mainwindow/OpenCheck.h"
@@ -33,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace krv {
 
@@ -98,6 +100,12 @@ OpenController::OpenController(const Parts& parts, QObject* parent)
     , m_parts(parts)
     , m_host(parts.host)
 {
+    // A check that takes long shows its progress and can be cancelled.
+    if (!m_parts.probe)
+        m_parts.probe = [window = m_parts.window](const QString& file) {
+            FileCheckProgress progress(window, file);
+            return dcm::probeFile(file, dcm::TiffCompanion::Checked, std::ref(progress));
+        };
 }
 
 OpenController::~OpenController() = default;
@@ -170,6 +178,9 @@ bool OpenController::refuseUnopenable(VolumeSource& source, ProgramFileKindLooku
     const bool dicom = kind == FileKind::Dicom || kind == FileKind::DicomSeries || kind == FileKind::ProjectArchive;
     if (dicom && !source.probe)
         source.probe = lookup.probe(first);
+    // A check the user stopped opens nothing and has nothing to tell.
+    if (dicom && source.probe->refused == dcm::CheckStopped)
+        return true;
     // The probe has opened a DICOM file already; it is opened again only to
     // learn why it could not be.
     if (!dicom || !source.probe->opened) {
@@ -248,6 +259,9 @@ void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
 {
     const QString fileName = VolumeSourceText::fileName(source);
     if (fileName.isEmpty() || refuseUnreadableDataset(VolumeSourceText::presentFiles(source)))
+        return;
+    // The user stopped the check of its kind: nothing to open, nothing to tell.
+    if (source.probe && source.probe->refused == dcm::CheckStopped)
         return;
     if (!isVolumeKind(source.kind)) {
         // Not silent: the user chose a file and should learn why nothing opens.

@@ -57,7 +57,8 @@ public:
         TextureImageDatabase* textures = nullptr;
         PACSNetworkModule* pacs = nullptr;
         StatusBarWidget* status = nullptr;
-        // How a file is looked into as DICOM; the DICOM layer's probe when empty.
+        // How a file is looked into as DICOM; when empty, the DICOM layer's
+        // probe with its long checks shown (FileCheckProgress).
         ProgramFileKindLookup::Probe probe;
     };
 

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include <QString>
 
@@ -13,6 +16,7 @@
 
 #include "dicom/DcmReadImage.h"
 #include "dicom/DeclaredLengths.h"
+#include "dicom/DicomProbe.h"
 #include "support/DicomFixtures.h"
 #include "support/TestSupport.h"
 
@@ -404,6 +408,57 @@ TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
         if (read)
             EXPECT_EQ(pixels->getLength(), c.spec->zeros);
     }
+}
+
+// The walk of a deflated data set inflating to gigabytes is long: its watch
+// sees it every 16 MB inflated with the share of the stream read, from
+// memory and from a file, and stops it at once; a watch that lets it go on
+// changes nothing of the verdict.
+TEST(NestingDepth, AWatchSeesTheInflatingWalkAndCanStopIt)
+{
+    vorl::test::TempDir dir;
+    NestedStream zeros;
+    zeros.deflated = true;
+    zeros.depth = 3;
+    zeros.zeros = std::size_t(72) << 20;
+    const std::string bytes = nestedStream(zeros);
+    const std::string path = dir.file("deflated.dcm");
+    vorl::test::writeFile(path, bytes);
+    const auto stream = [&](std::uint64_t limit, const dcm::CheckWatch& watch) {
+        return dcm::streamCheck(bytes.data(), bytes.size(), limit, watch);
+    };
+    const auto file = [&](std::uint64_t limit, const dcm::CheckWatch& watch) {
+        return dcm::fileCheck(QString::fromStdString(path), limit, watch);
+    };
+    for (const auto& check : {std::function<OFCondition(std::uint64_t, const dcm::CheckWatch&)>(stream),
+                              std::function<OFCondition(std::uint64_t, const dcm::CheckWatch&)>(file)}) {
+        std::vector<double> shares;
+        const auto goOn = [&shares](double share) {
+            shares.push_back(share);
+            return true;
+        };
+        EXPECT_EQ(check(0, goOn).code(), OFCondition(EC_Normal).code());
+        // 72 MB inflated: seen at 16, 32, 48 and 64 MB, in order, within the stream.
+        ASSERT_EQ(shares.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        EXPECT_GT(shares.front(), 0.0);
+        EXPECT_LT(shares.back(), 1.0);
+        EXPECT_EQ(check(std::uint64_t(40) << 20, goOn).code(), OFCondition(dcm::InflatesBeyondMemory).code());
+
+        int calls = 0;
+        const auto stop = [&calls](double) {
+            ++calls;
+            return false;
+        };
+        EXPECT_EQ(check(0, stop).code(), OFCondition(dcm::CheckStopped).code());
+        EXPECT_EQ(calls, 1);
+    }
+    // The probe stops with it, the file left unloaded.
+    const dcm::ProbeResult probed =
+        dcm::probeFile(QString::fromStdString(path), dcm::TiffCompanion::Checked, [](double) { return false; });
+    EXPECT_TRUE(probed.isDicom());
+    EXPECT_EQ(probed.refused.code(), OFCondition(dcm::CheckStopped).code());
+    EXPECT_FALSE(probed.fileFormat);
 }
 
 // What refusing a deep file costs: one pass, no copy of it.

@@ -8,6 +8,7 @@
 #include "caselayer/CaseLayer.h"
 #include "dicom/DicomProbe.h"
 #include "mainwindow/CaseRecordModuleStore.h"
+#include "mainwindow/FileCheckProgress.h"
 #include "mainwindow/OpenController.h"
 #include "mainwindow/OpenControllerHost.h"
 #include "mainwindow/ProgramServices.h"
@@ -21,14 +22,18 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QFileInfo>
 #include <QMap>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -186,6 +191,75 @@ TEST(OpenController, TheFirstFileOfAnOpenIsProbedOnce)
         }
         EXPECT_EQ(probes, (QMap<QString, int>{{c.file, 1}}));
     }
+}
+
+// A deflated file whose check the user stopped (the long walk of what it
+// inflates to): nothing is told, the open case is not closed and nothing
+// loads, whichever way it was opened.
+TEST(OpenController, AStoppedCheckOpensNothingAndTellsNothing)
+{
+    QTemporaryDir tmp;
+    const QString path = QDir(tmp.path()).filePath("deflated.dcm");
+    {
+        DcmFileFormat file;
+        DcmDataset* data = file.getDataset();
+        data->putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
+        data->putAndInsertString(DCM_SOPInstanceUID, "1.2.3.4.5");
+        // Zeros: 20 MB inflated from a few kilobytes, past the first look of the watch.
+        const std::vector<Uint8> zeros(std::size_t(20) << 20, 0);
+        data->putAndInsertUint8Array(DCM_PixelData, zeros.data(), unsigned(zeros.size()));
+        ASSERT_TRUE(file.saveFile(path.toStdString().c_str(), EXS_DeflatedLittleEndianExplicit).good());
+    }
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+    const struct {
+        const char* name;
+        std::function<void(krv::OpenController&)> open;
+    } cases[] = {
+        {"picked", [&](krv::OpenController& c) { c.openFile(QStringList{path}, everyType); }},
+        {"named", [&](krv::OpenController& c) { c.openFile(path); }},
+        {"chosen file", [&](krv::OpenController& c) { c.openDicomFiles({path}); }},
+        {"dataset", [&](krv::OpenController& c) { c.openDataset(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int watched = 0;
+        krv::OpenController::Parts parts;
+        parts.probe = [&watched](const QString& file) {
+            return dcm::probeFile(file, dcm::TiffCompanion::Checked, [&watched](double) {
+                ++watched;
+                return false;
+            });
+        };
+        Opening o(parts);
+        c.open(*o.controller);
+        EXPECT_EQ(watched, 1);
+        EXPECT_EQ(o.host.calls, QStringList());
+        EXPECT_FALSE(o.tasks.hasTasks());
+        EXPECT_FALSE(o.host.loading());
+    }
+}
+
+// The check's progress comes up once it has gone on for its delay, and its
+// Cancel stops the check at the next look.
+TEST(FileCheckProgress, ComesUpAfterItsDelayAndItsCancelStopsTheCheck)
+{
+    krv::FileCheckProgress quick(nullptr, "/some/where/scan.dcm", 60000);
+    EXPECT_TRUE(quick(0.5));
+    EXPECT_EQ(quick.dialog(), nullptr) << "a check within its delay shows nothing";
+
+    krv::FileCheckProgress progress(nullptr, "/some/where/scan.dcm", 0);
+    EXPECT_TRUE(progress(0.25));
+    QProgressDialog* dialog = progress.dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_TRUE(dialog->labelText().contains("scan.dcm")) << dialog->labelText().toStdString();
+    EXPECT_EQ(dialog->value(), 250);
+    EXPECT_TRUE(progress(0.5));
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(progress(0.75));
 }
 
 // A later file of a chosen series whose pixel module the series reader
