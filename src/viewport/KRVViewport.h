@@ -34,7 +34,7 @@ class vtkWorldPointPicker;
 
 namespace vorl {
 class ImageDataset;
-struct DatasetWorldEmbedding;
+class DatasetWorldEmbedding;
 }  // namespace vorl
 
 namespace krv {

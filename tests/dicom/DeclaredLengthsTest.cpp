@@ -371,13 +371,24 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
 // as it inflates, and one inflating past the limit is not read at all,
 // from memory or from a file. Below the limit, and at the default of half
 // the memory, it is read; deep nesting is still told as such.
-TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
+namespace {
+
+// A shallow deflated data set whose pixel data is `megabytes` of zeros.
+NestedStream deflatedZeros(std::size_t megabytes)
 {
-    vorl::test::TempDir dir;
     NestedStream zeros;
     zeros.deflated = true;
     zeros.depth = 3;
-    zeros.zeros = std::size_t(8) << 20;
+    zeros.zeros = megabytes << 20;
+    return zeros;
+}
+
+}  // namespace
+
+TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
+{
+    vorl::test::TempDir dir;
+    const NestedStream zeros = deflatedZeros(8);
     NestedStream deep;
     deep.deflated = true;
     deep.depth = 10000;
@@ -417,11 +428,7 @@ TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
 TEST(NestingDepth, AWatchSeesTheInflatingWalkAndCanStopIt)
 {
     vorl::test::TempDir dir;
-    NestedStream zeros;
-    zeros.deflated = true;
-    zeros.depth = 3;
-    zeros.zeros = std::size_t(72) << 20;
-    const std::string bytes = nestedStream(zeros);
+    const std::string bytes = nestedStream(deflatedZeros(72));
     const std::string path = dir.file("deflated.dcm");
     vorl::test::writeFile(path, bytes);
     const auto stream = [&](std::uint64_t limit, const dcm::CheckWatch& watch) {
