@@ -129,14 +129,23 @@ bool decodeSlice(const QString& path, int width, int height, T* out, QString& re
                      .arg(QDir::toNativeSeparators(path), reader.errorString());
         return false;
     }
+    const int rows = std::min(height, picture.height());
+    const int columns = std::min(width, picture.width());
+    // A grey picture is its own grey value ((v + v + v) / 3): read as it
+    // is, without a colour copy four times its size.
+    if (picture.format() == QImage::Format_Grayscale8) {
+        for (int r = 0; r < rows; ++r) {
+            const uchar* line = picture.constScanLine(r);
+            std::copy(line, line + columns, out + std::size_t(r) * std::size_t(width));
+        }
+        return true;
+    }
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
         reason = ImageStackImporter::tr("Not enough memory for %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    const int rows = std::min(height, picture.height());
-    const int columns = std::min(width, picture.width());
     for (int r = 0; r < rows; ++r) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(r));
         T* row = out + std::size_t(r) * std::size_t(width);
@@ -155,7 +164,19 @@ bool loadSlices(const std::vector<SliceFile>& plan, const ImageStackImportOption
     const std::size_t sliceVoxels = std::size_t(o.width) * std::size_t(o.height);
     std::atomic<std::size_t> firstFailure{SIZE_MAX};
     std::vector<QString> reasons(plan.size());
-    const unsigned threads = std::min(vorl::hardwareThreads(), 8u);
+    // Each thread holds a decoded picture (and its colour copy): as many as
+    // the memory beside the volume holds, the first file taken as the rest.
+    std::uint64_t pictureBytes = std::uint64_t(sliceVoxels) * (8 + 4);
+    if (!plan.empty()) {
+        QImageReader first(plan.front().path);
+        const QSize size = first.size();
+        const std::uint64_t pixels = std::max<std::uint64_t>(
+            sliceVoxels, size.isValid() ? std::uint64_t(size.width()) * std::uint64_t(size.height()) : 0);
+        pictureBytes = pixels * decodedBytesPerPixel(first.imageFormat());
+    }
+    const unsigned threads =
+        imageStackDecodeThreads(pictureBytes, std::uint64_t(sliceVoxels) * plan.size() * sizeof(T),
+                                vorl::detail::physicalMemoryBytes(), vorl::hardwareThreads());
     vorl::parallelPiecesReporting(
         plan.size(), threads,
         [&](std::size_t k) {
@@ -179,6 +200,27 @@ bool loadSlices(const std::vector<SliceFile>& plan, const ImageStackImportOption
 }
 
 }  // namespace
+
+unsigned decodedBytesPerPixel(QImage::Format format)
+{
+    // Unknown before decoding: the widest a picture decodes to (64-bit
+    // colour) and its copy.
+    if (format == QImage::Format_Invalid)
+        return 8 + 4;
+    const unsigned own = std::max(1u, QImage::toPixelFormat(format).bitsPerPixel() / 8u);
+    const bool copied =
+        format != QImage::Format_Grayscale8 && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32;
+    return own + (copied ? 4u : 0u);
+}
+
+unsigned imageStackDecodeThreads(std::uint64_t pictureBytes, std::uint64_t volumeBytes, std::uint64_t physicalBytes,
+                                 unsigned hardwareThreads)
+{
+    const std::uint64_t half = physicalBytes / 2;
+    const std::uint64_t room = half > volumeBytes ? half - volumeBytes : 0;
+    const std::uint64_t fit = pictureBytes ? room / pictureBytes : std::uint64_t(8);
+    return unsigned(std::clamp<std::uint64_t>(std::min<std::uint64_t>(fit, std::min(hardwareThreads, 8u)), 1, 8));
+}
 
 void ImageStackImporter::setDialogRunner(DialogRunner runner)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 #include "io/ImporterFactory.h"
@@ -47,6 +49,14 @@ public:
 private:
     QStringList warningList;
 };
+
+// Bytes a picture decoded to `format` takes while its slice is read,
+// with the colour copy of formats read through one.
+unsigned decodedBytesPerPixel(QImage::Format format);
+// Pictures decoded at once (1 to 8, at most one a hardware thread): as many
+// of pictureBytes each as half the physical memory holds beside the volume.
+unsigned imageStackDecodeThreads(std::uint64_t pictureBytes, std::uint64_t volumeBytes, std::uint64_t physicalBytes,
+                                 unsigned hardwareThreads);
 
 class ImageStackImporterFactory : public ImporterFactory<DatasetImporter> {
 public:

@@ -375,6 +375,35 @@ sys.stdout.buffer.write(out.tobytes())
     }
 }
 
+// Pictures decode on several threads, each holding its picture and its
+// colour copy: as many at once as half the memory holds beside the volume
+// (a stack of 8 grey 16000 x 16000 pictures took 10 GB at 8 at once, each
+// with a colour copy, for a volume of 2 GB).
+TEST(ImageStackImporter, PicturesDecodedAtOnceFitBesideTheVolume)
+{
+    const std::uint64_t GB = std::uint64_t(1) << 30;
+    const struct {
+        std::uint64_t picture, volume, physical;
+        unsigned hardware, threads;
+    } cases[] = {
+        {std::uint64_t(40) * 30 * 12, 40 * 30 * 5, 16 * GB, 15, 8},  // small pictures: eight
+        {256 << 20, 2 * GB, 16 * GB, 15, 8},                        // grey, read as they are
+        {GB, 2 * GB, 16 * GB, 15, 6},                               // colour: 6 GB beside the volume
+        {GB, 2 * GB, 16 * GB, 4, 4},                                // never more than the cores
+        {3 * GB, 7 * GB, 16 * GB, 15, 1},                           // no room: one at a time
+        {GB, 0, 0, 15, 1},                                          // memory unknown: one
+        {0, 0, 16 * GB, 15, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(krv::imageStackDecodeThreads(c.picture, c.volume, c.physical, c.hardware), c.threads)
+            << c.picture << " " << c.volume << " " << c.physical << " " << c.hardware;
+    EXPECT_EQ(krv::decodedBytesPerPixel(QImage::Format_Grayscale8), 1u);
+    EXPECT_EQ(krv::decodedBytesPerPixel(QImage::Format_RGB32), 4u);
+    EXPECT_EQ(krv::decodedBytesPerPixel(QImage::Format_Indexed8), 1u + 4u);
+    EXPECT_EQ(krv::decodedBytesPerPixel(QImage::Format_RGBA64), 8u + 4u);
+    EXPECT_EQ(krv::decodedBytesPerPixel(QImage::Format_Invalid), 8u + 4u);
+}
+
 TEST(ImageStackImporter, PrepareAsksTheDialogAndPlacesTheStackOnTheReference)
 {
     HeldDataset reference(vorl::test::volume<short>(2, 2, 2));
