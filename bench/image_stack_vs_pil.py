@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Times reading a 500-slice 512^2 PNG stack against PIL and numpy.
+"""Times reading a 500-slice 512^2 PNG stack against PIL and numpy, in colour
+and in grey.
 
 Writes the stack with PIL into a folder in memory (/dev/shm where there is
 one, so that both sides read from a warm cache), runs bench_io_image_stack
 on it, and times in the same run PIL's decoding of every slice plus numpy's
 truncated (r + g + b) // 3 into one uint8 array. The checksums of both
-volumes must agree before the ratio prints.
+volumes must agree before the ratio prints. A grey stack follows, against
+PIL's grey bytes taken as they are.
 
     bench/image_stack_vs_pil.py [build/release/bin/bench_io_image_stack]
 """
@@ -27,6 +29,19 @@ SLICES = 500
 def slice_rgb(k):
     y, x = np.mgrid[0:EDGE, 0:EDGE]
     return np.stack([(x + k) & 255, (y * 3) & 255, (x ^ y) & 255], axis=2).astype(np.uint8)
+
+
+def slice_grey(k):
+    y, x = np.mgrid[0:EDGE, 0:EDGE]
+    return (((x + k) ^ (y * 3)) & 255).astype(np.uint8)
+
+
+def pil_read_grey(folder):
+    # PIL's best form for a grey picture: its bytes as they are, no conversion.
+    out = np.empty((SLICES, EDGE, EDGE), np.uint8)
+    for k in range(1, SLICES + 1):
+        out[k - 1] = np.asarray(Image.open(os.path.join(folder, f"s{k:04d}.png")))
+    return out
 
 
 def pil_read(folder):
@@ -54,6 +69,24 @@ def main():
         print(f"{'PNG stack 500 x 512^2 vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 0.5)")
         benchlib.compare("png_stack/pil", ratio, 0.5)
+
+        # Grey pictures, as scanners and microscopes write them: read as they
+        # are on both sides.
+        grey = tempfile.mkdtemp(prefix="vorl-stack-grey-", dir=base)
+        try:
+            for k in range(1, SLICES + 1):
+                Image.fromarray(slice_grey(k), "L").save(os.path.join(grey, f"s{k:04d}.png"))
+            entries = benchlib.run_benchmarks(program, [], dict(os.environ, VORL_BENCH_STACK_DIR=grey))
+            ours = next(b for b in entries if b["name"].startswith("BM_ImageStackRead"))
+            seconds, volume = benchlib.timed(lambda: pil_read_grey(grey), repeats=3)
+            if int(ours["checksum"]) != benchlib.weighted_checksum(volume):
+                sys.exit("grey image stack: volumes differ")
+            ratio = ours["seconds"] / seconds
+            print(f"{'grey PNG stack 500 x 512^2 vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
+                  f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 0.5)")
+            benchlib.compare("grey_png_stack/pil", ratio, 0.5)
+        finally:
+            shutil.rmtree(grey, ignore_errors=True)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
