@@ -67,6 +67,18 @@
         <translation>Die Datei „%1“ existiert nicht.</translation>
     </message>
     <message>
+        <source>Checking "%1" before it opens ...</source>
+        <translation>„%1“ wird vor dem Öffnen geprüft …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
         <source>"%1" is a folder, not a file.</source>
         <translation>„%1“ ist ein Ordner, keine Datei.</translation>
     </message>
