@@ -52,43 +52,35 @@ def pil_read(folder):
     return out
 
 
-def main():
-    program = benchlib.find_bench("bench_io_image_stack", sys.argv[1] if len(sys.argv) > 1 else None)
-    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+def compare_stack(program, base, picture, peer_read, title, name):
+    """Writes the stack of picture(k) with PIL, reads it with ours and with
+    peer_read, checks both volumes equal and prints the ratio."""
     folder = tempfile.mkdtemp(prefix="vorl-stack-", dir=base)
     try:
         for k in range(1, SLICES + 1):
-            Image.fromarray(slice_rgb(k)).save(os.path.join(folder, f"s{k:04d}.png"))
-        env = dict(os.environ, VORL_BENCH_STACK_DIR=folder)
-        entries = benchlib.run_benchmarks(program, [], env)
+            picture(k).save(os.path.join(folder, f"s{k:04d}.png"))
+        entries = benchlib.run_benchmarks(program, [], dict(os.environ, VORL_BENCH_STACK_DIR=folder))
         ours = next(b for b in entries if b["name"].startswith("BM_ImageStackRead"))
-        seconds, volume = benchlib.timed(lambda: pil_read(folder), repeats=3)
+        seconds, volume = benchlib.timed(lambda: peer_read(folder), repeats=3)
         if int(ours["checksum"]) != benchlib.weighted_checksum(volume):
-            sys.exit("image stack: volumes differ")
+            sys.exit(f"{title}: volumes differ")
         ratio = ours["seconds"] / seconds
-        print(f"{'PNG stack 500 x 512^2 vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
+        print(f"{title + ' vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
               f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 0.5)")
-        benchlib.compare("png_stack/pil", ratio, 0.5)
-
-        # Grey pictures, as scanners and microscopes write them: read as they
-        # are on both sides.
-        grey = tempfile.mkdtemp(prefix="vorl-stack-grey-", dir=base)
-        try:
-            for k in range(1, SLICES + 1):
-                Image.fromarray(slice_grey(k), "L").save(os.path.join(grey, f"s{k:04d}.png"))
-            entries = benchlib.run_benchmarks(program, [], dict(os.environ, VORL_BENCH_STACK_DIR=grey))
-            ours = next(b for b in entries if b["name"].startswith("BM_ImageStackRead"))
-            seconds, volume = benchlib.timed(lambda: pil_read_grey(grey), repeats=3)
-            if int(ours["checksum"]) != benchlib.weighted_checksum(volume):
-                sys.exit("grey image stack: volumes differ")
-            ratio = ours["seconds"] / seconds
-            print(f"{'grey PNG stack 500 x 512^2 vs PIL + numpy':45s} ours {ours['seconds'] * 1e3:8.1f} ms  "
-                  f"peer {seconds * 1e3:8.1f} ms  ratio {ratio:5.2f} (target <= 0.5)")
-            benchlib.compare("grey_png_stack/pil", ratio, 0.5)
-        finally:
-            shutil.rmtree(grey, ignore_errors=True)
+        benchlib.compare(name, ratio, 0.5)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    program = benchlib.find_bench("bench_io_image_stack", sys.argv[1] if len(sys.argv) > 1 else None)
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    compare_stack(program, base, lambda k: Image.fromarray(slice_rgb(k)), pil_read, "PNG stack 500 x 512^2",
+                  "png_stack/pil")
+    # Grey pictures, as scanners and microscopes write them: read as they are
+    # on both sides.
+    compare_stack(program, base, lambda k: Image.fromarray(slice_grey(k), "L"), pil_read_grey,
+                  "grey PNG stack 500 x 512^2", "grey_png_stack/pil")
 
 
 if __name__ == "__main__":
