@@ -334,18 +334,32 @@ int voxelTypeOf(unsigned bitsAllocated, bool isSigned)
 
 std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Plan& plan)
 {
-    messages.clear();
-    warnings.clear();
-    plan = Plan();
-    messages << tr("Loading DICOM image data from %1").arg(path);
     auto file = std::make_shared<DcmFileFormat>();
     const OFCondition status = dcm::loadBoundedFile(*file, path);
     if (status.bad() || !file->getDataset()) {
+        messages.clear();
+        warnings.clear();
+        plan = Plan();
+        messages << tr("Loading DICOM image data from %1").arg(path);
         messages << tr("-- FAILED to read DICOM data from file");
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
         return nullptr;
     }
-    DcmDataset* dataset = file->getDataset();
+    return planHeader(std::move(file), path, plan);
+}
+
+std::shared_ptr<DcmFileFormat> DcmReadImage::planHeader(std::shared_ptr<DcmFileFormat> file, const QString& path,
+                                                        Plan& plan)
+{
+    messages.clear();
+    warnings.clear();
+    plan = Plan();
+    messages << tr("Loading DICOM image data from %1").arg(path);
+    DcmDataset* dataset = file ? file->getDataset() : nullptr;
+    if (!dataset) {
+        messages << tr("-- FAILED to read DICOM data from file");
+        return nullptr;
+    }
     dcm::convertUnknownVrElements(dataset);
     if (!nativePixelData(dataset)) {
         // Decoders that keep the attributes: the plan is made now and the

@@ -78,6 +78,9 @@ public:
     // are not checked here: `plan.direct` is false and readDataset decodes
     // them.
     std::shared_ptr<DcmFileFormat> loadHeader(const QString& path, Plan& plan);
+    // The same plan of a file loaded as loadHeader loads it (from `path`),
+    // converting its UN elements the dictionary knows, as loadHeader does.
+    std::shared_ptr<DcmFileFormat> planHeader(std::shared_ptr<DcmFileFormat> file, const QString& path, Plan& plan);
     // The attribute checks of convertPixelData, messages as there.
     bool planPixelData(DcmDataset* dataset, Plan& plan);
     // Voxel type and pixel data size against the plan: createTypedDataset's

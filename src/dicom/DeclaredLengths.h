@@ -78,4 +78,12 @@ OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0, cons
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096,
                             std::uint64_t inflatedLimit = 0);
 
+// The same load without the walk, for a file its caller has just walked:
+// loading a deflated data set inflates it a second time, as long as the
+// walk took. The watch sees it every 16 MB of the data set read, with the
+// share of the file's bytes read; one that stops it leaves `file` empty and
+// gives CheckStopped.
+OFCondition loadWatchedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
+                            const CheckWatch& watch);
+
 }  // namespace dcm

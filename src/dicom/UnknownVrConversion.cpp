@@ -83,6 +83,27 @@ DcmElement* reread(const DcmTagKey& key, const Uint8* value, Uint32 length)
 
 }  // namespace
 
+bool hasConvertibleUnknownVr(DcmItem* item)
+{
+    if (!item)
+        return false;
+    for (unsigned long i = 0; i < item->card(); ++i) {
+        DcmElement* element = item->getElement(i);
+        if (!element)
+            continue;
+        DcmEVR vr = EVR_UNKNOWN;
+        if (element->ident() == EVR_SQ) {
+            auto* sequence = static_cast<DcmSequenceOfItems*>(element);
+            for (unsigned long k = 0; k < sequence->card(); ++k)
+                if (hasConvertibleUnknownVr(sequence->getItem(k)))
+                    return true;
+        } else if (element->ident() == EVR_UN && dictionaryVr(element->getTag(), vr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int convertUnknownVrElements(DcmItem* item)
 {
     if (!item)

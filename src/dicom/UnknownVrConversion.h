@@ -12,5 +12,8 @@ namespace dcm {
 // that do not parse stay as they are. Returns the number converted; never
 // throws.
 int convertUnknownVrElements(DcmItem* item);
+// Whether convertUnknownVrElements would find an element to convert (a UN
+// element of a public tag with one plain VR); changes nothing.
+bool hasConvertibleUnknownVr(DcmItem* item);
 
 }  // namespace dcm

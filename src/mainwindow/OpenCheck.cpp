@@ -4,6 +4,7 @@
 #include "dicom/DeclaredLengths.h"
 #include "dicom/DicomObjectKind.h"
 #include "dicom/DicomProbe.h"
+#include "dicom/UnknownVrConversion.h"
 #include "io/FolderFilePath.h"
 #include "io/ImporterFactory.h"
 #include "io/MetaHeaderImport.h"
@@ -58,13 +59,17 @@ bool hasPixels(DcmItem* item)
 // photometric interpretation, bits allocated and stored, the pixel data's
 // length against them), as the reader makes them on the first file of a
 // series, with its options. Its header is loaded again as the reader loads
-// it; the pixel data stays on disk.
-Problem pixelModuleProblem(const QString& path, const QString& name, QStringList details)
+// it (the pixel data stays on disk), unless the probe's load of it is given
+// and the reader would change nothing of it: loading a deflated data set
+// inflates all of it again, and the probe's load stays as it is, indexed.
+Problem pixelModuleProblem(const QString& path, const QString& name, QStringList details,
+                           const std::shared_ptr<DcmFileFormat>& probed = nullptr)
 {
     const krv::DicomVolumeReader::Options options = KRV_ResourceImage::dicomReadOptions();
     krv::DcmReadImage reader({options.allowColor, options.allow4D});
     krv::DcmReadImage::Plan plan;
-    if (reader.loadHeader(path, plan))
+    const bool reuse = probed && !dcm::hasConvertibleUnknownVr(probed->getDataset());
+    if (reuse ? bool(reader.planHeader(probed, path, plan)) : bool(reader.loadHeader(path, plan)))
         return {};
     // The reader's last line before its "-- FAILED" says why; the lines
     // before it may tell of attributes it could do without.
@@ -144,7 +149,7 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
         return {tr("%1 holds no image: it is %2.").arg(name, dcm::dicomObjectKind(sopClass)),
                 details.join(QLatin1Char('\n'))};
     if (data && data->tagExists(DCM_PixelData))
-        return pixelModuleProblem(path, name, details);
+        return pixelModuleProblem(path, name, details, probe.fileFormat);
     return {};
 }
 

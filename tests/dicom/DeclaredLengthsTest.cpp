@@ -468,6 +468,46 @@ TEST(NestingDepth, AWatchSeesTheInflatingWalkAndCanStopIt)
     EXPECT_FALSE(probed.fileFormat);
 }
 
+// A file too large to be read whole is loaded from disk after its walk, and
+// DCMTK inflates it again: the probe's watch sees the walk as the first half
+// of the check and the load as the second, and stops either.
+TEST(NestingDepth, AProbeWatchSeesTheLoadAfterTheWalkAndCanStopIt)
+{
+    vorl::test::TempDir dir;
+    NestedStream spec = deflatedZeros(72);
+    spec.noise = std::size_t(256) << 10;
+    const std::string bytes = nestedStream(spec);
+    ASSERT_GT(bytes.size(), spec.noise) << "beyond what the probe reads whole";
+    const QString path = QString::fromStdString(dir.file("deflated.dcm"));
+    vorl::test::writeFile(path.toStdString(), bytes);
+
+    std::vector<double> shares;
+    const dcm::ProbeResult loaded = dcm::probeFile(path, dcm::TiffCompanion::Checked, [&shares](double share) {
+        shares.push_back(share);
+        return true;
+    });
+    EXPECT_TRUE(loaded.refused.good());
+    ASSERT_TRUE(loaded.fileFormat);
+    DcmElement* pixels = nullptr;
+    ASSERT_TRUE(loaded.fileFormat->getDataset()->findAndGetElement(DCM_PixelData, pixels).good());
+    EXPECT_EQ(pixels->getLength(), spec.zeros + spec.noise);
+    // Four calls of the walk in the first half, four of the load in the second.
+    ASSERT_EQ(shares.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LE(shares[3], 0.5);
+    EXPECT_GE(shares[4], 0.5);
+    EXPECT_LE(shares.back(), 1.0);
+
+    int loadCalls = 0;
+    const dcm::ProbeResult stopped = dcm::probeFile(path, dcm::TiffCompanion::Checked, [&loadCalls](double share) {
+        loadCalls += share >= 0.5;
+        return loadCalls == 0;
+    });
+    EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
+    EXPECT_EQ(loadCalls, 1);
+    EXPECT_FALSE(stopped.fileFormat);
+}
+
 // What refusing a deep file costs: one pass, no copy of it.
 TEST(NestingDepth, ADeepFileIsRefusedQuickly)
 {

@@ -565,8 +565,15 @@ std::string nestedStream(const NestedStream& spec)
     w.element(dataset, 0x0020, 0x000D, "UI", "1.2.826.0.1.3680043.99.41.2");
     w.element(dataset, 0x0020, 0x000E, "UI", "1.2.826.0.1.3680043.99.41.3");
     dataset += nestedSequence(spec);
-    if (spec.zeros > 0)
-        w.element(dataset, 0x7FE0, 0x0010, "OB", std::string(spec.zeros, '\0'));
+    if (spec.zeros + spec.noise > 0) {
+        std::string pixels(spec.zeros + spec.noise, '\0');
+        std::uint32_t h = 2166136261u;
+        for (std::size_t i = spec.zeros; i < pixels.size(); ++i) {
+            h = (h ^ std::uint32_t(i)) * 16777619u;
+            pixels[i] = static_cast<char>(h >> 24);
+        }
+        w.element(dataset, 0x7FE0, 0x0010, "OB", pixels);
+    }
     if (!spec.metaHeader)
         return spec.deflated ? rawDeflate(dataset) : dataset;
     const StreamWriter m(true, false);

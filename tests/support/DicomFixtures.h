@@ -107,6 +107,7 @@ struct NestedStream {
     bool metaHeader = true;  // else a bare data set
     bool deflated = false;   // explicit little endian, raw deflate after the meta header
     std::size_t zeros = 0;   // bytes of an OB Pixel Data of zeros after the sequence
+    std::size_t noise = 0;   // bytes of hashed noise ending that Pixel Data (they deflate to their size)
 };
 std::string nestedStream(const NestedStream& spec);
 // The Content Sequence element alone, as nestedStream writes it.
