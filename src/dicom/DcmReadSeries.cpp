@@ -13,6 +13,7 @@
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
@@ -279,6 +280,17 @@ vorl::ImageDatasetPtr DcmReadSeries::loadVolume(const QStringList& files, std::s
     return volume;
 }
 
+namespace {
+
+// A data set DCMTK inflated while reading it keeps every value in memory.
+bool pixelsInMemory(DcmFileFormat& file)
+{
+    DcmDataset* data = file.getDataset();
+    return data && DcmXfer(data->getOriginalXfer()).getStreamCompression() != ESC_none;
+}
+
+}  // namespace
+
 void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices, bool& failed,
                          vorl::Progress* progress)
 {
@@ -294,11 +306,14 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
         // Monochrome pixels, native or with a decoder that keeps the
         // attributes, stay in their file until the volume is made; anything
         // else is decoded now, as decoding may change what the file says.
+        // So is a deflated data set, whose pixel data DCMTK holds in memory,
+        // as long as the file declares it: kept to the end, a few such files
+        // of some megabytes would hold gigabytes each.
         DcmReadImage::Plan plan;
         std::shared_ptr<DcmFileFormat> file = reader.loadHeader(path, plan);
         std::shared_ptr<DcmDataset> header;
         vorl::ImageDatasetPtr image;
-        if (file && !plan.direct) {
+        if (file && (!plan.direct || pixelsInMemory(*file))) {
             image = reader.readDataset(&header, file->getDataset()).dataset;
             file.reset();
         }

@@ -1,10 +1,14 @@
 #include "dicom/DeclaredLengths.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -390,6 +394,7 @@ public:
         m_ok = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
     }
     bool overLimit() const { return m_over; }
+    std::uint64_t produced() const { return m_produced; }
     bool stopped() const { return m_stopped; }
     ~InflateSource() override
     {
@@ -704,7 +709,7 @@ std::uint64_t inflatedLimitOr(std::uint64_t limit)
 // DCMTK's own table of them has it: every syntax it inflates (deflated, and
 // the JPIP one) is inflated here too; one it does not know is guessed.
 Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t inflatedLimit,
-                       const CheckWatch& watch = {})
+                       const CheckWatch& watch = {}, std::uint64_t* inflatedBytes = nullptr)
 {
     while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
         transferSyntax.pop_back();
@@ -717,6 +722,8 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
         // file to be read later): a few megabytes of zeros would fill it.
         InflateSource inflated(source, inflatedLimitOr(inflatedLimit), watch);
         const bool fits = NestingWalk(inflated).fits(syntax);
+        if (inflatedBytes)
+            *inflatedBytes = inflated.produced();
         if (inflated.stopped())
             return Refusal::Stopped;
         return inflated.overLimit() ? Refusal::Inflation : fits ? Refusal::None : Refusal::Nesting;
@@ -724,7 +731,8 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
     return NestingWalk(source).fits(syntax) ? Refusal::None : Refusal::Nesting;
 }
 
-Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit, const CheckWatch& watch)
+Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit, const CheckWatch& watch,
+                      std::uint64_t* inflatedBytes)
 {
     const unsigned char* b = nullptr;
     if (source.peek(132, b) < 132 || std::memcmp(b + 128, "DICM", 4) != 0)
@@ -735,16 +743,17 @@ Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit, const CheckWa
     std::string transferSyntax;
     if (!NestingWalk(source).fits(guessedSyntax(source), true, &transferSyntax))
         return Refusal::Nesting;
-    return datasetRefusal(source, transferSyntax, inflatedLimit, watch);
+    return datasetRefusal(source, transferSyntax, inflatedLimit, watch, inflatedBytes);
 }
 
-Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch)
+Refusal fileRefusal(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch,
+                    std::uint64_t* inflatedBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Refusal::None;
     FileSource source(file);
-    return streamRefusal(source, inflatedLimit, watch);
+    return streamRefusal(source, inflatedLimit, watch, inflatedBytes);
 }
 
 }  // namespace
@@ -775,12 +784,15 @@ bool nestingDepthFits(const char* bytes, std::size_t size)
     return streamCheck(bytes, size).good();
 }
 
-OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit, const CheckWatch& watch)
+OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit, const CheckWatch& watch,
+                        std::uint64_t* inflatedBytes)
 {
+    if (inflatedBytes)
+        *inflatedBytes = 0;
     if (!bytes)
         return EC_Normal;
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes), size);
-    return conditionOf(streamRefusal(source, inflatedLimit, watch));
+    return conditionOf(streamRefusal(source, inflatedLimit, watch, inflatedBytes));
 }
 
 bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::string& transferSyntaxUid)
@@ -794,17 +806,66 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
                             std::uint64_t inflatedLimit)
 {
-    const OFCondition refused = fileCheck(path, inflatedLimit);
+    std::uint64_t inflated = 0;
+    const OFCondition refused = fileCheck(path, inflatedLimit, {}, &inflated);
     if (refused.bad())
         return refused;
+    const InflatedLoadTurn turn(inflated);
     const QByteArray utf8 = path.toUtf8();
     return file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, maxReadLength,
                          ERM_autoDetect);
 }
 
-OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch)
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit, const CheckWatch& watch,
+                      std::uint64_t* inflatedBytes)
 {
-    return conditionOf(fileRefusal(path, inflatedLimit, watch));
+    if (inflatedBytes)
+        *inflatedBytes = 0;
+    return conditionOf(fileRefusal(path, inflatedLimit, watch, inflatedBytes));
+}
+
+namespace {
+
+std::mutex inflatedLoads;
+std::atomic<std::uint64_t> inflatedInFlight{0};
+std::atomic<std::uint64_t> inflatedPeak{0};
+
+}  // namespace
+
+InflatedLoadTurn::InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch, double share)
+    : m_inflated(inflated)
+{
+    if (inflated > oneAtATimeAbove) {
+        m_lock = std::unique_lock<std::mutex>(inflatedLoads, std::defer_lock);
+        if (!watch) {
+            m_lock.lock();
+        } else {
+            // Waited for on the GUI thread: the watch keeps the window
+            // painting and may give up.
+            while (!m_lock.try_lock()) {
+                if (!watch(share)) {
+                    m_stopped = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+    }
+    const std::uint64_t now = inflatedInFlight += inflated;
+    std::uint64_t peak = inflatedPeak.load();
+    while (now > peak && !inflatedPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+InflatedLoadTurn::~InflatedLoadTurn()
+{
+    if (!m_stopped)
+        inflatedInFlight -= m_inflated;
+}
+
+std::uint64_t InflatedLoadTurn::peakInFlight(bool reset)
+{
+    return reset ? inflatedPeak.exchange(inflatedInFlight.load()) : inflatedPeak.load();
 }
 
 bool fileNestingDepthFits(const QString& path)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <dcmtk/config/osconfig.h>
@@ -65,10 +66,38 @@ using CheckWatch = std::function<bool(double share)>;
 // Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
 // InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory),
 // or CheckStopped.
+// Where given, `inflatedBytes` tells what a deflated data set inflated to
+// in the walk (0 for one that is not deflated).
 OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0,
-                        const CheckWatch& watch = {});
+                        const CheckWatch& watch = {}, std::uint64_t* inflatedBytes = nullptr);
 // The same of a file on disk, walked as fileNestingDepthFits walks it.
-OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0, const CheckWatch& watch = {});
+OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0, const CheckWatch& watch = {},
+                      std::uint64_t* inflatedBytes = nullptr);
+
+// A load of a deflated data set by DCMTK, which holds all it inflates: loads
+// of more than oneAtATimeAbove bytes take turns. A folder of small files
+// each inflating to gigabytes, scanned on every core, would otherwise hold
+// them all at once, each within the walk's limit. The turn is held while it
+// lives; a watch, given on the GUI thread, is asked (with `share`) while the
+// turn is waited for, and one that says stop leaves it not taken.
+class InflatedLoadTurn {
+public:
+    static constexpr std::uint64_t oneAtATimeAbove = std::uint64_t(64) << 20;
+
+    explicit InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch = {}, double share = 0.5);
+    ~InflatedLoadTurn();
+    InflatedLoadTurn(const InflatedLoadTurn&) = delete;
+    InflatedLoadTurn& operator=(const InflatedLoadTurn&) = delete;
+    bool stopped() const { return m_stopped; }
+    // The most inflated bytes loaded at once so far (for tests); `reset`
+    // starts again from the bytes in flight now.
+    static std::uint64_t peakInFlight(bool reset = false);
+
+private:
+    std::uint64_t m_inflated;
+    std::unique_lock<std::mutex> m_lock;
+    bool m_stopped = false;
+};
 
 // DcmFileFormat::loadFile as the readers here load an outside file (UTF-8
 // path, transfer syntax and read mode detected, group lengths unchanged,

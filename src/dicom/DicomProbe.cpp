@@ -174,6 +174,16 @@ bool tiffCompanionBeside(const QString& path)
     return info.fileName() != QLatin1String("DICOMDIR") && tiffBeside(info);
 }
 
+bool looksLikeDicomFile(const QString& path)
+{
+    std::vector<char> head(132);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 got = file.read(head.data(), qint64(head.size()));
+    return got > 0 && probeBuffer(head.data(), std::size_t(got)).isDicom();
+}
+
 ProbeResult probeFile(const QString& path, TiffCompanion companion, const CheckWatch& watch)
 {
     ProbeResult result;
@@ -206,9 +216,16 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion, const CheckW
             watched = true;
             return watch(share / 2);
         };
-    result.refused = whole ? streamCheck(bytes.data(), bytes.size(), 0, walkWatch) : fileCheck(path, 0, walkWatch);
+    std::uint64_t inflated = 0;
+    result.refused = whole ? streamCheck(bytes.data(), bytes.size(), 0, walkWatch, &inflated)
+                           : fileCheck(path, 0, walkWatch, &inflated);
     if (result.refused.bad())
         return result;
+    const InflatedLoadTurn turn(inflated, watch, 0.5);
+    if (turn.stopped()) {
+        result.refused = CheckStopped;
+        return result;
+    }
     auto format = std::make_shared<DcmFileFormat>();
     // From memory DCMTK allocates each value at its declared length before it
     // finds the stream too short; from disk it leaves long values there.

@@ -77,6 +77,9 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion = TiffCompani
 bool tiffCompanionBeside(const QString& path);
 // Only the three byte-pattern flags; nothing is loaded.
 ProbeResult probeBuffer(const char* bytes, std::size_t length);
+// probeFile(path).isDicom() from the file's first bytes alone: the probe
+// would load it, inflating a deflated data set whole.
+bool looksLikeDicomFile(const QString& path);
 bool isDicomBuffer(const std::vector<char>& bytes);
 // Pixel Spacing, Slice Thickness or Spacing Between Slices, Image Position
 // (Patient) and Image Orientation (Patient) all readable as numbers.

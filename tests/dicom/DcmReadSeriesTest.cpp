@@ -7,6 +7,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "DicomTestSupport.h"
 #include "QtPrinters.h"
@@ -252,6 +253,37 @@ TEST_F(DcmReadSeriesTest, JoinsCompressedNativeAndSmallerSlices)
             EXPECT_EQ(v[12 + c.smallerColumns - 1], 2);
         }
     }
+}
+
+// A deflated file's pixel data is in memory once DCMTK has read it, at the
+// length the file declares: such slices are decoded as they are read, not
+// kept loaded until the volume is made, and join as native ones do.
+TEST_F(DcmReadSeriesTest, DeflatedSlicesAreDecodedAsTheyAreRead)
+{
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        const std::unique_ptr<DcmFileFormat> image = buildImage(slice(double(i), 10 * (i + 1), i + 1));
+        const std::string path = dir.file("d" + std::to_string(i) + ".dcm");
+        ASSERT_TRUE(image->saveFile(path.c_str(), EXS_DeflatedLittleEndianExplicit).good());
+        files << QString::fromStdString(path);
+    }
+    const QStringList native = write({slice(3.0, 40, 4)});
+    files << native;
+    DcmReadSeries reader(options());
+    std::vector<DcmReadSeries::SlicePtr> slices;
+    bool failed = true;
+    reader.read(files, slices, failed, nullptr);
+    ASSERT_FALSE(failed) << reader.messages.join("\n").toStdString();
+    ASSERT_EQ(slices.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(slices[i]->file) << i;
+        EXPECT_TRUE(slices[i]->image) << i;
+    }
+    EXPECT_TRUE(slices[3]->file) << "a native file stays where it is";
+    DcmReadSeries joiner(options());
+    const auto volume = joiner.load(files, nullptr).dataset;
+    ASSERT_TRUE(volume) << joiner.messages.join("\n").toStdString();
+    EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{10, 20, 30, 40}));
 }
 
 TEST_F(DcmReadSeriesTest, OneMultiFrameFileIsItsOwnVolume)

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <QString>
@@ -506,6 +507,64 @@ TEST(NestingDepth, AProbeWatchSeesTheLoadAfterTheWalkAndCanStopIt)
     EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
     EXPECT_EQ(loadCalls, 1);
     EXPECT_FALSE(stopped.fileFormat);
+}
+
+// DCMTK holds all a deflated data set inflates to: files that each inflate
+// to more than a bound are loaded one at a time, by the probe (read whole
+// or from disk) and the readers alike, so that a folder of them read on
+// every core holds one of them at once. A probe on the GUI thread waiting
+// for its turn asks its watch meanwhile, and may stop.
+TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
+{
+    vorl::test::TempDir dir;
+    NestedStream onDisk = deflatedZeros(72);
+    onDisk.noise = std::size_t(64) << 10;
+    const std::string whole = nestedStream(deflatedZeros(72)), large = nestedStream(onDisk);
+    std::vector<QString> paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back(QString::fromStdString(dir.file("deflated" + std::to_string(i) + ".dcm")));
+        vorl::test::writeFile(paths.back().toStdString(), i % 2 ? large : whole);
+    }
+    const std::uint64_t one = std::uint64_t(72) << 20;
+    ASSERT_GT(one, dcm::InflatedLoadTurn::oneAtATimeAbove);
+    dcm::InflatedLoadTurn::peakInFlight(true);
+    std::vector<std::uint32_t> lengths(paths.size(), 0);
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        readers.emplace_back([&, i] {
+            DcmFileFormat loaded;
+            dcm::ProbeResult probed;
+            DcmDataset* data = loaded.getDataset();
+            if (i < 4) {
+                probed = dcm::probeFile(paths[i]);
+                data = probed.fileFormat ? probed.fileFormat->getDataset() : nullptr;
+            } else if (dcm::loadBoundedFile(loaded, paths[i]).bad()) {
+                data = nullptr;
+            }
+            DcmElement* pixels = nullptr;
+            if (data && data->findAndGetElement(DCM_PixelData, pixels).good())
+                lengths[i] = pixels->getLength();
+        });
+    for (std::thread& t : readers)
+        t.join();
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(lengths[i], one + (i % 2 ? onDisk.noise : 0)) << i;
+    const std::uint64_t peak = dcm::InflatedLoadTurn::peakInFlight();
+    EXPECT_GT(peak, one);
+    EXPECT_LT(peak, one + (std::uint64_t(1) << 20)) << "one file's inflated bytes at a time";
+
+    // The turn held elsewhere: the watch is asked at the middle of the check
+    // and stops the probe.
+    std::vector<double> asked;
+    const dcm::InflatedLoadTurn held(one);
+    const dcm::ProbeResult stopped = dcm::probeFile(paths[1], dcm::TiffCompanion::Checked, [&asked](double share) {
+        asked.push_back(share);
+        return share < 0.5;
+    });
+    EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
+    EXPECT_FALSE(stopped.fileFormat);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), 0.5);
 }
 
 // What refusing a deep file costs: one pass, no copy of it.

@@ -257,7 +257,7 @@ QStringList DicomBrowser::copyIntoImportFolder(const QDir& sourceDir, const QDir
     const int count = files.size();
     for (int k = 1; k <= count; ++k) {
         const QString& file = files.at(k - 1);
-        if (dcm::probeFile(file).isDicom()) {
+        if (dcm::looksLikeDicomFile(file)) {
             const QString relative = sourceRoot.relativeFilePath(file);
             const QString destination = QDir::cleanPath(importDir.absoluteFilePath(relative));
             if (relative.startsWith(QLatin1String("..")) || !QDir().mkpath(QFileInfo(destination).absolutePath()))
