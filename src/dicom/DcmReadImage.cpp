@@ -332,10 +332,10 @@ int voxelTypeOf(unsigned bitsAllocated, bool isSigned)
 
 }  // namespace
 
-std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Plan& plan)
+std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Plan& plan, const dcm::CheckWatch& watch)
 {
     auto file = std::make_shared<DcmFileFormat>();
-    const OFCondition status = dcm::loadBoundedFile(*file, path);
+    const OFCondition status = dcm::loadBoundedFile(*file, path, 4096, 0, watch);
     if (status.bad() || !file->getDataset()) {
         messages.clear();
         warnings.clear();

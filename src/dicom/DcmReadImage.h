@@ -13,6 +13,7 @@ class DcmFileFormat;
 #include "dataset/DatasetWorldEmbedding.h"
 #include "dataset/ModalityLUT.h"
 #include "dataset/ReadResult.h"
+#include "dicom/DeclaredLengths.h"
 
 namespace krv {
 
@@ -77,7 +78,8 @@ public:
     // planned from them (`plan.encoded`); other encapsulated data and colour
     // are not checked here: `plan.direct` is false and readDataset decodes
     // them.
-    std::shared_ptr<DcmFileFormat> loadHeader(const QString& path, Plan& plan);
+    // A watch sees the load of a deflated data set (dcm::loadBoundedFile).
+    std::shared_ptr<DcmFileFormat> loadHeader(const QString& path, Plan& plan, const dcm::CheckWatch& watch = {});
     // The same plan of a file loaded as loadHeader loads it (from `path`),
     // converting its UN elements the dictionary knows, as loadHeader does.
     std::shared_ptr<DcmFileFormat> planHeader(std::shared_ptr<DcmFileFormat> file, const QString& path, Plan& plan);

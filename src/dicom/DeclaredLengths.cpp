@@ -804,13 +804,36 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 }
 
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
-                            std::uint64_t inflatedLimit)
+                            std::uint64_t inflatedLimit, const CheckWatch& watch)
 {
+    const HalvedWatch halves(watch);
     std::uint64_t inflated = 0;
-    const OFCondition refused = fileCheck(path, inflatedLimit, {}, &inflated);
+    const OFCondition refused = fileCheck(path, inflatedLimit, halves.walk(), &inflated);
     if (refused.bad())
         return refused;
-    const InflatedLoadTurn turn(inflated);
+    return loadWalkedFile(file, path, maxReadLength, inflated, halves);
+}
+
+HalvedWatch::HalvedWatch(const CheckWatch& whole)
+    : m_whole(whole)
+{
+    if (!whole)
+        return;
+    m_walk = [this](double share) {
+        m_walked = true;
+        return m_whole(share / 2);
+    };
+    m_load = [this](double share) { return m_whole(0.5 + share / 2); };
+}
+
+OFCondition loadWalkedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
+                           std::uint64_t inflated, const HalvedWatch& watch)
+{
+    const InflatedLoadTurn turn(inflated, watch.whole(), 0.5);
+    if (turn.stopped())
+        return CheckStopped;
+    if (watch.load())
+        return loadWatchedFile(file, path, maxReadLength, watch.load());
     const QByteArray utf8 = path.toUtf8();
     return file.loadFile(OFFilename(utf8.constData(), OFTrue), EXS_Unknown, EGL_noChange, maxReadLength,
                          ERM_autoDetect);

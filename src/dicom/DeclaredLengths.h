@@ -104,8 +104,36 @@ private:
 // values longer than maxReadLength left on disk), after the nesting walk:
 // a file nesting too deeply is not read and gives SequencesNestTooDeep, one
 // that inflates beyond inflatedLimit InflatesBeyondMemory.
+// A watch sees the walk and the load of a deflated data set as halves of
+// the whole, and a watch that stops either gives CheckStopped.
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096,
-                            std::uint64_t inflatedLimit = 0);
+                            std::uint64_t inflatedLimit = 0, const CheckWatch& watch = {});
+
+// One watch over a walk and the load after it: the walk's share is the
+// first half of the whole, a load's the second. DCMTK's load of a deflated
+// data set inflates it again, as long as the walk took.
+class HalvedWatch {
+public:
+    explicit HalvedWatch(const CheckWatch& whole);
+    HalvedWatch(const HalvedWatch&) = delete;
+    HalvedWatch& operator=(const HalvedWatch&) = delete;
+    const CheckWatch& whole() const { return m_whole; }
+    // For the walk; empty when the whole is.
+    const CheckWatch& walk() const { return m_walk; }
+    // For the load; empty unless the walk called its watch (it inflated
+    // far): other loads are quick.
+    const CheckWatch& load() const { return m_walked ? m_load : m_none; }
+
+private:
+    const CheckWatch& m_whole;
+    CheckWatch m_walk, m_load, m_none;
+    bool m_walked = false;
+};
+
+// The load after the walk (`inflated`: what it inflated to), as
+// loadBoundedFile loads: in its InflatedLoadTurn, watched as the second half.
+OFCondition loadWalkedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength,
+                           std::uint64_t inflated, const HalvedWatch& watch);
 
 // The same load without the walk, for a file its caller has just walked:
 // loading a deflated data set inflates it a second time, as long as the

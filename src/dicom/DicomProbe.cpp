@@ -206,42 +206,27 @@ ProbeResult probeFile(const QString& path, TiffCompanion companion, const CheckW
         return result;
     // DCMTK's reader recurses per sequence level: a file nesting too deeply
     // is left unread, as one DCMTK cannot load.
-    // A walk the watch saw inflated a deflated data set, and DCMTK's load
-    // inflates it again, as long: the watch sees the walk as the first half
-    // of the check and the load as the second.
-    bool watched = false;
-    CheckWatch walkWatch;
-    if (watch)
-        walkWatch = [&watch, &watched](double share) {
-            watched = true;
-            return watch(share / 2);
-        };
+    const HalvedWatch halves(watch);
     std::uint64_t inflated = 0;
-    result.refused = whole ? streamCheck(bytes.data(), bytes.size(), 0, walkWatch, &inflated)
-                           : fileCheck(path, 0, walkWatch, &inflated);
+    result.refused = whole ? streamCheck(bytes.data(), bytes.size(), 0, halves.walk(), &inflated)
+                           : fileCheck(path, 0, halves.walk(), &inflated);
     if (result.refused.bad())
         return result;
-    const InflatedLoadTurn turn(inflated, watch, 0.5);
-    if (turn.stopped()) {
-        result.refused = CheckStopped;
-        return result;
-    }
     auto format = std::make_shared<DcmFileFormat>();
     // From memory DCMTK allocates each value at its declared length before it
     // finds the stream too short; from disk it leaves long values there.
-    const bool fromMemory = whole && declaredLengthsFit(bytes.data(), bytes.size());
     bool loaded = false;
-    if (fromMemory) {
-        loaded = loadFromMemory(*format, bytes);
-    } else if (watched) {
-        const CheckWatch loadWatch = [&watch](double share) { return watch(0.5 + share / 2); };
-        const OFCondition load = loadWatchedFile(*format, path, 4096, loadWatch);
+    if (whole && declaredLengthsFit(bytes.data(), bytes.size())) {
+        const InflatedLoadTurn turn(inflated, watch, 0.5);
+        if (turn.stopped())
+            result.refused = CheckStopped;
+        else
+            loaded = loadFromMemory(*format, bytes);
+    } else {
+        const OFCondition load = loadWalkedFile(*format, path, 4096, inflated, halves);
         if (load == CheckStopped)
             result.refused = load;
         loaded = load.good();
-    } else {
-        loaded = format->loadFile(OFFilename(local.constData(), OFTrue), EXS_Unknown, EGL_noChange, 4096, ERM_autoDetect)
-                     .good();
     }
     if (!loaded)
         return result;

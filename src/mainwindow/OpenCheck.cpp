@@ -63,14 +63,26 @@ bool hasPixels(DcmItem* item)
 // and the reader would change nothing of it: loading a deflated data set
 // inflates all of it again, and the probe's load stays as it is, indexed.
 Problem pixelModuleProblem(const QString& path, const QString& name, QStringList details,
-                           const std::shared_ptr<DcmFileFormat>& probed = nullptr)
+                           const std::shared_ptr<DcmFileFormat>& probed = nullptr, const dcm::CheckWatch& watch = {})
 {
     const krv::DicomVolumeReader::Options options = KRV_ResourceImage::dicomReadOptions();
     krv::DcmReadImage reader({options.allowColor, options.allow4D});
     krv::DcmReadImage::Plan plan;
     const bool reuse = probed && !dcm::hasConvertibleUnknownVr(probed->getDataset());
-    if (reuse ? bool(reader.planHeader(probed, path, plan)) : bool(reader.loadHeader(path, plan)))
+    bool stopped = false;
+    dcm::CheckWatch seen;
+    if (watch)
+        seen = [&watch, &stopped](double share) {
+            stopped = !watch(share);
+            return !stopped;
+        };
+    if (reuse ? bool(reader.planHeader(probed, path, plan)) : bool(reader.loadHeader(path, plan, seen)))
         return {};
+    if (stopped) {
+        Problem none;
+        none.stopped = true;
+        return none;
+    }
     // The reader's last line before its "-- FAILED" says why; the lines
     // before it may tell of attributes it could do without.
     QString reason;
@@ -153,14 +165,24 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe)
     return {};
 }
 
-Problem dicomSeriesProblem(const QStringList& files)
+Problem dicomSeriesProblem(const QStringList& files, const dcm::CheckWatch& watch)
 {
+    const double count = double(std::max(1, files.size() - 1));
     for (int i = 1; i < files.size(); ++i) {
+        const double done = double(i - 1) / count;
+        if (watch && !watch(done)) {
+            Problem none;
+            none.stopped = true;
+            return none;
+        }
+        dcm::CheckWatch withinFile;
+        if (watch)
+            withinFile = [&watch, done, count](double share) { return watch(done + share / count); };
         const QFileInfo info(files.at(i));
         const QStringList details{QStringLiteral("File: %1").arg(info.absoluteFilePath()),
                                   QStringLiteral("Size: %1 bytes").arg(info.size())};
-        Problem problem = pixelModuleProblem(files.at(i), quoted(files.at(i)), details);
-        if (problem.found())
+        Problem problem = pixelModuleProblem(files.at(i), quoted(files.at(i)), details, nullptr, withinFile);
+        if (problem.found() || problem.stopped)
             return problem;
     }
     return {};

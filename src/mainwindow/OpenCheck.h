@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "dicom/DeclaredLengths.h"
+
 namespace dcm {
 class ProbeResult;
 }
@@ -16,6 +18,7 @@ namespace opencheck {
 struct Problem {
     QString text;     // empty: nothing stands in the way
     QString details;  // the technical account
+    bool stopped = false;  // the user stopped the check: nothing to open, nothing to tell
     bool found() const { return !text.isEmpty(); }
 };
 
@@ -28,8 +31,9 @@ Problem dicomImageProblem(const QString& path, const dcm::ProbeResult& probe);
 // The later files of a DICOM series whose first file dicomImageProblem
 // passed: the first whose pixel module the series reader would refuse (it
 // refuses the whole series for one such file). Headers only; the pixel data
-// stays on disk.
-Problem dicomSeriesProblem(const QStringList& files);
+// stays on disk. The watch, given on the GUI thread, sees the share of the
+// files checked (and within a deflated file its load) and may stop it.
+Problem dicomSeriesProblem(const QStringList& files, const dcm::CheckWatch& watch = {});
 
 // A container project (.qvn) whose directory cannot be read.
 Problem containerProblem(const QString& path);

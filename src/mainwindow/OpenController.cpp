@@ -206,8 +206,13 @@ bool OpenController::refuseUnopenable(VolumeSource& source, ProgramFileKindLooku
     }
     // The series reader refuses the whole series for any one file it cannot
     // read; that is told now, while the open case is still there.
-    if (!problem.found() && kind == FileKind::DicomSeries && !source.probe->hasTiffCompanion)
-        problem = opencheck::dicomSeriesProblem(VolumeSourceText::presentFiles(source));
+    if (!problem.found() && kind == FileKind::DicomSeries && !source.probe->hasTiffCompanion) {
+        // Each file's header is loaded: a long series shows its progress.
+        FileCheckProgress progress(m_parts.window, first);
+        problem = opencheck::dicomSeriesProblem(VolumeSourceText::presentFiles(source), std::ref(progress));
+    }
+    if (problem.stopped)
+        return true;
     if (!problem.found())
         return false;
     m_host->reportFileError(problem.text, problem.details);

@@ -500,13 +500,27 @@ TEST(NestingDepth, AProbeWatchSeesTheLoadAfterTheWalkAndCanStopIt)
     EXPECT_LE(shares.back(), 1.0);
 
     int loadCalls = 0;
-    const dcm::ProbeResult stopped = dcm::probeFile(path, dcm::TiffCompanion::Checked, [&loadCalls](double share) {
+    const auto stopInLoad = [&loadCalls](double share) {
         loadCalls += share >= 0.5;
         return loadCalls == 0;
-    });
+    };
+    const dcm::ProbeResult stopped = dcm::probeFile(path, dcm::TiffCompanion::Checked, stopInLoad);
     EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
     EXPECT_EQ(loadCalls, 1);
     EXPECT_FALSE(stopped.fileFormat);
+
+    // The readers' load after the same walk, watched the same way.
+    std::vector<double> bounded;
+    DcmFileFormat read;
+    EXPECT_TRUE(dcm::loadBoundedFile(read, path, 4096, 0, [&bounded](double share) {
+                    bounded.push_back(share);
+                    return true;
+                }).good());
+    EXPECT_EQ(bounded.size(), 8u);
+    loadCalls = 0;
+    DcmFileFormat cut;
+    EXPECT_EQ(dcm::loadBoundedFile(cut, path, 4096, 0, stopInLoad).code(), OFCondition(dcm::CheckStopped).code());
+    EXPECT_FALSE(cut.getDataset()->tagExists(DCM_PixelData));
 }
 
 // DCMTK holds all a deflated data set inflates to: files that each inflate

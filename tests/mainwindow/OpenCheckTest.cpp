@@ -14,7 +14,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,46 @@ TEST(OpenCheck, ADeflatedImageIsPlannedFromTheProbesLoadUnlessItsElementsNeedCon
             EXPECT_TRUE(problem.details.contains("Pixel data too short")) << problem.details.toStdString();
         }
     }
+}
+
+// The later files of a series are checked one by one: a watch sees the
+// share of them done, in order, and may stop the check, which then finds
+// nothing and says so; a file the reader would refuse is still found.
+TEST(OpenCheck, ASeriesCheckShowsItsShareAndCanBeStopped)
+{
+    vorl::test::TempDir dir;
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        fixtures::DicomImageFixture slice;
+        slice.position[2] = i;
+        slice.instanceNumber = i + 1;
+        const std::string path = dir.file("s" + std::to_string(i) + ".dcm");
+        ASSERT_EQ(fixtures::writeImage(slice, path), "");
+        files << QString::fromStdString(path);
+    }
+    std::vector<double> shares;
+    const opencheck::Problem sound = opencheck::dicomSeriesProblem(files, [&shares](double share) {
+        shares.push_back(share);
+        return true;
+    });
+    EXPECT_FALSE(sound.found());
+    EXPECT_FALSE(sound.stopped);
+    ASSERT_EQ(shares.size(), 3u) << "once before each later file";
+    EXPECT_EQ(shares.front(), 0.0);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_LT(shares.back(), 1.0);
+
+    const opencheck::Problem stopped = opencheck::dicomSeriesProblem(files, [](double) { return false; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.found());
+
+    // The third file's pixel data too short for its rows.
+    const std::unique_ptr<DcmFileFormat> bad = fixtures::buildImage(fixtures::DicomImageFixture{});
+    bad->getDataset()->putAndInsertUint16(DCM_Rows, 400);
+    ASSERT_TRUE(bad->saveFile(files.at(2).toUtf8().constData(), EXS_LittleEndianExplicit).good());
+    const opencheck::Problem found = opencheck::dicomSeriesProblem(files, [](double) { return true; });
+    EXPECT_TRUE(found.found());
+    EXPECT_TRUE(found.text.contains("s2.dcm")) << found.text.toStdString();
 }
 
 }  // namespace

@@ -196,7 +196,9 @@ void DicomPreviewBrowser::startGeneration(const QString& file, double position)
     generatingFile = file;
     generatingPosition = position;
     generating = true;
-    generatorRun.start([this, file, position]() { generated = PreviewImageGenerator::render(file, position); });
+    generatorStop = false;
+    generatorRun.start(
+        [this, file, position]() { generated = PreviewImageGenerator::render(file, position, &generatorStop); });
 }
 
 void DicomPreviewBrowser::displayPreviewFinished(const QImage& previewImage, int reportedFrames)
@@ -299,6 +301,7 @@ void DicomPreviewBrowser::disconnectPreview()
     // The running picture is no longer wanted; its thread is joined here so
     // nothing outlives the browser.
     disconnect(&generatorRun, nullptr, this, nullptr);
+    generatorStop = true;
     generatorRun.waitForFinished();
     generating = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QImage>
@@ -95,5 +96,8 @@ private:
     BackgroundRun generatorRun;
     PreviewImageGenerator::Result generated;
     bool generating = false;
+    // Set when the running picture is no longer wanted: a deflated file
+    // stops inflating instead of holding the browser's end.
+    std::atomic<bool> generatorStop{false};
     QImage shownPicture;
 };

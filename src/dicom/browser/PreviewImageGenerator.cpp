@@ -17,12 +17,16 @@ PreviewImageGenerator::PreviewImageGenerator(const QString& fileName, double pos
 {
 }
 
-PreviewImageGenerator::Result PreviewImageGenerator::render(const QString& fileName, double position)
+PreviewImageGenerator::Result PreviewImageGenerator::render(const QString& fileName, double position,
+                                                            const std::atomic<bool>* stop)
 {
     Result result;
     position = std::clamp(std::isfinite(position) ? position : 0.0, 0.0, 1.0);
     DcmFileFormat file;
-    const OFCondition status = dcm::loadBoundedFile(file, fileName);
+    dcm::CheckWatch watch;
+    if (stop)
+        watch = [stop](double) { return !stop->load(); };
+    const OFCondition status = dcm::loadBoundedFile(file, fileName, 4096, 0, watch);
     if (status.bad() || !file.getDataset())
         return result;
     KRV_DcmPreviewImage::ScratchBuffer buffer;

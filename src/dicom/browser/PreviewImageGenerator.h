@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -18,7 +20,9 @@ public:
         QImage image;
         int frameCount = -1;  // -1: not known
     };
-    static Result render(const QString& fileName, double position);
+    // `stop`, set from another thread, ends the load of a deflated file
+    // (which inflates it whole) with no picture.
+    static Result render(const QString& fileName, double position, const std::atomic<bool>* stop = nullptr);
 
     const QString& file() const { return fileName; }
     double relativePosition() const { return position; }

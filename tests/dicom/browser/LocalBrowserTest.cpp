@@ -24,6 +24,7 @@
 #include "dicom/browser/DcmStudyListModel.h"
 #include "dicom/browser/DicomBrowser.h"
 #include "dicom/browser/PreviewImageGenerator.h"
+#include "support/DicomFixtures.h"
 #include "support/DicomBrowserFolder.h"
 #include "support/EventLoopWait.h"
 #include "support/ModalAnswer.h"
@@ -481,6 +482,26 @@ TEST(PreviewImageGenerator, AFileNestingSequencesTenThousandDeepGivesNoPicture)
     vorl::test::writeFile(dir.file("deep.dcm"), deep);
     EXPECT_FALSE(PreviewImageGenerator::render(QString::fromStdString(image), 0.0).image.isNull());
     EXPECT_TRUE(PreviewImageGenerator::render(QString::fromStdString(dir.file("deep.dcm")), 0.0).image.isNull());
+}
+
+// A deflated file is inflated whole by its load: a picture no longer wanted
+// (the browser closing) stops it, with no picture, where the same file
+// renders when it is not stopped.
+TEST(PreviewImageGenerator, AStopEndsTheLoadOfADeflatedFile)
+{
+    vorl::test::TempDir dir;
+    fx::DicomImageFixture spec;
+    spec.rows = spec.columns = 2048;
+    spec.frames = 3;
+    spec.numberOfFrames = true;
+    const std::unique_ptr<DcmFileFormat> image = fx::buildImage(spec);
+    const std::string path = dir.file("deflated.dcm");
+    ASSERT_TRUE(image->saveFile(path.c_str(), EXS_DeflatedLittleEndianExplicit).good());
+    const QString file = QString::fromStdString(path);
+    std::atomic<bool> stop{false};
+    EXPECT_FALSE(PreviewImageGenerator::render(file, 0.0, &stop).image.isNull());
+    stop = true;
+    EXPECT_TRUE(PreviewImageGenerator::render(file, 0.0, &stop).image.isNull());
 }
 
 }  // namespace
