@@ -3,6 +3,7 @@
 #include "dicom/DeclaredLengths.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -219,11 +220,13 @@ vorl::ImageDatasetPtr DcmReadImage::streamImage(std::shared_ptr<DcmDataset>* hea
         messages << tr("-- an element is longer than the data that follows it");
         return nullptr;
     }
-    if (const OFCondition refused = dcm::streamCheck(bytes.data(), bytes.size()); refused.bad()) {
+    std::uint64_t inflated = 0;
+    if (const OFCondition refused = dcm::streamCheck(bytes.data(), bytes.size(), 0, {}, &inflated); refused.bad()) {
         messages << tr("-- failed to read DCM file stream");
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(refused.text()));
         return nullptr;
     }
+    const dcm::InflatedLoadTurn turn(inflated);
     DcmInputBufferStream stream;
     stream.setBuffer(bytes.data(), static_cast<offile_off_t>(bytes.size()));
     stream.setEos();

@@ -849,7 +849,9 @@ OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit, const Ch
 
 namespace {
 
-std::mutex inflatedLoads;
+// Recursive: a watch on the GUI thread runs the event loop while its
+// thread holds the turn, and what the loop runs may load another file.
+std::recursive_mutex inflatedLoads;
 std::atomic<std::uint64_t> inflatedInFlight{0};
 std::atomic<std::uint64_t> inflatedPeak{0};
 
@@ -859,7 +861,7 @@ InflatedLoadTurn::InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& wat
     : m_inflated(inflated)
 {
     if (inflated > oneAtATimeAbove) {
-        m_lock = std::unique_lock<std::mutex>(inflatedLoads, std::defer_lock);
+        m_lock = std::unique_lock<std::recursive_mutex>(inflatedLoads, std::defer_lock);
         if (!watch) {
             m_lock.lock();
         } else {

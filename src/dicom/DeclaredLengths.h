@@ -95,7 +95,7 @@ public:
 
 private:
     std::uint64_t m_inflated;
-    std::unique_lock<std::mutex> m_lock;
+    std::unique_lock<std::recursive_mutex> m_lock;
     bool m_stopped = false;
 };
 

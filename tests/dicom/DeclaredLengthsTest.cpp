@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -567,18 +568,29 @@ TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
     EXPECT_GT(peak, one);
     EXPECT_LT(peak, one + (std::uint64_t(1) << 20)) << "one file's inflated bytes at a time";
 
-    // The turn held elsewhere: the watch is asked at the middle of the check
-    // and stops the probe.
+    // The turn held by another thread: the watch is asked at the middle of
+    // the check and stops the probe. A thread holding the turn itself (a
+    // watch's event loop loading another file) goes on.
+    std::promise<void> taken, done;
+    std::thread holder([&] {
+        const dcm::InflatedLoadTurn held(one);
+        taken.set_value();
+        done.get_future().wait();
+    });
+    taken.get_future().wait();
     std::vector<double> asked;
-    const dcm::InflatedLoadTurn held(one);
     const dcm::ProbeResult stopped = dcm::probeFile(paths[1], dcm::TiffCompanion::Checked, [&asked](double share) {
         asked.push_back(share);
         return share < 0.5;
     });
+    done.set_value();
+    holder.join();
     EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
     EXPECT_FALSE(stopped.fileFormat);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), 0.5);
+    const dcm::InflatedLoadTurn mine(one);
+    EXPECT_TRUE(dcm::probeFile(paths[1]).fileFormat);
 }
 
 // What refusing a deep file costs: one pass, no copy of it.
