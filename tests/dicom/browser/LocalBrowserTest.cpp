@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "dicom/DcmDirectoryScanner.h"
+#include "dicom/DeclaredLengths.h"
 #include "dicom/DcmScanCache.h"
 #include "dicom/Prescanner.h"
 #include "dicom/browser/DcmPatientListModel.h"
@@ -223,6 +224,29 @@ TEST_F(LocalBrowser, ACopyStoppedOnTheWayRemovesItsFolder)
     running = true;
     EXPECT_EQ(DicomBrowser::copyIntoImportFolder(QDir(root), QDir(target + "/missing"), running, {}),
               QStringList{"error"});
+}
+
+// Whether a file is DICOM is told by its first bytes: a deflated one is
+// copied without being inflated (a few megabytes may inflate to gigabytes).
+TEST(DicomImportCopy, ADeflatedFileIsCopiedWithoutBeingLoaded)
+{
+    vorl::test::TempDir dir;
+    const QString source = QString::fromStdString(dir.file("source")), target = QString::fromStdString(dir.file("target"));
+    ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(target));
+    fx::NestedStream spec;
+    spec.deflated = true;
+    spec.depth = 3;
+    spec.zeros = std::size_t(72) << 20;
+    spec.noise = std::size_t(64) << 10;
+    vorl::test::writeFile((source + "/deflated.dcm").toStdString(), fx::nestedStream(spec));
+    vorl::test::writeFile((source + "/notes.txt").toStdString(), "not DICOM");
+    dcm::InflatedLoadTurn::peakInFlight(true);
+    const std::atomic<bool> running{true};
+    const QStringList copies = DicomBrowser::copyIntoImportFolder(QDir(source), QDir(target), running, {});
+    ASSERT_EQ(copies.size(), 2) << copies.join(", ").toStdString();
+    EXPECT_EQ(copies.first(), "");
+    EXPECT_TRUE(copies.last().endsWith("/deflated.dcm"));
+    EXPECT_EQ(dcm::InflatedLoadTurn::peakInFlight(), 0u);
 }
 
 TEST_F(LocalBrowser, ImportCopiesOnlyDicomFilesKeepingTheirLayoutAlsoThroughALink)
