@@ -850,30 +850,34 @@ OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit, const Ch
 namespace {
 
 // Recursive: a watch on the GUI thread runs the event loop while its
-// thread holds the turn, and what the loop runs may load another file.
+// thread holds the turn, and what the loop runs may load another file. For
+// the same reason a wait has an end: what the loop runs may join a thread
+// that waits for the turn; after that wait the load goes ahead without it.
 std::recursive_mutex inflatedLoads;
 std::atomic<std::uint64_t> inflatedInFlight{0};
 std::atomic<std::uint64_t> inflatedPeak{0};
 
 }  // namespace
 
-InflatedLoadTurn::InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch, double share)
+InflatedLoadTurn::InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch, double share,
+                                   std::chrono::milliseconds longestWait)
     : m_inflated(inflated)
 {
     if (inflated > oneAtATimeAbove) {
+        // Polled, not a timed lock: the sanitizers do not follow the C
+        // library's timed locks.
         m_lock = std::unique_lock<std::recursive_mutex>(inflatedLoads, std::defer_lock);
-        if (!watch) {
-            m_lock.lock();
-        } else {
-            // Waited for on the GUI thread: the watch keeps the window
+        const auto giveUp = std::chrono::steady_clock::now() + longestWait;
+        while (!m_lock.try_lock()) {
+            // Waited for on the GUI thread, the watch keeps the window
             // painting and may give up.
-            while (!m_lock.try_lock()) {
-                if (!watch(share)) {
-                    m_stopped = true;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (watch && !watch(share)) {
+                m_stopped = true;
+                return;
             }
+            if (!watch && std::chrono::steady_clock::now() >= giveUp)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(watch ? 50 : 5));
         }
     }
     const std::uint64_t now = inflatedInFlight += inflated;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -79,12 +80,15 @@ OFCondition fileCheck(const QString& path, std::uint64_t inflatedLimit = 0, cons
 // each inflating to gigabytes, scanned on every core, would otherwise hold
 // them all at once, each within the walk's limit. The turn is held while it
 // lives; a watch, given on the GUI thread, is asked (with `share`) while the
-// turn is waited for, and one that says stop leaves it not taken.
+// turn is waited for, and one that says stop leaves it not taken. Without a
+// watch the wait ends after `longestWait`, the load then going ahead: the
+// holder may be the GUI thread, whose event loop may join the waiting one.
 class InflatedLoadTurn {
 public:
     static constexpr std::uint64_t oneAtATimeAbove = std::uint64_t(64) << 20;
 
-    explicit InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch = {}, double share = 0.5);
+    explicit InflatedLoadTurn(std::uint64_t inflated, const CheckWatch& watch = {}, double share = 0.5,
+                              std::chrono::milliseconds longestWait = std::chrono::seconds(20));
     ~InflatedLoadTurn();
     InflatedLoadTurn(const InflatedLoadTurn&) = delete;
     InflatedLoadTurn& operator=(const InflatedLoadTurn&) = delete;

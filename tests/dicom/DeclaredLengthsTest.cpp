@@ -593,6 +593,30 @@ TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
     EXPECT_TRUE(dcm::probeFile(paths[1]).fileFormat);
 }
 
+// A wait for the turn without a watch has an end: the holder may be the GUI
+// thread, whose event loop may be joining the waiting thread.
+TEST(NestingDepth, AWaitForTheTurnEnds)
+{
+    const std::uint64_t one = std::uint64_t(72) << 20;
+    std::promise<void> taken, done;
+    std::thread holder([&] {
+        const dcm::InflatedLoadTurn held(one);
+        taken.set_value();
+        done.get_future().wait();
+    });
+    taken.get_future().wait();
+    dcm::InflatedLoadTurn::peakInFlight(true);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const dcm::InflatedLoadTurn waited(one, {}, 0.5, std::chrono::milliseconds(300));
+        EXPECT_FALSE(waited.stopped());
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(dcm::InflatedLoadTurn::peakInFlight(), 2 * one) << "both loads in flight";
+    }
+    done.set_value();
+    holder.join();
+}
+
 // What refusing a deep file costs: one pass, no copy of it.
 TEST(NestingDepth, ADeepFileIsRefusedQuickly)
 {
