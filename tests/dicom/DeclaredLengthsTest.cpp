@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -524,6 +525,35 @@ TEST(NestingDepth, AProbeWatchSeesTheLoadAfterTheWalkAndCanStopIt)
     EXPECT_FALSE(cut.getDataset()->tagExists(DCM_PixelData));
 }
 
+namespace {
+
+// The load turn held by a thread of its own until this goes.
+class TurnHeldElsewhere {
+public:
+    explicit TurnHeldElsewhere(std::uint64_t inflated)
+        : m_holder([this, inflated] {
+            const dcm::InflatedLoadTurn held(inflated);
+            m_taken.set_value();
+            m_done.get_future().wait();
+        })
+    {
+        m_taken.get_future().wait();
+    }
+    ~TurnHeldElsewhere()
+    {
+        m_done.set_value();
+        m_holder.join();
+    }
+    TurnHeldElsewhere(const TurnHeldElsewhere&) = delete;
+    TurnHeldElsewhere& operator=(const TurnHeldElsewhere&) = delete;
+
+private:
+    std::promise<void> m_taken, m_done;
+    std::thread m_holder;
+};
+
+}  // namespace
+
 // DCMTK holds all a deflated data set inflates to: files that each inflate
 // to more than a bound are loaded one at a time, by the probe (read whole
 // or from disk) and the readers alike, so that a folder of them read on
@@ -571,20 +601,13 @@ TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
     // The turn held by another thread: the watch is asked at the middle of
     // the check and stops the probe. A thread holding the turn itself (a
     // watch's event loop loading another file) goes on.
-    std::promise<void> taken, done;
-    std::thread holder([&] {
-        const dcm::InflatedLoadTurn held(one);
-        taken.set_value();
-        done.get_future().wait();
-    });
-    taken.get_future().wait();
     std::vector<double> asked;
+    std::optional<TurnHeldElsewhere> held(one);
     const dcm::ProbeResult stopped = dcm::probeFile(paths[1], dcm::TiffCompanion::Checked, [&asked](double share) {
         asked.push_back(share);
         return share < 0.5;
     });
-    done.set_value();
-    holder.join();
+    held.reset();
     EXPECT_EQ(stopped.refused.code(), OFCondition(dcm::CheckStopped).code());
     EXPECT_FALSE(stopped.fileFormat);
     ASSERT_FALSE(asked.empty());
@@ -598,23 +621,13 @@ TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
 TEST(NestingDepth, AWaitForTheTurnEnds)
 {
     const std::uint64_t one = std::uint64_t(72) << 20;
-    std::promise<void> taken, done;
-    std::thread holder([&] {
-        const dcm::InflatedLoadTurn held(one);
-        taken.set_value();
-        done.get_future().wait();
-    });
-    taken.get_future().wait();
+    const TurnHeldElsewhere held(one);
     dcm::InflatedLoadTurn::peakInFlight(true);
     const auto start = std::chrono::steady_clock::now();
-    {
-        const dcm::InflatedLoadTurn waited(one, {}, 0.5, std::chrono::milliseconds(300));
-        EXPECT_FALSE(waited.stopped());
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
-        EXPECT_EQ(dcm::InflatedLoadTurn::peakInFlight(), 2 * one) << "both loads in flight";
-    }
-    done.set_value();
-    holder.join();
+    const dcm::InflatedLoadTurn waited(one, {}, 0.5, std::chrono::milliseconds(300));
+    EXPECT_FALSE(waited.stopped());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(dcm::InflatedLoadTurn::peakInFlight(), 2 * one) << "both loads in flight";
 }
 
 // What refusing a deep file costs: one pass, no copy of it.
