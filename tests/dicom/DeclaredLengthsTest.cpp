@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -614,6 +615,27 @@ TEST(NestingDepth, LoadsOfDataSetsInflatingFarTakeTurns)
     EXPECT_EQ(asked.back(), 0.5);
     const dcm::InflatedLoadTurn mine(one);
     EXPECT_TRUE(dcm::probeFile(paths[1]).fileFormat);
+}
+
+// A data set read from a stream in memory (a project's embedded file) takes
+// the same turn: it waits while another load holds it.
+TEST(NestingDepth, AStreamReadWaitsForTheTurn)
+{
+    const std::string bytes = nestedStream(deflatedZeros(72));
+    std::atomic<bool> finished{false};
+    std::optional<TurnHeldElsewhere> held(std::uint64_t(72) << 20);
+    std::thread reader([&] {
+        std::istringstream in(bytes);
+        krv::DcmReadImage image;
+        image.loadStream(nullptr, in);
+        finished = true;
+    });
+    // The read alone takes a fraction of this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(finished);
+    held.reset();
+    reader.join();
+    EXPECT_TRUE(finished);
 }
 
 // A wait for the turn without a watch has an end: the holder may be the GUI
