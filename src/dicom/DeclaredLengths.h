@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -66,9 +66,8 @@ using CheckWatch = std::function<bool(double share)>;
 
 // Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
 // InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory),
-// or CheckStopped.
-// Where given, `inflatedBytes` tells what a deflated data set inflated to
-// in the walk (0 for one that is not deflated).
+// or CheckStopped. Where given, `inflatedBytes` tells what a deflated data
+// set inflated to in the walk (0 for one that is not deflated).
 OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0,
                         const CheckWatch& watch = {}, std::uint64_t* inflatedBytes = nullptr);
 // The same of a file on disk, walked as fileNestingDepthFits walks it.
@@ -107,9 +106,9 @@ private:
 // path, transfer syntax and read mode detected, group lengths unchanged,
 // values longer than maxReadLength left on disk), after the nesting walk:
 // a file nesting too deeply is not read and gives SequencesNestTooDeep, one
-// that inflates beyond inflatedLimit InflatesBeyondMemory.
-// A watch sees the walk and the load of a deflated data set as halves of
-// the whole, and a watch that stops either gives CheckStopped.
+// that inflates beyond inflatedLimit InflatesBeyondMemory. A watch sees the
+// walk and the load of a deflated data set as halves of the whole, and a
+// watch that stops either gives CheckStopped.
 OFCondition loadBoundedFile(DcmFileFormat& file, const QString& path, std::uint32_t maxReadLength = 4096,
                             std::uint64_t inflatedLimit = 0, const CheckWatch& watch = {});
 
