@@ -340,11 +340,8 @@ std::shared_ptr<DcmFileFormat> DcmReadImage::loadHeader(const QString& path, Pla
     auto file = std::make_shared<DcmFileFormat>();
     const OFCondition status = dcm::loadBoundedFile(*file, path, 4096, 0, watch);
     if (status.bad() || !file->getDataset()) {
-        messages.clear();
-        warnings.clear();
-        plan = Plan();
-        messages << tr("Loading DICOM image data from %1").arg(path);
-        messages << tr("-- FAILED to read DICOM data from file");
+        // The plan of no file tells the failure; DCMTK's reason follows.
+        planHeader(nullptr, path, plan);
         messages << tr("-- DCMTK message: %1").arg(QString::fromLatin1(status.text()));
         return nullptr;
     }
