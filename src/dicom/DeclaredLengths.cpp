@@ -57,6 +57,16 @@ bool shortVr(const char* vr)
     return false;
 }
 
+bool isVr(const char* vr, const char* name)
+{
+    return vr[0] == name[0] && vr[1] == name[1];
+}
+
+bool isUidVr(const char* vr)
+{
+    return isVr(vr, "UI");
+}
+
 class Walker {
 public:
     Walker(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
@@ -69,6 +79,10 @@ public:
     {
         bool encapsulated = false;
         std::size_t metaEnd = 0;
+        // Per sequence of undefined length open: the syntax after its end.
+        // DCMTK reads one of VR UN (or a VR it does not know) in implicit VR
+        // little endian.
+        std::vector<Syntax> around;
         while (pos < m_size) {
             if (meta && metaEnd != 0 && pos >= metaEnd && !encapsulated)
                 return Walk::Fits;
@@ -85,7 +99,12 @@ public:
                 const std::uint32_t length = u32(pos + 4, syntax);
                 pos += 8;
                 if (element == 0xE0DD) {
-                    encapsulated = false;
+                    if (encapsulated) {
+                        encapsulated = false;
+                    } else if (!around.empty()) {
+                        syntax = around.back();
+                        around.pop_back();
+                    }
                     continue;
                 }
                 if (length == undefinedLength || element == 0xE00D) {
@@ -109,8 +128,14 @@ public:
             std::uint32_t length = 0;
             bool sequence = false;
             bool pixelData = group == 0x7FE0 && element == 0x0010;
+            // DCMTK takes a transfer syntax only from an element of VR UI
+            // (implicit VR: the dictionary's); of any other it guesses the
+            // data set's encoding from its first bytes.
+            bool uidVr = !syntax.explicitVr;
+            Syntax content = syntax;  // of a sequence's items
             if (syntax.explicitVr) {
                 const char* vr = reinterpret_cast<const char*>(m_bytes + pos + 4);
+                uidVr = isUidVr(vr);
                 // DCMTK reads a VR it does not know with a 32-bit length when
                 // both letters are capitals (as a VR yet to come would be),
                 // else with a 16-bit one.
@@ -120,8 +145,12 @@ public:
                         return Walk::Unknown;
                     length = u32(pos + 8, syntax);
                     sequence = vr[0] == 'S' && vr[1] == 'Q';
-                    if (length == undefinedLength && !sequence && !(pixelData && vr[0] == 'O'))
-                        return Walk::Unknown;  // UN holding implicit data, or worse
+                    if (length == undefinedLength && !sequence && !(pixelData && vr[0] == 'O')) {
+                        if (!isVr(vr, "UN") && longVr(vr))
+                            return Walk::Unknown;  // a value of undefined length
+                        sequence = true;
+                        content = Syntax{false, false};
+                    }
                     pos += 12;
                 } else {
                     length = u16(pos + 6, syntax);
@@ -136,6 +165,10 @@ public:
             }
             if (length == undefinedLength) {
                 encapsulated = !sequence;
+                if (sequence) {
+                    around.push_back(syntax);
+                    syntax = content;
+                }
                 continue;
             }
             if (!syntax.explicitVr && length > m_size - pos) {
@@ -155,7 +188,7 @@ public:
                 return Walk::Overruns;
             if (meta && group == 0x0002 && element == 0x0000 && length == 4 && metaEnd == 0)
                 metaEnd = pos + 4 + u32(pos, syntax);
-            if (transferSyntax && group == 0x0002 && element == 0x0010) {
+            if (transferSyntax && group == 0x0002 && element == 0x0010 && uidVr) {
                 transferSyntax->assign(reinterpret_cast<const char*>(m_bytes + pos), length);
                 while (!transferSyntax->empty() && (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
                     transferSyntax->pop_back();
@@ -220,6 +253,22 @@ bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t
            Walk::Overruns;
 }
 
+// The data set from `pos` in the named transfer syntax (trimmed).
+bool datasetFits(Walker& walker, const char* data, std::size_t size, std::size_t pos, const std::string& transferSyntax)
+{
+    // A deflated data set is walked as it inflates, by the nesting check.
+    if (DcmXfer(transferSyntax.c_str()).getStreamCompression() != ESC_none)
+        return true;
+    Syntax syntax;
+    if (transferSyntax == "1.2.840.10008.1.2")
+        syntax.explicitVr = false;
+    else if (transferSyntax == "1.2.840.10008.1.2.2")
+        syntax.bigEndian = true;
+    else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
+        return guessedFits(walker, data, size, pos);
+    return walker.walk(pos, syntax, false, nullptr) != Walk::Overruns;
+}
+
 }  // namespace
 
 bool declaredLengthsFit(const char* data, std::size_t size)
@@ -237,16 +286,17 @@ bool declaredLengthsFit(const char* data, std::size_t size)
         walker.walk(pos, size >= 138 ? guessedFrom(bytes + 132) : Syntax{}, true, &transferSyntax);
     if (meta != Walk::Fits)
         return meta != Walk::Overruns;
-    Syntax syntax;
-    if (transferSyntax == "1.2.840.10008.1.2.1.99")
-        return true;  // deflated
-    if (transferSyntax == "1.2.840.10008.1.2")
-        syntax.explicitVr = false;
-    else if (transferSyntax == "1.2.840.10008.1.2.2")
-        syntax.bigEndian = true;
-    else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
-        return guessedFits(walker, data, size, pos);
-    return walker.walk(pos, syntax, false, nullptr) != Walk::Overruns;
+    return datasetFits(walker, data, size, pos, transferSyntax);
+}
+
+bool datasetDeclaredLengthsFit(const char* data, std::size_t size, std::string transferSyntaxUid)
+{
+    if (!data)
+        return true;
+    while (!transferSyntaxUid.empty() && (transferSyntaxUid.back() == '\0' || transferSyntaxUid.back() == ' '))
+        transferSyntaxUid.pop_back();
+    Walker walker(reinterpret_cast<const unsigned char*>(data), size);
+    return datasetFits(walker, data, size, 0, transferSyntaxUid);
 }
 
 namespace {
@@ -457,11 +507,6 @@ private:
 
 constexpr std::uint64_t noEnd = std::numeric_limits<std::uint64_t>::max();
 
-bool isVr(const char* vr, const char* name)
-{
-    return vr[0] == name[0] && vr[1] == name[1];
-}
-
 // Walks the element structure and counts how deep sequences open.
 class NestingWalk {
 public:
@@ -499,7 +544,7 @@ public:
             // wherever that element's bytes lead it, which no walk of ours
             // can follow. Every item tag left counts as a level.
             if (meta && m_open.empty() && group != 0x0002)
-                return !namesCompressingSyntax(metaEnd - pos) && countRest();
+                return !namesCompressingSyntax(metaEnd - pos + straddlingUid) && countRest();
             if (group == 0xFFFE && (element == 0xE000 || element == 0xE00D || element == 0xE0DD)) {
                 const std::uint32_t length = u32(h + 4, syntax);
                 const Kind inner = m_open.empty() ? Kind::None : m_open.back().kind;
@@ -507,8 +552,10 @@ public:
                 if (element == 0xE000 && inner == Kind::Fragments) {
                     if (length == undefinedLength || !within(8 + std::uint64_t(length)))
                         return countRest();
-                    if (!m_source.skip(8 + std::uint64_t(length)))
+                    if (!m_source.skip(8 + std::uint64_t(length))) {
+                        m_overran = true;
                         return true;
+                    }
                 } else if (element == 0xE000 && inner == Kind::Sequence) {
                     if (!open(Kind::Item, 8, length, syntax))
                         return countRest();
@@ -532,8 +579,10 @@ public:
             Syntax content = syntax;
             bool maybeSequence = false;  // a value that may be re-read as one
             const bool pixelData = group == 0x7FE0 && element == 0x0010;
+            bool uidVr = !syntax.explicitVr;  // as the walk of declared lengths has it
             if (syntax.explicitVr) {
                 const char* vr = reinterpret_cast<const char*>(h + 4);
+                uidVr = isUidVr(vr);
                 const bool capitals = vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
                 const bool standard = longVr(vr) || shortVr(vr);
                 if (longVr(vr) || (capitals && !shortVr(vr))) {
@@ -587,17 +636,23 @@ public:
                 const unsigned char* v = nullptr;
                 if (element == 0x0000 && length == 4 && metaEnd == 0 && m_source.peek(header + 4, v) == header + 4)
                     metaEnd = pos + header + 4 + u32(v + header, syntax);
-                if (transferSyntax && element == 0x0010 && length <= 64 && m_source.peek(whole, v) == whole) {
+                if (transferSyntax && element == 0x0010 && uidVr && length <= 64 && m_source.peek(whole, v) == whole) {
                     transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
                     while (!transferSyntax->empty() &&
                            (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
                         transferSyntax->pop_back();
                 }
             }
-            if (!m_source.skip(whole))
+            if (!m_source.skip(whole)) {
+                m_overran = true;
                 return true;
+            }
         }
     }
+
+    // Whether the stream ended inside a value: DCMTK allocates that value
+    // at its declared length before it finds the stream too short.
+    bool overran() const { return m_overran; }
 
 private:
     enum class Kind { None, Sequence, Item, Fragments };
@@ -631,10 +686,16 @@ private:
         m_open.pop_back();
     }
 
+    // An element DCMTK reads in the meta header may start just before its
+    // end: its header (at most 12 bytes) and a UID value (at most 64) may
+    // lie beyond.
+    static constexpr std::uint64_t straddlingUid = 12 + 64;
+
     // Whether the next `bytes` may name a transfer syntax DCMTK inflates
     // (or are more than a look ahead holds): where the walk lost a meta
     // header, DCMTK may still find such a syntax in it and inflate the data
     // set, whose items no count of the compressed bytes would see.
+
     bool namesCompressingSyntax(std::uint64_t bytes)
     {
         const unsigned char* b = nullptr;
@@ -688,6 +749,7 @@ private:
     Source& m_source;
     std::vector<Open> m_open;
     int m_sequences = 0;
+    bool m_overran = false;
 };
 
 // DCMTK's guess for a data set without a known transfer syntax, as
@@ -698,7 +760,7 @@ Syntax guessedSyntax(Source& source)
     return source.peek(6, b) < 6 ? Syntax{} : guessedFrom(b);
 }
 
-enum class Refusal { None, Nesting, Inflation, Stopped };
+enum class Refusal { None, Nesting, Inflation, Stopped, Overrun };
 
 std::uint64_t inflatedLimitOr(std::uint64_t limit)
 {
@@ -721,12 +783,19 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
         // DCMTK keeps every inflated value in memory (none can stay in the
         // file to be read later): a few megabytes of zeros would fill it.
         InflateSource inflated(source, inflatedLimitOr(inflatedLimit), watch);
-        const bool fits = NestingWalk(inflated).fits(syntax);
+        NestingWalk walk(inflated);
+        const bool fits = walk.fits(syntax);
         if (inflatedBytes)
             *inflatedBytes = inflated.produced();
         if (inflated.stopped())
             return Refusal::Stopped;
-        return inflated.overLimit() ? Refusal::Inflation : fits ? Refusal::None : Refusal::Nesting;
+        if (inflated.overLimit())
+            return Refusal::Inflation;
+        if (!fits)
+            return Refusal::Nesting;
+        // DCMTK would allocate the value at its declared length (up to 4 GB
+        // for a file of a few bytes) and then fail at the end of the stream.
+        return walk.overran() ? Refusal::Overrun : Refusal::None;
     }
     return NestingWalk(source).fits(syntax) ? Refusal::None : Refusal::Nesting;
 }
@@ -763,6 +832,8 @@ makeOFConditionConst(SequencesNestTooDeep, OFM_dcmdata, 0x0A01, OF_error, "Seque
 makeOFConditionConst(InflatesBeyondMemory, OFM_dcmdata, 0x0A02, OF_error,
                      "Deflated data set inflates beyond the memory it may take");
 makeOFConditionConst(CheckStopped, OFM_dcmdata, 0x0A03, OF_error, "The check of the data set was stopped");
+makeOFConditionConst(InflatedValueOverruns, OFM_dcmdata, 0x0A04, OF_error,
+                     "A value of the deflated data set runs past its end");
 
 namespace {
 
@@ -773,6 +844,7 @@ OFCondition conditionOf(Refusal r)
     case Refusal::Nesting: return OFCondition(SequencesNestTooDeep);
     case Refusal::Inflation: return OFCondition(InflatesBeyondMemory);
     case Refusal::Stopped: return OFCondition(CheckStopped);
+    case Refusal::Overrun: return OFCondition(InflatedValueOverruns);
     }
     return EC_Normal;
 }

@@ -23,6 +23,10 @@ namespace dcm {
 // counts as fitting, and DCMTK decides. Without a meta header the byte
 // order is the one DCMTK guesses from the first tag.
 bool declaredLengthsFit(const char* bytes, std::size_t size);
+// The same of a bare data set in the named transfer syntax (its UID), as a
+// network peer sends it; an unknown UID is guessed as for a file without
+// meta header.
+bool datasetDeclaredLengthsFit(const char* bytes, std::size_t size, std::string transferSyntaxUid);
 
 // The deepest nesting of sequences DCMTK is let to parse. Its reader recurses
 // once per sequence and per item, and a few thousand levels overflow the
@@ -49,7 +53,8 @@ bool datasetNestingDepthFits(const char* bytes, std::size_t size, const std::str
 bool fileNestingDepthFits(const QString& path);
 // Each of these three also refuses a deflated data set that inflates to more
 // than half the physical memory: DCMTK holds every inflated value in
-// memory, and a few megabytes of a file can inflate to gigabytes.
+// memory, and a few megabytes of a file can inflate to gigabytes. So is one
+// whose inflated bytes end inside a value, which DCMTK cannot read either.
 
 // The condition of a stream refused for its nesting, before DCMTK read it.
 extern const OFConditionConst SequencesNestTooDeep;
@@ -57,6 +62,9 @@ extern const OFConditionConst SequencesNestTooDeep;
 extern const OFConditionConst InflatesBeyondMemory;
 // The condition of a check its watch stopped.
 extern const OFConditionConst CheckStopped;
+// The condition of a deflated data set that ends inside a value, refused
+// before DCMTK allocates that value at the length it declares.
+extern const OFConditionConst InflatedValueOverruns;
 
 // Watches the walk of a deflated data set, which inflates at zlib's pace
 // (some 0.5 GB a second) up to its limit: called every 16 MB inflated with
@@ -64,10 +72,11 @@ extern const OFConditionConst CheckStopped;
 // which then gives CheckStopped.
 using CheckWatch = std::function<bool(double share)>;
 
-// Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep or
+// Whether DCMTK may read the stream: EC_Normal, SequencesNestTooDeep,
 // InflatesBeyondMemory (inflatedLimit bytes; 0: half the physical memory),
-// or CheckStopped. Where given, `inflatedBytes` tells what a deflated data
-// set inflated to in the walk (0 for one that is not deflated).
+// InflatedValueOverruns or CheckStopped. Where given, `inflatedBytes` tells
+// what a deflated data set inflated to in the walk (0 for one that is not
+// deflated).
 OFCondition streamCheck(const char* bytes, std::size_t size, std::uint64_t inflatedLimit = 0,
                         const CheckWatch& watch = {}, std::uint64_t* inflatedBytes = nullptr);
 // The same of a file on disk, walked as fileNestingDepthFits walks it.

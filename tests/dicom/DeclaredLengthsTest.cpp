@@ -95,20 +95,22 @@ TEST(DeclaredLengths, WholeFilesFitAndNoCutIsRefusedThatDcmtkReads)
         ASSERT_TRUE(dcmtkReads(bytes));
         EXPECT_TRUE(dcm::declaredLengthsFit(bytes.data(), bytes.size()));
         EXPECT_TRUE(dcm::nestingDepthFits(bytes.data(), bytes.size()));
-        // The walk may let through cuts DCMTK then refuses, never the other
-        // way round; cuts inside the last value are caught.
+        // The walks may let through cuts DCMTK then refuses, never the other
+        // way round; cuts inside the last value are caught, in a deflated
+        // data set by the walk of what it inflates to.
+        const bool deflated = std::string(name) == "deflated";
         std::size_t refused = 0;
         for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
             const std::string prefix = bytes.substr(0, cut);
-            EXPECT_TRUE(dcm::nestingDepthFits(prefix.data(), prefix.size())) << "cut at " << cut;
-            if (!dcm::declaredLengthsFit(prefix.data(), prefix.size())) {
+            const bool walked = dcm::nestingDepthFits(prefix.data(), prefix.size());
+            if (!deflated)
+                EXPECT_TRUE(walked) << "cut at " << cut;
+            if (!walked || !dcm::declaredLengthsFit(prefix.data(), prefix.size())) {
                 ++refused;
                 EXPECT_FALSE(dcmtkReads(prefix)) << "cut at " << cut;
             }
         }
-        if (std::string(name) != "deflated") {
-            EXPECT_GT(refused, 30u);
-        }
+        EXPECT_GT(refused, 30u);
     }
 }
 
@@ -219,6 +221,86 @@ TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
     EXPECT_TRUE(dcmtkReads(cases[5].bytes));
+}
+
+// DCMTK reads an element of VR UN, or of a VR it does not know, with an
+// undefined length as a sequence in implicit VR little endian, whatever the
+// stream's encoding; a value in it declaring gigabytes is allocated at that
+// length. Its items are walked so, and the elements after it in the
+// stream's own encoding again.
+TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkReads)
+{
+    auto le32 = [](std::uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    vorl::test::TempDir dir;
+    const std::string imagePath = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
+    const std::string image = vorl::test::readFile(imagePath);
+    auto withSequence = [&](const char* vr, std::uint32_t innerLength) {
+        std::string b = std::string("\x09\0\x10\x10", 4) + std::string(vr, 2) + std::string(2, '\0') + le32(0xFFFFFFFFu);
+        b += std::string("\xfe\xff\0\xe0", 4) + le32(0xFFFFFFFFu);
+        b += std::string("\x08\0\x16\0", 4) + le32(innerLength) + "1.23";
+        b += std::string("\xfe\xff\x0d\xe0", 4) + le32(0);
+        b += std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
+        return beforePixelData(image, b);
+    };
+    for (const char* vr : {"UN", "LB"}) {
+        SCOPED_TRACE(vr);
+        const std::string sound = withSequence(vr, 4);
+        ASSERT_FALSE(sound.empty());
+        EXPECT_TRUE(dcmtkReads(sound));
+        EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+        const std::string giant = withSequence(vr, 0xE0000000u);
+        EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
+        std::istringstream in(giant);
+        krv::DcmReadImage reader;
+        EXPECT_FALSE(reader.loadStream(nullptr, in));
+        EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    }
+}
+
+// DCMTK takes the transfer syntax only from an element of VR UI; behind
+// one of another VR it reads the data set in the encoding it guesses from
+// its first bytes, here implicit VR, and inflates nothing though the
+// syntax names deflate. The walks read it so: an element declaring 2 GB
+// was taken for deflated bytes and let through (a file of a few hundred
+// bytes then had DCMTK allocate 2 GB).
+TEST(DeclaredLengths, ATransferSyntaxOfAnotherVrIsLeftAsDcmtkLeavesIt)
+{
+    auto le32 = [](std::uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    auto file = [&](const char* vr, std::uint32_t length) {
+        const std::string syntax = std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string("\x16\0", 2) +
+                                   "1.2.840.10008.1.2.1.99";
+        // (0008,0016), implicit VR: no VR in the bytes after the tag.
+        const std::string dataset = std::string("\x08\0\x16\0", 4) + le32(length) + "1.23";
+        return std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0", 8) +
+               le32(std::uint32_t(syntax.size())) + syntax + dataset;
+    };
+    vorl::test::TempDir dir;
+    const std::string path = dir.file("image.dcm");
+    for (const char* vr : {"DS", "LO"}) {
+        SCOPED_TRACE(vr);
+        const std::string sound = file(vr, 4);
+        EXPECT_TRUE(dcmtkReads(sound));
+        EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+        const std::string giant = file(vr, 0x86000000u);
+        EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
+        std::uint64_t inflated = 1;
+        EXPECT_TRUE(dcm::streamCheck(giant.data(), giant.size(), 0, {}, &inflated).good());
+        EXPECT_EQ(inflated, 0u);
+        // The probe leaves the value on disk, where DCMTK finds it too long.
+        vorl::test::writeFile(path, giant);
+        EXPECT_EQ(dcm::probeFile(QString::fromStdString(path)).fileFormat, nullptr);
+    }
 }
 
 // Nesting written byte by byte in every encoding the walk follows; the
@@ -353,8 +435,16 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
     deflatedDeep.deflated = true;
     deflatedDeep.depth = 10000;
     NestedStream plainShallow;
+    // The same with the group length ending inside the transfer syntax,
+    // whose element DCMTK still reads whole.
+    const auto straddling = [&foreignInMeta](NestedStream spec) {
+        std::string bytes = foreignInMeta(spec);
+        bytes[140] = static_cast<char>(bytes[140] - 10);
+        return bytes;
+    };
     const std::pair<std::string, bool> cases[] = {
         {foreignInMeta(deflatedDeep), false},
+        {straddling(deflatedDeep), false},
         {foreignInMeta(plainShallow), true},
         {overrun(300), false},
         {overrun(10), true},
@@ -422,6 +512,36 @@ TEST(NestingDepth, DeflatedDataSetsInflatingPastTheLimitAreNotRead)
         EXPECT_EQ(read, c.expected.good() && c.spec->zeros > 0);
         if (read)
             EXPECT_EQ(pixels->getLength(), c.spec->zeros);
+    }
+}
+
+// A deflated data set whose inflated bytes end inside a value: DCMTK
+// allocates the value at the length it declares before it meets the end,
+// up to 4 GB for a file of a few kilobytes, and then refuses the file. The
+// walk refuses it first: in memory, on disk and in the probe.
+TEST(NestingDepth, ADeflatedValueRunningPastItsEndIsRefusedBeforeDcmtkReadsIt)
+{
+    vorl::test::TempDir dir;
+    NestedStream spec;
+    spec.deflated = true;
+    spec.depth = 3;
+    spec.zeros = 4096;
+    const std::string path = dir.file("deflated.dcm");
+    for (const std::uint32_t declared : {0u, 4098u, 0xF0000000u}) {
+        SCOPED_TRACE(declared);
+        spec.declaredPixelBytes = declared;
+        const std::string bytes = nestedStream(spec);
+        const OFCondition expected = declared == 0 ? EC_Normal : OFCondition(dcm::InflatedValueOverruns);
+        EXPECT_EQ(dcm::streamCheck(bytes.data(), bytes.size()).code(), expected.code());
+        // What DCMTK makes of it (not tried with gigabytes to allocate).
+        if (declared < (1u << 20))
+            EXPECT_EQ(dcmtkReads(bytes), declared == 0);
+        vorl::test::writeFile(path, bytes);
+        DcmFileFormat file;
+        EXPECT_EQ(dcm::loadBoundedFile(file, QString::fromStdString(path)).code(), expected.code());
+        const dcm::ProbeResult probe = dcm::probeFile(QString::fromStdString(path));
+        EXPECT_EQ(probe.refused.code(), expected.code());
+        EXPECT_EQ(probe.fileFormat != nullptr, declared == 0);
     }
 }
 

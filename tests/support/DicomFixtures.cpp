@@ -572,7 +572,12 @@ std::string nestedStream(const NestedStream& spec)
             h = (h ^ std::uint32_t(i)) * 16777619u;
             pixels[i] = static_cast<char>(h >> 24);
         }
+        const std::size_t at = dataset.size();
         w.element(dataset, 0x7FE0, 0x0010, "OB", pixels);
+        // Tag, "OB", two reserved bytes, then the 32-bit length.
+        if (spec.declaredPixelBytes != 0 && (spec.explicitVr || spec.deflated) && !(spec.bigEndian && !spec.deflated))
+            for (int i = 0; i < 4; ++i)
+                dataset[at + 8 + std::size_t(i)] = static_cast<char>(spec.declaredPixelBytes >> (8 * i) & 0xFF);
     }
     if (!spec.metaHeader)
         return spec.deflated ? rawDeflate(dataset) : dataset;

@@ -108,6 +108,9 @@ struct NestedStream {
     bool deflated = false;   // explicit little endian, raw deflate after the meta header
     std::size_t zeros = 0;   // bytes of an OB Pixel Data of zeros after the sequence
     std::size_t noise = 0;   // bytes of hashed noise ending that Pixel Data (they deflate to their size)
+    // Where not 0, the length that Pixel Data declares in place of its own
+    // (explicit little endian): more than the stream holds, a damaged file.
+    std::uint32_t declaredPixelBytes = 0;
 };
 std::string nestedStream(const NestedStream& spec);
 // The Content Sequence element alone, as nestedStream writes it.
