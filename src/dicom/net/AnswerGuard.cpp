@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include "dicom/DeclaredLengths.h"
 
 namespace krv {
@@ -97,6 +100,7 @@ void IncomingPduGuard::refuse(const std::string& why)
     m_head = 0;
     m_pending.clear();
     m_dataSet.clear();
+    m_command.clear();
 }
 
 bool IncomingPduGuard::take(const char* bytes, std::size_t size)
@@ -163,7 +167,24 @@ bool IncomingPduGuard::inspectPData(const char* body, std::size_t size)
         const auto control = static_cast<unsigned char>(body[at + 5]);
         const bool command = (control & 0x01) != 0;
         const bool last = (control & 0x02) != 0;
-        if (!command) {
+        if (command) {
+            // Commands are small; DCMTK reads one, in implicit VR little
+            // endian, once its last fragment is in.
+            if (m_command.size() + itemLength - 2 > m_maxDataSetBytes) {
+                refuse("The archive sent a damaged message.");
+                return false;
+            }
+            m_command.append(body + at + 6, itemLength - 2);
+            if (last) {
+                const bool fits = dcm::datasetDeclaredLengthsFit(m_command.data(), m_command.size(),
+                                                                 UID_LittleEndianImplicitTransferSyntax);
+                m_command.clear();
+                if (!fits) {
+                    refuse("The archive sent a damaged message.");
+                    return false;
+                }
+            }
+        } else {
             m_dataSetOpen = true;
             if (m_dataSet.size() + itemLength - 2 > m_maxDataSetBytes) {
                 refuse("The archive sent an answer larger than " + std::to_string(m_maxDataSetBytes >> 20) +
@@ -176,6 +197,12 @@ bool IncomingPduGuard::inspectPData(const char* body, std::size_t size)
                 if (!dcm::datasetNestingDepthFits(m_dataSet.data(), m_dataSet.size(), syntax)) {
                     refuse("The archive sent an answer that nests sequences deeper than " +
                            std::to_string(dcm::maxSequenceNesting) + " levels.");
+                    return false;
+                }
+                // DCMTK allocates a value at its declared length before it
+                // finds the answer too short: some bytes could ask for 4 GB.
+                if (!dcm::datasetDeclaredLengthsFit(m_dataSet.data(), m_dataSet.size(), syntax)) {
+                    refuse("The archive sent a damaged message.");
                     return false;
                 }
                 if (m_seen)

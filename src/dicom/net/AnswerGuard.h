@@ -19,8 +19,10 @@ namespace krv {
 // levels deep end the process. The guard therefore holds back every PDU that
 // carries part of a data set until its last fragment is in, walks the whole
 // data set, and only then hands the bytes on; a data set that nests too
-// deep or grows beyond a size bound is refused, and the connection reads as
-// broken from then on. Everything else passes as it came.
+// deep or grows beyond a size bound is refused, and so is a data set or a
+// command with an element longer than the bytes after it (DCMTK would
+// allocate it at that length, up to 4 GB); the connection reads as broken
+// from then on. Everything else passes as it came.
 class IncomingPduGuard {
 public:
     // The transfer syntax UID accepted for a presentation context ID.
@@ -58,6 +60,7 @@ private:
     std::size_t m_cleared = 0;   // cleared bytes from m_head on
     std::size_t m_inspected = 0; // of m_pending: complete PDUs looked at
     std::string m_dataSet;       // fragments of the data set under way
+    std::string m_command;       // fragments of the command under way
     bool m_dataSetOpen = false;
     std::string m_refusal;
 };

@@ -10,6 +10,7 @@
 
 #include "HostileArchives.h"
 #include "ModuleFixture.h"
+#include "dicom/net/AnswerGuard.h"
 #include "dicom/net/KRV_TLSSCU.h"
 #include "tasks/ThreadProgress.h"
 
@@ -158,8 +159,8 @@ TEST_F(HostileAnswers, TheStockBoundKeepsMemoryAndTimeSmall)
 
 // An answer nesting ten thousand sequences never reaches DCMTK's reader: the
 // query fails with a message and the process goes on. A shallow one passes.
-// One whose value claims 4 GB in a few bytes fails as well, without the
-// allocation.
+// One whose value claims 4 GB in a few bytes is refused as damaged before
+// DCMTK allocates the value.
 TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
 {
     struct Case {
@@ -167,7 +168,7 @@ TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
         bool refused;
         const char* why = "nests sequences deeper than 128 levels";
     };
-    for (const Case& c : {Case{10000, true}, Case{129, true}, Case{20, false}, Case{-1, true, "C-FIND failed"}}) {
+    for (const Case& c : {Case{10000, true}, Case{129, true}, Case{20, false}, Case{-1, true, "The archive sent a damaged message."}}) {
         SCOPED_TRACE(c.depth);
         RawPduArchive archive(c.depth < 0 ? vorl::test::wire::oversized() : vorl::test::wire::nested(c.depth));
         configure("RAW", archive.port, {{"pacs/informationModel", 1}});
@@ -195,6 +196,35 @@ TEST_F(HostileAnswers, AnAnswerNestedTooDeepIsRefusedBeforeDcmtkReadsIt)
             EXPECT_TRUE(boxes.empty());
         }
         module.reset();
+    }
+}
+
+// The guard in front of DCMTK's reader, byte by byte: a command or a data
+// set whose element claims more bytes than follow it is refused before DCMTK
+// reads it (DCMTK allocates the element at its claimed length, here 4 GB);
+// sound answers pass whole.
+TEST(AnswerGuard, ElementsLongerThanTheirMessageAreRefused)
+{
+    namespace wire = vorl::test::wire;
+    const std::string longComment = wire::tag(0x0000, 0x0902) + wire::le32(0xFFFFFFF0u) + "abcd";
+    const std::string pending = wire::findResponse(1, 0xFF00, true);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a sound answer", wire::findAnswer(wire::nested(3)), false},
+        {"a data set element of 4 GB", wire::findAnswer(wire::oversized()), true},
+        {"a command element of 4 GB", wire::pdata(1, true, pending + longComment), true},
+        {"a command element of 4 GB in two fragments", wire::pdata(1, true, pending + longComment, 20), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        krv::IncomingPduGuard guard([](unsigned char) { return std::string(UID_LittleEndianExplicitTransferSyntax); });
+        EXPECT_EQ(guard.take(c.bytes.data(), c.bytes.size()), !c.refused);
+        EXPECT_EQ(guard.refusal(), c.refused ? "The archive sent a damaged message." : "");
+        EXPECT_EQ(guard.cleared(), c.refused ? 0u : c.bytes.size());
     }
 }
 
