@@ -413,19 +413,24 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
         // its format says, and any other that is not ascii as binary.
         bool hasOffset = false;
         attribute(head, at, tagEnd, "offset", &hasOffset);
-        std::string header;
+        std::uint64_t start = 0;
+        const bool inline64 = !hasOffset && attribute(head, at, tagEnd, "format") != "ascii";
         if (hasOffset) {
             std::uint64_t offset = 0;
             if (!countAttribute(head, at, tagEnd, "offset", offset))
                 return fail(reason, "an array gives no plain offset");
             if (underscore == std::string::npos)
                 continue;  // no appended data: VTK reports the array
-            const std::uint64_t start = underscore + 1 + offset;
-            // The block count, the block sizes and one compressed size.
-            header = appendedBase64 ? base64Prefix(readAt(start, 8 * width), 4 * width) : readAt(start, 4 * width);
-        } else if (attribute(head, at, tagEnd, "format") != "ascii") {
-            header = base64Prefix(characterData(head, tagEnd + 1, 8 * width), 4 * width);
+            start = underscore + 1 + offset;
         }
+        // The first `bytes` of the compression header.
+        auto headerBytes = [&](std::size_t bytes) {
+            if (hasOffset)
+                return appendedBase64 ? base64Prefix(readAt(start, 2 * bytes), bytes) : readAt(start, bytes);
+            return inline64 ? base64Prefix(characterData(head, tagEnd + 1, 2 * bytes), bytes) : std::string();
+        };
+        // The block count, the block sizes and one compressed size.
+        const std::string header = headerBytes(4 * width);
         if (header.size() < width)
             continue;  // VTK reports a short array itself
         // VTK sizes its table of blocks from the count alone, before it
@@ -447,6 +452,36 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
         if (blockSize == 0 || lastSize > blockSize || !decodedSizeIsPlausible(totalBytes, blockSize) ||
             !decodedSizeIsPlausible(totalBytes, saturated(blocks - 1, blockSize, lastSize)))
             return fail(reason, "the compression header of an array gives block sizes the file cannot hold");
+        // VTK allocates each block's compressed bytes at the size the table
+        // gives, before it reads them; together they lie in the file. The
+        // table may be nearly as long as the file: read a piece at a time.
+        // Inline data are in `head` already: their table is decoded whole.
+        const std::string inlineTable = hasOffset ? std::string() : headerBytes(std::size_t((3 + blocks) * width));
+        std::uint64_t compressedBytes = 0;
+        bool shortTable = false;
+        const std::uint64_t pieceWords = 3 * 16384;  // whole base64 quads for either width
+        for (std::uint64_t b = 0; b < blocks && compressedBytes <= totalBytes && !shortTable; b += pieceWords) {
+            const std::uint64_t words = std::min(pieceWords, blocks - b);
+            // A multiple of 3 bytes: it starts a base64 quad.
+            const std::uint64_t from = (3 + b) * width, bytes = words * width;
+            std::string piece;
+            if (!hasOffset) {
+                if (from < inlineTable.size())
+                    piece = inlineTable.substr(std::size_t(from), std::size_t(bytes));
+            } else if (appendedBase64) {
+                const std::size_t quads = std::size_t((bytes + 2) / 3);
+                piece = base64Prefix(readAt(start + from / 3 * 4, 4 * quads), std::size_t(bytes));
+            } else {
+                piece = readAt(start + from, std::size_t(bytes));
+            }
+            shortTable = piece.size() < bytes;
+            for (std::uint64_t k = 0; k < words && !shortTable; ++k)
+                compressedBytes = saturated(word(piece, std::size_t(k), width, bigEndian), 1, compressedBytes);
+        }
+        if (shortTable)
+            continue;  // VTK reports a short array itself
+        if (compressedBytes > totalBytes)
+            return fail(reason, "the compression header of an array gives compressed sizes the file cannot hold");
     }
     return true;
 }

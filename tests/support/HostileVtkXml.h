@@ -99,6 +99,11 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
         {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
+        // VTK allocates a block's compressed bytes at the size the table gives.
+        {"a compressed size beyond the file",
+         polyDataPiece(onePoint, appended, zlib, words({1, 12, 0, 0xB3000000u}) + "abcd")},
+        {"a base64 compressed size beyond the file",
+         base64Appended(polyDataPiece(onePoint, appended, zlib, "AQAAAAwAAAAAAAAAAAAAsw==eJxjYICBBnsGBHvQAAAAA=="))},
         // VTK's base64 stream takes "=" for a zero where it begins a quad:
         // these characters claim 2,373,050,881 blocks.
         // Nine bytes of base64 before a character outside it: a block
