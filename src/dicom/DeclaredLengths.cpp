@@ -37,10 +37,13 @@ struct Syntax {
     bool explicitVr = true;
 };
 
-// VRs whose explicit encoding has two reserved bytes and a 32-bit length.
+// VRs whose explicit encoding has two reserved bytes and a 32-bit length,
+// with the three internal names DCMTK reads so too ("lt", "ox", "px": a
+// "px" element becomes pixel data).
 bool longVr(const char* vr)
 {
-    static const char* const names[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    static const char* const names[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC",
+                                        "UN", "UR", "UT", "UV", "lt", "ox", "px"};
     for (const char* n : names)
         if (vr[0] == n[0] && vr[1] == n[1])
             return true;
@@ -145,11 +148,13 @@ public:
                         return Walk::Unknown;
                     length = u32(pos + 8, syntax);
                     sequence = vr[0] == 'S' && vr[1] == 'Q';
-                    if (length == undefinedLength && !sequence && !(pixelData && vr[0] == 'O')) {
-                        if (!isVr(vr, "UN") && longVr(vr))
+                    if (length == undefinedLength && !sequence) {
+                        if (isVr(vr, "UN") || !longVr(vr)) {
+                            sequence = true;
+                            content = Syntax{false, false};
+                        } else if (!(pixelData && vr[0] == 'O')) {
                             return Walk::Unknown;  // a value of undefined length
-                        sequence = true;
-                        content = Syntax{false, false};
+                        }
                     }
                     pos += 12;
                 } else {

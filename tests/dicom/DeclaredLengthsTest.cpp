@@ -240,26 +240,62 @@ TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkRead
     const std::string imagePath = dir.file("image.dcm");
     ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
     const std::string image = vorl::test::readFile(imagePath);
-    auto withSequence = [&](const char* vr, std::uint32_t innerLength) {
-        std::string b = std::string("\x09\0\x10\x10", 4) + std::string(vr, 2) + std::string(2, '\0') + le32(0xFFFFFFFFu);
+    // A private element before the pixel data, or the pixel data itself
+    // (where a VR beginning with "O" is no sign of fragments).
+    const std::size_t pixelAt = image.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
+    ASSERT_NE(pixelAt, std::string::npos);
+    auto withSequence = [&](bool pixelData, const char* vr, std::uint32_t innerLength) {
+        std::string b = std::string(pixelData ? "\xe0\x7f\x10\0" : "\x09\0\x10\x10", 4) + std::string(vr, 2) +
+                        std::string(2, '\0') + le32(0xFFFFFFFFu);
         b += std::string("\xfe\xff\0\xe0", 4) + le32(0xFFFFFFFFu);
         b += std::string("\x08\0\x16\0", 4) + le32(innerLength) + "1.23";
         b += std::string("\xfe\xff\x0d\xe0", 4) + le32(0);
         b += std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
-        return beforePixelData(image, b);
+        return pixelData ? image.substr(0, pixelAt) + b : beforePixelData(image, b);
     };
-    for (const char* vr : {"UN", "LB"}) {
+    for (const auto& [pixelData, vr] : {std::pair{false, "UN"}, {false, "LB"}, {true, "OJ"}, {true, "UN"}}) {
         SCOPED_TRACE(vr);
-        const std::string sound = withSequence(vr, 4);
+        const std::string sound = withSequence(pixelData, vr, 4);
         ASSERT_FALSE(sound.empty());
         EXPECT_TRUE(dcmtkReads(sound));
         EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
-        const std::string giant = withSequence(vr, 0xE0000000u);
+        const std::string giant = withSequence(pixelData, vr, 0xE0000000u);
         EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
         std::istringstream in(giant);
         krv::DcmReadImage reader;
         EXPECT_FALSE(reader.loadStream(nullptr, in));
         EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
+    }
+}
+
+// DCMTK knows three lower-case VR names of its own ("lt", "ox", "px") and
+// reads them with a 32-bit length, as it reads OB; a "px" element becomes
+// pixel data allocated at that length. In a file and in a bare data set.
+TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
+{
+    auto le32 = [](std::uint32_t v) {
+        std::string b;
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    vorl::test::TempDir dir;
+    const std::string imagePath = dir.file("image.dcm");
+    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
+    const std::string image = vorl::test::readFile(imagePath);
+    for (const char* vr : {"lt", "ox", "px"}) {
+        SCOPED_TRACE(vr);
+        auto element = [&](std::uint32_t length) {
+            return std::string("\x09\0\x10\x10", 4) + std::string(vr, 2) + std::string(2, '\0') + le32(length) + "abcd";
+        };
+        const std::string sound = beforePixelData(image, element(4));
+        EXPECT_TRUE(dcmtkReads(sound));
+        EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+        const std::string giant = beforePixelData(image, element(0xFFFE0000u));
+        EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
+        const std::string bare = element(0xFFFE0000u);
+        EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(bare.data(), bare.size(), UID_LittleEndianExplicitTransferSyntax));
+        EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(element(4).data(), 16, UID_LittleEndianExplicitTransferSyntax));
     }
 }
 
