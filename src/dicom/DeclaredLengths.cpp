@@ -82,6 +82,7 @@ public:
     {
         bool encapsulated = false;
         std::size_t metaEnd = 0;
+        bool syntaxSeen = false;
         // Per sequence of undefined length open: the syntax after its end.
         // DCMTK reads one of VR UN (or a VR it does not know) in implicit VR
         // little endian.
@@ -193,7 +194,9 @@ public:
                 return Walk::Overruns;
             if (meta && group == 0x0002 && element == 0x0000 && length == 4 && metaEnd == 0)
                 metaEnd = pos + 4 + u32(pos, syntax);
-            if (transferSyntax && group == 0x0002 && element == 0x0010 && uidVr) {
+            // DCMTK keeps the first of an element given twice.
+            if (transferSyntax && group == 0x0002 && element == 0x0010 && uidVr && !syntaxSeen) {
+                syntaxSeen = true;
                 transferSyntax->assign(reinterpret_cast<const char*>(m_bytes + pos), length);
                 while (!transferSyntax->empty() && (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
                     transferSyntax->pop_back();
@@ -451,6 +454,9 @@ public:
     bool overLimit() const { return m_over; }
     std::uint64_t produced() const { return m_produced; }
     bool stopped() const { return m_stopped; }
+    // What it inflated, while that stays within `keep` bytes; null once more
+    // came.
+    const std::string* kept() const { return m_keeping ? &m_kept : nullptr; }
     ~InflateSource() override
     {
         if (m_ok)
@@ -478,6 +484,12 @@ protected:
         }
         const std::size_t produced = capacity - m_stream.avail_out;
         m_produced += produced;
+        if (m_keeping && m_produced <= keep) {
+            m_kept.append(reinterpret_cast<const char*>(to), produced);
+        } else if (m_keeping) {
+            m_keeping = false;
+            std::string().swap(m_kept);
+        }
         if (m_produced > m_limit) {
             m_over = true;
             m_done = true;
@@ -497,9 +509,14 @@ protected:
 
 private:
     static constexpr std::uint64_t watchEvery = std::uint64_t(16) << 20;
+    // Inflated bytes kept for a walk of their declared lengths, where the
+    // nesting walk loses the structure (see datasetRefusal).
+    static constexpr std::uint64_t keep = std::uint64_t(16) << 20;
 
     Source& m_compressed;
     std::uint64_t m_limit;
+    bool m_keeping = true;
+    std::string m_kept;
     const CheckWatch& m_watch;
     std::uint64_t m_nextWatch = watchEvery;
     bool m_stopped = false;
@@ -522,6 +539,7 @@ public:
     bool fits(Syntax top, bool meta = false, std::string* transferSyntax = nullptr)
     {
         std::uint64_t metaEnd = 0;
+        bool syntaxSeen = false;
         for (;;) {
             const std::uint64_t pos = m_source.position();
             if (!m_open.empty()) {
@@ -641,11 +659,15 @@ public:
                 const unsigned char* v = nullptr;
                 if (element == 0x0000 && length == 4 && metaEnd == 0 && m_source.peek(header + 4, v) == header + 4)
                     metaEnd = pos + header + 4 + u32(v + header, syntax);
-                if (transferSyntax && element == 0x0010 && uidVr && length <= 64 && m_source.peek(whole, v) == whole) {
-                    transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
-                    while (!transferSyntax->empty() &&
-                           (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
-                        transferSyntax->pop_back();
+                // DCMTK keeps the first of an element given twice.
+                if (transferSyntax && element == 0x0010 && uidVr && !syntaxSeen) {
+                    syntaxSeen = true;
+                    if (length <= 64 && m_source.peek(whole, v) == whole) {
+                        transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
+                        while (!transferSyntax->empty() &&
+                               (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
+                            transferSyntax->pop_back();
+                    }
                 }
             }
             if (!m_source.skip(whole)) {
@@ -658,6 +680,8 @@ public:
     // Whether the stream ended inside a value: DCMTK allocates that value
     // at its declared length before it finds the stream too short.
     bool overran() const { return m_overran; }
+    // Whether the walk lost the structure, and only counted items after it.
+    bool lost() const { return m_lost; }
 
 private:
     enum class Kind { None, Sequence, Item, Fragments };
@@ -722,6 +746,7 @@ private:
     // byte order) left in the stream counts as one.
     bool countRest()
     {
+        m_lost = true;
         static const unsigned char little[4] = {0xFE, 0xFF, 0x00, 0xE0};
         static const unsigned char big[4] = {0xFF, 0xFE, 0xE0, 0x00};
         int depth = m_sequences;
@@ -755,6 +780,7 @@ private:
     std::vector<Open> m_open;
     int m_sequences = 0;
     bool m_overran = false;
+    bool m_lost = false;
 };
 
 // DCMTK's guess for a data set without a known transfer syntax, as
@@ -800,7 +826,19 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
             return Refusal::Nesting;
         // DCMTK would allocate the value at its declared length (up to 4 GB
         // for a file of a few bytes) and then fail at the end of the stream.
-        return walk.overran() ? Refusal::Overrun : Refusal::None;
+        if (walk.overran())
+            return Refusal::Overrun;
+        // Past a structure the nesting walk cannot follow, the walk of the
+        // declared lengths reads the elements as DCMTK does (held inflated
+        // bytes of a small data set only; a larger one is left to DCMTK).
+        const std::string* bytes = inflated.kept();
+        if (walk.lost() && bytes && !bytes->empty()) {
+            Walker flat(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+            std::size_t pos = 0;
+            if (flat.walk(pos, syntax, false, nullptr) == Walk::Overruns)
+                return Refusal::Overrun;
+        }
+        return Refusal::None;
     }
     return NestingWalk(source).fits(syntax) ? Refusal::None : Refusal::Nesting;
 }

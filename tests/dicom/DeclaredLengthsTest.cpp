@@ -302,10 +302,11 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 // DCMTK takes the transfer syntax only from an element of VR UI; behind
 // one of another VR it reads the data set in the encoding it guesses from
 // its first bytes, here implicit VR, and inflates nothing though the
-// syntax names deflate. The walks read it so: an element declaring 2 GB
-// was taken for deflated bytes and let through (a file of a few hundred
-// bytes then had DCMTK allocate 2 GB).
-TEST(DeclaredLengths, ATransferSyntaxOfAnotherVrIsLeftAsDcmtkLeavesIt)
+// syntax names deflate; of two transfer syntax elements it keeps the first.
+// The walks read them so: an element declaring 2 GB was taken for deflated
+// bytes and let through (a file of a few hundred bytes then had DCMTK
+// allocate 2 GB).
+TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
 {
     auto le32 = [](std::uint32_t v) {
         std::string b;
@@ -313,9 +314,13 @@ TEST(DeclaredLengths, ATransferSyntaxOfAnotherVrIsLeftAsDcmtkLeavesIt)
             b += static_cast<char>(v >> (8 * i) & 0xFF);
         return b;
     };
-    auto file = [&](const char* vr, std::uint32_t length) {
-        const std::string syntax = std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string("\x16\0", 2) +
-                                   "1.2.840.10008.1.2.1.99";
+    // The deflated syntax in an element of `vr`, after an implicit VR one
+    // of VR UI where `twice`.
+    auto file = [&](const char* vr, std::uint32_t length, bool twice = false) {
+        std::string syntax = std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string("\x16\0", 2) +
+                             "1.2.840.10008.1.2.1.99";
+        if (twice)
+            syntax = std::string("\x02\0\x10\0UI\x12\0", 8) + std::string("1.2.840.10008.1.2\0", 18) + syntax;
         // (0008,0016), implicit VR: no VR in the bytes after the tag.
         const std::string dataset = std::string("\x08\0\x16\0", 4) + le32(length) + "1.23";
         return std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0", 8) +
@@ -323,12 +328,13 @@ TEST(DeclaredLengths, ATransferSyntaxOfAnotherVrIsLeftAsDcmtkLeavesIt)
     };
     vorl::test::TempDir dir;
     const std::string path = dir.file("image.dcm");
-    for (const char* vr : {"DS", "LO"}) {
+    // DCMTK also keeps the first of two transfer syntax elements.
+    for (const auto& [vr, twice] : {std::pair{"DS", false}, {"LO", false}, {"UI", true}}) {
         SCOPED_TRACE(vr);
-        const std::string sound = file(vr, 4);
+        const std::string sound = file(vr, 4, twice);
         EXPECT_TRUE(dcmtkReads(sound));
         EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
-        const std::string giant = file(vr, 0x86000000u);
+        const std::string giant = file(vr, 0x86000000u, twice);
         EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
         std::uint64_t inflated = 1;
         EXPECT_TRUE(dcm::streamCheck(giant.data(), giant.size(), 0, {}, &inflated).good());
@@ -579,6 +585,33 @@ TEST(NestingDepth, ADeflatedValueRunningPastItsEndIsRefusedBeforeDcmtkReadsIt)
         EXPECT_EQ(probe.refused.code(), expected.code());
         EXPECT_EQ(probe.fileFormat != nullptr, declared == 0);
     }
+}
+
+// Past a structure the nesting walk cannot follow (an item delimiter where
+// an item is due) it only counts items; the declared lengths of a small
+// deflated data set are then walked in its inflated bytes, as DCMTK reads
+// them.
+TEST(NestingDepth, ADeflatedValueBeyondABrokenStructureIsRefused)
+{
+    NestedStream spec;
+    spec.deflated = true;
+    spec.depth = 0;
+    const std::string head = nestedStream(spec);
+    // The meta header: preamble, "DICM", its group length element and what it counts.
+    const std::uint32_t metaLength = std::uint32_t(static_cast<unsigned char>(head[140])) |
+                                     std::uint32_t(static_cast<unsigned char>(head[141])) << 8;
+    const std::string meta = head.substr(0, 144 + metaLength);
+    std::string broken = nestedSequence(NestedStream{20, true, false, false, true, false});
+    broken[14] = '\x0d';
+    auto withValue = [&](std::uint32_t length) {
+        std::string value("\x09\0\x10\x10OB\0\0", 8);
+        for (int i = 0; i < 4; ++i)
+            value += static_cast<char>(length >> (8 * i) & 0xFF);
+        return meta + rawDeflate(broken + value + "abcd");
+    };
+    const std::string sound = withValue(4), giant = withValue(0xF0000000u);
+    EXPECT_TRUE(dcm::streamCheck(sound.data(), sound.size()).good());
+    EXPECT_EQ(dcm::streamCheck(giant.data(), giant.size()).code(), OFCondition(dcm::InflatedValueOverruns).code());
 }
 
 // The walk of a deflated data set inflating to gigabytes is long: its watch

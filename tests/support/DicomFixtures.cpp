@@ -487,6 +487,8 @@ private:
     bool m_big;
 };
 
+}  // namespace
+
 std::string rawDeflate(const std::string& in)
 {
     z_stream z{};
@@ -501,8 +503,6 @@ std::string rawDeflate(const std::string& in)
     deflateEnd(&z);
     return out;
 }
-
-}  // namespace
 
 std::string nestedTransferSyntax(const NestedStream& spec)
 {

@@ -113,6 +113,8 @@ struct NestedStream {
     std::uint32_t declaredPixelBytes = 0;
 };
 std::string nestedStream(const NestedStream& spec);
+// Bytes deflated as a deflated data set is (raw deflate, no zlib header).
+std::string rawDeflate(const std::string& in);
 // The Content Sequence element alone, as nestedStream writes it.
 std::string nestedSequence(const NestedStream& spec);
 // Its transfer syntax UID.
