@@ -153,7 +153,8 @@ public:
                         if (isVr(vr, "UN") || !longVr(vr)) {
                             sequence = true;
                             content = Syntax{false, false};
-                        } else if (!(pixelData && vr[0] == 'O')) {
+                        } else if (!(pixelData && vr[0] == 'O') && !isVr(vr, "px")) {
+                            // (DCMTK reads its "px" as pixel data whatever the tag.)
                             return Walk::Unknown;  // a value of undefined length
                         }
                     }
@@ -629,7 +630,7 @@ public:
                     else
                         maybeSequence = true;
                 } else if (length == undefinedLength) {
-                    if (!pixelData)
+                    if (!pixelData && !isVr(vr, "px"))  // DCMTK's "px" is pixel data whatever the tag
                         return countRest();
                     kind = Kind::Fragments;
                 }

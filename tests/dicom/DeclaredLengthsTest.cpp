@@ -270,7 +270,8 @@ TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkRead
 
 // DCMTK knows three lower-case VR names of its own ("lt", "ox", "px") and
 // reads them with a 32-bit length, as it reads OB; a "px" element becomes
-// pixel data allocated at that length. In a file and in a bare data set.
+// pixel data allocated at that length, or fragments where the length is
+// undefined. In a file and in a bare data set.
 TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 {
     auto le32 = [](std::uint32_t v) {
@@ -297,6 +298,14 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
         EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(bare.data(), bare.size(), UID_LittleEndianExplicitTransferSyntax));
         EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(element(4).data(), 16, UID_LittleEndianExplicitTransferSyntax));
     }
+    // Of undefined length, "px" holds fragments whatever the tag.
+    auto fragments = [&](std::uint32_t length) {
+        return std::string("\x09\0\x10\x10px\0\0", 8) + le32(0xFFFFFFFFu) + std::string("\xfe\xff\0\xe0", 4) +
+               le32(length) + "abcd" + std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
+    };
+    const std::string sound = fragments(4), giant = fragments(0xF0000000u);
+    EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(sound.data(), sound.size(), UID_LittleEndianExplicitTransferSyntax));
+    EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(giant.data(), giant.size(), UID_LittleEndianExplicitTransferSyntax));
 }
 
 // DCMTK takes the transfer syntax only from an element of VR UI; behind
