@@ -28,6 +28,22 @@ namespace {
 
 using namespace vorl::test::dicom;
 
+// Little-endian 32-bit words.
+std::string le32(std::uint32_t v)
+{
+    std::string b;
+    for (int i = 0; i < 4; ++i)
+        b += static_cast<char>(v >> (8 * i) & 0xFF);
+    return b;
+}
+
+// A small image's bytes as the fixture writes it; empty where that failed.
+std::string writtenImage(vorl::test::TempDir& dir)
+{
+    const std::string path = dir.file("image.dcm");
+    return writeImage(DicomImageFixture{}, path).empty() ? vorl::test::readFile(path) : std::string();
+}
+
 bool dcmtkReads(const std::string& bytes)
 {
     DcmInputBufferStream stream;
@@ -170,17 +186,10 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
 // bytes could ask for gigabytes.
 TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
 {
-    auto le32 = [](std::uint32_t v) {
-        std::string b;
-        for (int i = 0; i < 4; ++i)
-            b += static_cast<char>(v >> (8 * i) & 0xFF);
-        return b;
-    };
     const std::string charset = std::string("\x08\x00\x05\x00" "CS\x0a\x00" "ISO_IR 100", 18);
     vorl::test::TempDir dir;
-    const std::string imagePath = dir.file("image.dcm");
-    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
-    const std::string image = vorl::test::readFile(imagePath);
+    const std::string image = writtenImage(dir);
+    ASSERT_FALSE(image.empty());
     auto explicitElement = [&](std::uint16_t element, const char* vr, std::uint32_t length) {
         return std::string("\xfe\xff", 2) + static_cast<char>(element & 0xFF) + static_cast<char>(element >> 8) +
                std::string(vr, 2) + std::string(2, '\0') + le32(length);
@@ -230,16 +239,9 @@ TEST(DeclaredLengths, GroupFffeElementsThatAreNotItemsAreCheckedLikeAnyOther)
 // stream's own encoding again.
 TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkReads)
 {
-    auto le32 = [](std::uint32_t v) {
-        std::string b;
-        for (int i = 0; i < 4; ++i)
-            b += static_cast<char>(v >> (8 * i) & 0xFF);
-        return b;
-    };
     vorl::test::TempDir dir;
-    const std::string imagePath = dir.file("image.dcm");
-    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
-    const std::string image = vorl::test::readFile(imagePath);
+    const std::string image = writtenImage(dir);
+    ASSERT_FALSE(image.empty());
     // A private element before the pixel data, or the pixel data itself
     // (where a VR beginning with "O" is no sign of fragments).
     const std::size_t pixelAt = image.rfind(std::string("\xe0\x7f\x10\x00OW", 6));
@@ -274,16 +276,9 @@ TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkRead
 // undefined. In a file and in a bare data set.
 TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 {
-    auto le32 = [](std::uint32_t v) {
-        std::string b;
-        for (int i = 0; i < 4; ++i)
-            b += static_cast<char>(v >> (8 * i) & 0xFF);
-        return b;
-    };
     vorl::test::TempDir dir;
-    const std::string imagePath = dir.file("image.dcm");
-    ASSERT_EQ(writeImage(DicomImageFixture{}, imagePath), "");
-    const std::string image = vorl::test::readFile(imagePath);
+    const std::string image = writtenImage(dir);
+    ASSERT_FALSE(image.empty());
     for (const char* vr : {"lt", "ox", "px"}) {
         SCOPED_TRACE(vr);
         auto element = [&](std::uint32_t length) {
@@ -317,12 +312,6 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 // allocate 2 GB).
 TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
 {
-    auto le32 = [](std::uint32_t v) {
-        std::string b;
-        for (int i = 0; i < 4; ++i)
-            b += static_cast<char>(v >> (8 * i) & 0xFF);
-        return b;
-    };
     // The deflated syntax in an element of `vr`, after an implicit VR one
     // of VR UI where `twice`.
     auto file = [&](const char* vr, std::uint32_t length, bool twice = false) {
