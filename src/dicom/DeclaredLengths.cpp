@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -37,13 +38,10 @@ struct Syntax {
     bool explicitVr = true;
 };
 
-// VRs whose explicit encoding has two reserved bytes and a 32-bit length,
-// with the three internal names DCMTK reads so too ("lt", "ox", "px": a
-// "px" element becomes pixel data).
+// VRs whose explicit encoding has two reserved bytes and a 32-bit length.
 bool longVr(const char* vr)
 {
-    static const char* const names[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC",
-                                        "UN", "UR", "UT", "UV", "lt", "ox", "px"};
+    static const char* const names[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
     for (const char* n : names)
         if (vr[0] == n[0] && vr[1] == n[1])
             return true;
@@ -63,6 +61,14 @@ bool shortVr(const char* vr)
 bool isVr(const char* vr, const char* name)
 {
     return vr[0] == name[0] && vr[1] == name[1];
+}
+
+// The same with the three internal names DCMTK reads so too ("lt", "ox",
+// "px": a "px" element becomes pixel data). Its guess of a data set's
+// encoding knows only the standard ones.
+bool readLongVr(const char* vr)
+{
+    return longVr(vr) || isVr(vr, "lt") || isVr(vr, "ox") || isVr(vr, "px");
 }
 
 bool isUidVr(const char* vr)
@@ -144,13 +150,13 @@ public:
                 // both letters are capitals (as a VR yet to come would be),
                 // else with a 16-bit one.
                 const bool capitals = vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
-                if (longVr(vr) || (capitals && !shortVr(vr))) {
+                if (readLongVr(vr) || (capitals && !shortVr(vr))) {
                     if (m_size - pos < 12)
                         return Walk::Unknown;
                     length = u32(pos + 8, syntax);
                     sequence = vr[0] == 'S' && vr[1] == 'Q';
                     if (length == undefinedLength && !sequence) {
-                        if (isVr(vr, "UN") || !longVr(vr)) {
+                        if (isVr(vr, "UN") || !readLongVr(vr)) {
                             sequence = true;
                             content = Syntax{false, false};
                         } else if (!(pixelData && vr[0] == 'O') && !isVr(vr, "px")) {
@@ -195,9 +201,8 @@ public:
                 return Walk::Overruns;
             if (meta && group == 0x0002 && element == 0x0000 && length == 4 && metaEnd == 0)
                 metaEnd = pos + 4 + u32(pos, syntax);
-            // DCMTK keeps the first of an element given twice.
-            if (transferSyntax && group == 0x0002 && element == 0x0010 && uidVr && !syntaxSeen) {
-                syntaxSeen = true;
+            // DCMTK keeps the first of an element given twice, whatever its VR.
+            if (transferSyntax && group == 0x0002 && element == 0x0010 && !std::exchange(syntaxSeen, true) && uidVr) {
                 transferSyntax->assign(reinterpret_cast<const char*>(m_bytes + pos), length);
                 while (!transferSyntax->empty() && (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
                     transferSyntax->pop_back();
@@ -608,8 +613,8 @@ public:
                 const char* vr = reinterpret_cast<const char*>(h + 4);
                 uidVr = isUidVr(vr);
                 const bool capitals = vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
-                const bool standard = longVr(vr) || shortVr(vr);
-                if (longVr(vr) || (capitals && !shortVr(vr))) {
+                const bool standard = readLongVr(vr) || shortVr(vr);
+                if (readLongVr(vr) || (capitals && !shortVr(vr))) {
                     if (got < 12)
                         return true;
                     length = u32(h + 8, syntax);
@@ -660,10 +665,9 @@ public:
                 const unsigned char* v = nullptr;
                 if (element == 0x0000 && length == 4 && metaEnd == 0 && m_source.peek(header + 4, v) == header + 4)
                     metaEnd = pos + header + 4 + u32(v + header, syntax);
-                // DCMTK keeps the first of an element given twice.
-                if (transferSyntax && element == 0x0010 && uidVr && !syntaxSeen) {
-                    syntaxSeen = true;
-                    if (length <= 64 && m_source.peek(whole, v) == whole) {
+                // DCMTK keeps the first of an element given twice, whatever its VR.
+                if (transferSyntax && element == 0x0010 && !std::exchange(syntaxSeen, true)) {
+                    if (uidVr && length <= 64 && m_source.peek(whole, v) == whole) {
                         transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
                         while (!transferSyntax->empty() &&
                                (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))

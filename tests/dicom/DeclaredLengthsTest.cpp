@@ -292,6 +292,9 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
         const std::string bare = element(0xFFFE0000u);
         EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(bare.data(), bare.size(), UID_LittleEndianExplicitTransferSyntax));
         EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(element(4).data(), 16, UID_LittleEndianExplicitTransferSyntax));
+        // DCMTK's guess knows only the standard names: it reads a data set
+        // beginning so in implicit VR, the name's letters a length of 30 KB.
+        EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(element(4).data(), 16, ""));
     }
     // Of undefined length, "px" holds fragments whatever the tag.
     auto fragments = [&](std::uint32_t length) {
@@ -312,13 +315,15 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 // allocate 2 GB).
 TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
 {
-    // The deflated syntax in an element of `vr`, after an implicit VR one
-    // of VR UI where `twice`.
-    auto file = [&](const char* vr, std::uint32_t length, bool twice = false) {
+    // The deflated syntax in an element of `vr`, after a first one where
+    // `first` names its VR (an implicit VR syntax, or a number).
+    auto file = [&](const char* vr, std::uint32_t length, const char* first = nullptr) {
         std::string syntax = std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string("\x16\0", 2) +
                              "1.2.840.10008.1.2.1.99";
-        if (twice)
+        if (first && std::string(first) == "UI")
             syntax = std::string("\x02\0\x10\0UI\x12\0", 8) + std::string("1.2.840.10008.1.2\0", 18) + syntax;
+        else if (first)
+            syntax = std::string("\x02\0\x10\0", 4) + std::string(first, 2) + std::string("\x04\0", 2) + le32(118) + syntax;
         // (0008,0016), implicit VR: no VR in the bytes after the tag.
         const std::string dataset = std::string("\x08\0\x16\0", 4) + le32(length) + "1.23";
         return std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0", 8) +
@@ -326,13 +331,17 @@ TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
     };
     vorl::test::TempDir dir;
     const std::string path = dir.file("image.dcm");
-    // DCMTK also keeps the first of two transfer syntax elements.
-    for (const auto& [vr, twice] : {std::pair{"DS", false}, {"LO", false}, {"UI", true}}) {
-        SCOPED_TRACE(vr);
-        const std::string sound = file(vr, 4, twice);
+    // DCMTK also keeps the first of two transfer syntax elements, whatever
+    // its VR.
+    for (const auto& [vr, first] : {std::pair<const char*, const char*>{"DS", nullptr},
+                                    {"LO", nullptr},
+                                    {"UI", "UI"},
+                                    {"UI", "UL"}}) {
+        SCOPED_TRACE(std::string(vr) + (first ? std::string(" after ") + first : std::string()));
+        const std::string sound = file(vr, 4, first);
         EXPECT_TRUE(dcmtkReads(sound));
         EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
-        const std::string giant = file(vr, 0x86000000u, twice);
+        const std::string giant = file(vr, 0x86000000u, first);
         EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
         std::uint64_t inflated = 1;
         EXPECT_TRUE(dcm::streamCheck(giant.data(), giant.size(), 0, {}, &inflated).good());
