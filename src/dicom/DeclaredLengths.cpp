@@ -270,17 +270,16 @@ bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t
 // The data set from `pos` in the named transfer syntax (trimmed).
 bool datasetFits(Walker& walker, const char* data, std::size_t size, std::size_t pos, const std::string& transferSyntax)
 {
+    const DcmXfer xfer(transferSyntax.c_str());
     // A deflated data set is walked as it inflates, by the nesting check.
-    if (DcmXfer(transferSyntax.c_str()).getStreamCompression() != ESC_none)
+    if (xfer.getStreamCompression() != ESC_none)
         return true;
-    Syntax syntax;
-    if (transferSyntax == "1.2.840.10008.1.2")
-        syntax.explicitVr = false;
-    else if (transferSyntax == "1.2.840.10008.1.2.2")
-        syntax.bigEndian = true;
-    else if (transferSyntax.rfind("1.2.840.10008.1.2", 0) != 0)
+    // A syntax DCMTK does not know (one of its names with a stray byte too)
+    // has it guess the encoding; so has none (which DCMTK's table would
+    // match to an internal entry of its own).
+    if (transferSyntax.empty() || xfer.getXfer() == EXS_Unknown)
         return guessedFits(walker, data, size, pos);
-    return walker.walk(pos, syntax, false, nullptr) != Walk::Overruns;
+    return walker.walk(pos, Syntax{xfer.isBigEndian(), xfer.isExplicitVR()}, false, nullptr) != Walk::Overruns;
 }
 
 }  // namespace
@@ -812,7 +811,9 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
     while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
         transferSyntax.pop_back();
     const DcmXfer xfer(transferSyntax.c_str());
-    if (xfer.getXfer() == EXS_Unknown)
+    // No syntax is guessed too: DCMTK's table would match it to an internal
+    // entry of its own (big endian implicit VR).
+    if (transferSyntax.empty() || xfer.getXfer() == EXS_Unknown)
         return NestingWalk(source).fits(guessedSyntax(source)) ? Refusal::None : Refusal::Nesting;
     const Syntax syntax{xfer.isBigEndian(), xfer.isExplicitVR()};
     if (xfer.getStreamCompression() != ESC_none) {

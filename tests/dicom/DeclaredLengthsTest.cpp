@@ -315,33 +315,35 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
 // allocate 2 GB).
 TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
 {
-    // The deflated syntax in an element of `vr`, after a first one where
-    // `first` names its VR (an implicit VR syntax, or a number).
-    auto file = [&](const char* vr, std::uint32_t length, const char* first = nullptr) {
-        std::string syntax = std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string("\x16\0", 2) +
-                             "1.2.840.10008.1.2.1.99";
-        if (first && std::string(first) == "UI")
-            syntax = std::string("\x02\0\x10\0UI\x12\0", 8) + std::string("1.2.840.10008.1.2\0", 18) + syntax;
-        else if (first)
-            syntax = std::string("\x02\0\x10\0", 4) + std::string(first, 2) + std::string("\x04\0", 2) + le32(118) + syntax;
+    auto syntaxElement = [](const char* vr, const std::string& value) {
+        return std::string("\x02\0\x10\0", 4) + std::string(vr, 2) + std::string{static_cast<char>(value.size()), '\0'} +
+               value;
+    };
+    auto file = [&](const std::string& syntax, std::uint32_t length) {
         // (0008,0016), implicit VR: no VR in the bytes after the tag.
         const std::string dataset = std::string("\x08\0\x16\0", 4) + le32(length) + "1.23";
         return std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0", 8) +
                le32(std::uint32_t(syntax.size())) + syntax + dataset;
     };
+    const std::string deflated = "1.2.840.10008.1.2.1.99";
+    // DCMTK also keeps the first of two transfer syntax elements, whatever
+    // its VR, and guesses where its name has a stray last byte.
+    const std::pair<const char*, std::string> cases[] = {
+        {"the deflated syntax, VR DS", syntaxElement("DS", deflated)},
+        {"the deflated syntax, VR LO", syntaxElement("LO", deflated)},
+        {"the deflated syntax after implicit VR",
+         syntaxElement("UI", std::string("1.2.840.10008.1.2\0", 18)) + syntaxElement("UI", deflated)},
+        {"the deflated syntax after a number", syntaxElement("UL", le32(118)) + syntaxElement("UI", deflated)},
+        {"explicit VR with a stray last byte", syntaxElement("UI", std::string("1.2.840.10008.1.2.1\x10", 20))},
+    };
     vorl::test::TempDir dir;
     const std::string path = dir.file("image.dcm");
-    // DCMTK also keeps the first of two transfer syntax elements, whatever
-    // its VR.
-    for (const auto& [vr, first] : {std::pair<const char*, const char*>{"DS", nullptr},
-                                    {"LO", nullptr},
-                                    {"UI", "UI"},
-                                    {"UI", "UL"}}) {
-        SCOPED_TRACE(std::string(vr) + (first ? std::string(" after ") + first : std::string()));
-        const std::string sound = file(vr, 4, first);
+    for (const auto& [what, syntax] : cases) {
+        SCOPED_TRACE(what);
+        const std::string sound = file(syntax, 4);
         EXPECT_TRUE(dcmtkReads(sound));
         EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
-        const std::string giant = file(vr, 0x86000000u, first);
+        const std::string giant = file(syntax, 0x86000000u);
         EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
         std::uint64_t inflated = 1;
         EXPECT_TRUE(dcm::streamCheck(giant.data(), giant.size(), 0, {}, &inflated).good());
@@ -491,7 +493,20 @@ TEST(NestingDepth, NestingHiddenInValuesOrBrokenStructureIsRefused)
         bytes[140] = static_cast<char>(bytes[140] - 10);
         return bytes;
     };
+    // A transfer syntax of another VR than UI, which DCMTK ignores: it
+    // guesses the encoding (no syntax matched an internal big endian entry
+    // of DCMTK's table, which the walk then followed).
+    const auto syntaxIgnored = [](NestedStream spec) {
+        std::string bytes = nestedStream(spec);
+        const std::size_t at = bytes.find(std::string("\x02\0\x10\0UI", 6));
+        bytes.replace(at + 4, 2, "DS");
+        return bytes;
+    };
+    NestedStream explicitDeep;
+    explicitDeep.depth = 10000;
     const std::pair<std::string, bool> cases[] = {
+        {syntaxIgnored(explicitDeep), false},
+        {syntaxIgnored(plainShallow), true},
         {foreignInMeta(deflatedDeep), false},
         {straddling(deflatedDeep), false},
         {foreignInMeta(plainShallow), true},
