@@ -19,6 +19,8 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dctag.h>
 #include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmdata/dcxfer.h>
@@ -237,17 +239,34 @@ private:
     std::size_t m_size;
 };
 
-// A data set without a known transfer syntax, as DCMTK guesses it: the VR
-// encoding from the first element (explicit when its VR bytes name a VR);
-// big endian only when the first tag read little endian is not in the data
-// dictionary and read big endian is. Walking the other order too would let
-// through a stream that fits only in the order DCMTK does not read.
-Syntax guessedFrom(const unsigned char* b)
+// A meta header's encoding as DCMTK reads it: explicit when the first
+// element's VR bytes name a VR; big endian only when the first tag read
+// little endian is not in the data dictionary and read big endian is.
+Syntax metaSyntaxFrom(const unsigned char* b)
 {
     const char* vr = reinterpret_cast<const char*>(b + 4);
     const DcmTag little(Uint16(b[1] << 8 | b[0]), Uint16(b[3] << 8 | b[2]));
     const DcmTag big(Uint16(b[0] << 8 | b[1]), Uint16(b[2] << 8 | b[3]));
     return Syntax{little.error().bad() && big.error().good(), shortVr(vr) || longVr(vr)};
+}
+
+// A data set without a known transfer syntax, as DCMTK guesses it from its
+// first six bytes: asked of DCMTK itself, whose rules weigh the first tag
+// in both byte orders (where both are known, a group length in either) and
+// its VR. Six bytes hold no length, so nothing is read after the guess.
+// Walking another encoding too would let through a stream that fits only
+// in one DCMTK does not read.
+Syntax guessedFrom(const unsigned char* b)
+{
+    DcmDataset probe;
+    DcmInputBufferStream in;
+    in.setBuffer(b, 6);
+    in.setEos();
+    probe.transferInit();
+    probe.read(in, EXS_Unknown, EGL_noChange, 0);
+    probe.transferEnd();
+    const DcmXfer xfer(probe.getOriginalXfer());
+    return Syntax{xfer.isBigEndian(), xfer.isExplicitVR()};
 }
 
 bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t start)
@@ -296,7 +315,7 @@ bool declaredLengthsFit(const char* data, std::size_t size)
     std::string transferSyntax;
     // DCMTK reads a meta header in whatever encoding its first element shows.
     const Walk meta =
-        walker.walk(pos, size >= 138 ? guessedFrom(bytes + 132) : Syntax{}, true, &transferSyntax);
+        walker.walk(pos, size >= 138 ? metaSyntaxFrom(bytes + 132) : Syntax{}, true, &transferSyntax);
     if (meta != Walk::Fits)
         return meta != Walk::Overruns;
     return datasetFits(walker, data, size, pos, transferSyntax);
@@ -789,6 +808,12 @@ private:
 
 // DCMTK's guess for a data set without a known transfer syntax, as
 // guessedFits takes it.
+Syntax metaSyntax(Source& source)
+{
+    const unsigned char* b = nullptr;
+    return source.peek(6, b) < 6 ? Syntax{} : metaSyntaxFrom(b);
+}
+
 Syntax guessedSyntax(Source& source)
 {
     const unsigned char* b = nullptr;
@@ -859,7 +884,7 @@ Refusal streamRefusal(Source& source, std::uint64_t inflatedLimit, const CheckWa
     // DCMTK reads a meta header in whatever encoding its first element shows
     // (some writers used implicit VR), not only in the standard one.
     std::string transferSyntax;
-    if (!NestingWalk(source).fits(guessedSyntax(source), true, &transferSyntax))
+    if (!NestingWalk(source).fits(metaSyntax(source), true, &transferSyntax))
         return Refusal::Nesting;
     return datasetRefusal(source, transferSyntax, inflatedLimit, watch, inflatedBytes);
 }

@@ -17,6 +17,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrmb.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include "dicom/DcmReadImage.h"
 #include "dicom/DeclaredLengths.h"
@@ -179,6 +180,11 @@ TEST(DeclaredLengths, ImplicitStreamsWithoutAMetaHeaderAreWalkedAsDcmtkReadsThem
     // an item: DCMTK allocates the value (some 3.9 GB here) all the same.
     const std::string itemLike("DICM\x02\xde\xc6\xe9\xfe\xff\x00\xe0\x1d\x00 a\x00\x00", 18);
     EXPECT_FALSE(dcm::declaredLengthsFit(itemLike.data(), itemLike.size()));
+    // A first tag that is a group length read either way: DCMTK reads it
+    // big endian here, a length of 2 GB, where little endian gives 894.
+    const std::string bigFirst = std::string("\x00\x08\x00\x00\x7e\x03\x00\x00", 8) + std::string(1000, '\0');
+    EXPECT_FALSE(dcm::declaredLengthsFit(bigFirst.data(), bigFirst.size()));
+    EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(bigFirst.data(), bigFirst.size(), ""));
 }
 
 // Tags of group FFFE other than items and delimiters are elements with a
