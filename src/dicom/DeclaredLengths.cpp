@@ -78,6 +78,20 @@ bool isUidVr(const char* vr)
     return isVr(vr, "UI");
 }
 
+// A transfer syntax element with no value: DCMTK's table matches the empty
+// name to an internal entry of its own, big endian implicit VR, and reads
+// the data set so (where no element counts, it guesses).
+const std::string emptySyntax = "(empty)";
+
+// The transfer syntax a meta header's element names, its padding removed.
+std::string namedSyntax(const char* value, std::size_t length)
+{
+    std::string uid(value, length);
+    while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' '))
+        uid.pop_back();
+    return uid.empty() ? emptySyntax : uid;
+}
+
 class Walker {
 public:
     Walker(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
@@ -204,11 +218,8 @@ public:
             if (meta && group == 0x0002 && element == 0x0000 && length == 4 && metaEnd == 0)
                 metaEnd = pos + 4 + u32(pos, syntax);
             // DCMTK keeps the first of an element given twice, whatever its VR.
-            if (transferSyntax && group == 0x0002 && element == 0x0010 && !std::exchange(syntaxSeen, true) && uidVr) {
-                transferSyntax->assign(reinterpret_cast<const char*>(m_bytes + pos), length);
-                while (!transferSyntax->empty() && (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
-                    transferSyntax->pop_back();
-            }
+            if (transferSyntax && group == 0x0002 && element == 0x0010 && !std::exchange(syntaxSeen, true) && uidVr)
+                *transferSyntax = namedSyntax(reinterpret_cast<const char*>(m_bytes + pos), length);
             pos += length;
         }
         return encapsulated ? Walk::Unknown : Walk::Fits;
@@ -289,6 +300,8 @@ bool guessedFits(Walker& walker, const char* data, std::size_t size, std::size_t
 // The data set from `pos` in the named transfer syntax (trimmed).
 bool datasetFits(Walker& walker, const char* data, std::size_t size, std::size_t pos, const std::string& transferSyntax)
 {
+    if (transferSyntax == emptySyntax)
+        return walker.walk(pos, Syntax{true, false}, false, nullptr) != Walk::Overruns;
     const DcmXfer xfer(transferSyntax.c_str());
     // A deflated data set is walked as it inflates, by the nesting check.
     if (xfer.getStreamCompression() != ESC_none)
@@ -685,12 +698,8 @@ public:
                     metaEnd = pos + header + 4 + u32(v + header, syntax);
                 // DCMTK keeps the first of an element given twice, whatever its VR.
                 if (transferSyntax && element == 0x0010 && !std::exchange(syntaxSeen, true)) {
-                    if (uidVr && length <= 64 && m_source.peek(whole, v) == whole) {
-                        transferSyntax->assign(reinterpret_cast<const char*>(v + header), length);
-                        while (!transferSyntax->empty() &&
-                               (transferSyntax->back() == '\0' || transferSyntax->back() == ' '))
-                            transferSyntax->pop_back();
-                    }
+                    if (uidVr && length <= 64 && m_source.peek(whole, v) == whole)
+                        *transferSyntax = namedSyntax(reinterpret_cast<const char*>(v + header), length);
                 }
             }
             if (!m_source.skip(whole)) {
@@ -835,6 +844,8 @@ Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t
 {
     while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
         transferSyntax.pop_back();
+    if (transferSyntax == emptySyntax)
+        return NestingWalk(source).fits(Syntax{true, false}) ? Refusal::None : Refusal::Nesting;
     const DcmXfer xfer(transferSyntax.c_str());
     // No syntax is guessed too: DCMTK's table would match it to an internal
     // entry of its own (big endian implicit VR).

@@ -358,6 +358,18 @@ TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
         vorl::test::writeFile(path, giant);
         EXPECT_EQ(dcm::probeFile(QString::fromStdString(path)).fileFormat, nullptr);
     }
+    // A syntax element without a value: DCMTK's table matches the empty name
+    // to its internal big endian implicit VR, and reads the data set so.
+    auto bigEndianFile = [&](std::uint32_t length) {
+        const std::string syntax = syntaxElement("UI", std::string(20, '\0'));
+        const std::string be32{char(length >> 24), char(length >> 16 & 0xFF), char(length >> 8 & 0xFF), char(length & 0xFF)};
+        return std::string(128, '\0') + "DICM" + std::string("\x02\0\0\0UL\x04\0", 8) +
+               le32(std::uint32_t(syntax.size())) + syntax + std::string("\0\x08\0\x16", 4) + be32 + "1.23";
+    };
+    const std::string sound = bigEndianFile(4), giant = bigEndianFile(0x86000000u);
+    EXPECT_TRUE(dcmtkReads(sound));
+    EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+    EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
 }
 
 // Nesting written byte by byte in every encoding the walk follows; the
