@@ -385,10 +385,12 @@ bool checkVtkXmlHeaders(const std::string& head, std::uint64_t totalBytes, const
     const std::size_t width = attribute(head, fileTag, fileTagEnd, "header_type") == "UInt64" ? 8 : 4;
     const bool bigEndian = attribute(head, fileTag, fileTagEnd, "byte_order") == "BigEndian";
     // Appended data start one byte after the first non-space behind the tag,
-    // which is meant to be "_" (VTK skips that byte whatever it is).
+    // which is meant to be "_" (VTK skips that byte whatever it is). VTK's
+    // spaces there are C's, vertical tab and form feed among them.
     const std::size_t appendedTagEnd = appendedTag == std::string::npos ? std::string::npos : appended->end;
-    const std::size_t underscore =
-        appendedTagEnd == std::string::npos ? std::string::npos : head.find_first_not_of(" \t\r\n", appendedTagEnd + 1);
+    const std::size_t underscore = appendedTagEnd == std::string::npos
+                                       ? std::string::npos
+                                       : head.find_first_not_of(" \t\r\n\v\f", appendedTagEnd + 1);
     const bool appendedBase64 =
         underscore != std::string::npos && attribute(head, appendedTag, appendedTagEnd, "encoding") != "raw";
 

@@ -39,6 +39,13 @@ inline std::string base64Appended(std::string text)
     return text.replace(text.find(raw), raw.size(), "encoding=\"base64\"");
 }
 
+// The text with a vertical tab before its appended data's "_".
+inline std::string behindVerticalTab(std::string text)
+{
+    const std::string at = "\n_";
+    return text.replace(text.find(at), at.size(), "\v_");
+}
+
 // The text with a comment naming the appended data before its first piece.
 inline std::string commentFirst(std::string text)
 {
@@ -97,6 +104,9 @@ inline std::vector<HostileVtkXmlCase> hostileVtkXmlCases()
                        // the block count is in the tens of billions.
                        words({2, 12, 0, 0, 4, 0, 4, 0}) + "abcd")},
         {"a last block but no blocks", polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd")},
+        // VTK skips a vertical tab before the "_" as a space.
+        {"a last block but no blocks, behind a vertical tab",
+         behindVerticalTab(polyDataPiece(onePoint, appended, zlib, words({0, 12, 4, 4}) + "abcd"))},
         {"a last block above the block size", polyDataPiece(onePoint, appended, zlib, words({2, 16, 17, 4, 4}))},
         {"more blocks than bytes", polyDataPiece(onePoint, appended, zlib, words({0x10000000u, 12, 0, 4}))},
         // VTK allocates a block's compressed bytes at the size the table gives.
