@@ -83,12 +83,18 @@ bool isUidVr(const char* vr)
 // the data set so (where no element counts, it guesses).
 const std::string emptySyntax = "(empty)";
 
-// The transfer syntax a meta header's element names, its padding removed.
-std::string namedSyntax(const char* value, std::size_t length)
+// A UID without the padding after it.
+std::string unpadded(std::string uid)
 {
-    std::string uid(value, length);
     while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' '))
         uid.pop_back();
+    return uid;
+}
+
+// The transfer syntax a meta header's element names.
+std::string namedSyntax(const char* value, std::size_t length)
+{
+    const std::string uid = unpadded(std::string(value, length));
     return uid.empty() ? emptySyntax : uid;
 }
 
@@ -338,10 +344,8 @@ bool datasetDeclaredLengthsFit(const char* data, std::size_t size, std::string t
 {
     if (!data)
         return true;
-    while (!transferSyntaxUid.empty() && (transferSyntaxUid.back() == '\0' || transferSyntaxUid.back() == ' '))
-        transferSyntaxUid.pop_back();
     Walker walker(reinterpret_cast<const unsigned char*>(data), size);
-    return datasetFits(walker, data, size, 0, transferSyntaxUid);
+    return datasetFits(walker, data, size, 0, unpadded(std::move(transferSyntaxUid)));
 }
 
 namespace {
@@ -842,8 +846,7 @@ std::uint64_t inflatedLimitOr(std::uint64_t limit)
 Refusal datasetRefusal(Source& source, std::string transferSyntax, std::uint64_t inflatedLimit,
                        const CheckWatch& watch = {}, std::uint64_t* inflatedBytes = nullptr)
 {
-    while (!transferSyntax.empty() && (transferSyntax.back() == '\0' || transferSyntax.back() == ' '))
-        transferSyntax.pop_back();
+    transferSyntax = unpadded(std::move(transferSyntax));
     if (transferSyntax == emptySyntax)
         return NestingWalk(source).fits(Syntax{true, false}) ? Refusal::None : Refusal::Nesting;
     const DcmXfer xfer(transferSyntax.c_str());
