@@ -1,6 +1,7 @@
 #include "dicom/net/AnswerGuard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <dcmtk/config/osconfig.h>
@@ -13,7 +14,6 @@ namespace krv {
 namespace {
 
 constexpr unsigned char PDataTf = 0x04;
-constexpr std::size_t PduHeader = 6;
 
 std::uint32_t bigEndian32(const char* p)
 {
@@ -25,13 +25,13 @@ std::uint32_t bigEndian32(const char* p)
 // connection it wraps.
 class GuardedConnection : public DcmTransportConnection {
 public:
-    GuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner, IncomingPduGuard::SyntaxOf syntaxOf,
-                      int waitSeconds, std::shared_ptr<AnswerGuardReport> report)
+    GuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner, IncomingPduGuard guard,
+                      int waitSeconds, std::function<void(const std::string&)> refused)
         : DcmTransportConnection(socket),
           m_inner(inner),
-          m_guard(std::move(syntaxOf)),
+          m_guard(std::move(guard)),
           m_waitSeconds(std::max(1, waitSeconds)),
-          m_report(std::move(report))
+          m_refused(std::move(refused))
     {
     }
 
@@ -41,24 +41,32 @@ public:
 
     ssize_t read(void* buf, size_t nbyte) override
     {
-        // The held bytes of a data set are read ahead here, each wait
-        // bounded: DCMTK gets nothing of it until the whole has been seen.
-        while (m_guard.cleared() == 0) {
+        char* out = static_cast<char*>(buf);
+        // DCMTK waited for the peer before this call, or means to block in
+        // it; the guard waits, each wait bounded, only for what comes after
+        // bytes it holds back: DCMTK knows nothing of those.
+        for (bool first = true; nbyte > 0; first = false) {
             if (m_guard.refused())
-                return -1;
-            if (!m_inner->networkDataAvailable(m_waitSeconds))
-                return -1;
+                return broken();
+            if (m_guard.cleared() > 0)
+                return ssize_t(m_guard.release(out, nbyte));
+            if (!first && !m_inner->networkDataAvailable(m_waitSeconds))
+                return broken();
+            // Straight into DCMTK's buffer, no copy made here.
+            if (const std::size_t passable = m_guard.passable()) {
+                const ssize_t got = m_inner->read(out, std::min(nbyte, passable));
+                if (got <= 0)
+                    return got;
+                return m_guard.passed(out, std::size_t(got)) ? got : refusedNow();
+            }
             char chunk[16384];
-            const ssize_t got = m_inner->read(chunk, sizeof chunk);
+            const ssize_t got = m_inner->read(chunk, std::min(sizeof chunk, m_guard.wanted()));
             if (got <= 0)
                 return got;
-            if (!m_guard.take(chunk, std::size_t(got))) {
-                const std::lock_guard<std::mutex> lock(m_report->mutex);
-                m_report->refusal = m_guard.refusal();
-                return -1;
-            }
+            if (!m_guard.take(chunk, std::size_t(got)))
+                return refusedNow();
         }
-        return ssize_t(m_guard.release(static_cast<char*>(buf), nbyte));
+        return 0;
     }
 
     ssize_t write(void* buf, size_t nbyte) override { return m_inner->write(buf, nbyte); }
@@ -69,26 +77,69 @@ public:
     {
         return m_inner->getPeerCertificate(buf, bufLen);
     }
+    // A refusal reads at once, as a broken connection does: DCMTK's abort
+    // then waits for nothing more from the peer.
     OFBool networkDataAvailable(int timeout) override
     {
-        return m_guard.cleared() > 0 || m_inner->networkDataAvailable(timeout);
+        return m_guard.refused() || m_guard.cleared() > 0 || m_inner->networkDataAvailable(timeout);
     }
     // Never: a select on the socket alone would miss the bytes held here.
     OFBool isTransparentConnection() override { return OFFalse; }
     OFString& dumpConnectionParameters(OFString& str) override { return m_inner->dumpConnectionParameters(str); }
 
 private:
+    // DCMTK reads again on EINTR: whatever errno was left would decide.
+    static ssize_t broken()
+    {
+        errno = ECONNRESET;
+        return -1;
+    }
+    ssize_t refusedNow()
+    {
+        if (m_refused)
+            m_refused(m_guard.refusal());
+        return broken();
+    }
+
     std::unique_ptr<DcmTransportConnection> m_inner;
     IncomingPduGuard m_guard;
     int m_waitSeconds;
-    std::shared_ptr<AnswerGuardReport> m_report;
+    std::function<void(const std::string&)> m_refused;
 };
 
 }  // namespace
 
-IncomingPduGuard::IncomingPduGuard(SyntaxOf syntaxOf, std::size_t maxDataSetBytes)
-    : m_syntaxOf(std::move(syntaxOf)), m_maxDataSetBytes(maxDataSetBytes)
+DcmTransportConnection* newGuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner,
+                                             IncomingPduGuard guard, int waitSeconds,
+                                             std::function<void(const std::string& why)> refused)
 {
+    return new GuardedConnection(socket, inner, std::move(guard), waitSeconds, std::move(refused));
+}
+
+IncomingPduGuard::IncomingPduGuard(SyntaxOf syntaxOf, std::size_t maxDataSetBytes)
+    : IncomingPduGuard(Mode::HoldDataSets, std::move(syntaxOf), maxDataSetBytes)
+{
+}
+
+IncomingPduGuard::IncomingPduGuard(Mode mode, SyntaxOf syntaxOf, std::size_t maxBytes)
+    : m_mode(mode),
+      m_syntaxOf(std::move(syntaxOf)),
+      m_maxDataSetBytes(maxBytes),
+      // The client's commands come in PDUs held whole, bounded as its data sets.
+      m_maxCommandBytes(maxBytes)
+{
+}
+
+IncomingPduGuard IncomingPduGuard::commandsOnly(std::size_t maxCommandBytes)
+{
+    return IncomingPduGuard(Mode::CommandsOnly, SyntaxOf(), maxCommandBytes);
+}
+
+std::string IncomingPduGuard::damaged(bool command) const
+{
+    if (m_mode == Mode::HoldDataSets)
+        return "The archive sent a damaged message.";
+    return command ? "the sender sent a damaged command" : "the sender sent a damaged message";
 }
 
 void IncomingPduGuard::refuse(const std::string& why)
@@ -108,8 +159,14 @@ bool IncomingPduGuard::take(const char* bytes, std::size_t size)
     if (refused())
         return false;
     m_pending.append(bytes, size);
-    inspect();
-    return !refused();
+    return scan(m_pending.data() + m_inspected, m_pending.size() - m_inspected, true);
+}
+
+bool IncomingPduGuard::passed(const char* bytes, std::size_t size)
+{
+    if (refused())
+        return false;
+    return scan(bytes, std::min(size, passable()), false);
 }
 
 std::size_t IncomingPduGuard::release(char* out, std::size_t max)
@@ -128,91 +185,172 @@ std::size_t IncomingPduGuard::release(char* out, std::size_t max)
     return n;
 }
 
-void IncomingPduGuard::inspect()
+std::size_t IncomingPduGuard::passable() const
 {
-    while (m_pending.size() - m_inspected >= PduHeader) {
-        const char* pdu = m_pending.data() + m_inspected;
-        const std::uint32_t length = bigEndian32(pdu + 2);
-        // No PDU this client takes comes near the data set bound; waiting
-        // for one that claims more would only fill memory.
-        if (length > m_maxDataSetBytes) {
-            refuse("The archive sent a message part of " + std::to_string(length) + " bytes.");
-            return;
-        }
-        if (m_pending.size() - m_inspected - PduHeader < length)
-            return;
-        if (static_cast<unsigned char>(pdu[0]) == PDataTf && !inspectPData(pdu + PduHeader, length))
-            return;
-        m_inspected += PduHeader + length;
-        // While a data set is under way its PDUs stay held.
-        if (!m_dataSetOpen)
-            m_cleared = m_inspected - m_head;
+    if (m_mode != Mode::CommandsOnly || refused() || !m_pending.empty())
+        return 0;
+    switch (m_expect) {
+    case Expect::PduHeader:
+    case Expect::PdvHeader:
+        return HeaderBytes - m_headerHave;
+    case Expect::PduBody:
+        return m_pduLeft;
+    case Expect::PdvValue:
+        return m_pdvCommand ? 0 : m_pdvLeft;
     }
+    return 0;
 }
 
-bool IncomingPduGuard::inspectPData(const char* body, std::size_t size)
+std::size_t IncomingPduGuard::wanted() const
+{
+    if (m_mode == Mode::CommandsOnly && m_expect == Expect::PdvValue && m_pdvCommand)
+        return m_pdvLeft;
+    return std::size_t(-1);
+}
+
+bool IncomingPduGuard::clearable() const
+{
+    if (m_mode == Mode::CommandsOnly)
+        return !(m_expect == Expect::PdvValue && m_pdvCommand);
+    // While a data set is under way its PDUs stay held.
+    return m_expect == Expect::PduHeader && m_headerHave == 0 && !m_dataSetOpen;
+}
+
+// Walks bytes of the stream in order: `held` ones are m_pending's from
+// m_inspected on, the others went to the reader already.
+bool IncomingPduGuard::scan(const char* bytes, std::size_t size, bool held)
 {
     std::size_t at = 0;
     while (at < size) {
-        if (size - at < 6) {
-            refuse("The archive sent a damaged message.");
+        std::size_t n = size - at;
+        switch (m_expect) {
+        case Expect::PduHeader:
+        case Expect::PdvHeader:
+            n = std::min(n, HeaderBytes - m_headerHave);
+            std::memcpy(m_header + m_headerHave, bytes + at, n);
+            m_headerHave += n;
+            if (m_expect == Expect::PdvHeader)
+                m_pduLeft -= std::uint32_t(n);
+            break;
+        case Expect::PduBody:
+            n = std::min<std::size_t>(n, m_pduLeft);
+            m_pduLeft -= std::uint32_t(n);
+            break;
+        case Expect::PdvValue:
+            n = std::min<std::size_t>(n, m_pdvLeft);
+            if (m_pdvCommand)
+                m_command.append(bytes + at, n);
+            else if (m_mode == Mode::HoldDataSets)
+                m_dataSet.append(bytes + at, n);
+            m_pdvLeft -= std::uint32_t(n);
+            m_pduLeft -= std::uint32_t(n);
+            break;
+        }
+        at += n;
+        if (held)
+            m_inspected += n;
+        // Asked both before the step and after it: a header ahead of a
+        // command's value may go, and so may the value once it is done.
+        const bool clear = held && clearable();
+        if (!step())
+            return false;
+        if (held && (clear || clearable()))
+            m_cleared = m_inspected - m_head;
+    }
+    return true;
+}
+
+// Moves on where the bytes scanned complete a header, a PDV or a PDU.
+bool IncomingPduGuard::step()
+{
+    if ((m_expect == Expect::PduHeader || m_expect == Expect::PdvHeader) && m_headerHave < HeaderBytes)
+        return true;
+    if (m_expect == Expect::PduHeader) {
+        m_headerHave = 0;
+        m_pduLeft = bigEndian32(reinterpret_cast<const char*>(m_header) + 2);
+        // No PDU this client takes comes near the data set bound; waiting
+        // for one that claims more would only fill memory. The server's
+        // DCMTK refuses a PDU longer than it offered from its header.
+        if (m_mode == Mode::HoldDataSets && m_pduLeft > m_maxDataSetBytes) {
+            refuse("The archive sent a message part of " + std::to_string(m_pduLeft) + " bytes.");
             return false;
         }
-        const std::uint32_t itemLength = bigEndian32(body + at);
-        if (itemLength < 2 || itemLength > size - at - 4) {
-            refuse("The archive sent a damaged message.");
+        m_expect = m_header[0] == PDataTf ? Expect::PdvHeader : Expect::PduBody;
+    } else if (m_expect == Expect::PdvHeader) {
+        m_headerHave = 0;
+        const std::uint32_t itemLength = bigEndian32(reinterpret_cast<const char*>(m_header));
+        if (itemLength < 2 || itemLength - 2 > m_pduLeft) {
+            refuse(damaged(false));
             return false;
         }
-        const auto contextId = static_cast<unsigned char>(body[at + 4]);
-        const auto control = static_cast<unsigned char>(body[at + 5]);
-        const bool command = (control & 0x01) != 0;
-        const bool last = (control & 0x02) != 0;
-        if (command) {
+        m_pdvLeft = itemLength - 2;
+        m_pdvContext = m_header[4];
+        m_pdvCommand = (m_header[5] & 0x01) != 0;
+        m_pdvLast = (m_header[5] & 0x02) != 0;
+        if (m_pdvCommand) {
             // Commands are small; DCMTK reads one, in implicit VR little
             // endian, once its last fragment is in.
-            if (m_command.size() + itemLength - 2 > m_maxDataSetBytes) {
-                refuse("The archive sent a damaged message.");
+            if (m_command.size() + m_pdvLeft > m_maxCommandBytes) {
+                refuse(damaged(true));
                 return false;
             }
-            m_command.append(body + at + 6, itemLength - 2);
-            if (last) {
-                const bool fits = dcm::datasetDeclaredLengthsFit(m_command.data(), m_command.size(),
-                                                                 UID_LittleEndianImplicitTransferSyntax);
-                m_command.clear();
-                if (!fits) {
-                    refuse("The archive sent a damaged message.");
-                    return false;
-                }
-            }
-        } else {
+        } else if (m_mode == Mode::HoldDataSets) {
             m_dataSetOpen = true;
-            if (m_dataSet.size() + itemLength - 2 > m_maxDataSetBytes) {
-                refuse("The archive sent an answer larger than " + std::to_string(m_maxDataSetBytes >> 20) +
-                       " MB.");
+            if (m_dataSet.size() + m_pdvLeft > m_maxDataSetBytes) {
+                refuse("The archive sent an answer larger than " + std::to_string(m_maxDataSetBytes >> 20) + " MB.");
                 return false;
-            }
-            m_dataSet.append(body + at + 6, itemLength - 2);
-            if (last) {
-                const std::string syntax = m_syntaxOf ? m_syntaxOf(contextId) : std::string();
-                if (!dcm::datasetNestingDepthFits(m_dataSet.data(), m_dataSet.size(), syntax)) {
-                    refuse("The archive sent an answer that nests sequences deeper than " +
-                           std::to_string(dcm::maxSequenceNesting) + " levels.");
-                    return false;
-                }
-                // DCMTK allocates a value at its declared length before it
-                // finds the answer too short: some bytes could ask for 4 GB.
-                if (!dcm::datasetDeclaredLengthsFit(m_dataSet.data(), m_dataSet.size(), syntax)) {
-                    refuse("The archive sent a damaged message.");
-                    return false;
-                }
-                if (m_seen)
-                    m_seen(m_dataSet, syntax);
-                m_dataSet.clear();
-                m_dataSetOpen = false;
             }
         }
-        at += 4 + itemLength;
+        m_expect = Expect::PdvValue;
     }
+    if (m_expect == Expect::PdvValue && m_pdvLeft == 0) {
+        if (!endPdv())
+            return false;
+        m_expect = Expect::PdvHeader;
+    }
+    if (m_expect == Expect::PdvHeader || m_expect == Expect::PduBody) {
+        if (m_pduLeft == 0) {
+            m_expect = Expect::PduHeader;
+        } else if (m_expect == Expect::PdvHeader && m_pduLeft < HeaderBytes) {
+            refuse(damaged(false));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IncomingPduGuard::endPdv()
+{
+    if (m_pdvCommand) {
+        if (!m_pdvLast)
+            return true;
+        const bool fits = dcm::datasetDeclaredLengthsFit(m_command.data(), m_command.size(),
+                                                         UID_LittleEndianImplicitTransferSyntax);
+        m_command.clear();
+        if (!fits) {
+            refuse(damaged(true));
+            return false;
+        }
+        return true;
+    }
+    if (m_mode != Mode::HoldDataSets || !m_pdvLast)
+        return true;
+    const std::string syntax = m_syntaxOf ? m_syntaxOf(m_pdvContext) : std::string();
+    if (!dcm::datasetNestingDepthFits(m_dataSet.data(), m_dataSet.size(), syntax)) {
+        refuse("The archive sent an answer that nests sequences deeper than " +
+               std::to_string(dcm::maxSequenceNesting) + " levels.");
+        return false;
+    }
+    // DCMTK allocates a value at its declared length before it finds the
+    // answer too short: some bytes could ask for 4 GB.
+    if (!dcm::datasetDeclaredLengthsFit(m_dataSet.data(), m_dataSet.size(), syntax)) {
+        refuse(damaged(false));
+        return false;
+    }
+    if (m_seen)
+        m_seen(m_dataSet, syntax);
+    m_dataSet.clear();
+    m_dataSetOpen = false;
     return true;
 }
 
@@ -231,7 +369,12 @@ DcmTransportConnection* GuardedTransportLayer::createConnection(DcmNativeSocketT
         m_inner ? m_inner->createConnection(openSocket, OFTrue) : DcmTransportLayer::createConnection(openSocket, OFFalse);
     if (!inner)
         return nullptr;
-    return new GuardedConnection(openSocket, inner, m_syntaxOf, m_waitSeconds, m_report);
+    std::shared_ptr<AnswerGuardReport> report = m_report;
+    return newGuardedConnection(openSocket, inner, IncomingPduGuard(m_syntaxOf), m_waitSeconds,
+                                [report](const std::string& why) {
+                                    const std::lock_guard<std::mutex> lock(report->mutex);
+                                    report->refusal = why;
+                                });
 }
 
 std::string GuardedTransportLayer::refusal() const

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,16 +14,23 @@
 
 namespace krv {
 
-// Looks at what an archive sends before DCMTK does. DCMTK parses an incoming
+// Looks at what a peer sends before DCMTK does. DCMTK parses an incoming
 // data set piece by piece as its PDVs arrive, with a reader that recurses
 // once per nested sequence: a few hundred kilobytes nesting ten thousand
-// levels deep end the process. The guard therefore holds back every PDU that
-// carries part of a data set until its last fragment is in, walks the whole
-// data set, and only then hands the bytes on; a data set that nests too
-// deep or grows beyond a size bound is refused, and so is a data set or a
-// command with an element longer than the bytes after it (DCMTK would
-// allocate it at that length, up to 4 GB); the connection reads as broken
-// from then on. Everything else passes as it came.
+// levels deep end the process. The client's guard therefore holds back
+// every PDU that carries part of a data set until its last fragment is in,
+// walks the whole data set, and only then hands the bytes on; a data set
+// that nests too deep or grows beyond a size bound is refused, and so is a
+// data set or a command with an element longer than the bytes after it
+// (DCMTK would allocate it at that length, up to 4 GB); the connection reads
+// as broken from then on. Everything else passes as it came.
+//
+// The storage server's guard checks commands only: a received instance can
+// be hundreds of megabytes and goes to a file as it comes (its file is
+// walked before DCMTK parses it). Its data set bytes pass as soon as the
+// PDV headers around them are known, and the reader may read them itself
+// (`passable`, `passed`); only the fragments of a command are held, each
+// until it is in, the last one until the whole command is checked.
 class IncomingPduGuard {
 public:
     // The transfer syntax UID accepted for a presentation context ID.
@@ -34,36 +42,78 @@ public:
     // A response identifier is a few kilobytes; anything near this is no
     // answer to a query or a retrieve.
     static constexpr std::size_t DefaultMaxDataSetBytes = 4u << 20;
+    // A command set is a few hundred bytes.
+    static constexpr std::size_t DefaultMaxCommandBytes = 64u << 10;
 
+    // The client's guard.
     explicit IncomingPduGuard(SyntaxOf syntaxOf, std::size_t maxDataSetBytes = DefaultMaxDataSetBytes);
+    // The storage server's guard.
+    static IncomingPduGuard commandsOnly(std::size_t maxCommandBytes = DefaultMaxCommandBytes);
 
     // Takes bytes as they came from the peer; false once the stream is refused.
     bool take(const char* bytes, std::size_t size);
     // Bytes cleared for the reader, and taking them.
     std::size_t cleared() const { return m_cleared; }
     std::size_t release(char* out, std::size_t max);
+    // How many of the next bytes from the peer the reader may read itself,
+    // without this guard holding them: none while it holds any, and none
+    // ever in the client's guard.
+    std::size_t passable() const;
+    // The reader read these bytes itself, no more than `passable()`; false
+    // once the stream is refused.
+    bool passed(const char* bytes, std::size_t size);
+    // At most this many bytes should be taken next, so that nothing after a
+    // held command fragment is copied in here.
+    std::size_t wanted() const;
     bool refused() const { return !m_refusal.empty(); }
     // Why, for the user; empty while nothing was refused.
     const std::string& refusal() const { return m_refusal; }
     void onDataSet(DataSetSeen seen) { m_seen = std::move(seen); }
 
 private:
-    void inspect();
-    bool inspectPData(const char* body, std::size_t size);
+    enum class Mode { HoldDataSets, CommandsOnly };
+    // What the next bytes are.
+    enum class Expect { PduHeader, PduBody, PdvHeader, PdvValue };
+    static constexpr std::size_t HeaderBytes = 6;  // of a PDU and of a PDV alike
+
+    IncomingPduGuard(Mode mode, SyntaxOf syntaxOf, std::size_t maxBytes);
+    bool scan(const char* bytes, std::size_t size, bool held);
+    bool step();
+    bool endPdv();
+    bool clearable() const;
+    std::string damaged(bool command) const;
     void refuse(const std::string& why);
 
+    Mode m_mode;
     SyntaxOf m_syntaxOf;
     std::size_t m_maxDataSetBytes;
+    std::size_t m_maxCommandBytes;
     DataSetSeen m_seen;
     std::string m_pending;       // taken, from m_head on not yet released
     std::size_t m_head = 0;
     std::size_t m_cleared = 0;   // cleared bytes from m_head on
-    std::size_t m_inspected = 0; // of m_pending: complete PDUs looked at
+    std::size_t m_inspected = 0; // of m_pending: bytes scanned
+    // Where the scan is in the stream.
+    Expect m_expect = Expect::PduHeader;
+    unsigned char m_header[HeaderBytes] = {};
+    std::size_t m_headerHave = 0;
+    std::uint32_t m_pduLeft = 0;  // of the PDU's body, after what was scanned
+    std::uint32_t m_pdvLeft = 0;  // of the PDV's value
+    unsigned char m_pdvContext = 0;
+    bool m_pdvCommand = false;
+    bool m_pdvLast = false;
     std::string m_dataSet;       // fragments of the data set under way
     std::string m_command;       // fragments of the command under way
     bool m_dataSetOpen = false;
     std::string m_refusal;
 };
+
+// A connection whose reads go through `guard`, over `inner`, which it owns.
+// `refused` is told the guard's reason when it refuses; the connection then
+// reads as broken.
+DcmTransportConnection* newGuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner,
+                                             IncomingPduGuard guard, int waitSeconds,
+                                             std::function<void(const std::string& why)> refused);
 
 // What the guarded connections of one service user report back to it.
 struct AnswerGuardReport {

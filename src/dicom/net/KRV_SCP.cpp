@@ -22,6 +22,7 @@
 
 #include "app/services/FunctionTrace.h"
 #include "core/ParallelFor.h"
+#include "dicom/net/AnswerGuard.h"
 #include "dicom/net/KRV_StoreAssociation.h"
 #include "dicom/net/PacsSettings.h"
 #include "dicom/net/ReceivedInstanceNaming.h"
@@ -73,16 +74,25 @@ OFString trimmed(const OFString& text)
 }
 
 // Hands each accepted socket to the server before the connection is made on
-// it, by the TLS layer when there is one.
+// it, by the TLS layer when there is one. The connection reads through a
+// guard: DCMTK's DIMSE layer allocates a command's elements at the lengths
+// they declare, and a sender's few bytes could ask for gigabytes.
 class WatchingTransportLayer : public DcmTransportLayer {
 public:
     WatchingTransportLayer(KRV_SCP& server, DcmTransportLayer* inner) : m_server(server), m_inner(inner) {}
     DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override
     {
         m_server.watchAcceptedSocket(int(openSocket));
-        if (m_inner)
-            return m_inner->createConnection(openSocket, useSecureLayer);
-        return DcmTransportLayer::createConnection(openSocket, useSecureLayer);
+        DcmTransportConnection* inner = m_inner ? m_inner->createConnection(openSocket, useSecureLayer)
+                                                : DcmTransportLayer::createConnection(openSocket, useSecureLayer);
+        if (!inner)
+            return nullptr;
+        const DcmSCPConfig& cfg = m_server.getConfig();
+        return newGuardedConnection(openSocket, inner, IncomingPduGuard::commandsOnly(),
+                                    int(qMax(cfg.getDIMSETimeout(), cfg.getACSETimeout())),
+                                    [](const std::string& why) {
+                                        netLog("Error: association dropped: " + QString::fromStdString(why));
+                                    });
     }
 
 private:

@@ -228,6 +228,89 @@ TEST(AnswerGuard, ElementsLongerThanTheirMessageAreRefused)
     }
 }
 
+// The storage server's guard, fed as its connection feeds it, in reads of
+// several sizes, with and without the reader reading passable bytes itself:
+// a command's fragments are held until it is whole and checked, and one
+// whose element declares 2 GB never reaches DCMTK; data set bytes go on as
+// they come, whatever their PDU declares (DCMTK refuses a PDU longer than it
+// offered, from its header), and none is copied into the guard.
+TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
+{
+    namespace wire = vorl::test::wire;
+    const std::string command = wire::findResponse(1, 0xFF00, true);
+    const std::string damaged = command + wire::tag(0x0000, 0x0902) + wire::le32(0x80000000u) + "abcd";
+    const std::string big(100000, '\x5a');
+    const std::string notLast =
+        wire::pdu(0x04, wire::be32(8194) + std::string("\x01\x00", 2) + std::string(8192, '\x5a'));
+    const std::string fourGb = "\x04" + std::string(1, '\0') + wire::be32(0xFFFFFFFFu) + wire::be32(0xFFFFFFF9u) +
+                               "\x01\x02" + "abcd";
+    const std::string soundCommand = wire::pdata(1, true, command);
+    const std::string cmd = "the sender sent a damaged command", msg = "the sender sent a damaged message";
+    // The value bytes in the last of the fragments `pdata` cuts `bytes` into.
+    auto lastFragment = [](const std::string& bytes, std::size_t piece) {
+        return bytes.size() % piece ? bytes.size() % piece : piece;
+    };
+    const std::string fragmented = wire::pdata(1, true, command, 20);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string refusal;
+        std::size_t held;          // bytes at the end that never reach the reader
+        std::size_t commandBytes;  // of the input: what may be copied in
+    };
+    const Case cases[] = {
+        {"a command and a data set of 100 kB", soundCommand + wire::pdata(1, false, big), "", 0, command.size()},
+        {"a data fragment before the last one", soundCommand + notLast, "", 0, command.size()},
+        {"a data PDU declaring 4 GB", soundCommand + fourGb, "", 0, command.size()},
+        {"a data set element of 4 GB", soundCommand + wire::pdata(1, false, wire::oversized()), "", 0, command.size()},
+        {"a command cut in its last fragment", fragmented.substr(0, fragmented.size() - lastFragment(command, 20) + 5),
+         "", 5, command.size()},
+        {"a command element of 2 GB", wire::pdata(1, true, damaged), cmd, damaged.size(), damaged.size()},
+        {"a command element of 2 GB in fragments", wire::pdata(1, true, damaged, 24), cmd, lastFragment(damaged, 24),
+         damaged.size()},
+        {"a command beyond 64 kB", wire::pdata(1, true, std::string(70000, '\0')), cmd, 0, 70000},
+        {"a PDV longer than its PDU", wire::pdu(0x04, wire::be32(100) + "\x01\x03" + "abcd"), msg, 0, 0},
+    };
+    for (const Case& c : cases)
+        for (const std::size_t readSize : {std::size_t(1), std::size_t(7), std::size_t(16384)})
+            for (const bool readsItself : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(readSize) +
+                             (readsItself ? ", passable bytes read by the reader" : ", all taken"));
+                krv::IncomingPduGuard guard = krv::IncomingPduGuard::commandsOnly();
+                std::string handedOn;
+                std::size_t at = 0, copiedIn = 0;
+                while (!guard.refused()) {
+                    if (guard.cleared() > 0) {
+                        std::string out(readSize, '\0');
+                        handedOn.append(out.data(), guard.release(&out[0], readSize));
+                        continue;
+                    }
+                    if (at == c.bytes.size())
+                        break;
+                    const std::size_t n = std::min(readSize, c.bytes.size() - at);
+                    if (readsItself && guard.passable() > 0) {
+                        const std::size_t read = std::min(n, guard.passable());
+                        handedOn.append(c.bytes, at, read);
+                        guard.passed(c.bytes.data() + at, read);
+                        at += read;
+                    } else {
+                        const std::size_t given = readsItself ? std::min(n, guard.wanted()) : n;
+                        guard.take(c.bytes.data() + at, given);
+                        at += given;
+                        copiedIn += given;
+                    }
+                }
+                EXPECT_EQ(guard.refusal(), c.refusal);
+                EXPECT_EQ(c.bytes.compare(0, handedOn.size(), handedOn), 0) << "handed on in order, as taken";
+                if (c.refusal.empty())
+                    EXPECT_EQ(handedOn.size(), c.bytes.size() - c.held);
+                else
+                    EXPECT_LE(handedOn.size() + c.held, c.bytes.size());
+                if (readsItself)
+                    EXPECT_LE(copiedIn, c.commandBytes);
+            }
+}
+
 // Instances the archive refuses are counted as refused and the upload is a
 // failure that says how many; a stopped upload says how many of how many
 // files went out.

@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "ModuleFixture.h"
 #include "RawStoreSender.h"
+#include "app/services/DebugLogFile.h"
 #include "app/services/ProgramTemporaryFolders.h"
 #include "dicom/net/KRV_SCP.h"
 
@@ -46,6 +49,57 @@ long peakMemoryMB()
         if (line.rfind("VmHWM:", 0) == 0)
             return std::stol(line.substr(6)) / 1024;
     return -1;
+}
+
+// The peak of this process's address space, in MB: a value allocated and
+// never touched shows here, not in the resident peak.
+long addressSpacePeakMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stol(line.substr(7)) / 1024;
+    return -1;
+}
+
+// A command fragment (context 1) as a PDV.
+Bytes commandPdv(const Bytes& bytes, bool last)
+{
+    Bytes pdv;
+    put32be(pdv, std::uint32_t(bytes.size() + 2));
+    pdv.push_back(1);
+    pdv.push_back(std::uint8_t(last ? 3 : 1));
+    append(pdv, bytes);
+    return pdv;
+}
+Bytes pDataPdu(const Bytes& body)
+{
+    Bytes pdu{0x04, 0};
+    put32be(pdu, std::uint32_t(body.size()));
+    append(pdu, body);
+    return pdu;
+}
+
+// The one file stored since the last look, read whole; empty unless there
+// is exactly one.
+std::string storedBytes(PACSNetworkModule& m)
+{
+    const OFList<OFString> got = m.getRecentlyReceivedFiles();
+    if (got.size() != 1)
+        return {};
+    std::ifstream in(got.front().c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// 16-bit pixel values that differ from their neighbours, so that a byte
+// lost, doubled or moved shows.
+Bytes patternPixels(std::size_t bytes)
+{
+    Bytes b(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        b[i] = std::uint8_t((i * 131) ^ (i >> 11));
+    return b;
 }
 
 class HostileSender : public ModuleFixture {
@@ -123,6 +177,140 @@ TEST_F(HostileSender, DeepNestingAndLengthsPastTheEndAreRefusedBeforeParsing)
     EXPECT_TRUE(echoes());
     EXPECT_TRUE(module->getRecentlyReceivedFiles().empty());
     EXPECT_TRUE(keptFiles(root()).empty());
+}
+
+// DCMTK reads a command in one piece once its last fragment is in, and
+// allocates each element at the length it declares before it finds the
+// command too short: a few bytes declaring 2 GB must be refused before,
+// however the command is cut into fragments. A data PDU that declares 4 GB
+// DCMTK refuses itself, from its header. Either way the association is
+// dropped at once, nothing is stored and the next sender is served.
+TEST_F(HostileSender, ACommandDeclaringGigabytesIsRefusedBeforeDcmtkReadsIt)
+{
+    setDebugLogEnciphered(false);
+    setDebugLogEnabled(true, QString::fromStdString(temp.file("log")));
+    ASSERT_TRUE(isDebugLogEnabled());
+    const QString logFile = debugLogFileName();
+    PACSNetworkModule& m = receiving();
+    const std::string sop = Series + ".50";
+    Bytes command = storeCommand(CtImageStorage, sop, 1);
+    const std::size_t sound = command.size();
+    // (0000,0902) Error Comment: 2 GB declared, 4 bytes there.
+    put16le(command, 0x0000);
+    put16le(command, 0x0902);
+    put32le(command, 0x80000000u);
+    append(command, Bytes{'a', 'b', 'c', 'd'});
+    // Cut inside the declared length.
+    const std::size_t cut = sound + 6;
+    const Bytes first(command.begin(), command.begin() + long(cut)), rest(command.begin() + long(cut), command.end());
+    // A P-DATA-TF header declaring 4 GB, a data PDV header to match and 4 bytes.
+    const Bytes fourGbData{0x04, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF9, 1, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool damagedCommand;
+    } cases[] = {
+        {"in one fragment", RawStoreSender::pdvs(command, true), true},
+        {"in two fragments of one PDU", pDataPdu([&] {
+             Bytes b = commandPdv(first, false);
+             append(b, commandPdv(rest, true));
+             return b;
+         }()),
+         true},
+        {"in two PDUs", [&] {
+             Bytes b = pDataPdu(commandPdv(first, false));
+             append(b, pDataPdu(commandPdv(rest, true)));
+             return b;
+         }(),
+         true},
+        {"a data PDU declaring 4 GB", [&] {
+             Bytes b = RawStoreSender::pdvs(storeCommand(CtImageStorage, sop, 1), true);
+             append(b, fourGbData);
+             return b;
+         }(),
+         false},
+    };
+    const long before = addressSpacePeakMB();
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawStoreSender hostile;
+        ASSERT_TRUE(hostile.associate(scpPort));
+        ASSERT_TRUE(hostile.sendAll(c.bytes));
+        const int closedMs = hostile.msUntilClosed(10000);
+        EXPECT_GE(closedMs, 0);
+        EXPECT_LT(closedMs, 3000);
+        EXPECT_TRUE(echoes());
+        const std::string next = Series + ".5" + std::to_string(++stored);
+        EXPECT_EQ(storeOnce(scpPort, CtImageStorage, next, instanceDataSet(CtImageStorage, next, Series)), 0);
+    }
+    const long after = addressSpacePeakMB();
+    std::printf("address space peak over the hostile commands: %ld MB -> %ld MB\n", before, after);
+    EXPECT_LT(after - before, 1024);
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), std::size_t(stored));
+    EXPECT_EQ(keptFiles(root()).size(), std::size_t(stored));
+
+    module.reset();
+    setDebugLogEnabled(false, QString());
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    int damaged = 0;
+    for (const Case& c : cases)
+        damaged += c.damagedCommand;
+    EXPECT_EQ(written.count("Error: association dropped: the sender sent a damaged command"), damaged);
+}
+
+// The guard in front of DCMTK lets data sets flow to the file as they come:
+// a large one, in thousands of PDUs, arrives byte for byte, plain and over
+// TLS.
+TEST_F(HostileSender, ALargeInstanceArrivesIntactPlainAndOverTls)
+{
+    const Certificates& certs = Certificates::get();
+    ASSERT_TRUE(certs.ok);
+    {
+        PACSNetworkModule& m = receiving();
+        const std::string sop = Series + ".60";
+        Bytes data = instanceDataSet(CtImageStorage, sop, Series, pixelData(40u << 20, 0));
+        append(data, patternPixels(40u << 20));
+        EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, data), 0);
+        const std::string file = storedBytes(m);
+        // The file is the meta header and the data set as it came.
+        ASSERT_GT(file.size(), data.size());
+        EXPECT_TRUE(file.compare(file.size() - data.size(), data.size(), reinterpret_cast<const char*>(data.data()),
+                                 data.size()) == 0);
+        module.reset();
+    }
+    PACSNetworkModule& m = receiving({{"pacs/secure", true},
+                                      {"pacs/certDir", certs.caDir},
+                                      {"pacs/privateKeyPath", certs.file("server.key")},
+                                      {"pacs/ownCertPath", certs.file("server.crt")}});
+    ASSERT_TRUE(m.isSCPRunning());
+    SeriesFiles series = writeCtSeries(temp.file("big"), 1, "P61", "1.2.826.0.1.3680043.99.61", Series);
+    DcmFileFormat sent;
+    ASSERT_TRUE(sent.loadFile(series.files[0].c_str()).good());
+    const Bytes pixels = patternPixels(2048u * 2048u * 2u);
+    sent.getDataset()->putAndInsertUint16(DCM_Rows, 2048);
+    sent.getDataset()->putAndInsertUint16(DCM_Columns, 2048);
+    sent.getDataset()->putAndInsertUint16Array(DCM_PixelData, reinterpret_cast<const Uint16*>(pixels.data()),
+                                              2048u * 2048u);
+    ASSERT_TRUE(sent.saveFile(series.files[0].c_str(), EXS_LittleEndianExplicit).good());
+    QString out;
+    EXPECT_EQ(runTool("storescu", {"+tls", certs.file("client.key"), certs.file("client.crt"), "+cf", certs.file("ca.crt"),
+                                   "-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort),
+                                   QString::fromStdString(series.files[0])},
+                      &out, 60000),
+              0)
+        << out.toStdString();
+    const OFList<OFString> got = m.getRecentlyReceivedFiles();
+    ASSERT_EQ(got.size(), 1u);
+    DcmFileFormat stored;
+    ASSERT_TRUE(stored.loadFile(got.front().c_str()).good());
+    const Uint16* storedPixels = nullptr;
+    unsigned long count = 0;
+    ASSERT_TRUE(stored.getDataset()->findAndGetUint16Array(DCM_PixelData, storedPixels, &count).good());
+    ASSERT_EQ(count, 2048u * 2048u);
+    EXPECT_EQ(std::memcmp(storedPixels, pixels.data(), pixels.size()), 0);
 }
 
 TEST_F(HostileSender, TheSizeLimitCountsInflatedBytesAndBoundsMemory)
