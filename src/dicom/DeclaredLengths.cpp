@@ -78,6 +78,22 @@ bool isUidVr(const char* vr)
     return isVr(vr, "UI");
 }
 
+// The data dictionary does not know the tag (or gives it VR UN): DCMTK
+// reads it as VR UN.
+bool unknownTag(std::uint16_t group, std::uint16_t element)
+{
+    const DcmEVR vr = DcmTag(group, element).getEVR();
+    return vr == EVR_UNKNOWN || vr == EVR_UN;
+}
+
+// A meta header's first element of one of these VRs with an undefined
+// length is refused by DCMTK's reader, which then goes on after its header
+// as if the header had begun there (without a group length).
+bool firstMetaElementSkipped(const char* vr)
+{
+    return isVr(vr, "OB") || isVr(vr, "OW");
+}
+
 // A transfer syntax element with no value: DCMTK's table matches the empty
 // name to an internal entry of its own, big endian implicit VR, and reads
 // the data set so (where no element counts, it guesses).
@@ -111,6 +127,9 @@ public:
         bool encapsulated = false;
         std::size_t metaEnd = 0;
         bool syntaxSeen = false;
+        // DCMTK takes a group length only from the meta header's first
+        // element, and passes over that element where it cannot read it.
+        bool firstElement = meta;
         // Per sequence of undefined length open: the syntax after its end.
         // DCMTK reads one of VR UN (or a VR it does not know) in implicit VR
         // little endian.
@@ -177,6 +196,11 @@ public:
                         return Walk::Unknown;
                     length = u32(pos + 8, syntax);
                     sequence = vr[0] == 'S' && vr[1] == 'Q';
+                    if (length == undefinedLength && !sequence && firstElement && firstMetaElementSkipped(vr)) {
+                        pos += 12;
+                        firstElement = false;
+                        continue;
+                    }
                     if (length == undefinedLength && !sequence) {
                         if (isVr(vr, "UN") || !readLongVr(vr)) {
                             sequence = true;
@@ -194,10 +218,15 @@ public:
             } else {
                 length = u32(pos + 4, syntax);
                 pos += 8;
-                // Implicit VR: an undefined length opens a sequence.
+                // Implicit VR: an undefined length opens a sequence, of
+                // Implicit VR Little Endian items where the dictionary does
+                // not know the tag (DCMTK reads an element of VR UN so).
                 sequence = length == undefinedLength;
+                if (sequence && unknownTag(group, element))
+                    content = Syntax{false, false};
                 pixelData = false;
             }
+            const bool first = std::exchange(firstElement, false);
             if (length == undefinedLength) {
                 encapsulated = !sequence;
                 if (sequence) {
@@ -221,7 +250,7 @@ public:
                 continue;  // its items follow
             if (length > m_size - pos)
                 return Walk::Overruns;
-            if (meta && group == 0x0002 && element == 0x0000 && length == 4 && metaEnd == 0)
+            if (meta && first && group == 0x0002 && element == 0x0000 && length == 4)
                 metaEnd = pos + 4 + u32(pos, syntax);
             // DCMTK keeps the first of an element given twice, whatever its VR.
             if (transferSyntax && group == 0x0002 && element == 0x0010 && !std::exchange(syntaxSeen, true) && uidVr)
@@ -581,6 +610,9 @@ public:
     {
         std::uint64_t metaEnd = 0;
         bool syntaxSeen = false;
+        // As in the walk of declared lengths: DCMTK's reading of the meta
+        // header's first element.
+        bool firstElement = meta;
         for (;;) {
             const std::uint64_t pos = m_source.position();
             if (!m_open.empty()) {
@@ -670,6 +702,11 @@ public:
                     else
                         maybeSequence = true;
                 } else if (length == undefinedLength) {
+                    if (firstElement && m_open.empty() && firstMetaElementSkipped(vr)) {
+                        firstElement = false;
+                        m_source.skip(header);
+                        continue;
+                    }
                     if (!pixelData && !isVr(vr, "px"))  // DCMTK's "px" is pixel data whatever the tag
                         return countRest();
                     kind = Kind::Fragments;
@@ -680,7 +717,10 @@ public:
                     kind = Kind::Sequence;
                 else
                     maybeSequence = true;
+                if (length == undefinedLength && unknownTag(group, element))
+                    content = Syntax{false, false};
             }
+            const bool first = m_open.empty() && std::exchange(firstElement, false);
             if (maybeSequence && length >= 8 && got >= header + 4) {
                 const unsigned char* v = h + header;
                 if (u16(v, content) == 0xFFFE && u16(v + 2, content) == 0xE000)
@@ -698,7 +738,7 @@ public:
                 return countRest();
             if (meta && m_open.empty() && group == 0x0002) {
                 const unsigned char* v = nullptr;
-                if (element == 0x0000 && length == 4 && metaEnd == 0 && m_source.peek(header + 4, v) == header + 4)
+                if (first && element == 0x0000 && length == 4 && m_source.peek(header + 4, v) == header + 4)
                     metaEnd = pos + header + 4 + u32(v + header, syntax);
                 // DCMTK keeps the first of an element given twice, whatever its VR.
                 if (transferSyntax && element == 0x0010 && !std::exchange(syntaxSeen, true)) {

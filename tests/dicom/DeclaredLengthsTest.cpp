@@ -274,6 +274,22 @@ TEST(DeclaredLengths, AnUnknownVrOfUndefinedLengthIsWalkedAsTheSequenceDcmtkRead
         EXPECT_FALSE(reader.loadStream(nullptr, in));
         EXPECT_EQ(reader.messages.value(2), QStringLiteral("-- an element is longer than the data that follows it"));
     }
+    // So also without VRs: a tag the dictionary does not know, of undefined
+    // length, in a big endian implicit data set (as DCMTK guesses one whose
+    // first tag reads so). Read big endian, the 2 GB in it are 0x86 bytes.
+    auto bigEndianImplicit = [](bool giant) {
+        std::string b("\0\x08\0\0\0\0\0\0", 8);             // (0008,0000), empty
+        b += std::string("\0\x09\x10\x10", 4) + le32(0xFFFFFFFFu);  // (0009,1010)
+        b += std::string("\xfe\xff\0\xe0", 4) + le32(0xFFFFFFFFu);
+        b += std::string("\x10\0\x20\0", 4) + (giant ? le32(0x86000000u) : le32(4) + "1234");
+        b += std::string("\xfe\xff\x0d\xe0", 4) + le32(0);
+        b += std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
+        return b + std::string(giant ? 0x88 : 0, '\0');
+    };
+    const std::string sound = bigEndianImplicit(false), giant = bigEndianImplicit(true);
+    EXPECT_TRUE(dcmtkReads(sound));
+    EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+    EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
 }
 
 // DCMTK knows three lower-case VR names of its own ("lt", "ox", "px") and
@@ -370,6 +386,72 @@ TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
     EXPECT_TRUE(dcmtkReads(sound));
     EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
     EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
+}
+
+// DCMTK takes the meta header's group length only from its first element,
+// and where it cannot read that element (OB or OW of undefined length) it
+// goes on after its header, without a group length, reading elements of
+// group 0002 as the header's and the data set from the first of another
+// group. The walks read the header so: they had stopped at such an
+// element, or ended the header at a later group length, and read the data
+// set in another encoding than DCMTK, which then allocated gigabytes (a
+// fuzzed stream of 205 bytes asked for 3.5 GB).
+TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
+{
+    auto explicitLe = [](std::uint16_t element, const char* vr, const std::string& value) {
+        const bool long32 = vr[0] == 'O';
+        std::string e{'\x02', '\0', char(element & 0xFF), char(element >> 8), vr[0], vr[1]};
+        return e + (long32 ? std::string(2, '\0') + le32(std::uint32_t(value.size()))
+                           : std::string{char(value.size() & 0xFF), char(value.size() >> 8)}) +
+               value;
+    };
+    auto unreadable = [](const char* vr) {
+        return std::string{'\x02', '\0', '\0', '\0', vr[0], vr[1], '\0', '\0'} + le32(0xFFFFFFFFu);
+    };
+    const std::string bigEndianSyntax = explicitLe(0x0010, "UI", std::string(UID_BigEndianExplicitTransferSyntax) + '\0');
+    // (0008,0016) in implicit VR little endian, as DCMTK guesses it.
+    auto implicitSet = [](bool giant) {
+        return std::string("\x08\0\x16\0", 4) + le32(giant ? 0xE00000FEu : 4) + "1.23";
+    };
+    // A private OB element in explicit VR big endian, of 4 bytes or 2 GB,
+    // then zeros (elements of no value); read little endian the 2 GB are
+    // 0x86 bytes, which the zeros hold.
+    auto bigEndianSet = [](bool giant) {
+        const std::string length = giant ? std::string("\x86\0\0\0", 4) : std::string("\0\0\0\x04", 4);
+        return std::string("\0\x09\0\x10OB\0\0", 8) + length + std::string(140, '\0');
+    };
+    const std::string preamble = std::string(128, '\0') + "DICM";
+    const struct {
+        const char* what;
+        std::string meta;
+        std::function<std::string(bool giant)> dataSet;
+    } cases[] = {
+        {"an OB group length of undefined length", unreadable("OB"), implicitSet},
+        {"an OW element of undefined length", unreadable("OW"), implicitSet},
+        {"an unreadable first element, then the syntax", unreadable("OB") + bigEndianSyntax, bigEndianSet},
+        {"a group length that is not the first element",
+         explicitLe(0x0001, "OB", std::string("\0\1", 2)) + explicitLe(0x0000, "UL", le32(0)) + bigEndianSyntax,
+         bigEndianSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sound = preamble + c.meta + c.dataSet(false);
+        EXPECT_TRUE(dcmtkReads(sound));
+        EXPECT_TRUE(dcm::declaredLengthsFit(sound.data(), sound.size()));
+        const std::string giant = preamble + c.meta + c.dataSet(true);
+        EXPECT_FALSE(dcmtkReads(giant));
+        EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
+    }
+    // Nesting behind such a header is walked in the encoding DCMTK reads.
+    NestedStream spec;
+    spec.metaHeader = false;
+    spec.bigEndian = true;
+    spec.definedLengths = true;
+    for (int depth : {20, 10000}) {
+        spec.depth = depth;
+        const std::string nested = preamble + cases[3].meta + nestedStream(spec);
+        EXPECT_EQ(dcm::nestingDepthFits(nested.data(), nested.size()), depth == 20) << depth;
+    }
 }
 
 // Nesting written byte by byte in every encoding the walk follows; the
