@@ -15,12 +15,34 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // Seeds a target makes with the project's own writers (optional).
 extern "C" __attribute__((weak)) void vorlFuzzWriterSeeds(void (*add)(const uint8_t* data, size_t size));
+// The sanitizers' allocation hooks, where the build has them.
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+extern "C" __attribute__((weak)) void __sanitizer_print_stack_trace();
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 std::vector<Bytes>* writerSeeds = nullptr;
+
+// As libFuzzer's malloc limit: an input that has the code under test ask
+// for more than this in one allocation is a fault (a few bytes declaring
+// gigabytes), though the allocation itself would succeed here. Campaigns
+// run with the same limit; VORL_FUZZ_MALLOC_LIMIT_MB changes it, 0 none.
+std::size_t mallocLimit = std::size_t(1800) << 20;
+
+void onMalloc(const volatile void*, size_t size)
+{
+    if (mallocLimit == 0 || size <= mallocLimit)
+        return;
+    std::fprintf(stderr, "fuzz: an allocation of %zu bytes, over the limit of %zu MB\n", size, mallocLimit >> 20);
+    if (__sanitizer_print_stack_trace)
+        __sanitizer_print_stack_trace();
+    std::abort();
+}
+
+void onFree(const volatile void*) {}
 
 void addWriterSeed(const uint8_t* data, size_t size)
 {
@@ -78,6 +100,10 @@ Bytes mutate(Bytes b, std::mt19937_64& rng, const std::vector<Bytes>& seeds)
 
 int main(int argc, char** argv)
 {
+    if (const char* limit = std::getenv("VORL_FUZZ_MALLOC_LIMIT_MB"))
+        mallocLimit = std::size_t(std::strtoull(limit, nullptr, 10)) << 20;
+    if (__sanitizer_install_malloc_and_free_hooks)
+        __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
     long runs = 10000;
     bool runsGiven = false;
     long seconds = 0;  // 0: no time limit
