@@ -6,7 +6,8 @@
 // after well-formed UIDs below its output folder. The seeds are regression
 // inputs: a sound C-STORE, a command naming another instance, UIDs with a
 // NUL, sequences nested 8,000 deep, a value that declares 600 MB, a deflated
-// data set that inflates past the limit, and a cut TLS ClientHello.
+// data set that inflates past the limit, and a cut TLS ClientHello; the
+// corpus adds a command whose element declares 2 GB.
 #include <atomic>
 #include <cerrno>
 #include <chrono>
