@@ -86,12 +86,13 @@ bool unknownTag(std::uint16_t group, std::uint16_t element)
     return vr == EVR_UNKNOWN || vr == EVR_UN;
 }
 
-// A meta header's first element of one of these VRs with an undefined
-// length is refused by DCMTK's reader, which then goes on after its header
-// as if the header had begun there (without a group length).
+// A meta header's first element with an undefined length that is no
+// sequence: DCMTK's reader does not read its value and goes on after its
+// header as if the header had begun there, without a group length (from a
+// file only where it is OB or OW; in memory whatever its VR).
 bool firstMetaElementSkipped(const char* vr)
 {
-    return isVr(vr, "OB") || isVr(vr, "OW");
+    return longVr(vr) && !isVr(vr, "SQ") && !isVr(vr, "UN");
 }
 
 // A transfer syntax element with no value: DCMTK's table matches the empty

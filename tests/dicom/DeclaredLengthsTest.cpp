@@ -389,13 +389,13 @@ TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
 }
 
 // DCMTK takes the meta header's group length only from its first element,
-// and where it cannot read that element (OB or OW of undefined length) it
+// and where that element has an undefined length and is no sequence it
 // goes on after its header, without a group length, reading elements of
 // group 0002 as the header's and the data set from the first of another
 // group. The walks read the header so: they had stopped at such an
 // element, or ended the header at a later group length, and read the data
-// set in another encoding than DCMTK, which then allocated gigabytes (a
-// fuzzed stream of 205 bytes asked for 3.5 GB).
+// set in another encoding than DCMTK, which then allocated gigabytes (fuzzed
+// streams of 190 and 205 bytes asked for 2.4 and 3.5 GB).
 TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
 {
     auto explicitLe = [](std::uint16_t element, const char* vr, const std::string& value) {
@@ -428,6 +428,9 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
     } cases[] = {
         {"an OB group length of undefined length", unreadable("OB"), implicitSet},
         {"an OW element of undefined length", unreadable("OW"), implicitSet},
+        // (In memory DCMTK passes over any of its VRs with a long length.)
+        {"a UV element of undefined length", unreadable("UV"), implicitSet},
+        {"a UT element of undefined length", unreadable("UT"), implicitSet},
         {"an unreadable first element, then the syntax", unreadable("OB") + bigEndianSyntax, bigEndianSet},
         {"a group length that is not the first element",
          explicitLe(0x0001, "OB", std::string("\0\1", 2)) + explicitLe(0x0000, "UL", le32(0)) + bigEndianSyntax,
@@ -449,7 +452,7 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
     spec.definedLengths = true;
     for (int depth : {20, 10000}) {
         spec.depth = depth;
-        const std::string nested = preamble + cases[3].meta + nestedStream(spec);
+        const std::string nested = preamble + cases[5].meta + nestedStream(spec);
         EXPECT_EQ(dcm::nestingDepthFits(nested.data(), nested.size()), depth == 20) << depth;
     }
 }
