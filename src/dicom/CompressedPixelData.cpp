@@ -298,6 +298,28 @@ bool plausibleEncapsulatedSize(DcmItem* item)
     return declared / 65536 <= compressed && (memory == 0 || declared <= memory / 2);
 }
 
+bool nativePixelDataComplete(DcmItem* item)
+{
+    DcmPixelData* p = pixelData(item);
+    if (!p || encapsulated(item))
+        return true;
+    std::uint64_t samples = readUs(item, DCM_SamplesPerPixel);
+    if (samples == 0)
+        samples = 1;
+    // The whole product may not fit in 64 bits: it is taken in steps that
+    // stop once it passes the value's length.
+    const std::uint64_t stored = p->getLength();
+    const std::uint64_t bitsLimit = (stored + 1) * 8;
+    std::uint64_t bits = std::uint64_t(readUs(item, DCM_Rows)) * readUs(item, DCM_Columns);
+    for (const std::uint64_t factor : {samples, std::uint64_t(readUs(item, DCM_BitsAllocated)),
+                                       static_cast<std::uint64_t>(frameCount(item))}) {
+        if (factor != 0 && bits > bitsLimit / factor)
+            return false;
+        bits *= factor;
+    }
+    return (bits + 7) / 8 <= stored;
+}
+
 bool decodeRleFrames(const std::uint8_t* buffer, std::size_t length, std::size_t pixels, unsigned samples,
                      unsigned bytesPerSample, bool planar, std::vector<std::uint8_t>& out)
 {

@@ -48,6 +48,11 @@ void registerDecoders();
 // their buffers from the attributes, so this runs first. True for native
 // data.
 bool plausibleEncapsulatedSize(DcmItem* item);
+// Whether native pixel data holds the bytes Rows, Columns, Number of
+// Frames, Samples per Pixel and Bits Allocated declare (DCMTK renders short
+// data as if it were all there, sized from the attributes). True for
+// encapsulated data and for none.
+bool nativePixelDataComplete(DcmItem* item);
 // Whether DCMTK's JPEG decoder (baseline, extended, lossless) can decode the
 // item's fragments without standing still: its scan for the bit depth never
 // gets past a TEM marker before the frame header. True for other data.

@@ -40,7 +40,8 @@ bool plausibleSize(DcmDataset* dataset)
     const unsigned long long pixels = static_cast<unsigned long long>(rows) * columns;
     const unsigned long long all = pixels * static_cast<unsigned long long>(frames);
     return pixels <= KRV_DcmPreviewImage::maxFramePixels && all <= KRV_DcmPreviewImage::maxTotalPixels &&
-           dcm::plausibleEncapsulatedSize(dataset) && dcm::jpegFragmentsDecodable(dataset);
+           dcm::plausibleEncapsulatedSize(dataset) && dcm::nativePixelDataComplete(dataset) &&
+           dcm::jpegFragmentsDecodable(dataset);
 }
 
 // All frames, with the min-max window on monochrome images; null when

@@ -228,7 +228,9 @@ TEST(PreviewImage, FailuresGiveNoPicture)
     EXPECT_FALSE(KRV_DcmPreviewImage::loadPreviewImage(QString::fromStdString(dir.file("j2k.dcm")), buffer).isNull());
 
     // Sizes from a damaged header are checked in 64 bits before anything is
-    // rendered: 65535 x 65535 x 2^31 - 1 frames over a few bytes.
+    // rendered: 65535 x 65535 x 2^31 - 1 frames over a few bytes; and within
+    // the caps, against the pixel data there is (DCMTK renders short data at
+    // the declared size: 200 bytes of a file took 1.6 GB).
     const struct {
         const char* name;
         const char* rows;
@@ -238,12 +240,16 @@ TEST(PreviewImage, FailuresGiveNoPicture)
         {"frames", "4", "5", "2147483647"},
         {"rows and columns", "65535", "65535", "1"},
         {"all", "65535", "65535", "2147483647"},
+        {"more than the pixel data holds", "516", "65528", "6"},
+        {"a frame more than the pixel data holds", nullptr, nullptr, "3"},
     };
     for (const auto& d : damaged) {
         std::unique_ptr<DcmFileFormat> file = buildImage(countedFrames(2));
         DcmDataset* data = file->getDataset();
-        data->putAndInsertString(DCM_Rows, d.rows);
-        data->putAndInsertString(DCM_Columns, d.columns);
+        if (d.rows)
+            data->putAndInsertString(DCM_Rows, d.rows);
+        if (d.columns)
+            data->putAndInsertString(DCM_Columns, d.columns);
         data->putAndInsertString(DCM_NumberOfFrames, d.frames);
         const std::string path = dir.file(std::string("damaged-") + d.name + ".dcm");
         ASSERT_EQ(saveFile(*file, path), "");
