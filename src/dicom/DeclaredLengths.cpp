@@ -228,6 +228,12 @@ public:
                 pixelData = false;
             }
             const bool first = std::exchange(firstElement, false);
+            // A sequence (or fragments) as the meta header's first element:
+            // where DCMTK's reading of it fails, it goes on from wherever
+            // that left it, which no walk can know. No writer puts one
+            // there; the stream is refused.
+            if (meta && first && (sequence || length == undefinedLength))
+                return Walk::Overruns;
             if (length == undefinedLength) {
                 encapsulated = !sequence;
                 if (sequence) {

@@ -445,6 +445,16 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
         EXPECT_FALSE(dcmtkReads(giant));
         EXPECT_FALSE(dcm::declaredLengthsFit(giant.data(), giant.size()));
     }
+    // A sequence there: where DCMTK fails inside it, it reads on from where
+    // it stopped (a fuzzed stream had it allocate 3.5 GB so). Refused.
+    const std::string item = std::string("\xfe\xff\0\xe0", 4) + le32(0xFFFFFFFFu) +
+                             std::string("\x08\0\x16\0UI\x04\0", 8) + "1.23" + std::string("\xfe\xff\x0d\xe0", 4) +
+                             le32(0) + std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
+    for (const char* vr : {"UN", "SQ"}) {
+        const std::string sequence = preamble + std::string("\x02\0\x01\0", 4) + vr + std::string(2, '\0') +
+                                     le32(0xFFFFFFFFu) + item + implicitSet(false);
+        EXPECT_FALSE(dcm::declaredLengthsFit(sequence.data(), sequence.size())) << vr;
+    }
     // Nesting behind such a header is walked in the encoding DCMTK reads.
     NestedStream spec;
     spec.metaHeader = false;
