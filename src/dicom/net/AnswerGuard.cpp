@@ -189,16 +189,11 @@ std::size_t IncomingPduGuard::passable() const
 {
     if (m_mode != Mode::CommandsOnly || refused() || !m_pending.empty())
         return 0;
-    switch (m_expect) {
-    case Expect::PduHeader:
-    case Expect::PdvHeader:
-        return HeaderBytes - m_headerHave;
-    case Expect::PduBody:
-        return m_pduLeft;
-    case Expect::PdvValue:
-        return m_pdvCommand ? 0 : m_pdvLeft;
-    }
-    return 0;
+    // To the end of the PDU: DCMTK reads a PDU whole before it looks at any
+    // of its PDVs, and a read whose bytes complete a command that fails the
+    // check fails, so DCMTK never has the PDU that holds it. One read a PDU
+    // body, as DCMTK asks for it.
+    return m_expect == Expect::PduHeader ? HeaderBytes - m_headerHave : m_pduLeft;
 }
 
 std::size_t IncomingPduGuard::wanted() const

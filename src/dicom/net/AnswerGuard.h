@@ -27,10 +27,13 @@ namespace krv {
 //
 // The storage server's guard checks commands only: a received instance can
 // be hundreds of megabytes and goes to a file as it comes (its file is
-// walked before DCMTK parses it). Its data set bytes pass as soon as the
-// PDV headers around them are known, and the reader may read them itself
-// (`passable`, `passed`); only the fragments of a command are held, each
-// until it is in, the last one until the whole command is checked.
+// walked before DCMTK parses it). The reader reads the bytes itself, up to
+// the end of the PDU they belong to (`passable`, `passed`), and the guard
+// keeps a copy of a command's fragments; the read that completes a command
+// that fails the check fails, and DCMTK, which reads a PDU whole before it
+// looks at its PDVs, never has it. Bytes taken (`take`) are held instead:
+// a command's fragments each until it is in, the last one until the whole
+// command is checked.
 class IncomingPduGuard {
 public:
     // The transfer syntax UID accepted for a presentation context ID.
@@ -56,8 +59,8 @@ public:
     std::size_t cleared() const { return m_cleared; }
     std::size_t release(char* out, std::size_t max);
     // How many of the next bytes from the peer the reader may read itself,
-    // without this guard holding them: none while it holds any, and none
-    // ever in the client's guard.
+    // without this guard holding them: to the end of the PDU under way;
+    // none while it holds any, and none ever in the client's guard.
     std::size_t passable() const;
     // The reader read these bytes itself, no more than `passable()`; false
     // once the stream is refused.

@@ -230,10 +230,11 @@ TEST(AnswerGuard, ElementsLongerThanTheirMessageAreRefused)
 
 // The storage server's guard, fed as its connection feeds it, in reads of
 // several sizes, with and without the reader reading passable bytes itself:
-// a command's fragments are held until it is whole and checked, and one
-// whose element declares 2 GB never reaches DCMTK; data set bytes go on as
-// they come, whatever their PDU declares (DCMTK refuses a PDU longer than it
-// offered, from its header), and none is copied into the guard.
+// a command whose element declares 2 GB never reaches DCMTK whole (taken,
+// its fragments are held until it is checked; read by the reader, the read
+// that would complete its PDU fails); data set bytes go on as they come,
+// whatever their PDU declares (DCMTK refuses a PDU longer than it offered,
+// from its header), and none is copied into the guard.
 TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
 {
     namespace wire = vorl::test::wire;
@@ -255,7 +256,7 @@ TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
         const char* what;
         std::string bytes;
         std::string refusal;
-        std::size_t held;          // bytes at the end that never reach the reader
+        std::size_t held;          // taken: bytes at the end that never reach the reader
         std::size_t commandBytes;  // of the input: what may be copied in
     };
     const Case cases[] = {
@@ -290,8 +291,9 @@ TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
                     const std::size_t n = std::min(readSize, c.bytes.size() - at);
                     if (readsItself && guard.passable() > 0) {
                         const std::size_t read = std::min(n, guard.passable());
-                        handedOn.append(c.bytes, at, read);
-                        guard.passed(c.bytes.data() + at, read);
+                        // The connection returns them only where the guard passes them.
+                        if (guard.passed(c.bytes.data() + at, read))
+                            handedOn.append(c.bytes, at, read);
                         at += read;
                     } else {
                         const std::size_t given = readsItself ? std::min(n, guard.wanted()) : n;
@@ -303,7 +305,9 @@ TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
                 EXPECT_EQ(guard.refusal(), c.refusal);
                 EXPECT_EQ(c.bytes.compare(0, handedOn.size(), handedOn), 0) << "handed on in order, as taken";
                 if (c.refusal.empty())
-                    EXPECT_EQ(handedOn.size(), c.bytes.size() - c.held);
+                    EXPECT_EQ(handedOn.size(), c.bytes.size() - (readsItself ? 0 : c.held));
+                else if (readsItself)
+                    EXPECT_LT(handedOn.size(), c.bytes.size()) << "the last PDU never whole";
                 else
                     EXPECT_LE(handedOn.size() + c.held, c.bytes.size());
                 if (readsItself)
