@@ -283,8 +283,8 @@ bool IncomingPduGuard::step()
         m_pdvCommand = (m_header[5] & 0x01) != 0;
         m_pdvLast = (m_header[5] & 0x02) != 0;
         if (m_pdvCommand) {
-            // Commands are small; DCMTK reads one, in implicit VR little
-            // endian, once its last fragment is in.
+            // Commands are small, in implicit VR little endian; DCMTK
+            // parses each fragment as it comes.
             if (m_command.size() + m_pdvLeft > m_maxCommandBytes) {
                 refuse(damaged(true));
                 return false;
@@ -314,11 +314,37 @@ bool IncomingPduGuard::step()
     return true;
 }
 
+bool IncomingPduGuard::commandSoFarFits() const
+{
+    // Implicit VR little endian, flat: tag, 32-bit length, value. A value
+    // may go on in the next fragment, not beyond the bound of a command; no
+    // command holds a sequence.
+    std::size_t at = 0;
+    while (m_command.size() - at >= 8) {
+        std::uint32_t length = 0;
+        for (int i = 3; i >= 0; --i)
+            length = length << 8 | static_cast<unsigned char>(m_command[at + 4 + std::size_t(i)]);
+        if (length == 0xFFFFFFFFu || length > m_maxCommandBytes - std::min(m_maxCommandBytes, at + 8))
+            return false;
+        at += 8 + std::size_t(length);
+        if (at >= m_command.size())
+            break;
+    }
+    return true;
+}
+
 bool IncomingPduGuard::endPdv()
 {
     if (m_pdvCommand) {
-        if (!m_pdvLast)
-            return true;
+        // DCMTK parses a command fragment by fragment as they come, and
+        // allocates each element at its declared length when it meets its
+        // header: each fragment is checked before DCMTK has it.
+        if (!m_pdvLast) {
+            if (commandSoFarFits())
+                return true;
+            refuse(damaged(true));
+            return false;
+        }
         const bool fits = dcm::datasetDeclaredLengthsFit(m_command.data(), m_command.size(),
                                                          UID_LittleEndianImplicitTransferSyntax);
         m_command.clear();

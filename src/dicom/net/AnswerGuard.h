@@ -23,17 +23,19 @@ namespace krv {
 // that nests too deep or grows beyond a size bound is refused, and so is a
 // data set or a command with an element longer than the bytes after it
 // (DCMTK would allocate it at that length, up to 4 GB); the connection reads
-// as broken from then on. Everything else passes as it came.
+// as broken from then on. A command DCMTK parses fragment by fragment as
+// they come: each fragment is checked as it ends (no element may declare
+// more than a command's bound), the whole command with its last one.
+// Everything else passes as it came.
 //
 // The storage server's guard checks commands only: a received instance can
 // be hundreds of megabytes and goes to a file as it comes (its file is
 // walked before DCMTK parses it). The reader reads the bytes itself, up to
 // the end of the PDU they belong to (`passable`, `passed`), and the guard
-// keeps a copy of a command's fragments; the read that completes a command
-// that fails the check fails, and DCMTK, which reads a PDU whole before it
-// looks at its PDVs, never has it. Bytes taken (`take`) are held instead:
-// a command's fragments each until it is in, the last one until the whole
-// command is checked.
+// keeps a copy of a command's fragments; the read that ends a fragment that
+// fails its check fails, and DCMTK, which reads a PDU whole before it looks
+// at its PDVs, never has it. Bytes taken (`take`) are held instead, each
+// fragment of a command until it is in and checked.
 class IncomingPduGuard {
 public:
     // The transfer syntax UID accepted for a presentation context ID.
@@ -83,6 +85,7 @@ private:
     bool scan(const char* bytes, std::size_t size, bool held);
     bool step();
     bool endPdv();
+    bool commandSoFarFits() const;
     bool clearable() const;
     std::string damaged(bool command) const;
     void refuse(const std::string& why);

@@ -218,6 +218,12 @@ TEST(AnswerGuard, ElementsLongerThanTheirMessageAreRefused)
         {"a data set element of 4 GB", wire::findAnswer(wire::oversized()), true},
         {"a command element of 4 GB", wire::pdata(1, true, pending + longComment), true},
         {"a command element of 4 GB in two fragments", wire::pdata(1, true, pending + longComment, 20), true},
+        // DCMTK parses each fragment as it comes: one not the last is
+        // allocated from too.
+        {"a command element of 4 GB in a fragment not the last",
+         wire::pdu(0x04, wire::be32(unsigned(pending.size() + longComment.size() + 2)) + "\x01\x01" + pending +
+                             longComment),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -179,10 +179,11 @@ TEST_F(HostileSender, DeepNestingAndLengthsPastTheEndAreRefusedBeforeParsing)
     EXPECT_TRUE(keptFiles(root()).empty());
 }
 
-// DCMTK reads a command in one piece once its last fragment is in, and
-// allocates each element at the length it declares before it finds the
-// command too short: a few bytes declaring 2 GB must be refused before,
-// however the command is cut into fragments. A data PDU that declares 4 GB
+// DCMTK parses a command fragment by fragment as they come, and allocates
+// each element at the length it declares when it meets its header: a few
+// bytes declaring 2 GB must be refused before, however the command is cut
+// into fragments, also in one that is not the last (and no more follow).
+// A data PDU that declares 4 GB
 // DCMTK refuses itself, from its header. Either way the association is
 // dropped at once, nothing is stored and the next sender is served.
 TEST_F(HostileSender, ACommandDeclaringGigabytesIsRefusedBeforeDcmtkReadsIt)
@@ -223,6 +224,7 @@ TEST_F(HostileSender, ACommandDeclaringGigabytesIsRefusedBeforeDcmtkReadsIt)
              return b;
          }(),
          true},
+        {"in a fragment that is not the last", pDataPdu(commandPdv(command, false)), true},
         {"a data PDU declaring 4 GB", [&] {
              Bytes b = RawStoreSender::pdvs(storeCommand(CtImageStorage, sop, 1), true);
              append(b, fourGbData);
