@@ -257,8 +257,9 @@ public:
                 continue;  // its items follow
             if (length > m_size - pos)
                 return Walk::Overruns;
-            if (meta && first && group == 0x0002 && element == 0x0000 && length == 4)
-                metaEnd = pos + 4 + u32(pos, syntax);
+            // DCMTK takes the first value of a group length of any length.
+            if (meta && first && group == 0x0002 && element == 0x0000 && length >= 4)
+                metaEnd = pos + length + u32(pos, syntax);
             // DCMTK keeps the first of an element given twice, whatever its VR.
             if (transferSyntax && group == 0x0002 && element == 0x0010 && !std::exchange(syntaxSeen, true) && uidVr)
                 *transferSyntax = namedSyntax(reinterpret_cast<const char*>(m_bytes + pos), length);
@@ -745,8 +746,8 @@ public:
                 return countRest();
             if (meta && m_open.empty() && group == 0x0002) {
                 const unsigned char* v = nullptr;
-                if (first && element == 0x0000 && length == 4 && m_source.peek(header + 4, v) == header + 4)
-                    metaEnd = pos + header + 4 + u32(v + header, syntax);
+                if (first && element == 0x0000 && length >= 4 && m_source.peek(header + 4, v) == header + 4)
+                    metaEnd = pos + header + length + u32(v + header, syntax);
                 // DCMTK keeps the first of an element given twice, whatever its VR.
                 if (transferSyntax && element == 0x0010 && !std::exchange(syntaxSeen, true)) {
                     if (uidVr && length <= 64 && m_source.peek(whole, v) == whole)

@@ -420,6 +420,12 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
         const std::string length = giant ? std::string("\x86\0\0\0", 4) : std::string("\0\0\0\x04", 4);
         return std::string("\0\x09\0\x10OB\0\0", 8) + length + std::string(140, '\0');
     };
+    // The same element read little endian: of 4 bytes or 2 GB (read big
+    // endian, 2 GB are 0x86 bytes).
+    auto littleEndianSet = [](bool giant) {
+        const std::string length = giant ? std::string("\0\0\0\x86", 4) : le32(4);
+        return std::string("\x09\0\x10\0OB\0\0", 8) + length + std::string(140, '\0');
+    };
     const std::string preamble = std::string(128, '\0') + "DICM";
     const struct {
         const char* what;
@@ -432,6 +438,10 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
         {"a UV element of undefined length", unreadable("UV"), implicitSet},
         {"a UT element of undefined length", unreadable("UT"), implicitSet},
         {"an unreadable first element, then the syntax", unreadable("OB") + bigEndianSyntax, bigEndianSet},
+        // Its first value counts, however many it has: the header ends
+        // before the syntax element, which DCMTK reads as the data set's.
+        {"a group length of two values", explicitLe(0x0000, "UL", le32(0) + le32(0)) + bigEndianSyntax,
+         littleEndianSet},
         {"a group length that is not the first element",
          explicitLe(0x0001, "OB", std::string("\0\1", 2)) + explicitLe(0x0000, "UL", le32(0)) + bigEndianSyntax,
          bigEndianSet},
@@ -462,7 +472,7 @@ TEST(DeclaredLengths, AMetaHeaderIsReadAsDcmtkReadsItsFirstElement)
     spec.definedLengths = true;
     for (int depth : {20, 10000}) {
         spec.depth = depth;
-        const std::string nested = preamble + cases[5].meta + nestedStream(spec);
+        const std::string nested = preamble + cases[6].meta + nestedStream(spec);
         EXPECT_EQ(dcm::nestingDepthFits(nested.data(), nested.size()), depth == 20) << depth;
     }
 }
