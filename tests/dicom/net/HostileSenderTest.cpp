@@ -39,29 +39,24 @@ std::vector<std::string> keptFiles(const QString& folder)
     return files;
 }
 
-// Peak resident memory of this process since the last reset, in MB.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-long peakMemoryMB()
+// A figure of this process's status, in MB; -1 where it has none.
+long statusMB(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1)) / 1024;
     return -1;
 }
 
+// Peak resident memory of this process since the last reset, in MB.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long peakMemoryMB() { return statusMB("VmHWM"); }
+
 // The peak of this process's address space, in MB: a value allocated and
 // never touched shows here, not in the resident peak.
-long addressSpacePeakMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmPeak:", 0) == 0)
-            return std::stol(line.substr(7)) / 1024;
-    return -1;
-}
+long addressSpacePeakMB() { return statusMB("VmPeak"); }
 
 // A command fragment (context 1) as a PDV.
 Bytes commandPdv(const Bytes& bytes, bool last)
