@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/oflog/oflog.h>
+
 #include "FuzzSupport.h"
 #include "dicom/net/KRV_SCP.h"
 #include "dicom/net/ReceivedInstanceNaming.h"
@@ -53,6 +56,11 @@ struct Server {
 
     Server()
     {
+        // DCMTK warns twice for every 8 bytes of some damaged data sets (a
+        // deflated one of zeros: 900,000 lines for 33 KB sent), which, written
+        // out, held a connection past the time-outs below; the program sends
+        // DCMTK's log to its debug log, here none is wanted.
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
         output = vorl::fuzz::scratchPath("received");
         std::filesystem::create_directories(output);
         port = freeLoopbackPort();
