@@ -391,11 +391,15 @@ bool putNativePixelData(DcmItem* item, const std::uint8_t* bytes, std::size_t le
 
 bool decompressJpeg2000PixelData(DcmItem* item)
 {
-    std::vector<std::vector<std::uint8_t>> streams;
-    if (!item || !collectPixelFrames(item, frameCount(item), true, streams))
+    if (!item)
         return false;
     const std::uint16_t rows = readUs(item, DCM_Rows);
     const std::uint16_t columns = readUs(item, DCM_Columns);
+    // Without a grid to fill nothing is decoded: the codestream's own size
+    // would be the decoder's only bound (584 bytes of a file took 2.8 GB).
+    std::vector<std::vector<std::uint8_t>> streams;
+    if (rows == 0 || columns == 0 || !collectPixelFrames(item, frameCount(item), true, streams))
+        return false;
     std::vector<std::uint8_t> pixels;
     int bytes = 0;
     bool isSigned = false;

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,17 @@ Bytes rleFrame(const std::vector<Bytes>& segments, std::uint32_t announced = 0)
         out.insert(out.end(), segments[s].begin(), segments[s].end());
     }
     return out;
+}
+
+// The resident peak since the last reset, in kB.
+long residentPeakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
 }
 
 TEST(RleDecoderTest, Frames)
@@ -127,6 +140,28 @@ TEST(CompressedPixelDataTest, RecognisesAndDecodesInPlace)
     EXPECT_FALSE(dcm::isJpeg2000Compressed(nullptr));
     EXPECT_FALSE(dcm::decompressRlePixelData(nullptr));
     EXPECT_FALSE(dcm::decompressToNative(nullptr, true));
+}
+
+// JPEG 2000 frames are decoded only into the grid Rows and Columns give;
+// without them the codestream's own size would be the decoder's only
+// bound. Here an image of 2048 x 2048: nothing decoded, no memory taken.
+TEST(CompressedPixelDataTest, AJpeg2000ImageWithoutItsGridIsNotDecoded)
+{
+    vorl::test::TempDir dir;
+    DicomImageFixture spec;
+    spec.rows = spec.columns = 2048;
+    const std::string path = dir.file("large.dcm");
+    ASSERT_EQ(writeImage(spec, path, Codec::Jpeg2000), "");
+    for (const DcmTagKey& tag : {DCM_Rows, DCM_Columns}) {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(path.c_str()).good());
+        DcmDataset* d = file.getDataset();
+        d->findAndDeleteElement(tag);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = residentPeakKb();
+        EXPECT_FALSE(dcm::decompressJpeg2000PixelData(d));
+        EXPECT_LT(residentPeakKb() - before, 16 * 1024) << tag.toString().c_str();
+    }
 }
 
 // DCMTK's JPEG decoder, scanning for the bit depth, stands still at a TEM
