@@ -280,7 +280,9 @@ bool IncomingPduGuard::step()
         }
         m_pdvLeft = itemLength - 2;
         m_pdvContext = m_header[4];
-        m_pdvCommand = (m_header[5] & 0x01) != 0;
+        // Where a command is due DCMTK parses the PDV as one, whatever its
+        // control header says.
+        m_pdvCommand = (m_header[5] & 0x01) != 0 || m_commandDue;
         m_pdvLast = (m_header[5] & 0x02) != 0;
         if (m_pdvCommand) {
             // Commands are small, in implicit VR little endian; DCMTK
@@ -333,6 +335,23 @@ bool IncomingPduGuard::commandSoFarFits() const
     return true;
 }
 
+bool IncomingPduGuard::announcesDataSet() const
+{
+    // Command Data Set Type (0000,0800): 0x0101 where no data set follows.
+    std::size_t at = 0;
+    while (m_command.size() - at >= 8) {
+        const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(m_command[at + i])); };
+        const std::uint32_t tag = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        const std::uint32_t length = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+        if (length > m_command.size() - at - 8)
+            break;
+        if (tag == 0x08000000u && length == 2)
+            return (byte(8) | byte(9) << 8) != 0x0101;
+        at += 8 + length;
+    }
+    return true;
+}
+
 bool IncomingPduGuard::endPdv()
 {
     if (m_pdvCommand) {
@@ -347,6 +366,8 @@ bool IncomingPduGuard::endPdv()
         }
         const bool fits = dcm::datasetDeclaredLengthsFit(m_command.data(), m_command.size(),
                                                          UID_LittleEndianImplicitTransferSyntax);
+        // A data set follows unless the command says none does.
+        m_commandDue = !announcesDataSet();
         m_command.clear();
         if (!fits) {
             refuse(damaged(true));
@@ -354,6 +375,8 @@ bool IncomingPduGuard::endPdv()
         }
         return true;
     }
+    if (m_pdvLast)
+        m_commandDue = true;
     if (m_mode != Mode::HoldDataSets || !m_pdvLast)
         return true;
     const std::string syntax = m_syntaxOf ? m_syntaxOf(m_pdvContext) : std::string();

@@ -86,6 +86,7 @@ private:
     bool step();
     bool endPdv();
     bool commandSoFarFits() const;
+    bool announcesDataSet() const;
     bool clearable() const;
     std::string damaged(bool command) const;
     void refuse(const std::string& why);
@@ -107,6 +108,8 @@ private:
     std::uint32_t m_pdvLeft = 0;  // of the PDV's value
     unsigned char m_pdvContext = 0;
     bool m_pdvCommand = false;
+    // DCMTK waits for a command: at the start and after each message.
+    bool m_commandDue = true;
     bool m_pdvLast = false;
     std::string m_dataSet;       // fragments of the data set under way
     std::string m_command;       // fragments of the command under way

@@ -276,6 +276,11 @@ TEST(AnswerGuard, TheServersGuardHoldsCommandsOnly)
         {"a command element of 2 GB in fragments", wire::pdata(1, true, damaged, 24), cmd, lastFragment(damaged, 24),
          damaged.size()},
         {"a command beyond 64 kB", wire::pdata(1, true, std::string(70000, '\0')), cmd, 0, 70000},
+        // DCMTK parses the PDV where a command is due as one, whatever its
+        // control header says.
+        {"a command element of 2 GB in a data PDV",
+         wire::pdu(0x04, wire::be32(unsigned(damaged.size() + 2)) + std::string("\x01\x30", 2) + damaged), cmd,
+         damaged.size(), damaged.size()},
         {"a PDV longer than its PDU", wire::pdu(0x04, wire::be32(100) + "\x01\x03" + "abcd"), msg, 0, 0},
     };
     for (const Case& c : cases)

@@ -220,6 +220,12 @@ TEST_F(HostileSender, ACommandDeclaringGigabytesIsRefusedBeforeDcmtkReadsIt)
          }(),
          true},
         {"in a fragment that is not the last", pDataPdu(commandPdv(command, false)), true},
+        {"in a PDV marked as data where the command is due", [&] {
+             Bytes pdv = commandPdv(command, false);
+             pdv[5] = 0x30;
+             return pDataPdu(pdv);
+         }(),
+         true},
         {"a data PDU declaring 4 GB", [&] {
              Bytes b = RawStoreSender::pdvs(storeCommand(CtImageStorage, sop, 1), true);
              append(b, fourGbData);
