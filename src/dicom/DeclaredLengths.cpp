@@ -78,6 +78,13 @@ bool isUidVr(const char* vr)
     return isVr(vr, "UI");
 }
 
+// The VR DCMTK reads an element with: it takes "OX" on Pixel Data for the
+// OW it is known to be written for.
+const char* dcmtksVr(const char* vr, bool pixelData)
+{
+    return pixelData && isVr(vr, "OX") ? "OW" : vr;
+}
+
 // The data dictionary does not know the tag (or gives it VR UN): DCMTK
 // reads it as VR UN.
 bool unknownTag(std::uint16_t group, std::uint16_t element)
@@ -186,7 +193,7 @@ public:
             bool uidVr = !syntax.explicitVr;
             Syntax content = syntax;  // of a sequence's items
             if (syntax.explicitVr) {
-                const char* vr = reinterpret_cast<const char*>(m_bytes + pos + 4);
+                const char* vr = dcmtksVr(reinterpret_cast<const char*>(m_bytes + pos + 4), pixelData);
                 uidVr = isUidVr(vr);
                 // DCMTK reads a VR it does not know with a 32-bit length when
                 // both letters are capitals (as a VR yet to come would be),
@@ -685,7 +692,7 @@ public:
             const bool pixelData = group == 0x7FE0 && element == 0x0010;
             bool uidVr = !syntax.explicitVr;  // as the walk of declared lengths has it
             if (syntax.explicitVr) {
-                const char* vr = reinterpret_cast<const char*>(h + 4);
+                const char* vr = dcmtksVr(reinterpret_cast<const char*>(h + 4), pixelData);
                 uidVr = isUidVr(vr);
                 const bool capitals = vr[0] >= 'A' && vr[0] <= 'Z' && vr[1] >= 'A' && vr[1] <= 'Z';
                 const bool standard = readLongVr(vr) || shortVr(vr);
