@@ -318,24 +318,20 @@ TEST(DeclaredLengths, DcmtksOwnVrNamesAreReadWithTheirLongLengths)
         // beginning so in implicit VR, the name's letters a length of 30 KB.
         EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(element(4).data(), 16, ""));
     }
-    // Of undefined length, "px" holds fragments whatever the tag.
-    auto fragments = [&](std::uint32_t length) {
-        return std::string("\x09\0\x10\x10px\0\0", 8) + le32(0xFFFFFFFFu) + std::string("\xfe\xff\0\xe0", 4) +
-               le32(length) + "abcd" + std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
+    // Of undefined length, "px" holds fragments whatever the tag; and Pixel
+    // Data of VR "OX", which DCMTK reads as the OW it is known to be written
+    // for (a fuzzed stream of 214 bytes had it allocate a fragment of
+    // 2.7 GB; the walk had taken an unknown VR's sequence).
+    auto fragments = [&](const std::string& tagAndVr, std::uint32_t length) {
+        return tagAndVr + std::string(2, '\0') + le32(0xFFFFFFFFu) + std::string("\xfe\xff\0\xe0", 4) + le32(length) +
+               "abcd" + std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
     };
-    const std::string sound = fragments(4), giant = fragments(0xF0000000u);
-    EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(sound.data(), sound.size(), UID_LittleEndianExplicitTransferSyntax));
-    EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(giant.data(), giant.size(), UID_LittleEndianExplicitTransferSyntax));
-    // Pixel Data of VR "OX" DCMTK reads as the OW it is known to be written
-    // for: of undefined length, fragments (a fuzzed stream of 214 bytes had
-    // it allocate one of 2.7 GB; the walk had taken an unknown VR's sequence).
-    auto ox = [&](std::uint32_t length) {
-        return std::string("\xe0\x7f\x10\0OX\0\0", 8) + le32(0xFFFFFFFFu) + std::string("\xfe\xff\0\xe0", 4) +
-               le32(length) + "abcd" + std::string("\xfe\xff\xdd\xe0", 4) + le32(0);
-    };
-    const std::string soundOx = ox(4), giantOx = ox(0xA1A1A104u);
-    EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(soundOx.data(), soundOx.size(), UID_LittleEndianExplicitTransferSyntax));
-    EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(giantOx.data(), giantOx.size(), UID_LittleEndianExplicitTransferSyntax));
+    for (const std::string& tagAndVr : {std::string("\x09\0\x10\x10px", 6), std::string("\xe0\x7f\x10\0OX", 6)}) {
+        SCOPED_TRACE(tagAndVr.substr(4));
+        const std::string sound = fragments(tagAndVr, 4), giant = fragments(tagAndVr, 0xA1A1A104u);
+        EXPECT_TRUE(dcm::datasetDeclaredLengthsFit(sound.data(), sound.size(), UID_LittleEndianExplicitTransferSyntax));
+        EXPECT_FALSE(dcm::datasetDeclaredLengthsFit(giant.data(), giant.size(), UID_LittleEndianExplicitTransferSyntax));
+    }
 }
 
 // DCMTK takes the transfer syntax only from an element of VR UI; behind
