@@ -371,7 +371,10 @@ std::shared_ptr<DcmFileFormat> DcmReadImage::planHeader(std::shared_ptr<DcmFileF
         Plan encoded;
         QStringList lines;
         std::swap(lines, messages);
-        const bool planned = planPixelData(dataset, encoded) && checkPixelData(dataset, encoded, false);
+        // The volume is made from the plan before anything is decoded: a
+        // few bytes of fragments declaring gigabytes of image get none.
+        const bool planned = dcm::plausibleEncapsulatedSize(dataset) && planPixelData(dataset, encoded) &&
+                             checkPixelData(dataset, encoded, false);
         std::swap(lines, messages);
         if (planned && encoded.format.monochrome && encoded.format.samples == 1) {
             messages << lines;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "QtPrinters.h"
 #include "core/Progress.h"
 #include "dataset/ImageDataset.h"
+#include "dataset/VoxelMemory.h"
 #include "dicom/DcmReadSeries.h"
 #include "support/DicomFixtures.h"
 #include "support/TestSupport.h"
@@ -252,6 +254,39 @@ TEST_F(DcmReadSeriesTest, JoinsCompressedNativeAndSmallerSlices)
             EXPECT_EQ(v[12 + c.smallerColumns], 0);
             EXPECT_EQ(v[12 + c.smallerColumns - 1], 2);
         }
+    }
+}
+
+// Compressed slices are planned from their attributes and the volume made
+// before any is decoded: fragments of a few bytes whose attributes declare
+// 3 GB a slice are refused first, as a single file is.
+TEST_F(DcmReadSeriesTest, CompressedSlicesDeclaringMoreThanTheyHoldAreRefused)
+{
+    struct Ceiling {
+        Ceiling() { vorl::setVoxelMemoryCeiling(std::size_t(1) << 30); }
+        ~Ceiling() { vorl::setVoxelMemoryCeiling(std::numeric_limits<std::size_t>::max()); }
+    } ceiling;
+    for (Codec codec : {Codec::JpegLs, Codec::JpegLossless, Codec::Rle}) {
+        SCOPED_TRACE(codecName(codec));
+        QStringList files;
+        for (int i = 0; i < 2; ++i) {
+            const std::string path = dir.file("forged" + std::to_string(counter++) + ".dcm");
+            ASSERT_EQ(writeImage(slice(i, i + 1, i + 1), path, codec), "");
+            DcmFileFormat file;
+            ASSERT_TRUE(file.loadFile(path.c_str()).good());
+            DcmDataset* d = file.getDataset();
+            ASSERT_TRUE(d->putAndInsertUint16(DCM_Rows, 23812).good());
+            ASSERT_TRUE(d->putAndInsertUint16(DCM_Columns, 65535).good());
+            ASSERT_TRUE(file.saveFile(path.c_str(), d->getOriginalXfer()).good());
+            files << QString::fromStdString(path);
+        }
+        DcmReadSeries reader(options());
+        const vorl::ReadResult result = reader.load(files, nullptr);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.dataset);
+        // Refused as its file is read, before any volume is asked for.
+        EXPECT_EQ(reader.messages.last(), QStringLiteral("  reading DCM file FAILED"))
+            << reader.messages.join('\n').toStdString();
     }
 }
 
