@@ -1,5 +1,8 @@
 #include "core/FileReadWrite.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <limits>
 #include <locale>
@@ -373,6 +376,23 @@ const char* orEmpty(const char* text)
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, ExactDouble number)
+{
+    // Decided in the C library's own notation (the thread's numeric locale
+    // writes and reads it alike); the stream writes the digits in its own.
+    int digits = 16;
+    if (std::isfinite(number.value)) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.16g", number.value);
+        if (std::strtod(text, nullptr) != number.value)
+            digits = 17;
+    }
+    const std::streamsize saved = out.precision(digits);
+    out << number.value;
+    out.precision(saved);
+    return out;
+}
+
 FileReadWrite::~FileReadWrite() = default;
 
 std::istream& operator>>(std::istream& in, FileReadWrite& object)
@@ -732,8 +752,7 @@ void FileReadWrite::writeValue(std::ostream& out, std::string_view name, float v
 
 void FileReadWrite::writeValue(std::ostream& out, std::string_view name, double value)
 {
-    Precision16 precision(out);
-    out << name << " = " << value << '\n';
+    out << name << " = " << ExactDouble{value} << '\n';
 }
 
 void FileReadWrite::writeValue(std::ostream& out, std::string_view name, bool value)
@@ -743,12 +762,11 @@ void FileReadWrite::writeValue(std::ostream& out, std::string_view name, bool va
 
 void FileReadWrite::writeValue(std::ostream& out, std::string_view name, const Coordinates<double>& value)
 {
-    Precision16 precision(out);
     const int n = value.getComponentCount();
     const double* c = value.data();
     out << name << " = " << n;
     for (int i = 0; i < n; ++i)
-        out << ' ' << c[i];
+        out << ' ' << ExactDouble{c[i]};
     out << '\n';
 }
 
@@ -769,8 +787,7 @@ void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, 
 
 void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, double value)
 {
-    Precision16 precision(out);
-    out << name << " = " << index << ' ' << value << '\n';
+    out << name << " = " << index << ' ' << ExactDouble{value} << '\n';
 }
 
 void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index, bool value)
@@ -781,12 +798,11 @@ void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, 
 void FileReadWrite::writeIndexedValue(std::ostream& out, std::string_view name, int index,
                                       const Coordinates<double>& value)
 {
-    Precision16 precision(out);
     const int n = value.getComponentCount();
     const double* c = value.data();
     out << name << " = " << index << ' ' << n;
     for (int i = 0; i < n; ++i)
-        out << ' ' << c[i];
+        out << ' ' << ExactDouble{c[i]};
     out << '\n';
 }
 
@@ -800,24 +816,22 @@ void FileReadWrite::writeList(std::ostream& out, std::string_view name, const st
 
 void FileReadWrite::writeMap(std::ostream& out, std::string_view name, const std::map<int, Vector>& values)
 {
-    Precision16 precision(out);
     out << name << " =";
     for (const auto& entry : values) {
         const int n = entry.second.getComponentCount();
         const double* c = entry.second.data();
         out << ' ' << entry.first << ' ' << n;
         for (int i = 0; i < n; ++i)
-            out << ' ' << c[i];
+            out << ' ' << ExactDouble{c[i]};
     }
     out << " -1\n";
 }
 
 void FileReadWrite::writeMap(std::ostream& out, std::string_view name, const std::map<std::string, double>& values)
 {
-    Precision16 precision(out);
     out << name << " =";
     for (const auto& entry : values)
-        out << ' ' << entry.first << ' ' << entry.second;
+        out << ' ' << entry.first << ' ' << ExactDouble{entry.second};
     out << " -1\n";
 }
 
@@ -832,10 +846,9 @@ void FileReadWrite::writeMap(std::ostream& out, std::string_view name,
 
 void FileReadWrite::writeArray(std::ostream& out, std::string_view name, const double* values, int count)
 {
-    Precision16 precision(out);
     out << name << " =";
     for (int i = 0; values && i < count; ++i)
-        out << ' ' << values[i];
+        out << ' ' << ExactDouble{values[i]};
     out << '\n';
 }
 

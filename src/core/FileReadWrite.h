@@ -13,6 +13,14 @@
 
 namespace vorl {
 
+// A double as the writers put it: in the stream's notation with 16
+// significant digits, or with 17 where 16 would read back as another value
+// (0.1 stays "0.1"; 0.1 + 0.2 is "0.30000000000000004").
+struct ExactDouble {
+    double value;
+};
+std::ostream& operator<<(std::ostream& out, ExactDouble number);
+
 // Base of the library objects that store themselves as sectioned text.
 //
 // A document is a sequence of lines. A line whose first token is "[Name]"

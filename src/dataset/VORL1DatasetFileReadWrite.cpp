@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AtomicFileWrite.h"
+#include "core/FileReadWrite.h"
 #include "dataset/ArrayDatasetMemory.h"
 #include "dataset/Dataset.h"
 #include "dataset/VORL1FileHeader.h"
@@ -136,7 +137,6 @@ bool VORL1DatasetFileReadWrite::write(Dataset* dataset)
     }
 
     std::ostringstream text;
-    text.precision(16);
     const DatasetCoordinates size = dataset->getSize();
     const WorldCoordinates& origin = dataset->getWorldEmbedding().getDatasetOrigin();
     const WorldCoordinates& spacing = dataset->getWorldEmbedding().getVoxelSpacing();
@@ -147,16 +147,16 @@ bool VORL1DatasetFileReadWrite::write(Dataset* dataset)
          << "factor = " << factor << '\n'
          << "endian = " << (littleEndian ? "littleendian" : "bigendian") << '\n'
          << "offset = " << offset << '\n'
-         << "originX = " << origin[0] << '\n'
-         << "originY = " << origin[1] << '\n'
-         << "originZ = " << origin[2] << '\n'
-         << "originT = " << origin[3] << '\n'
-         << "spacingX = " << spacing[0] << '\n'
-         << "spacingY = " << spacing[1] << '\n'
-         << "spacingZ = " << spacing[2] << '\n'
-         << "spacingT = " << spacing[3] << '\n'
-         << "minimumValue = " << minimum << '\n'
-         << "maximumValue = " << maximum << '\n';
+         << "originX = " << ExactDouble{origin[0]} << '\n'
+         << "originY = " << ExactDouble{origin[1]} << '\n'
+         << "originZ = " << ExactDouble{origin[2]} << '\n'
+         << "originT = " << ExactDouble{origin[3]} << '\n'
+         << "spacingX = " << ExactDouble{spacing[0]} << '\n'
+         << "spacingY = " << ExactDouble{spacing[1]} << '\n'
+         << "spacingZ = " << ExactDouble{spacing[2]} << '\n'
+         << "spacingT = " << ExactDouble{spacing[3]} << '\n'
+         << "minimumValue = " << ExactDouble{minimum} << '\n'
+         << "maximumValue = " << ExactDouble{maximum} << '\n';
     std::string header = text.str();
     if (header.size() < VORL1FileHeader::headerBytes - 1)
         header.resize(VORL1FileHeader::headerBytes - 1, ' ');

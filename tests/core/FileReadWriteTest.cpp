@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +203,11 @@ TEST(FileReadWriteWriters, EveryValueFormIsByteExact)
         {[](std::ostream& o) { Format::writeValue(o, "d", 2.5e-7); }, "d = 2.5e-07\n"},
         {[](std::ostream& o) { Format::writeValue(o, "d", 1e20); }, "d = 1e+20\n"},
         {[](std::ostream& o) { Format::writeValue(o, "d", 2.0); }, "d = 2\n"},
+        // Seventeen digits only where sixteen would read back as another value.
+        {[](std::ostream& o) { Format::writeValue(o, "d", 0.1 + 0.2); }, "d = 0.30000000000000004\n"},
+        {[](std::ostream& o) { Format::writeValue(o, "d", 14194038729309008.0); }, "d = 14194038729309008\n"},
+        {[](std::ostream& o) { Format::writeIndexedValue(o, "x", 2, coords({0.1 + 0.2, 0.5})); },
+         "x = 2 2 0.30000000000000004 0.5\n"},
         {[](std::ostream& o) { Format::writeValue(o, "f", 0.1f); }, "f = 0.1000000014901161\n"},
         {[](std::ostream& o) { Format::writeValue(o, "i", -42); }, "i = -42\n"},
         {[](std::ostream& o) { Format::writeValue(o, "b", true); }, "b = 1\n"},
@@ -233,6 +242,30 @@ TEST(FileReadWriteWriters, EveryValueFormIsByteExact)
     }
 }
 
+// Random bit patterns, as doubles of every magnitude and sign: each reads
+// back as the same value from each writer that takes a double.
+TEST(FileReadWriteWriters, EveryFiniteDoubleReadsBackAsItself)
+{
+    std::mt19937_64 bits(20270101);
+    int tried = 0;
+    while (tried < 20000) {
+        const std::uint64_t b = bits();
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        ++tried;
+        std::stringstream s;
+        Format::writeValue(s, "d", v);
+        Format::writeMap(s, "m", std::map<std::string, double>{{"k", v}});
+        const double back = Format::readDoubleValue(s);
+        const std::map<std::string, double> map = Format::readStringDoubleMap(s);
+        ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << s.str();
+        ASSERT_EQ(map.size(), 1u);
+        ASSERT_EQ(std::memcmp(&map.at("k"), &v, sizeof v), 0) << s.str();
+    }
+}
+
 TEST(FileReadWriteWriters, CallersPrecisionIsRestored)
 {
     std::ostringstream out;
@@ -243,7 +276,7 @@ TEST(FileReadWriteWriters, CallersPrecisionIsRestored)
     EXPECT_EQ(out.str(), "d = 0.3333333333333333\nm = k 0.6666666666666666 -1\n0.333");
 }
 
-TEST(FileReadWriteDocument, RoundTripsSectionsAndKeepsSixteenDigits)
+TEST(FileReadWriteDocument, RoundTripsSectionsAndTheirDoubles)
 {
     std::map<std::string, Node> doc{{"First", sampleNode(1)}, {"Second", sampleNode(2)}};
     const std::string text = writeDocument(doc);
@@ -255,10 +288,10 @@ TEST(FileReadWriteDocument, RoundTripsSectionsAndKeepsSixteenDigits)
     EXPECT_TRUE(back.at("First") == doc["First"]);
     EXPECT_TRUE(back.at("Second") == doc["Second"]);
 
-    // 0.1 + 0.2 needs 17 digits; the text keeps 16.
+    // 0.1 + 0.2 needs 17 digits, which it gets: 16 would read back as 0.3.
     std::stringstream s;
     Format::writeValue(s, "d", 0.1 + 0.2);
-    EXPECT_EQ(Format::readDoubleValue(s), 0.3);
+    EXPECT_EQ(Format::readDoubleValue(s), 0.1 + 0.2);
 
     // The 16-digit form of the largest doubles lies just beyond the range;
     // it still reads back, in plain values and inside maps alike.
