@@ -405,6 +405,7 @@ void MainWindowProject::openXmlProject(const QString& fileName)
         return;  // the module has told the reason
     m_windowState.projectFileName = fileName;
     m_saver.projectOrigin = kernel::ProjectSaver::XmlProject;
+    m_saver.openedIncomplete = false;
     w->setMainWindowControlsEnabled(false, false);
     m_windowState.loading = true;
     const QFileInfo info(fileName);
@@ -434,6 +435,7 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
     m_restoringBackup = kernel::BackupModule::isBackupFile(fileName);
     m_windowState.projectFileName = projectFile;
     m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
+    m_saver.openedIncomplete = false;
     w->setMainWindowControlsEnabled(false, false);
     m_windowState.loading = true;
     MainWindowProjectResources* resources = &m_resources;
@@ -454,7 +456,7 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
             resources->setMeshPreparation({}, nullptr);
             const QString error = importer.errorText();
             if (!error.isEmpty() && !progress->canceled())
-                QMetaObject::invokeMethod(this, [this, error] { showFileErrorDialog(error); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this, error] { showOpenProblems(error); }, Qt::QueuedConnection);
         },
         1);
     task->setName(tr("opening project"));
@@ -475,6 +477,7 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
     m_restoringBackup = false;
     m_windowState.projectFileName = fileName;
     m_saver.projectOrigin = kernel::ProjectSaver::ContainerOrArchive;
+    m_saver.openedIncomplete = false;
     w->setMainWindowControlsEnabled(false, false);
     m_windowState.loading = true;
     auto* task = new KRV_QvnDcmImportTask(&m_resources, module, fileName);
@@ -489,8 +492,8 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
         connect(task, &KRV_Task::taskFinished, this, cleared);
         connect(task, &KRV_Task::taskTerminated, this, cleared);
     }
-    connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
-    connect(task, &KRV_QvnDcmImportTask::warned, this, &MainWindowProject::showFileErrorDialog, Qt::QueuedConnection);
+    connect(task, &KRV_QvnDcmImportTask::failed, this, &MainWindowProject::showOpenProblems, Qt::QueuedConnection);
+    connect(task, &KRV_QvnDcmImportTask::warned, this, &MainWindowProject::showOpenProblems, Qt::QueuedConnection);
     offerStop(task);
     connect(task, &KRV_Task::taskFinished, this, &MainWindowProject::projectLoaded);
     // Queued behind the resources the import added, as for a container.
@@ -557,7 +560,15 @@ void MainWindowProject::showKeptMessages()
 {
     const QStringList messages = kernel::seams::takeKeptUnshownMessages();
     if (!messages.isEmpty())
-        showFileErrorDialog(messages.join(QLatin1Char('\n')));
+        showOpenProblems(messages.join(QLatin1Char('\n')));
+}
+
+void MainWindowProject::showOpenProblems(const QString& text)
+{
+    // What the open told of may be missing from the case: Save no longer
+    // writes over the file without asking.
+    m_saver.openedIncomplete = true;
+    showFileErrorDialog(text);
 }
 
 // ----------------------------------------------------------------- closing
@@ -580,6 +591,7 @@ void MainWindowProject::caseClosed(bool changesDiscarded)
     if (!keepBackup && !m_backups.projectBasePath().isEmpty())
         m_backups.projectSavedOrClosed();
     m_saver.projectOrigin = kernel::ProjectSaver::NoOrigin;
+    m_saver.openedIncomplete = false;
     m_restoringBackup = false;
 }
 

@@ -104,6 +104,8 @@ private:
     void offerStop(KRV_Task* task);
     void assignResourceIds();
     void showKeptMessages();
+    // A message of an open: parts of the file may be missing from the case.
+    void showOpenProblems(const QString& text);
     void createActions();
 
     MainWindow* w;

@@ -37,7 +37,7 @@ bool ProjectSaver::saveCase()
     // program ends; a user's project anywhere else, below the system's
     // temporary folder too, is saved in place.
     if (projectFileName.isEmpty() || krv::isInProgramTemporaryFolder(projectFileName) ||
-        projectOrigin == XmlProject)
+        projectOrigin == XmlProject || openedIncomplete)
         return saveCaseAs();
     const bool started = saveCaseAsync(projectFileName, QFileInfo(projectFileName).suffix());
     m_clearModifiedOnSuccess = started;
@@ -86,6 +86,8 @@ void ProjectSaver::takePendingName()
     m_host.addRecentFile(name);
     lastDirectory = QFileInfo(name).absolutePath();
     projectFileName = name;
+    // The file now holds what the case holds.
+    openedIncomplete = false;
     if (suffix == QLatin1String("qvn") || suffix == QLatin1String("dcm"))
         projectOrigin = ContainerOrArchive;
 }

@@ -86,6 +86,10 @@ public:
     QString projectFileName;
     QString lastDirectory;
     int projectOrigin = NoOrigin;
+    // The open left parts of the project's file out (each told then): a
+    // plain Save would replace the file without them, so it asks for the
+    // file as Save As does, whose dialog asks before replacing it.
+    bool openedIncomplete = false;
 
     static QString saveFilters();
 

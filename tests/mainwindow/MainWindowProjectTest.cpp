@@ -490,6 +490,52 @@ TEST(MainWindowProject, TheTitleIsRightAfterOpenSaveAndClose)
     EXPECT_EQ(title(), saved) << "opened again";
 }
 
+// A project whose file gave up a part as it opened (the user told) is not
+// saved over that file without asking: Save asks for the file as Save As
+// does, whose dialog asks before replacing one. Once saved so, the file
+// holds what the case holds, and Save writes in place again.
+TEST(MainWindowProject, SaveOfAProjectThatOpenedWithoutAPartAsksForTheFile)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString target = folder.dir.filePath("knee.qvn");
+    {
+        MainWindow window;
+        ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
+        addCubeMask(window);
+        ASSERT_TRUE(saveAndWait(window, target));
+    }
+    // The mask's header (the cube's box) declares more voxels than its data
+    // holds.
+    QByteArray bytes = readFile(target);
+    const QByteArray dims = "DimSize = 3 3 3";
+    const int at = bytes.indexOf(dims);
+    ASSERT_GE(at, 0);
+    bytes.replace(at, dims.size(), "DimSize = 9 9 9");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+
+    MainWindow window;
+    ASSERT_TRUE(openAndFill(window, target));
+    ASSERT_TRUE(window.currentDataset());
+    EXPECT_TRUE(window.resourceManager()->getResources(KrvResourceType::Mask).isEmpty()) << "the damaged mask";
+    window.project()->projectChanged();
+    {
+        SaveDialogAnswer cancelled{QString()};
+        EXPECT_FALSE(window.project()->saveCase());
+        EXPECT_EQ(cancelled.asked, QStringList{"Save Project"});
+    }
+    EXPECT_EQ(readFile(target), bytes) << "the file keeps the mask's data";
+    EXPECT_TRUE(window.project()->isModified());
+
+    ASSERT_TRUE(saveAndWait(window, target)) << "replaced, as the user chose";
+    EXPECT_NE(readFile(target), bytes);
+    window.project()->projectChanged();
+    ASSERT_TRUE(saveAndWait(window)) << "in place, without asking";
+}
+
 // An export that reports any error leaves the user's file as it was and the
 // project modified; Save writes in place once it can.
 TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)

@@ -225,6 +225,16 @@ TEST(ProjectSaver, SaveAsksForANameOnlyForProjectsItCannotSaveInPlace)
         saver.saveCase();
         EXPECT_EQ(host.dialogs.size(), c.asks ? 1 : 0) << c.file.toStdString();
     }
+    {
+        FakeHost host;
+        host.free = -1;
+        ProjectSaver saver(host);
+        saver.projectFileName = QDir::tempPath() + "/opened.qvn";
+        saver.projectOrigin = ProjectSaver::ContainerOrArchive;
+        saver.openedIncomplete = true;
+        saver.saveCase();
+        EXPECT_EQ(host.dialogs.size(), 1) << "a project that opened without some of its parts";
+    }
     krv::unmarkProgramTemporaryFolder(own.path());
     {
         FakeHost host;
