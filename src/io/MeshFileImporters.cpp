@@ -93,6 +93,22 @@ struct PlyElement {
     std::vector<PlyProperty> properties;
 };
 
+// A line as VTK's PLY parser reads it as text (header and data alike): it
+// writes "vertex_indices" over the first "vertex_index" of the line, its
+// terminating zero two bytes further, so that the line ends there. False
+// where that write would pass the end of the parser's 4096-byte line.
+bool plyLineAsVtkReadsIt(QByteArray& line)
+{
+    const int at = line.indexOf("vertex_index");
+    if (at < 0)
+        return true;
+    constexpr int vtkLineBytes = 4096;
+    if (at + int(sizeof("vertex_indices")) > vtkLineBytes)
+        return false;
+    line = line.left(at) + "vertex_indices";
+    return true;
+}
+
 // Walks the element data after the header: every element line of a text
 // file holds a word for each scalar and each list entry, every binary list
 // count fits the bytes left.
@@ -117,6 +133,10 @@ bool plyBodyFits(QFile& file, bool binary, bool bigEndian, const std::vector<Ply
                 QByteArray line = file.readLine();
                 if (const int nul = line.indexOf('\0'); nul >= 0)
                     line.truncate(nul);
+                if (!plyLineAsVtkReadsIt(line)) {
+                    reason = QStringLiteral("a %1 line is too long").arg(e.name);
+                    return false;
+                }
                 const QList<QByteArray> words = line.simplified().split(' ');
                 int at = 0;
                 const int available = words.size() == 1 && words[0].isEmpty() ? 0 : words.size();
@@ -211,8 +231,8 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
         return false;
     };
     for (int lines = 0; lines < 10000 && !file.atEnd(); ++lines) {
-        const QByteArray raw = file.readLine(1001);
-        if (raw.size() > 1000)
+        QByteArray raw = file.readLine(1001);
+        if (raw.size() > 1000 || !plyLineAsVtkReadsIt(raw))
             return refuse(QStringLiteral("a line is too long"));
         for (const char ch : raw)
             if ((ch < 0x20 || ch > 0x7e) && ch != '\t' && ch != '\r' && ch != '\n')

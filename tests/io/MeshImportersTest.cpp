@@ -526,6 +526,44 @@ TEST(MeshImporters, PlyElementsWithoutPropertiesOrBeyondTheFileAreRefused)
     }
 }
 
+// VTK's PLY parser writes "vertex_indices" over the first "vertex_index" of
+// each line it reads as text and ends the line two bytes after it: a data
+// line so cut short had it read values through stale pointers (the program
+// ended). Lines are checked as VTK reads them; its alias of the face list
+// still imports.
+TEST(MeshImporters, PlyLinesAreCheckedAsVtksParserRewritesThem)
+{
+    QTemporaryDir dir;
+    write(dir.filePath("alias.ply"), QByteArray(asciiPly).replace("vertex_indices", "vertex_index"));
+    write(dir.filePath("trailing.ply"), QByteArray(asciiPly).replace("\n1 0 0\n", "\n1 0 0 vertex_index\n"));
+    write(dir.filePath("cut.ply"), QByteArray(asciiPly).replace("\n1 0 0\n", "\nvertex_index1 0 0\n"));
+    write(dir.filePath("element.ply"), QByteArray(asciiPly).replace("element vertex 4", "element vertex_index 4"));
+    write(dir.filePath("long.ply"),
+          QByteArray(asciiPly).replace("\n1 0 0\n", "\n1 0 0" + QByteArray(4078, ' ') + "vertex_index\n"));
+    unsigned long code = 1;
+    QStringList warnings;
+    for (const char* sound : {"alias.ply", "trailing.ply"}) {
+        const auto meshes = importFile(dir.filePath(sound), code, warnings);
+        ASSERT_EQ(meshes.size(), 1) << sound;
+        EXPECT_EQ(code, 0u) << sound << ": " << warnings.join('\n').toStdString();
+        EXPECT_EQ(meshes.front().mesh->GetNumberOfPolys(), 2) << sound;
+    }
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"cut.ply", "a vertex line is short of values"},
+        {"element.ply", "the PLY header is not valid: element"},
+        {"long.ply", "a vertex line is too long"},
+    };
+    for (const auto& c : cases) {
+        const auto meshes = importFile(dir.filePath(c.file), code, warnings);
+        EXPECT_NE(code, 0u) << c.file;
+        EXPECT_EQ(meshes.size(), 1) << c.file;
+        EXPECT_TRUE(warnings.join('\n').contains(c.reason)) << c.file << ": " << warnings.join('\n').toStdString();
+    }
+}
+
 namespace {
 
 // Imports on another thread. Should it wait on one of the FIFOs for 5 s,
