@@ -471,6 +471,22 @@ TEST(MeshImporters, DamagedVtpFilesAreRefusedBeforeVtkReadsThem)
         << warnings.join('\n').toStdString();
 }
 
+namespace {
+
+// The import of the file fails with one placeholder mesh and the reason
+// among its warnings.
+void expectRefused(const QString& file, const char* reason)
+{
+    unsigned long code = 0;
+    QStringList warnings;
+    const auto meshes = importFile(file, code, warnings);
+    EXPECT_NE(code, 0u) << file.toStdString();
+    EXPECT_EQ(meshes.size(), 1) << file.toStdString();
+    EXPECT_TRUE(warnings.join('\n').contains(reason)) << file.toStdString() << ": " << warnings.join('\n').toStdString();
+}
+
+}  // namespace
+
 // An element without properties takes no bytes: VTK's parser freed a pointer
 // it never set for it, and with a count of 2^64-1 the pre-check walked it
 // for ever. Such elements are refused, and no count may exceed the bytes left.
@@ -518,12 +534,8 @@ TEST(MeshImporters, PlyElementsWithoutPropertiesOrBeyondTheFileAreRefused)
         {"blank.ply", "the PLY header is not valid: an empty line"},
         {"corners.ply", "a cell names no point"},
     };
-    for (const auto& c : cases) {
-        const auto meshes = importFile(dir.filePath(c.file), code, warnings);
-        EXPECT_NE(code, 0u) << c.file;
-        EXPECT_EQ(meshes.size(), 1) << c.file;
-        EXPECT_TRUE(warnings.join('\n').contains(c.reason)) << c.file << ": " << warnings.join('\n').toStdString();
-    }
+    for (const auto& c : cases)
+        expectRefused(dir.filePath(c.file), c.reason);
 }
 
 // VTK's PLY parser writes "vertex_indices" over the first "vertex_index" of
@@ -556,12 +568,8 @@ TEST(MeshImporters, PlyLinesAreCheckedAsVtksParserRewritesThem)
         {"element.ply", "the PLY header is not valid: element"},
         {"long.ply", "a vertex line is too long"},
     };
-    for (const auto& c : cases) {
-        const auto meshes = importFile(dir.filePath(c.file), code, warnings);
-        EXPECT_NE(code, 0u) << c.file;
-        EXPECT_EQ(meshes.size(), 1) << c.file;
-        EXPECT_TRUE(warnings.join('\n').contains(c.reason)) << c.file << ": " << warnings.join('\n').toStdString();
-    }
+    for (const auto& c : cases)
+        expectRefused(dir.filePath(c.file), c.reason);
 }
 
 namespace {

@@ -162,6 +162,18 @@ bool saveAndWait(MainWindow& window, const QString& saveAsName = QString())
     return ended.count() == 1 && ended.first().first().toBool();
 }
 
+// The ball, with the cube mask when asked, saved as a project of its own
+// window: whether the file is in place.
+bool saveBallProject(const QDir& dir, const QString& target, bool withCube)
+{
+    MainWindow window;
+    if (!openAndFill(window, writeBall(dir)))
+        return false;
+    if (withCube)
+        addCubeMask(window);
+    return saveAndWait(window, target);
+}
+
 // The projects lie beside the build, outside the tests' own temporary folder
 // (see app()).
 struct ProjectFolder {
@@ -457,11 +469,7 @@ TEST(MainWindowProject, TheTitleIsRightAfterOpenSaveAndClose)
     mainwindowtest::app();
     ProjectFolder folder;
     const QString target = folder.dir.filePath("knee.qvn");
-    {
-        MainWindow window;
-        ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
-        ASSERT_TRUE(saveAndWait(window, target));
-    }
+    ASSERT_TRUE(saveBallProject(folder.dir, target, false));
     using Title = std::pair<std::string, bool>;
     MainWindow window;
     const auto title = [&window] { return Title(window.windowTitle().toStdString(), window.isWindowModified()); };
@@ -499,12 +507,7 @@ TEST(MainWindowProject, SaveOfAProjectThatOpenedWithoutAPartAsksForTheFile)
     mainwindowtest::app();
     ProjectFolder folder;
     const QString target = folder.dir.filePath("knee.qvn");
-    {
-        MainWindow window;
-        ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
-        addCubeMask(window);
-        ASSERT_TRUE(saveAndWait(window, target));
-    }
+    ASSERT_TRUE(saveBallProject(folder.dir, target, true));
     // The mask's header (the cube's box) declares more voxels than its data
     // holds.
     QByteArray bytes = readFile(target);
