@@ -593,6 +593,9 @@ void MainWindowProject::caseClosed(bool changesDiscarded)
     m_saver.projectOrigin = kernel::ProjectSaver::NoOrigin;
     m_saver.openedIncomplete = false;
     m_restoringBackup = false;
+    // What the last save wrote was of the closed case.
+    if (w->form() && w->form()->statusBarWidget)
+        w->form()->statusBarWidget->showOutcome(QString());
 }
 
 #include "moc_MainWindowProject.cpp"

@@ -485,8 +485,10 @@ TEST(MainWindowProject, TheTitleIsRightAfterOpenSaveAndClose)
     ASSERT_TRUE(saveAndWait(window));
     EXPECT_EQ(title(), saved) << "saved again";
 
+    EXPECT_TRUE(window.form()->statusBarWidget->outcomeText().startsWith("Project saved as "));
     ASSERT_TRUE(window.closeCase());
     EXPECT_EQ(title(), closed) << "closed";
+    EXPECT_EQ(window.form()->statusBarWidget->outcomeText(), QString()) << "the save was of the closed case";
     window.project()->setProjectModified(true);
     QTest::qWait(50);
     EXPECT_EQ(title(), closed) << "a change reported after the close";
