@@ -115,9 +115,13 @@ std::string unpadded(std::string uid)
     return uid;
 }
 
-// The transfer syntax a meta header's element names.
+// The transfer syntax a meta header's element names. DCMTK matches a value
+// of padding alone to its internal entry; an element without any value
+// names none, and DCMTK guesses the data set's encoding.
 std::string namedSyntax(const char* value, std::size_t length)
 {
+    if (length == 0)
+        return std::string();
     const std::string uid = unpadded(std::string(value, length));
     return uid.empty() ? emptySyntax : uid;
 }

@@ -363,6 +363,9 @@ TEST(DeclaredLengths, ATransferSyntaxDcmtkLeavesIsLeftByTheWalksToo)
          syntaxElement("UI", std::string("1.2.840.10008.1.2\0", 18)) + syntaxElement("UI", deflated)},
         {"the deflated syntax after a number", syntaxElement("UL", le32(118)) + syntaxElement("UI", deflated)},
         {"explicit VR with a stray last byte", syntaxElement("UI", std::string("1.2.840.10008.1.2.1\x10", 20))},
+        // No bytes at all name no syntax (padding alone names DCMTK's
+        // internal one, below): read as big endian, the 2 GB had passed.
+        {"a syntax element of no bytes", syntaxElement("UI", std::string())},
     };
     vorl::test::TempDir dir;
     const std::string path = dir.file("image.dcm");
