@@ -398,7 +398,8 @@ bool decompressJpeg2000PixelData(DcmItem* item)
     // Without a grid to fill nothing is decoded: the codestream's own size
     // would be the decoder's only bound (584 bytes of a file took 2.8 GB).
     std::vector<std::vector<std::uint8_t>> streams;
-    if (rows == 0 || columns == 0 || !collectPixelFrames(item, frameCount(item), true, streams))
+    if (rows == 0 || columns == 0 || !plausibleEncapsulatedSize(item) ||
+        !collectPixelFrames(item, frameCount(item), true, streams))
         return false;
     std::vector<std::uint8_t> pixels;
     int bytes = 0;
@@ -449,8 +450,11 @@ bool decompressJpeg2000PixelData(DcmItem* item)
 
 bool decompressRlePixelData(DcmItem* item)
 {
+    // The frames' room is taken from the attributes before any is decoded:
+    // a few bytes of fragments declaring gigabytes get none (the preview
+    // decodes before it looks at the sizes).
     std::vector<std::vector<std::uint8_t>> streams;
-    if (!item || !collectPixelFrames(item, frameCount(item), false, streams))
+    if (!item || !plausibleEncapsulatedSize(item) || !collectPixelFrames(item, frameCount(item), false, streams))
         return false;
     const std::uint16_t bitsAllocated = readUs(item, DCM_BitsAllocated);
     const std::uint16_t rows = readUs(item, DCM_Rows);
