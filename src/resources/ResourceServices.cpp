@@ -152,8 +152,11 @@ QString seriesUidOf(const QString& path)
 }
 
 // An image that cannot be placed among others: no position in the
-// patient, or a secondary capture without a frame of reference (a
-// screenshot). It opens alone, whatever else its series holds.
+// patient, or a secondary capture without a frame of reference that gives
+// no whole image plane either (a screenshot). It opens alone, whatever else
+// its series holds. A secondary capture with position, orientation and
+// spacing is a slice of a volume, as the slice-stack export writes them
+// (with no frame of reference), and opens with its series.
 bool isStandAloneImage(const QString& path)
 {
     const dcm::ProbeResult probe = dcm::probeFile(path);
@@ -162,6 +165,8 @@ bool isStandAloneImage(const QString& path)
         return false;
     if (!data->tagExistsWithValue(DCM_ImagePositionPatient))
         return true;
+    if (probe.hasGeometry())
+        return false;
     OFString sopClass;
     data->findAndGetOFString(DCM_SOPClassUID, sopClass);
     return !data->tagExistsWithValue(DCM_FrameOfReferenceUID) &&

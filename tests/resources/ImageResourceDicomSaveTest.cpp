@@ -245,4 +245,61 @@ TEST(ImageResourceDicomSave, TheFormatWordsOfTheExports)
     }
 }
 
+// A volume that never was DICOM (a MetaImage, say) exported as a slice
+// stack: the slices are secondary captures without a frame of reference,
+// yet each carries its place in the volume. Opened from any one file, the
+// stack comes back whole.
+TEST(ImageResourceDicomSave, ASliceStackOfAVolumeWithoutDicomAttributesOpensWholeFromAnyOfItsFiles)
+{
+    TempDir dir;
+    vorl::test::HeldDataset volume(restest::rampVolume(6, 5, 4));
+    volume->worldEmbedding.setVoxelSpacing(vorl::WorldCoordinates(0.5, 0.25, 2.0, 0.0));
+    volume->worldEmbedding.setDatasetOrigin(vorl::WorldCoordinates(1.0, -2.0, 3.5, 0.0));
+    KRV_ResourceImage image(q(dir.file("vol.mhd")), volume.get());
+    ASSERT_FALSE(image.dicomHeader);
+    QDir().mkpath(q(dir.file("out")));
+    QStringList lines;
+    ASSERT_TRUE(image.save(q(dir.file("out/vol.dcm")), "dicomstack", {}, nullptr, &lines))
+        << lines.join('\n').toStdString();
+    ASSERT_EQ(vorl::test::folderEntries(dir.file("out")),
+              (std::vector<std::string>{"vol_0.dcm", "vol_1.dcm", "vol_2.dcm", "vol_3.dcm"}));
+
+    for (const char* name : {"vol_0.dcm", "vol_2.dcm", "vol_3.dcm"}) {
+        SCOPED_TRACE(name);
+        KRV_ResourceImage reopened("y", nullptr);
+        ASSERT_TRUE(reopened.load(q(dir.file(std::string("out/") + name)), "dcm", nullptr))
+            << reopened.messages.join('\n').toStdString();
+        const vorl::ImageDataset* read = reopened.dataset();
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->dimensions()[2], 4u) << "the whole stack, not the one slice";
+        EXPECT_EQ(read->dimensions()[0], 6u);
+        EXPECT_EQ(read->dimensions()[1], 5u);
+        EXPECT_EQ(restest::voxels<short>(read), restest::voxels<short>(volume.get()));
+        EXPECT_NEAR(read->worldEmbedding.getVoxelSpacing()[2], 2.0, 1e-9);
+        EXPECT_NEAR(read->worldEmbedding.getDatasetOrigin()[2], 3.5, 1e-9);
+        EXPECT_FALSE(reopened.incomplete);
+    }
+}
+
+// Captures of a screen that keep only a position, with no frame of
+// reference and no whole image plane, are no slices of a volume: each
+// opens alone, also beside others of its series.
+TEST(ImageResourceDicomSave, ScreenCapturesWithAPositionButNoImagePlaneOpenAlone)
+{
+    TempDir dir;
+    for (int z = 0; z < 3; ++z) {
+        vorl::test::dicom::DicomImageFixture spec;
+        spec.sopClass = vorl::test::dicom::SecondaryCaptureStorage;
+        spec.frameOfReferenceUid.clear();
+        spec.position[2] = z;
+        std::unique_ptr<DcmFileFormat> file = vorl::test::dicom::buildImage(spec);
+        file->getDataset()->findAndDeleteElement(DCM_PixelSpacing);
+        ASSERT_EQ(vorl::test::dicom::saveFile(*file, dir.file("shot" + std::to_string(z) + ".dcm")), "");
+    }
+    KRV_ResourceImage shot("x", nullptr);
+    ASSERT_TRUE(shot.load(q(dir.file("shot1.dcm")), "dcm", nullptr)) << shot.messages.join('\n').toStdString();
+    ASSERT_TRUE(shot.dataset());
+    EXPECT_EQ(shot.dataset()->dimensions()[2], 1u);
+}
+
 }  // namespace dicomsave

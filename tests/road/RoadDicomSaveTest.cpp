@@ -338,4 +338,40 @@ TEST(RoadDicomSave, AThirtyTwoBitSeriesTravelsThroughProjectsAsADicomTiffPair)
     EXPECT_TRUE(r.boxes.requests.isEmpty()) << r.boxes.requests.first().text.toStdString();
 }
 
+// A volume that never was DICOM, a MetaImage, exported from the Datasets
+// panel as a DICOM slice stack and one of its files opened from the
+// Project menu: the whole stack opens, in its place, not the one slice.
+TEST(RoadDicomSave, ASliceStackOfAMetaImageOpensWholeFromAnyOfItsFiles)
+{
+    VORL_NEEDS_DISPLAY(mainwindowtest::haveDisplay(), "no X display");
+    Road r;
+    constexpr int n = 40;
+    std::vector<short> ramp(std::size_t(n) * n * n);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = short(int(i % n) + 3 * int(i / n % n) + 100 * int(i / (n * n)) - 2000);
+    const QString volume =
+        writeMetaImage(r.dir, "vol", QByteArray(reinterpret_cast<const char*>(ramp.data()), int(ramp.size() * 2)),
+                       "MET_SHORT", n);
+    ASSERT_TRUE(r.open(volume));
+    const Shown opened = shown(*r.window);
+    ASSERT_EQ(opened.voxels.size(), ramp.size());
+
+    ASSERT_TRUE(r.dir.mkpath("out/dcm"));
+    ASSERT_TRUE(exportDataset(r, r.dir.filePath("out/dcm/vol.dcm"), QStringLiteral("DICOM Slice Stack (*.dcm)")));
+    ASSERT_EQ(QDir(r.dir.filePath("out/dcm")).entryList({"*.dcm"}, QDir::Files).size(), n);
+
+    for (const char* name : {"vol_20.dcm", "vol_00.dcm"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(r.open(r.dir.filePath(QStringLiteral("out/dcm/") + name)));
+        const vorl::ImageDataset* image = r.window->currentDataset();
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->dimensions()[2], std::size_t(n)) << "the whole stack, not the one slice";
+        const Shown now = shown(*r.window);
+        EXPECT_EQ(now.voxels, opened.voxels);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(now.grid[i], opened.grid[i], 1e-6) << i;
+    }
+    EXPECT_TRUE(r.boxes.requests.isEmpty()) << r.boxes.requests.first().text.toStdString();
+}
+
 }  // namespace roaddicomsave
