@@ -971,10 +971,16 @@ void KRVViewport::setLineWidth(int width)
 
 void KRVViewport::addOverlay(const vorl::ImageDataset* ds, QMap<int, QColor> colors, double opacity)
 {
+    addOverlayOf(ds, colors, opacity, true);
+}
+
+void KRVViewport::addOverlayOf(const vorl::ImageDataset* ds, const QMap<int, QColor>& colors, double opacity,
+                               bool followsMaskSwitch)
+{
     View2D* v = view2D();
     if (!v || !ds || ds->isEmpty() || !v->inputEmbedding())
         return;
-    v->maskOverlays()->addOverlay(ds, v->sliceAxis(), v->slicePosition(), *v->inputEmbedding());
+    v->maskOverlays()->addOverlay(ds, v->sliceAxis(), v->slicePosition(), *v->inputEmbedding(), followsMaskSwitch);
     v->maskOverlays()->setOverlayColors(ds, colors, opacity);
     update();
 }
@@ -1284,8 +1290,11 @@ void KRVViewport::setToolView(ToolView* tv)
     tv->setParent(this);
     connect(tv, &ToolView::actorAdded, this, &KRVViewport::addActor);
     connect(tv, &ToolView::actorRemoved, this, &KRVViewport::removeActor);
+    // The tool's previews show also while the user has hidden the masks.
     connect(tv, &ToolView::overlayAdded, this,
-            [this](const vorl::ImageDataset* ds, QMap<int, QColor> colors, double a) { addOverlay(ds, colors, a); });
+            [this](const vorl::ImageDataset* ds, QMap<int, QColor> colors, double a) {
+                addOverlayOf(ds, colors, a, false);
+            });
     connect(tv, &ToolView::overlayRemoved, this, &KRVViewport::removeOverlay);
     connect(tv, &ToolView::renderUpdateNeeded, this, &KRVViewport::update);
     connect(tv, &ToolView::overlayUpdated, this, &KRVViewport::updateOverlay);

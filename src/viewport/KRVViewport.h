@@ -251,6 +251,9 @@ private:
         double position[3] = {0, 0, 0};
         double focalPoint[3] = {0, 0, 0};
     };
+    // followsMaskSwitch false: shown whatever showAllOverlays last said.
+    void addOverlayOf(const vorl::ImageDataset* ds, const QMap<int, QColor>& colors, double opacity,
+                      bool followsMaskSwitch);
     void stepPerspective(const int* cycle);
     void observeStyle();
     void restartChain();

@@ -89,7 +89,7 @@ void MaskOverlayList::syncSlice(Overlay* overlay, int axis, int sliceIndex,
 }
 
 void MaskOverlayList::addOverlay(const vorl::ImageDataset* dataset, int axis, int sliceIndex,
-                                 const vorl::DatasetWorldEmbedding& viewEmbedding)
+                                 const vorl::DatasetWorldEmbedding& viewEmbedding, bool followsMaskSwitch)
 {
     if (!dataset || dataset->isEmpty())
         return;
@@ -97,7 +97,9 @@ void MaskOverlayList::addOverlay(const vorl::ImageDataset* dataset, int axis, in
     if (!overlay) {
         overlay = new Overlay(dataset);
         overlay->actor->setColorMode(true);
-        // A mask added while the overlays are hidden stays hidden.
+        overlay->followsMaskSwitch = followsMaskSwitch;
+        // A mask added while the masks are hidden stays hidden; a tool's
+        // preview shows.
         overlay->actor->SetVisibility(shownFlag(overlay));
         overlays.append(overlay);
         loadOverlayInput(overlay);

@@ -42,12 +42,17 @@ public:
         Overlay(const Overlay&) = delete;
         Overlay& operator=(const Overlay&) = delete;
         bool visible = true;
+        // False for a tool's preview: the switch that hides all masks at once
+        // is the user's choice about the structures' masks, not about what
+        // the active tool shows.
+        bool followsMaskSwitch = true;
         vorl::ConstImageDatasetPtr dataset;
         vtkSmartPointer<VORLImageActor> actor;
     };
 
+    // A new overlay takes followsMaskSwitch; an existing one keeps its own.
     void addOverlay(const vorl::ImageDataset* dataset, int axis, int sliceIndex,
-                    const vorl::DatasetWorldEmbedding& viewEmbedding);
+                    const vorl::DatasetWorldEmbedding& viewEmbedding, bool followsMaskSwitch = true);
     void setOverlayColors(const vorl::ImageDataset* dataset, const QMap<int, QColor>& colors, double opacity);
     bool containsOverlay(const vorl::ImageDataset* dataset) const;
     Overlay* findOverlay(const vorl::ImageDataset* dataset) const;
@@ -80,7 +85,10 @@ protected:
 private:
     void loadOverlayInput(Overlay* overlay);
     void syncSlice(Overlay* overlay, int axis, int sliceIndex, const vorl::DatasetWorldEmbedding& viewEmbedding);
-    bool shownFlag(const Overlay* overlay) const { return overlay->visible && overlaysShown && alignedPlane; }
+    bool shownFlag(const Overlay* overlay) const
+    {
+        return overlay->visible && (overlaysShown || !overlay->followsMaskSwitch) && alignedPlane;
+    }
 
     QList<Overlay*> overlays;
     bool overlaysShown = true;

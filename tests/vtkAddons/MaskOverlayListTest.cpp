@@ -95,6 +95,31 @@ TEST(MaskOverlayList, VisibilityFollowsMaskAndSwitches)
     EXPECT_TRUE(list->findOverlay(b.get())->actor->GetVisibility());
 }
 
+TEST(MaskOverlayList, AToolsPreviewIsShownWhileTheMasksAreHidden)
+{
+    HeldDataset mask(boxMask(0, 3, 0, 3)), preview(boxMask(2, 6, 2, 6));
+    auto list = vtkSmartPointer<MaskOverlayList>::New();
+    list->addOverlay(mask.get(), 2, 0, identity);
+    list->setOverlaysShown(false);
+    list->addOverlay(preview.get(), 2, 0, identity, false);
+    EXPECT_TRUE(list->findOverlay(preview.get())->actor->GetVisibility());
+    EXPECT_FALSE(list->findOverlay(mask.get())->actor->GetVisibility());
+    list->setOverlaysShown(false);
+    EXPECT_TRUE(list->findOverlay(preview.get())->actor->GetVisibility());
+    // Re-added through the masks' path, it keeps what it is.
+    list->addOverlay(preview.get(), 2, 1, identity);
+    EXPECT_TRUE(list->findOverlay(preview.get())->actor->GetVisibility());
+    // Its own switch and a free plane still hide it.
+    list->setOverlayVisible(preview.get(), false);
+    EXPECT_FALSE(list->findOverlay(preview.get())->actor->GetVisibility());
+    list->setOverlayVisible(preview.get(), true);
+    list->setAlignedPlane(false);
+    EXPECT_FALSE(list->findOverlay(preview.get())->actor->GetVisibility());
+    list->setAlignedPlane(true);
+    EXPECT_TRUE(list->findOverlay(preview.get())->actor->GetVisibility());
+    EXPECT_FALSE(list->findOverlay(mask.get())->actor->GetVisibility());
+}
+
 TEST(MaskOverlayList, PickingFollowsDrawingOrderAndSwitches)
 {
     HeldDataset first(boxMask(0, 4, 0, 4)), second(boxMask(3, 8, 3, 8));

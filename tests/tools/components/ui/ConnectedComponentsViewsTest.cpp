@@ -57,7 +57,10 @@ struct PreviewScene {
     kernel::CRSegmentedStructure structure{"s"};
     ConnectedComponentsAnalysisTool tool;
 
-    PreviewScene(int depth, const std::function<bool(int, int, int)>& on)
+    // masksHidden: the slice view shows the structure's mask as the window
+    // does, and the user has switched the masks' 2D display off before the
+    // tool starts.
+    PreviewScene(int depth, const std::function<bool(int, int, int)>& on, bool masksHidden = false)
         : grey(vorl::test::volume<short>(N, N, depth)),
           maskVoxels(vorl::test::volume<unsigned char>(N, N, depth)),
           image(grey),
@@ -77,6 +80,10 @@ struct PreviewScene {
         manager.addResource(resource);
         kernel::getOriginalDataType(&structure)->getValue() = "Mask";
         kernel::getDbId(structure.getMask())->getValue() = resource->id();
+        if (masksHidden) {
+            h.viewport->addOverlay(maskData.get(), {{1, QColor(0, 0, 255)}}, 0.5);
+            h.viewport->showAllOverlays(false);
+        }
         tool.setResourceManager(&manager);
         h.viewport->setToolView(tool.createView(1));  // the viewport owns its tool view
         tool.setInputDataset(image.get());
@@ -85,17 +92,28 @@ struct PreviewScene {
     }
     ~PreviewScene() { h.viewport->setToolView(nullptr); }
 
-    // A Shift+click at voxel (x, y) of slice z, applied when Shift goes up.
-    void shiftClick(double x, double y, double z, bool ctrl)
+    // A Shift+click at voxel (x, y) of slice z, Shift still held.
+    void pick(double x, double y, double z, bool ctrl)
     {
+        // Qt reports a Shift key event with Shift as it is after the event.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        tool.eventFilter(nullptr, &press);
         const double at[3] = {x, y, z};
         tool.selectComponent(at, ctrl ? Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)
                                       : Qt::KeyboardModifiers(Qt::ShiftModifier));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    }
+    // Shift goes up: the picks are applied.
+    void releaseShift()
+    {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
-        tool.eventFilter(nullptr, &press);
         tool.eventFilter(nullptr, &release);
         tool.waitForJob();
+    }
+    // A Shift+click at voxel (x, y) of slice z, applied when Shift goes up.
+    void shiftClick(double x, double y, double z, bool ctrl)
+    {
+        pick(x, y, z, ctrl);
+        releaseShift();
     }
 };
 
@@ -176,4 +194,40 @@ TEST(ConnectedComponentsToolView, KeepingOneComponentAndFillingAHoleShowInThePre
     const vorl::test::RenderedFrame filled = h.frame("components_filled.png");
     EXPECT_TRUE(tinted(filled, centre, centre));
     EXPECT_TRUE(tinted(filled, rim, centre));
+}
+
+TEST(ConnectedComponentsToolView, PreviewShowsInTheSliceWhileTheMasksAreHidden)
+{
+    if (skipWithoutDisplay())
+        return;
+    PreviewScene scene(4, [](int x, int y, int) { return on(x, y); }, true);
+    auto& h = scene.h;
+    const auto rgb = [](const vorl::test::RenderedFrame& f, int x, int y) {
+        return std::make_tuple(f.r(x, y), f.g(x, y), f.b(x, y));
+    };
+    const int centre = 128, left = 6 * px, top = 6 * px, bottom = 58 * px;
+
+    const vorl::test::RenderedFrame all = h.frame("components_masks_hidden.png");
+    EXPECT_TRUE(tinted(all, centre, centre));
+    EXPECT_TRUE(tinted(all, left, top));
+    EXPECT_TRUE(tinted(all, left, bottom));
+    EXPECT_FALSE(tinted(all, 12 * px, 32 * px));
+    // The hidden mask (blue) stays hidden: what shows is the preview.
+    EXPECT_LT(all.b(centre, centre), std::max(all.r(centre, centre), all.g(centre, centre)));
+
+    // Ctrl+Shift on the disk, Shift held: the disk shows picked, in a colour
+    // of its own, while the squares keep theirs.
+    scene.pick(32, 32, 1, true);
+    const vorl::test::RenderedFrame picked = h.frame("components_masks_hidden_picked.png");
+    EXPECT_TRUE(tinted(picked, centre, centre));
+    EXPECT_TRUE(tinted(picked, left, top));
+    EXPECT_NE(rgb(picked, centre, centre), rgb(picked, left, top));
+    EXPECT_EQ(rgb(picked, left, top), rgb(all, left, top));
+
+    // Shift up erases it: the slice shows the squares alone.
+    scene.releaseShift();
+    const vorl::test::RenderedFrame erased = h.frame("components_masks_hidden_erased.png");
+    EXPECT_FALSE(tinted(erased, centre, centre));
+    EXPECT_TRUE(tinted(erased, left, top));
+    EXPECT_TRUE(tinted(erased, left, bottom));
 }
