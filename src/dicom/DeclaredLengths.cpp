@@ -563,11 +563,22 @@ protected:
         m_stream.avail_out = static_cast<uInt>(capacity);
         while (m_stream.avail_out == capacity && !m_done) {
             const unsigned char* in = nullptr;
-            const std::size_t have = m_compressed.peek(bufferSize, in);
+            std::size_t have = m_compressed.peek(bufferSize, in);
+            // DCMTK gives zlib one zero byte past the end of the compressed
+            // data, once (zlib may want a byte more to finish): a stream cut
+            // short inflates further for it, up to a whole last match.
+            static const unsigned char pad = 0;
+            const bool padding = have == 0 && !m_padded;
+            if (padding) {
+                in = &pad;
+                have = 1;
+                m_padded = true;
+            }
             m_stream.next_in = const_cast<unsigned char*>(in);
             m_stream.avail_in = static_cast<uInt>(have);
-            const int status = inflate(&m_stream, have == 0 ? Z_FINISH : Z_NO_FLUSH);
-            m_compressed.skip(have - m_stream.avail_in);
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            if (!padding)
+                m_compressed.skip(have - m_stream.avail_in);
             if (status != Z_OK || (have == 0 && m_stream.avail_out == capacity))
                 m_done = true;
         }
@@ -609,6 +620,7 @@ private:
     const CheckWatch& m_watch;
     std::uint64_t m_nextWatch = watchEvery;
     bool m_stopped = false;
+    bool m_padded = false;
     std::uint64_t m_produced = 0;
     bool m_over = false;
     z_stream m_stream{};

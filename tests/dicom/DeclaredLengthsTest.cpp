@@ -131,6 +131,52 @@ TEST(DeclaredLengths, WholeFilesFitAndNoCutIsRefusedThatDcmtkReads)
     }
 }
 
+// How many bytes DCMTK inflates from a deflated data set (its own stream
+// filter, as it reads one).
+std::size_t dcmtkInflates(const std::string& deflated)
+{
+    DcmInputBufferStream stream;
+    stream.setBuffer(deflated.data(), static_cast<offile_off_t>(deflated.size()));
+    stream.setEos();
+    if (stream.installCompressionFilter(ESC_zlib).bad())
+        return 0;
+    std::size_t total = 0;
+    char buffer[4096];
+    for (;;) {
+        const offile_off_t n = stream.read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        total += std::size_t(n);
+    }
+    return total;
+}
+
+// DCMTK gives zlib a zero byte past the end of a deflated data set: a
+// stream cut short inflates further for it (up to a whole last match),
+// and the walk of what a data set inflates to must see those bytes too (a
+// value declaring 4 GB in them had passed). Every cut of a deflated file
+// inflates to as many bytes for the check as for DCMTK.
+TEST(DeclaredLengths, ADeflatedDataSetCutShortInflatesAsForDcmtk)
+{
+    vorl::test::TempDir dir;
+    std::string bytes;
+    for (const auto& [name, file] : encodedFiles(dir))
+        if (name == "deflated")
+            bytes = file;
+    ASSERT_GT(bytes.size(), 200u);
+    const std::size_t dataSet = 132 + 12 + std::size_t(std::uint8_t(bytes[140])) + 256 * std::uint8_t(bytes[141]);
+    std::size_t inflating = 0;
+    for (std::size_t cut = dataSet + 1; cut <= bytes.size(); ++cut) {
+        const std::string prefix = bytes.substr(0, cut);
+        std::uint64_t inflated = 0;
+        dcm::streamCheck(prefix.data(), prefix.size(), 0, {}, &inflated);
+        const std::size_t dcmtk = dcmtkInflates(prefix.substr(dataSet));
+        EXPECT_EQ(inflated, dcmtk) << "cut at " << cut;
+        inflating += dcmtk > 0 ? 1 : 0;
+    }
+    EXPECT_GT(inflating, 10u);
+}
+
 TEST(DeclaredLengths, AGiantLengthIsRefusedBeforeAnythingIsAllocated)
 {
     vorl::test::TempDir dir;
