@@ -137,16 +137,21 @@ std::size_t dcmtkInflates(const std::string& deflated)
 {
     DcmInputBufferStream stream;
     stream.setBuffer(deflated.data(), static_cast<offile_off_t>(deflated.size()));
-    stream.setEos();
     if (stream.installCompressionFilter(ESC_zlib).bad())
         return 0;
+    stream.setEos();
+    // A read may give nothing while the filter refills: only the end of
+    // the stream, an error or reads that keep giving nothing end it.
     std::size_t total = 0;
     char buffer[4096];
-    for (;;) {
+    for (int empty = 0; empty < 100 && !stream.eos() && stream.good();) {
         const offile_off_t n = stream.read(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        total += std::size_t(n);
+        if (n > 0) {
+            total += std::size_t(n);
+            empty = 0;
+        } else {
+            ++empty;
+        }
     }
     return total;
 }
