@@ -190,10 +190,22 @@ bool View2D::computeCameraForBounds(const double bounds[6], CameraPlacement& pla
                              down[0] * d[1] - down[1] * d[0]};
     double hw = std::fabs(right[0] * h[0] + right[1] * h[1] + right[2] * h[2]) / 2;
     double hh = std::fabs(down[0] * h[0] + down[1] * h[1] + down[2] * h[2]) / 2;
-    int width = 0, height = 0;
-    viewportSize(width, height);
-    fitMargin(hw, hh, width, height);
-    placement.halfHeight = hh;
+    // A box seen end-on (a length along the view's depth, a point) projects to
+    // almost nothing, and fitting it zoomed the view thousands of times: such a
+    // box is framed by its own largest extent, and a point keeps the zoom.
+    const double largest = std::max({h[0], h[1], h[2]}) / 2;
+    if (largest < 1e-5) {
+        placement.halfHeight = viewCamera->GetParallelScale();
+    } else {
+        if (std::max(hw, hh) < largest / 10) {
+            hw = largest;
+            hh = largest;
+        }
+        int width = 0, height = 0;
+        viewportSize(width, height);
+        fitMargin(hw, hh, width, height);
+        placement.halfHeight = hh;
+    }
 
     double dWorld[3];
     axesToWorld(*e, d, dWorld);

@@ -666,7 +666,9 @@ bool View3D::computeCameraForBounds(const double bounds[6], CameraPlacement& pla
         return false;
     }
     const double a = std::max({(bounds[1] - bounds[0]) / 2, (bounds[3] - bounds[2]) / 2, (bounds[5] - bounds[4]) / 2});
-    const double d = a / std::sin(vtkMath::RadiansFromDegrees(cam->GetViewAngle() / 2));
+    // A point would put the eye on it: the camera keeps its distance instead.
+    const double d =
+        a < 1e-5 ? cam->GetDistance() : a / std::sin(vtkMath::RadiansFromDegrees(cam->GetViewAngle() / 2));
     double dir[3];
     cam->GetDirectionOfProjection(dir);
     const double c[3] = {(bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, (bounds[4] + bounds[5]) / 2};

@@ -476,6 +476,16 @@ TEST(View2DPicking, ZoomPercentAndCameraForBounds)
     double hw = 2, hh = 1;
     krv::View2D::fitMargin(hw, hh, 200, 200);
     EXPECT_DOUBLE_EQ(placement.halfHeight, hh);
+    // A length along the view's depth is framed by its own length, not zoomed
+    // onto its end; a point keeps the view's zoom.
+    const double endOn[6] = {4, 4, 4, 4, 10, 18};
+    ASSERT_TRUE(v->computeCameraForBounds(endOn, placement));
+    hw = 4, hh = 4;
+    krv::View2D::fitMargin(hw, hh, 200, 200);
+    EXPECT_DOUBLE_EQ(placement.halfHeight, hh);
+    const double point[6] = {4 - 1e-6, 4 + 1e-6, 4 - 1e-6, 4 + 1e-6, 14 - 1e-6, 14 + 1e-6};
+    ASSERT_TRUE(v->computeCameraForBounds(point, placement));
+    EXPECT_DOUBLE_EQ(placement.halfHeight, v->parallelScale());
     // The view itself is unchanged.
     EXPECT_EQ(v->renderer()->GetActiveCamera(), static_cast<vtkCamera*>(v->camera()));
 }

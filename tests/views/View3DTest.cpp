@@ -138,6 +138,21 @@ TEST(View3D, CameraTargetPaddingAndResets)
     }
     host.view->setInput(nullptr);
     EXPECT_EQ(host.view->viewImage(), nullptr);
+
+    // Focusing a box puts the eye where the box fills the view angle; a point
+    // (widened by 1e-6) keeps the camera's distance.
+    host.view->setInput(box.get());
+    host.view->reset(true, true);
+    const double distance = cam->GetDistance();
+    const double boxBounds[6] = {10, 30, 0, 10, 0, 10}, point[6] = {5 - 1e-6, 5 + 1e-6, 5 - 1e-6, 5 + 1e-6, 5, 5};
+    krv::CameraPlacement placement;
+    ASSERT_TRUE(host.view->computeCameraForBounds(boxBounds, placement));
+    EXPECT_NEAR(std::hypot(placement.position[0] - 20, placement.position[1] - 5, placement.position[2] - 5),
+                10 / std::sin(vtkMath::RadiansFromDegrees(cam->GetViewAngle() / 2)), 1e-9);
+    ASSERT_TRUE(host.view->computeCameraForBounds(point, placement));
+    EXPECT_NEAR(std::hypot(placement.position[0] - 5, placement.position[1] - 5, placement.position[2] - 5), distance,
+                1e-9);
+    EXPECT_DOUBLE_EQ(cam->GetDistance(), distance);
 }
 
 TEST(View3D, WindowLevelClampedToTheDisplayRange)
