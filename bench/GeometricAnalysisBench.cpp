@@ -6,6 +6,7 @@
 // the same inputs; with VORL_ANALYSIS_RESULT_DIR set the outputs (and the
 // points) are written there as raw doubles for its checks.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -129,6 +130,38 @@ void BM_PrincipalDiameters(benchmark::State& state)
     state.counters["L3"] = d[2];
 }
 BENCHMARK(BM_PrincipalDiameters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The vertices of a ball's surface mesh as the mesh of its mask places them
+// (mid-edge between a voxel inside and one outside): a 90 mm ball on a
+// 0.35 mm grid, 1.2 million points. Nearly every pair of octree nodes across
+// the ball is a candidate of its farthest pair.
+void BM_PrincipalDiametersOfABallsSurface(benchmark::State& state)
+{
+    const double h = 0.35, radius = 90.0;
+    const int n = int(radius / h) + 2;
+    auto inside = [&](int i, int j, int k) { return (double(i) * i + double(j) * j + double(k) * k) * h * h <= radius * radius; };
+    std::vector<geometry::Point3> points;
+    for (int i = -n; i <= n; ++i)
+        for (int j = -n; j <= n; ++j)
+            for (int k = -n; k <= n; ++k) {
+                const bool in = inside(i, j, k);
+                if (in != inside(i + 1, j, k))
+                    points.emplace_back((i + 0.5) * h, j * h, k * h);
+                if (in != inside(i, j + 1, k))
+                    points.emplace_back(i * h, (j + 0.5) * h, k * h);
+                if (in != inside(i, j, k + 1))
+                    points.emplace_back(i * h, j * h, (k + 0.5) * h);
+            }
+    analysis::PrincipalDiameters d{};
+    for (auto _ : state) {
+        geometry::PointOctree root(points.begin(), points.end());
+        d = analysis::computePrincipalDiameters(&root);
+        benchmark::DoNotOptimize(d);
+    }
+    state.counters["points"] = double(points.size());
+    state.counters["L1"] = d[0];
+}
+BENCHMARK(BM_PrincipalDiametersOfABallsSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The pair search templates; only the instance files include this.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <queue>
 #include <vector>
@@ -136,9 +138,16 @@ PrimitivePair pairInLeaves(const std::vector<A>& as, const std::vector<B>& bs, c
     return best;
 }
 
+// Node pairs queued at most: past it a pair taken from the queue is searched
+// depth first. A set whose candidate pairs are nearly all alike (the points
+// of a sphere, each with its antipodes) would otherwise queue hundreds of
+// millions of pairs (11 GB for the diameter of a 1.6 million triangle ball).
+constexpr std::size_t queuedNodePairLimit = std::size_t(1) << 20;
+
 template <typename Order, typename A, typename B>
 PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const std::atomic<bool>* cancel,
-                       double lowerLimit, double upperLimit, const Order& order = Order{})
+                       double lowerLimit, double upperLimit, const Order& order = Order{},
+                       std::size_t queueLimit = queuedNodePairLimit, std::size_t* peakQueued = nullptr)
 {
     PrimitivePair best;
     best.squaredDistance = Order::none;
@@ -149,17 +158,13 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
         LazyOctreeNode<A>* a;
         LazyOctreeNode<B>* b;
     };
-    std::priority_queue<Entry, std::vector<Entry>, WorseKey<Order, Entry>> queue;
-    queue.push(Entry{order.key(rootA->bounds, rootB->bounds), rootA, rootB});
-
-    while (!queue.empty() && Order::better(queue.top().key, best.squaredDistance) &&
-           Order::better(threshold, best.squaredDistance)) {
-        if (cancelled(cancel))
-            return cancelledPair();
-        const Entry e = queue.top();
-        queue.pop();
-        LazyOctreeNode<A>* a = e.a;
-        LazyOctreeNode<B>* b = e.b;
+    auto improves = [&](double key) {
+        return Order::better(key, best.squaredDistance) && Order::better(threshold, best.squaredDistance);
+    };
+    // Looks into a pair: two leaves are compared, otherwise the larger node's
+    // children are paired with the other node and handed to `child`. False
+    // once cancelled.
+    auto open = [&](LazyOctreeNode<A>* a, LazyOctreeNode<B>* b, auto&& child) {
         if (a->canSplit())
             a->split();
         // The same tree may sit on both sides: b can be split through a.
@@ -169,27 +174,65 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
             bool wasCancelled = false;
             PrimitivePair found = pairInLeaves<Order>(a->primitives, b->primitives, cancel, wasCancelled, order);
             if (wasCancelled)
-                return cancelledPair();
+                return false;
             if (Order::better(found.squaredDistance, best.squaredDistance))
                 best = std::move(found);
-            continue;
+            return true;
         }
         const bool expandB =
             a->isLeaf() ? true : (b->isLeaf() ? false : boxVolume(b->bounds) > boxVolume(a->bounds));
         if (expandB) {
             for (LazyOctreeNode<B>* c : b->children) {
                 if (cancelled(cancel))
-                    return cancelledPair();
-                queue.push(Entry{order.key(a->bounds, c->bounds), a, c});
+                    return false;
+                child(Entry{order.key(a->bounds, c->bounds), a, c});
             }
         } else {
             for (LazyOctreeNode<A>* c : a->children) {
                 if (cancelled(cancel))
-                    return cancelledPair();
-                queue.push(Entry{order.key(c->bounds, b->bounds), c, b});
+                    return false;
+                child(Entry{order.key(c->bounds, b->bounds), c, b});
             }
         }
+        return true;
+    };
+    // Depth first below one pair, the best child first: memory of the
+    // tree's depth, whatever the set.
+    std::vector<Entry> stack;
+    auto depthFirst = [&](const Entry& start) {
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            if (cancelled(cancel))
+                return false;
+            const Entry e = stack.back();
+            stack.pop_back();
+            if (!improves(e.key))
+                continue;
+            const std::size_t opened = stack.size();
+            if (!open(e.a, e.b, [&](const Entry& c) { stack.push_back(c); }))
+                return false;
+            std::sort(stack.begin() + std::ptrdiff_t(opened), stack.end(), WorseKey<Order, Entry>{});
+        }
+        return true;
+    };
+
+    std::priority_queue<Entry, std::vector<Entry>, WorseKey<Order, Entry>> queue;
+    queue.push(Entry{order.key(rootA->bounds, rootB->bounds), rootA, rootB});
+    std::size_t peak = 1;
+    while (!queue.empty() && improves(queue.top().key)) {
+        if (cancelled(cancel))
+            return cancelledPair();
+        const Entry e = queue.top();
+        queue.pop();
+        const bool opened = queue.size() + 8 > queueLimit
+                                ? depthFirst(e)
+                                : open(e.a, e.b, [&](const Entry& c) { queue.push(c); });
+        if (!opened)
+            return cancelledPair();
+        peak = std::max(peak, queue.size());
     }
+    if (peakQueued)
+        *peakQueued = peak;
     return best;
 }
 

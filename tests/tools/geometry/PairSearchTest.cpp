@@ -4,14 +4,17 @@
 // and that splits persist between searches.
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tools/geometry/PairSearch.h"
+#include "tools/geometry/PairSearchKernels.h"
 
 namespace {
 
@@ -73,6 +76,12 @@ void compareWithBruteForce(unsigned seed)
         const PrimitivePair again =
             Nearest ? findNearestPair(&ra, &rb, nullptr) : findFarthestPair(&ra, &rb, nullptr);
         EXPECT_EQ(again.squaredDistance, expected);
+        // So does a search whose queue is full almost at once (the rest depth first).
+        LazyOctreeNode<A> fa(as.begin(), as.end());
+        LazyOctreeNode<B> fb(bs.begin(), bs.end());
+        using Order = std::conditional_t<Nearest, geometry::detail::NearestOrder, geometry::detail::FarthestOrder>;
+        EXPECT_EQ(geometry::detail::findPair<Order>(&fa, &fb, nullptr, 0.0, noNearestSquaredDistance, Order{}, 9).squaredDistance,
+                  expected);
     }
 }
 
@@ -104,6 +113,33 @@ TEST(PairSearch, NearestEqualsBruteForceForEveryKindPair)
 TEST(PairSearch, FarthestEqualsBruteForceForEveryKindPair)
 {
     allKindPairs<false>();
+}
+
+// The points of a sphere: every point has its antipodes, so nearly every
+// pair of nodes stays a candidate. The queue stays within its bound, and
+// the answer is the one of the unbounded search.
+TEST(PairSearch, ASpheresFarthestPairKeepsTheQueueWithinItsBound)
+{
+    std::vector<Point3> sphere;
+    const int n = 6000;
+    for (int i = 0; i < n; ++i) {
+        const double z = 1.0 - (2.0 * i + 1.0) / n, r = std::sqrt(1.0 - z * z), phi = i * 2.399963229728653;
+        sphere.emplace_back(30.0 * r * std::cos(phi), 30.0 * r * std::sin(phi), 30.0 * z);
+    }
+    PointOctree unbounded(sphere.begin(), sphere.end());
+    std::size_t unboundedPeak = 0;
+    const PrimitivePair expected = geometry::detail::findPair<geometry::detail::FarthestOrder>(
+        &unbounded, &unbounded, nullptr, 0.0, noNearestSquaredDistance, geometry::detail::FarthestOrder{},
+        geometry::detail::queuedNodePairLimit, &unboundedPeak);
+    EXPECT_NEAR(expected.squaredDistance, 3600.0, 1e-3);
+    const std::size_t limit = 200;
+    ASSERT_GT(unboundedPeak, 4 * limit) << "the sphere must queue more than the bound to show it";
+    PointOctree bounded(sphere.begin(), sphere.end());
+    std::size_t peak = 0;
+    const PrimitivePair found = geometry::detail::findPair<geometry::detail::FarthestOrder>(
+        &bounded, &bounded, nullptr, 0.0, noNearestSquaredDistance, geometry::detail::FarthestOrder{}, limit, &peak);
+    EXPECT_EQ(found.squaredDistance, expected.squaredDistance);
+    EXPECT_LE(peak, limit + 8);
 }
 
 TEST(PairSearch, OneTreeAgainstItself)
