@@ -129,10 +129,17 @@ bool plyBodyFits(QFile& file, bool binary, bool bigEndian, const std::vector<Ply
                     reason = QStringLiteral("the file ends before its %1 elements").arg(e.name);
                     return false;
                 }
-                // VTK's parser reads a line as C text: a NUL byte ends it.
+                // VTK's parser ends a line's last word at the space it makes
+                // of the line feed: in a line without one (the file's last)
+                // or with a NUL byte before it, the word runs on into what
+                // its static buffer held before, an earlier line or file.
                 QByteArray line = file.readLine();
-                if (const int nul = line.indexOf('\0'); nul >= 0)
-                    line.truncate(nul);
+                if (!line.endsWith('\n') || line.contains('\0')) {
+                    reason = (line.contains('\0') ? QStringLiteral("a %1 line holds a NUL byte")
+                                                   : QStringLiteral("a %1 line does not end with a line feed"))
+                                 .arg(e.name);
+                    return false;
+                }
                 if (!plyLineAsVtkReadsIt(line)) {
                     reason = QStringLiteral("a %1 line is too long").arg(e.name);
                     return false;
@@ -232,6 +239,9 @@ bool plyHeaderFitsFile(const QString& fileName, QString& reason)
     };
     for (int lines = 0; lines < 10000 && !file.atEnd(); ++lines) {
         QByteArray raw = file.readLine(1001);
+        // As for the data lines below: a line must end for VTK's parser.
+        if (raw.size() <= 1000 && !raw.endsWith('\n'))
+            return refuse(QStringLiteral("the last line does not end with a line feed"));
         if (raw.size() > 1000 || !plyLineAsVtkReadsIt(raw))
             return refuse(QStringLiteral("a line is too long"));
         for (const char ch : raw)

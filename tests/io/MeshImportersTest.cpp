@@ -408,7 +408,7 @@ TEST(MeshImporters, BadFilesFailWithAReason)
         {"bad.ply", "not a number"},
         {"short.ply", "the PLY header is not valid: property"},
         {"twice.ply", "the element vertex is declared twice"},
-        {"nul.ply", "a vertex line is short of values"},
+        {"nul.ply", "a vertex line holds a NUL byte"},
         {"junk.vtp", "VTP reader"},
     };
     for (const auto& c : cases) {
@@ -552,6 +552,11 @@ TEST(MeshImporters, PlyLinesAreCheckedAsVtksParserRewritesThem)
     write(dir.filePath("element.ply"), QByteArray(asciiPly).replace("element vertex 4", "element vertex_index 4"));
     write(dir.filePath("long.ply"),
           QByteArray(asciiPly).replace("\n1 0 0\n", "\n1 0 0" + QByteArray(4078, ' ') + "vertex_index\n"));
+    // VTK's parser reads the last word of a line without a line feed on
+    // into its buffer's earlier contents.
+    write(dir.filePath("unended.ply"), QByteArray(asciiPly).chopped(1));
+    write(dir.filePath("header.ply"), QByteArray("ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+                                                 "property float y\nproperty float z\nend_header"));
     unsigned long code = 1;
     QStringList warnings;
     for (const char* sound : {"alias.ply", "trailing.ply"}) {
@@ -567,6 +572,8 @@ TEST(MeshImporters, PlyLinesAreCheckedAsVtksParserRewritesThem)
         {"cut.ply", "a vertex line is short of values"},
         {"element.ply", "the PLY header is not valid: element"},
         {"long.ply", "a vertex line is too long"},
+        {"unended.ply", "a face line does not end with a line feed"},
+        {"header.ply", "the PLY header is not valid: the last line does not end with a line feed"},
     };
     for (const auto& c : cases)
         expectRefused(dir.filePath(c.file), c.reason);
