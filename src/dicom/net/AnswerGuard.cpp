@@ -14,6 +14,7 @@ namespace krv {
 namespace {
 
 constexpr unsigned char PDataTf = 0x04;
+constexpr unsigned char AAbort = 0x07;
 
 std::uint32_t bigEndian32(const char* p)
 {
@@ -26,12 +27,13 @@ std::uint32_t bigEndian32(const char* p)
 class GuardedConnection : public DcmTransportConnection {
 public:
     GuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner, IncomingPduGuard guard,
-                      int waitSeconds, std::function<void(const std::string&)> refused)
+                      int waitSeconds, std::function<void(const std::string&)> refused, PeerWaitStop stop)
         : DcmTransportConnection(socket),
           m_inner(inner),
           m_guard(std::move(guard)),
           m_waitSeconds(std::max(1, waitSeconds)),
-          m_refused(std::move(refused))
+          m_refused(std::move(refused)),
+          m_stop(std::move(stop))
     {
     }
 
@@ -46,11 +48,13 @@ public:
         // it; the guard waits, each wait bounded, only for what comes after
         // bytes it holds back: DCMTK knows nothing of those.
         for (bool first = true; nbyte > 0; first = false) {
+            if (m_abortSent)
+                return 0;
             if (m_guard.refused())
                 return broken();
             if (m_guard.cleared() > 0)
                 return ssize_t(m_guard.release(out, nbyte));
-            if (!first && !m_inner->networkDataAvailable(m_waitSeconds))
+            if (!first && !waitForPeer(m_waitSeconds))
                 return broken();
             // Straight into DCMTK's buffer, no copy made here.
             if (const std::size_t passable = m_guard.passable()) {
@@ -69,7 +73,13 @@ public:
         return 0;
     }
 
-    ssize_t write(void* buf, size_t nbyte) override { return m_inner->write(buf, nbyte); }
+    ssize_t write(void* buf, size_t nbyte) override
+    {
+        const ssize_t written = m_inner->write(buf, nbyte);
+        if (written > 0)
+            noteSent(static_cast<const unsigned char*>(buf), std::size_t(written));
+        return written;
+    }
     void close() override { m_inner->close(); }
     void closeTransportConnection() override { m_inner->closeTransportConnection(); }
     unsigned long getPeerCertificateLength() override { return m_inner->getPeerCertificateLength(); }
@@ -81,7 +91,7 @@ public:
     // then waits for nothing more from the peer.
     OFBool networkDataAvailable(int timeout) override
     {
-        return m_guard.refused() || m_guard.cleared() > 0 || m_inner->networkDataAvailable(timeout);
+        return m_abortSent || m_guard.refused() || m_guard.cleared() > 0 || waitForPeer(timeout);
     }
     // Never: a select on the socket alone would miss the bytes held here.
     OFBool isTransparentConnection() override { return OFFalse; }
@@ -101,19 +111,74 @@ private:
         return broken();
     }
 
+    // Waits up to `seconds` (for ever when negative) for the peer, in turns
+    // of a second while a stop may come.
+    bool waitForPeer(int seconds)
+    {
+        if (!m_stop.requested)
+            return m_inner->networkDataAvailable(seconds);
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        for (int waited = 0;; ++waited) {
+            if (!m_stop.requested()) {
+                m_stopSeen = Clock::time_point();
+            } else {
+                if (m_stopSeen == Clock::time_point())
+                    m_stopSeen = Clock::now();
+                if (Clock::now() - m_stopSeen >= m_stop.grace)
+                    return m_inner->networkDataAvailable(0);
+            }
+            if (seconds >= 0 && (waited >= seconds || Clock::now() - start >= std::chrono::seconds(seconds)))
+                return m_inner->networkDataAvailable(0);
+            if (m_inner->networkDataAvailable(1))
+                return true;
+        }
+    }
+    // Follows the PDUs this side sends, to see an A-ABORT go out.
+    void noteSent(const unsigned char* bytes, std::size_t size)
+    {
+        while (size > 0) {
+            if (m_sentPduLeft > 0) {
+                const std::size_t n = std::min<std::size_t>(size, m_sentPduLeft);
+                m_sentPduLeft -= std::uint32_t(n);
+                bytes += n;
+                size -= n;
+                continue;
+            }
+            const std::size_t n = std::min(size, sizeof m_sentHeader - m_sentHeaderHave);
+            std::memcpy(m_sentHeader + m_sentHeaderHave, bytes, n);
+            m_sentHeaderHave += n;
+            bytes += n;
+            size -= n;
+            if (m_sentHeaderHave < sizeof m_sentHeader)
+                continue;
+            m_sentHeaderHave = 0;
+            m_sentPduLeft = bigEndian32(reinterpret_cast<const char*>(m_sentHeader) + 2);
+            if (m_sentHeader[0] == AAbort)
+                m_abortSent = true;
+        }
+    }
+
     std::unique_ptr<DcmTransportConnection> m_inner;
     IncomingPduGuard m_guard;
     int m_waitSeconds;
     std::function<void(const std::string&)> m_refused;
+    PeerWaitStop m_stop;
+    std::chrono::steady_clock::time_point m_stopSeen;
+    unsigned char m_sentHeader[6] = {};
+    std::size_t m_sentHeaderHave = 0;
+    std::uint32_t m_sentPduLeft = 0;
+    bool m_abortSent = false;
 };
 
 }  // namespace
 
 DcmTransportConnection* newGuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner,
                                              IncomingPduGuard guard, int waitSeconds,
-                                             std::function<void(const std::string& why)> refused)
+                                             std::function<void(const std::string& why)> refused,
+                                             PeerWaitStop stop)
 {
-    return new GuardedConnection(socket, inner, std::move(guard), waitSeconds, std::move(refused));
+    return new GuardedConnection(socket, inner, std::move(guard), waitSeconds, std::move(refused), std::move(stop));
 }
 
 IncomingPduGuard::IncomingPduGuard(SyntaxOf syntaxOf, std::size_t maxDataSetBytes)
@@ -399,8 +464,8 @@ bool IncomingPduGuard::endPdv()
 }
 
 GuardedTransportLayer::GuardedTransportLayer(DcmTransportLayer* inner, IncomingPduGuard::SyntaxOf syntaxOf,
-                                             int waitSeconds)
-    : m_inner(inner), m_syntaxOf(std::move(syntaxOf)), m_waitSeconds(waitSeconds)
+                                             int waitSeconds, PeerWaitStop stop)
+    : m_inner(inner), m_syntaxOf(std::move(syntaxOf)), m_waitSeconds(waitSeconds), m_stop(std::move(stop))
 {
 }
 
@@ -418,7 +483,8 @@ DcmTransportConnection* GuardedTransportLayer::createConnection(DcmNativeSocketT
                                 [report](const std::string& why) {
                                     const std::lock_guard<std::mutex> lock(report->mutex);
                                     report->refusal = why;
-                                });
+                                },
+                                m_stop);
 }
 
 std::string GuardedTransportLayer::refusal() const

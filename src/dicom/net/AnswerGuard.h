@@ -117,12 +117,25 @@ private:
     std::string m_refusal;
 };
 
+// The user's stop as a connection's waits for the peer see it: once
+// `requested` has answered true for `grace`, a wait with nothing received
+// reports no data at once, so that DCMTK's read fails instead of waiting
+// out its time-out on a peer that went silent. Without `requested` waits
+// last as long as DCMTK asks.
+struct PeerWaitStop {
+    std::function<bool()> requested;
+    std::chrono::milliseconds grace{0};
+};
+
 // A connection whose reads go through `guard`, over `inner`, which it owns.
 // `refused` is told the guard's reason when it refuses; the connection then
-// reads as broken.
+// reads as broken. Once this side has sent an A-ABORT the connection reads
+// as closed: DCMTK would wait for the peer to close first, up to the ACSE
+// time-out, and a peer that hangs never does.
 DcmTransportConnection* newGuardedConnection(DcmNativeSocketType socket, DcmTransportConnection* inner,
                                              IncomingPduGuard guard, int waitSeconds,
-                                             std::function<void(const std::string& why)> refused);
+                                             std::function<void(const std::string& why)> refused,
+                                             PeerWaitStop stop = PeerWaitStop());
 
 // What the guarded connections of one service user report back to it.
 struct AnswerGuardReport {
@@ -135,7 +148,8 @@ struct AnswerGuardReport {
 // layer; the layer it wraps, when any, stays its owner's.
 class GuardedTransportLayer : public DcmTransportLayer {
 public:
-    GuardedTransportLayer(DcmTransportLayer* inner, IncomingPduGuard::SyntaxOf syntaxOf, int waitSeconds);
+    GuardedTransportLayer(DcmTransportLayer* inner, IncomingPduGuard::SyntaxOf syntaxOf, int waitSeconds,
+                          PeerWaitStop stop = PeerWaitStop());
 
     DcmTransportConnection* createConnection(DcmNativeSocketType openSocket, OFBool useSecureLayer) override;
 
@@ -148,6 +162,7 @@ private:
     DcmTransportLayer* m_inner;
     IncomingPduGuard::SyntaxOf m_syntaxOf;
     int m_waitSeconds;
+    PeerWaitStop m_stop;
     std::shared_ptr<AnswerGuardReport> m_report = std::make_shared<AnswerGuardReport>();
 };
 

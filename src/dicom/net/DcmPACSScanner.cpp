@@ -375,6 +375,10 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     put(identifier, DCM_StudyInstanceUID, studyInstanceUID);
     MoveResponses responses;
     PacsSession* session = m_session;
+    const OFString seriesUid(seriesInstanceUID.toUtf8().constData());
+    // A retry after a move of it that broke off: its files are taken again.
+    if (session)
+        session->module().admitSeries(seriesUid);
     const bool moved = session && session->move(&identifier, responses, m_moveProgress).good();
     // A move that broke off (the PACS stopped answering, the association
     // aborted) or ended in failure or cancel leaves part of the series: its
@@ -386,8 +390,7 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     if (!finished) {
         netLog(moved ? "Error: move ended without success" : "Error: bad move query");
         if (session)
-            m_retrievalCount.discarded +=
-                session->module().discardRecentlyReceived(OFString(seriesInstanceUID.toUtf8().constData()));
+            m_retrievalCount.discarded += session->module().discardRecentlyReceived(seriesUid);
         return;
     }
     debugLogSection("LISTING MOVED DATASETS");

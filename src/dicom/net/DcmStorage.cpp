@@ -211,6 +211,8 @@ void DcmStorage::updateTempDirSetting()
 
 void DcmStorage::setStorageMode(int mode)
 {
+    // The two modes have folders of their own: the server's record starts
+    // anew with the other one (KRV_SCP::setOutputDirectory).
     m_storageMode = mode;
     updateCallers();
     updateTempDirSetting();

@@ -112,8 +112,15 @@ KRV_SCP::~KRV_SCP()
 
 void KRV_SCP::setOutputDirectory(const OFString& dir)
 {
+    std::lock_guard<std::mutex> received(m_receivedMutex);
     std::lock_guard<std::mutex> lock(m_outputMutex);
+    if (dir == m_outputDirectory)
+        return;
     m_outputDirectory = dir;
+    // Pushed files of the receive mode must not pass for a retrieval's, nor
+    // a retrieval's for pushed ones.
+    m_received.clear();
+    m_refusedSeries.clear();
 }
 
 OFString KRV_SCP::outputDirectory() const
@@ -169,6 +176,17 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
         return STATUS_STORE_Error_CannotUnderstand;
     }
     netLog("Error: generated filename for received object: " + fromOF(fileName));
+    file.clear();
+    // A discard of the series, or a change of folder, comes either before
+    // this or after the file is recorded: it never misses the file.
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    if (m_refusedSeries.count(seriesUid) > 0) {
+        // Its retrieval broke off and what came of it was removed: the
+        // instance still in transfer then must not stand for the series.
+        netLog("Error: received object of a series whose retrieval broke off: refused");
+        std::remove(receivedFile.c_str());
+        return STATUS_STORE_Refused_OutOfResources;
+    }
     cond = OFStandard::createDirectory(dirName, outputDir);
     if (cond.bad() || !OFStandard::dirExists(dirName)) {
         netLog("Error: cannot create directory for received object: " + fromOF(dirName) + ": " +
@@ -180,17 +198,34 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
     // The received file is complete and checked: it is moved into place as
     // it came, so a failed move never shows under the instance's name, and
     // its pixels are never read into memory.
-    file.clear();
     if (std::rename(receivedFile.c_str(), fileName.c_str()) != 0) {
         netLog("Error: cannot store received object: " + fromOF(fileName));
         return STATUS_STORE_Refused_OutOfResources;
     }
     netLog("Error: Stored received object to file: " + fromOF(fileName));
-    {
-        std::lock_guard<std::mutex> lock(m_receivedMutex);
+    // Placed in the folder of the mode before a switch: not the new mode's.
+    if (outputDir == outputDirectory())
         m_received[seriesUid].push_back(fileName);
-    }
     return STATUS_Success;
+}
+
+OFList<OFString> KRV_SCP::refuseSeries(const OFString& seriesUid)
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_refusedSeries.insert(seriesUid);
+    OFList<OFString> files;
+    const ReceivedFiles::iterator entry = m_received.find(seriesUid);
+    if (entry != m_received.end()) {
+        files = entry->second;
+        m_received.erase(entry);
+    }
+    return files;
+}
+
+void KRV_SCP::admitSeries(const OFString& seriesUid)
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_refusedSeries.erase(seriesUid);
 }
 
 OFCondition KRV_SCP::generateDirAndFilename(OFString& fileName, OFString& dirName, OFString& sopClassUid,

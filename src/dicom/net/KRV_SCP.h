@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "dicom/net/TlsParameters.h"
@@ -57,8 +58,15 @@ public:
     OFBool stopAfterConnectionTimeout() override;
 
     ReceivedFiles getRecentlyReceivedFiles();
+    // A retrieval of `seriesUid` broke off: its files recorded so far are
+    // taken from the record and returned (for their removal), and from now
+    // on an instance of it is refused, one still in transfer included.
+    OFList<OFString> refuseSeries(const OFString& seriesUid);
+    // A new retrieval of `seriesUid` begins: its instances are taken again.
+    void admitSeries(const OFString& seriesUid);
     // Names the instance and moves the received file `receivedFile` (its
     // data set already in `file`) into place; the DIMSE status to answer.
+    // Only a file placed in the output folder of the moment is recorded.
     Uint16 checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, DcmFileFormat& file,
                                        const OFString& receivedFile);
     OFCondition generateDirAndFilename(OFString& fileName, OFString& dirName, OFString& sopClassUid,
@@ -71,7 +79,9 @@ public:
     bool stopRequested() const { return m_stopRequested; }
     void writeRandomSeed();
     // Set from the owner's thread, also while the loop runs (a change of
-    // storage mode); the next instance goes to the new folder.
+    // storage mode); the next instance goes to the new folder. A new folder
+    // starts a new record: what the old one received, and the series
+    // refused there, are forgotten.
     void setOutputDirectory(const OFString& dir);
     OFString outputDirectory() const;
 
@@ -113,8 +123,12 @@ private:
     std::atomic<qint64> m_minFreeBytes{0};
     std::atomic<int> m_lowDiskRefusals{0};
     std::atomic<qint64> m_maxInstanceBytes{0};
+    // Also held while a received file is moved into place, so that a series
+    // refused or a folder changed meanwhile is seen before it is recorded.
+    // Taken before m_outputMutex.
     std::mutex m_receivedMutex;
     ReceivedFiles m_received;
+    std::set<OFString> m_refusedSeries;
     std::mutex m_seedMutex;
     // The listening port, and the layer that watches what it accepts.
     T_ASC_Network* m_network = nullptr;

@@ -51,7 +51,11 @@ OFCondition KRV_TLSSCU::initNetwork()
                 findPresentationContext(id, abstractSyntax, transferSyntax);
                 return std::string(transferSyntax.c_str());
             },
-            int(std::max(getDIMSETimeout(), getACSETimeout())));
+            int(std::max(getDIMSETimeout(), getACSETimeout())),
+            // A stopped C-FIND or C-MOVE whose archive sends nothing more,
+            // not even to its C-CANCEL, ends as one that ignores it.
+            PeerWaitStop{[this] { return m_stopAnswers.load(); },
+                         std::chrono::duration_cast<std::chrono::milliseconds>(StopGrace)});
         cond = useSecureConnection(guard.get());
         m_guardLayer = std::move(guard);
     }

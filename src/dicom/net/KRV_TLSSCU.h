@@ -62,8 +62,10 @@ public:
     AnswerCut answersCut() const { return m_cut; }
     // The user's stop, from any thread: the C-FIND or C-MOVE under way gets
     // its C-CANCEL with the next answer (an archive ignoring it is left as
-    // above), and one starting later with its first. Cleared for the next
-    // PACS operation by `allowAnswers`.
+    // above), and one starting later with its first; one whose archive
+    // sends nothing fails a few seconds after the stop, as the wait for
+    // the archive gives up. Cleared for the next PACS operation by
+    // `allowAnswers`.
     void stopAnswers() { m_stopAnswers = true; }
     void allowAnswers() { m_stopAnswers = false; }
     bool cancelIgnored() const { return m_cancelIgnored; }

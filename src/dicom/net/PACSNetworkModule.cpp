@@ -246,11 +246,7 @@ OFList<OFString> PACSNetworkModule::getRecentlyReceivedFiles()
 {
     FunctionTrace trace("OFList<OFString> __cdecl PACSNetworkModule::getRecentlyReceivedFiles(void)");
     OFList<OFString> result;
-    std::vector<std::pair<OFString, OFList<OFString>>> received;
-    received.swap(m_heldBack);
-    for (const auto& series : m_storageServer->getRecentlyReceivedFiles())
-        received.emplace_back(series.first, series.second);
-    for (const auto& series : received) {
+    for (const auto& series : m_storageServer->getRecentlyReceivedFiles()) {
         auto entry = m_receivedFilesBySeries.begin();
         while (entry != m_receivedFilesBySeries.end() && entry->first != series.first)
             ++entry;
@@ -270,17 +266,13 @@ int PACSNetworkModule::discardRecentlyReceived(const OFString& seriesUid)
 {
     FunctionTrace trace("int __cdecl PACSNetworkModule::discardRecentlyReceived(const OFString&)");
     int deleted = 0;
-    for (const auto& series : m_storageServer->getRecentlyReceivedFiles()) {
-        if (series.first != seriesUid) {
-            m_heldBack.emplace_back(series.first, series.second);
-            continue;
-        }
-        for (const OFString& file : series.second)
-            deleted += QFile::remove(QString::fromUtf8(file.c_str())) ? 1 : 0;
-    }
+    for (const OFString& file : m_storageServer->server().refuseSeries(seriesUid))
+        deleted += QFile::remove(QString::fromUtf8(file.c_str())) ? 1 : 0;
     krv::netLog(QStringLiteral("Discarded %1 files of an incomplete series").arg(deleted));
     return deleted;
 }
+
+void PACSNetworkModule::admitSeries(const OFString& seriesUid) { m_storageServer->server().admitSeries(seriesUid); }
 
 OFList<OFString> PACSNetworkModule::getReceivedFilesBySeries(OFString uid)
 {

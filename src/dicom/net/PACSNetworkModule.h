@@ -77,9 +77,12 @@ public:
     OFList<OFString> getRecentlyReceivedFiles();
     // Deletes the files received for `seriesUid` since the last call above:
     // what a move that broke off left of a series must not pass for the
-    // whole of it. The files of other series stay for that call. Returns
-    // the number of files deleted.
+    // whole of it. An instance of it that arrives later (the one in transfer
+    // when the move broke off) is refused, until `admitSeries`. The files of
+    // other series stay for that call. Returns the number of files deleted.
     int discardRecentlyReceived(const OFString& seriesUid);
+    // A retrieval of `seriesUid` begins: a discard before no longer refuses it.
+    void admitSeries(const OFString& seriesUid);
     OFList<OFString> getReceivedFilesBySeries(OFString uid);
 
     // A session runs (the echo test's too).
@@ -134,8 +137,6 @@ private:
     krv::DcmStorage* m_storageServer = nullptr;
     BackgroundRun m_storageThread;
     std::vector<std::pair<OFString, OFList<OFString>>> m_receivedFilesBySeries;
-    // Taken from the server by a discard, for other series than its own.
-    std::vector<std::pair<OFString, OFList<OFString>>> m_heldBack;
     // The running session and what its end does on the GUI thread.
     struct Session {
         std::unique_ptr<krv::PacsSession> run;

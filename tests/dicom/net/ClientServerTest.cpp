@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "ModuleFixture.h"
+#include "RawStoreSender.h"
 #include "support/EventLoopWait.h"
 #include "tasks/ThreadProgress.h"
 
@@ -13,15 +14,6 @@ namespace {
 
 using namespace vorl::test::net;
 using namespace std::chrono_literals;
-
-std::vector<std::string> dcmFilesIn(const QString& folder)
-{
-    std::vector<std::string> files;
-    QDirIterator it(folder, {"*.dcm"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.push_back(it.next().toStdString());
-    return files;
-}
 
 class ClientServer : public ModuleFixture {};
 
@@ -185,6 +177,66 @@ TEST_F(ClientServer, ReceiveModeRefusesAnInstanceOverTheSizeLimitAndWritesNothin
     SeriesFiles small = writeCtSeries(temp.file("small"), 1, "P5", "1.2.826.0.1.3680043.99.70", "1.2.826.0.1.3680043.99.72");
     EXPECT_EQ(runTool("storescu", {"-aec", "QVNSCP", "127.0.0.1", port, QString::fromStdString(small.files[0])}), 0);
     EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 1u);
+}
+
+// A move that broke off leaves nothing of its series: the instance still in
+// transfer when the discard ran is refused and not kept, until a new
+// retrieval of the series begins. Other series stay as they came.
+TEST_F(ClientServer, AnInstanceArrivingAfterItsSeriesWasDiscardedIsRefusedUntilARetry)
+{
+    configure("HOSTILE", 1);
+    PACSNetworkModule& m = make();
+    ASSERT_TRUE(m.startSCP());
+    const std::string broken = "1.2.826.0.1.3680043.99.60", other = "1.2.826.0.1.3680043.99.61";
+    const QString brokenFolder = m.storageDirectory().absolutePath() + "/" + QString::fromStdString(broken);
+    auto store = [&](const std::string& series, int number) {
+        const std::string sop = series + "." + std::to_string(number);
+        return storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, series));
+    };
+    auto names = [](const OFList<OFString>& files) {
+        std::vector<std::string> n;
+        for (const OFString& f : files)
+            n.push_back(QFileInfo(QString::fromUtf8(f.c_str())).fileName().toStdString());
+        return n;
+    };
+    ASSERT_EQ(store(broken, 1), 0);
+    ASSERT_EQ(store(other, 1), 0);
+    EXPECT_EQ(m.discardRecentlyReceived(broken.c_str()), 1);
+    EXPECT_EQ(store(broken, 2), 0xA700);
+    EXPECT_TRUE(dcmFilesIn(brokenFolder).empty());
+    EXPECT_EQ(store(other, 2), 0);
+    EXPECT_EQ(names(m.getRecentlyReceivedFiles()),
+              (std::vector<std::string>{"CT." + other + ".1.dcm", "CT." + other + ".2.dcm"}));
+
+    m.admitSeries(broken.c_str());
+    EXPECT_EQ(store(broken, 3), 0);
+    EXPECT_EQ(names(m.getRecentlyReceivedFiles()), std::vector<std::string>{"CT." + broken + ".3.dcm"});
+    EXPECT_EQ(dcmFilesIn(brokenFolder).size(), 1u);
+}
+
+// What one storage mode received never reaches the other's reader: pushed
+// files do not pass for a retrieval's, nor a retrieval's for pushed ones.
+TEST_F(ClientServer, TheRecordOfOneStorageModeDoesNotReachTheOther)
+{
+    const std::string before = "1.2.826.0.1.3680043.99.62", after = "1.2.826.0.1.3680043.99.63";
+    for (const std::pair<int, int> modes : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
+        SCOPED_TRACE(modes.first);
+        configure("HOSTILE", 1);
+        PACSNetworkModule& m = make();
+        m.setStorageMode(modes.first);
+        ASSERT_TRUE(m.startSCP());
+        for (const std::string& sop : {before + ".1", before + ".2"})
+            EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, before)), 0);
+        m.stopSCP();
+        m.setStorageMode(modes.second);
+        ASSERT_TRUE(m.startSCP());
+        const std::string sop = after + ".1";
+        EXPECT_EQ(storeOnce(scpPort, CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, after)), 0);
+        const OFList<OFString> got = m.getRecentlyReceivedFiles();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(QString::fromUtf8(got.front().c_str()).endsWith(QString::fromStdString("/CT." + sop + ".dcm")));
+        module.reset();
+    }
 }
 
 TEST_F(ClientServer, RetrieveModeTakesOnlyTheArchiveAndRefusesMalformedUids)

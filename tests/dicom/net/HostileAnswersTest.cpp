@@ -10,6 +10,8 @@
 
 #include "HostileArchives.h"
 #include "ModuleFixture.h"
+#include "RawStoreSender.h"
+#include "dicom/net/DcmPACSScanner.h"
 #include "dicom/net/AnswerGuard.h"
 #include "dicom/net/KRV_TLSSCU.h"
 #include "tasks/ThreadProgress.h"
@@ -137,6 +139,65 @@ TEST_F(HostileAnswers, AMoveThatNeverEndsIsCancelledAtItsTimeBound)
     EXPECT_EQ(boxes[0].title, "Unable to Retrieve Dataset");
     EXPECT_TRUE(boxes[0].details.contains("took longer than 1 s")) << boxes[0].details.toStdString();
     module.reset();
+}
+
+// The user's stop reaches a retrieval whose archive went silent after its
+// first answer: the move ends within a few seconds instead of at the DIMSE
+// time-out, and the file that had arrived of the series is removed. Without
+// a stop the failed move ends at the DIMSE time-out, its abort waiting for
+// nothing more.
+TEST_F(HostileAnswers, AMoveTheArchiveWentSilentOnEndsSoonAfterAStopOrAtTheTimeOut)
+{
+    const char* const seriesUid = "1.2.826.0.1.3680043.99.98";
+    struct Case {
+        bool stop;
+        qint64 atMostMs;  // from the stop, or from the archive's answer
+    };
+    for (const Case& c : {Case{true, 7000}, Case{false, 6000 + 3000}}) {
+        SCOPED_TRACE(c.stop ? "stopped" : "not stopped");
+        SilentMoveArchive archive(100);
+        ASSERT_TRUE(archive.start());
+        // A stop must not wait for the DIMSE time-out; without one the abort
+        // must not add the ACSE time-out to it.
+        configure("SILENT", archive.port,
+                  {{"pacs/informationModel", 1}, {"pacs/dimseTimeout", c.stop ? 30 : 6}, {"pacs/acseTimeout", 20}});
+        PACSNetworkModule& m = make();
+        krv::DcmPACSScanner scanner(&m);
+        QElapsedTimer since;
+        int stored = -1;
+        // Once the archive has answered, one file of the series arrives
+        // (sent as the archive), and the user stops.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (!archive.answered || since.isValid())
+                return;
+            const std::string sop = std::string(seriesUid) + ".1";
+            RawStoreSender sender;
+            if (sender.associate(scpPort, ExplicitLittle, "QVNSCP", "SILENT")) {
+                stored = sender.store(CtImageStorage, sop, instanceDataSet(CtImageStorage, sop, seriesUid));
+                sender.release();
+            }
+            since.start();
+            if (c.stop)
+                scanner.cancelRun();
+        });
+        watcher.start(20);
+        const bool ended = inScannerRun(
+            scanner, m,
+            [&] {
+                scanner.establishConnection();
+                scanner.retrieveSeries(seriesUid, "1.2.826.0.1.3680043.99.97", "P98");
+            },
+            true, std::chrono::seconds(90));
+        watcher.stop();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(since.isValid());
+        EXPECT_LT(since.elapsed(), c.atMostMs);
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(scanner.retrievalCount().discarded, 1);
+        EXPECT_TRUE(dcmFilesIn(m.storageDirectory().absolutePath()).empty());
+        module.reset();
+    }
 }
 
 // With the stock bound the flood costs a few megabytes and seconds, where

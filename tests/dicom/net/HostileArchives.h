@@ -199,6 +199,44 @@ private:
     int m_delay;
 };
 
+// Answers a C-MOVE with one "pending" answer (one of `total` files sent,
+// none moved) and then goes silent, as an archive that hangs does: it
+// neither reads nor sends until the test stops it.
+class SilentMoveArchive : public ThreadedArchive {
+public:
+    ~SilentMoveArchive() override { stopListening(); }
+    explicit SilentMoveArchive(Uint16 total) : ThreadedArchive("SILENT"), m_total(total)
+    {
+        accept(UID_MOVEStudyRootQueryRetrieveInformationModel);
+        accept(UID_MOVEPatientRootQueryRetrieveInformationModel);
+        accept(UID_VerificationSOPClass);
+    }
+    std::atomic<bool> answered{false};
+
+protected:
+    OFCondition handleIncomingCommand(T_DIMSE_Message* msg, const DcmPresentationContextInfo& info) override
+    {
+        if (msg->CommandField != DIMSE_C_MOVE_RQ)
+            return DcmSCP::handleIncomingCommand(msg, info);
+        T_DIMSE_C_MoveRQ& rq = msg->msg.CMoveRQ;
+        DcmDataset* query = nullptr;
+        OFString destination;
+        OFCondition cond = receiveMOVERequest(rq, info.presentationContextID, query, destination);
+        delete query;
+        if (cond.good())
+            cond = sendMOVEResponse(info.presentationContextID, rq.MessageID, rq.AffectedSOPClassUID, nullptr,
+                                    STATUS_MOVE_Pending_SubOperationsAreContinuing, nullptr, Uint16(m_total - 1), 1);
+        answered = cond.good();
+        while (cond.good() && !m_stop)
+            QThread::msleep(20);
+        // DcmSCP aborts the association.
+        return DIMSE_BADCOMMANDTYPE;
+    }
+
+private:
+    Uint16 m_total;
+};
+
 // Takes C-STOREs of CT images and answers `status` to each one whose number
 // (from 1) `refuses`; the others are stored (nowhere) with success.
 class RefusingStoreArchive : public ThreadedArchive {

@@ -156,6 +156,16 @@ inline SeriesFiles writeCtSeries(const std::string& folder, int count, const std
     return s;
 }
 
+// The DICOM files below `folder`, in any depth.
+inline std::vector<std::string> dcmFilesIn(const QString& folder)
+{
+    std::vector<std::string> files;
+    QDirIterator it(folder, {"*.dcm"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(it.next().toStdString());
+    return files;
+}
+
 // Gives the slice at `path` 16-bit pixels of rows x columns (value 7): an
 // instance of a chosen size; false when it cannot be rewritten.
 inline bool enlargePixels(const std::string& path, Uint16 rows, Uint16 columns)

@@ -179,6 +179,39 @@ TEST_F(PacsScanner, ARetrievedSeriesIsListedFromItsReceivedFiles)
     EXPECT_EQ(s.filesOfSeries(again[0].key).size(), 3);
 }
 
+// Files pushed to the receive mode are no retrieval's: after the switch
+// back a retrieval lists only its own series and counts only its files.
+TEST_F(PacsScanner, FilesPushedInReceiveModeDoNotJoinALaterRetrieval)
+{
+    DcmPACSScanner& s = connect(0);
+    PACSNetworkModule& m = *module;
+    m.setStorageMode(1);
+    ASSERT_TRUE(m.startSCP());
+    const SeriesFiles pushed = writeCtSeries(temp.file("pushed"), 2, "P59", "1.2.826.0.1.3680043.99.58",
+                                             "1.2.826.0.1.3680043.99.59", 4, "1.2.826.0.1.3680043.99.60");
+    QString out;
+    ASSERT_EQ(runTool("storescu", {"-aec", "QVNSCP", "127.0.0.1", QString::number(scpPort),
+                                   QString::fromStdString(pushed.files[0]), QString::fromStdString(pushed.files[1])},
+                      &out),
+              0)
+        << out.toStdString();
+    m.stopSCP();
+    m.setStorageMode(0);
+
+    s.resetRetrievalCount();
+    run([&] {
+        s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+        while (s.evaluateNextReceivedDataset()) {
+        }
+    }, true);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+    EXPECT_EQ(s.retrievalCount().received, 3);
+    ASSERT_EQ(s.series().size(), 1);
+    EXPECT_EQ(s.series()[0].uid, ScannedSeriesUid);
+    ASSERT_EQ(s.patients().size(), 1);
+    EXPECT_EQ(s.patients()[0].id, "P50");
+}
+
 TEST_F(PacsScanner, ARetrievalDoesNotWaitForDelayedAcknowledgements)
 {
     // With Nagle's algorithm on, each C-STORE response (a PDU header and its
