@@ -3,6 +3,7 @@
 #include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
+#include "kernel/SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -367,15 +368,11 @@ bool writeAnnotationFile(const QList<AnnotationsData>& records, const QString& p
             *error = QObject::tr("The file %1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
-    if (!writeAnnotations(file, records, manager)) {
-        file.cancelWriting();
+    const bool written = writeAnnotations(file, records, manager);
+    QString reason;
+    if (!krv::file::commitSaveFile(file, written, &reason)) {
         if (error)
-            *error = QObject::tr("Writing the file %1 failed: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QObject::tr("Writing the file %1 failed: %2").arg(path, file.errorString());
+            *error = QObject::tr("Writing the file %1 failed: %2").arg(path, reason);
         return false;
     }
     return true;

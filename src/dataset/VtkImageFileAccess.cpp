@@ -42,6 +42,7 @@
 #include "core/Progress.h"
 #include "dataset/Dataset.h"
 #include "dataset/DecodedSizeLimits.h"
+#include "dataset/VtkCaughtErrors.h"
 #include "dataset/VtkXmlHeaderCheck.h"
 
 namespace vorl::detail {
@@ -227,70 +228,6 @@ bool checkTiff(const std::string& path, std::string& reason)
     return ok;
 }
 
-// Collects the errors an algorithm and its executive report, which VTK would
-// otherwise print, for as long as it lives.
-class ErrorCatcher : public vtkCommand {
-public:
-    static ErrorCatcher* New() { return new ErrorCatcher; }
-    void Execute(vtkObject*, unsigned long, void* data) override
-    {
-        if (message.empty())
-            message = data != nullptr ? static_cast<const char*>(data) : "unknown VTK error";
-    }
-    std::string message;
-};
-
-class CaughtErrors {
-public:
-    explicit CaughtErrors(vtkAlgorithm* algorithm) : m_algorithm(algorithm), m_executive(algorithm->GetExecutive())
-    {
-        m_algorithmTag = m_algorithm->AddObserver(vtkCommand::ErrorEvent, m_catcher);
-        m_executiveTag = m_executive->AddObserver(vtkCommand::ErrorEvent, m_catcher);
-        // The XML readers parse through inner objects with errors of their own.
-        m_xmlReader = vtkXMLReader::SafeDownCast(algorithm);
-        if (m_xmlReader != nullptr) {
-            m_xmlReader->SetReaderErrorObserver(m_catcher);
-            m_xmlReader->SetParserErrorObserver(m_catcher);
-        }
-        // The error code of an earlier call stays until the algorithm runs
-        // again: only a change counts.
-        m_initialCode = m_algorithm->GetErrorCode();
-    }
-    ~CaughtErrors()
-    {
-        m_algorithm->RemoveObserver(m_algorithmTag);
-        m_executive->RemoveObserver(m_executiveTag);
-        if (m_xmlReader != nullptr) {
-            m_xmlReader->SetReaderErrorObserver(nullptr);
-            m_xmlReader->SetParserErrorObserver(nullptr);
-        }
-    }
-    CaughtErrors(const CaughtErrors&) = delete;
-    CaughtErrors& operator=(const CaughtErrors&) = delete;
-
-    // False, with the error text, once the algorithm reported an error.
-    bool fine(std::string& error) const
-    {
-        if (m_catcher->message.empty() &&
-            (m_algorithm->GetErrorCode() == 0 || m_algorithm->GetErrorCode() == m_initialCode))
-            return true;
-        error = m_catcher->message.empty() ? "VTK error code " + std::to_string(m_algorithm->GetErrorCode())
-                                           : m_catcher->message;
-        while (!error.empty() && (error.back() == '\n' || error.back() == ' '))
-            error.pop_back();
-        return false;
-    }
-
-private:
-    vtkAlgorithm* m_algorithm;
-    vtkExecutive* m_executive;
-    vtkXMLReader* m_xmlReader = nullptr;
-    vtkNew<ErrorCatcher> m_catcher;
-    unsigned long m_algorithmTag = 0;
-    unsigned long m_executiveTag = 0;
-    unsigned long m_initialCode = 0;
-};
-
 // The header the reader's information describes, and the bytes of its
 // image; false when it describes none or more than 64 bits hold.
 bool announcedHeader(vtkAlgorithm* reader, ImageFileHeader& header, std::uint64_t& bytes)
@@ -404,7 +341,7 @@ bool readImageFileHeader(vtkAlgorithm* reader, const std::string& path, ImageFil
     if (!checkFileBeforeVtk(reader, path, error))
         return false;
     try {
-        CaughtErrors caught(reader);
+        VtkCaughtErrors caught(reader);
         // The file may have changed under the same name since the last read.
         reader->Modified();
         reader->UpdateInformation();
@@ -492,7 +429,7 @@ bool readImageFile(vtkAlgorithm* reader, const std::string& path, Dataset* datas
         ImageFileHeader header;
         if (!readImageFileHeader(reader, path, header, error))
             return false;
-        CaughtErrors caught(reader);
+        VtkCaughtErrors caught(reader);
         reader->AbortExecuteOff();
         reader->Update();
         // An aborted read may leave a partial image or an error of its own.
@@ -540,7 +477,7 @@ bool writeImageFile(vtkAlgorithm* writer, const std::string& path, Dataset* data
         }
         if (writer->IsA("vtkTIFFWriter"))
             turnSingleSliceForTiff(image);
-        CaughtErrors caught(writer);
+        VtkCaughtErrors caught(writer);
         writer->SetInputDataObject(0, image);
         const bool ok = AtomicFileWrite::writeFile(path, [&](const std::string& name) {
             writeTo(name);

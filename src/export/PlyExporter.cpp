@@ -2,25 +2,47 @@
 
 #include <QDir>
 
-#include <vtkCallbackCommand.h>
-#include <vtkCommand.h>
 #include <vtkErrorCode.h>
 #include <vtkPLYWriter.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/AtomicFileWrite.h"
+#include "dataset/VtkCaughtErrors.h"
 
 namespace krv {
 
 namespace {
 
-void noteError(vtkObject*, unsigned long, void* clientData, void*)
+// Copies the memory file into `file` through its checked writes, a piece at
+// a time; false when it is empty, may have been cut at the process's file
+// size limit (memory files count against it too) or a write failed.
+bool copyInto(int fd, vorl::AtomicFileWrite& file)
 {
-    *static_cast<bool*>(clientData) = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return false;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
+        return false;
+    std::vector<char> piece(std::size_t(1) << 20);
+    for (off_t done = 0; done < st.st_size;) {
+        const ssize_t n = ::pread(fd, piece.data(), piece.size(), done);
+        if (n <= 0 || !file.write(piece.data(), std::size_t(n)))
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 }  // namespace
@@ -37,34 +59,40 @@ unsigned long PlyExporter::writeFile(const std::string& path, vtkPolyData* mesh)
     else if (pointData && pointData->GetArray("RGBA"))
         m_writer->SetArrayName("RGBA");
     m_writer->SetInputData(mesh);
-
-    // VTK's PLY writer raises an error event but leaves its code at 0 when
-    // it cannot open or write the file: the event decides.
-    bool failed = false;
-    auto observer = vtkSmartPointer<vtkCallbackCommand>::New();
-    observer->SetCallback(noteError);
-    observer->SetClientData(&failed);
-    const unsigned long tag = m_writer->AddObserver(vtkCommand::ErrorEvent, observer);
-    unsigned long code = 0;
-    int systemError = 0;
-    const bool written = vorl::AtomicFileWrite::writeFile(path, [&](const std::string& temporary) {
-        // VTK's PLY code appends ".ply" to a name without it.
-        const std::string named = temporary + ".ply";
-        m_writer->SetFileName(named.c_str());
-        errno = 0;
-        m_writer->Write();
-        code = m_writer->GetErrorCode();
-        systemError = errno;
-        const bool written = code == 0 && !failed && std::rename(named.c_str(), temporary.c_str()) == 0;
-        std::remove(named.c_str());
-        return written;
-    });
-    m_writer->RemoveObserver(tag);
-    m_writer->SetInputData(nullptr);
-    if (!written) {
-        if (code == 0)
-            code = systemError == ENOSPC ? vtkErrorCode::OutOfDiskSpaceError : vtkErrorCode::CannotOpenFileError;
+    // VTK's PLY writer checks none of its writes, and its output string
+    // stays empty in this VTK: it writes into memory (through a link named
+    // as it wants, ".ply" at the end), from where the bytes go to the file
+    // through checked writes.
+    unsigned long code = vtkErrorCode::UnknownError;
+    vorl::AtomicFileWrite file(path);
+    const int memory = ::memfd_create("ply", MFD_CLOEXEC);
+    if (!file.begin()) {
+        code = vorl::detail::vtkWriteErrorCode(file.error(), vtkErrorCode::CannotOpenFileError);
+    } else if (memory >= 0) {
+        const std::string link = file.temporaryPath() + ".ply";
+        if (::symlink(("/proc/self/fd/" + std::to_string(memory)).c_str(), link.c_str()) == 0) {
+            m_writer->SetFileName(link.c_str());
+            std::string error;
+            const bool wrote =
+                vorl::detail::runVtkWriter(m_writer, [this] { return m_writer->Write() == 1; }, code, error);
+            m_writer->SetFileName(nullptr);
+            ::unlink(link.c_str());
+            if (wrote) {
+                code = vtkErrorCode::UnknownError;
+                if (copyInto(memory, file) && file.commit())
+                    code = 0;
+                else if (file.error() != 0)
+                    code = vorl::detail::vtkWriteErrorCode(file.error(), vtkErrorCode::CannotOpenFileError);
+            }
+        } else {
+            code = vorl::detail::vtkWriteErrorCode(errno, vtkErrorCode::CannotOpenFileError);
+        }
+    } else {
+        code = vorl::detail::vtkWriteErrorCode(errno, vtkErrorCode::UnknownError);
     }
+    if (memory >= 0)
+        ::close(memory);
+    m_writer->SetInputData(nullptr);
     m_errorCode = code;
     return code;
 }

@@ -16,7 +16,8 @@ namespace krv {
 //
 // Each file is replaced only by a complete new version; a file that cannot
 // be created or written leaves the old one and a non-zero error code
-// (VTK's writer itself reports success then).
+// (OutOfDiskSpaceError for a full disk), which VTK's writer does not
+// report: it writes into memory first.
 class PlyExporter : public MeshExporter {
 public:
     PlyExporter();

@@ -24,6 +24,7 @@
 #include "core/TransformationMatrix.h"
 #include "core/WorldCoordinates.h"
 #include "dataset/VtkXmlHeaderCheck.h"
+#include "dataset/VtkCaughtErrors.h"
 #include "model/Face.h"
 #include "model/Face2D.h"
 #include "model/Face3D.h"
@@ -288,7 +289,7 @@ void SMSM::importFromInventorFile(std::string, std::string)
 namespace {
 
 // Writes through a VTK writer into a file beside the target, renamed over
-// it only when complete.
+// it only when complete: the writer's code and error events both count.
 template <typename Writer, typename Configure>
 bool writePolyDataFile(const std::string& fileName, vtkPolyData* polyData, Configure configure)
 {
@@ -297,7 +298,9 @@ bool writePolyDataFile(const std::string& fileName, vtkPolyData* polyData, Confi
         writer->SetInputData(polyData);
         writer->SetFileName(temporary.c_str());
         configure(writer.GetPointer());
-        return writer->Write() == 1;
+        unsigned long code = 0;
+        std::string error;
+        return detail::runVtkWriter(writer, [&] { return writer->Write() == 1; }, code, error);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "dicom/DicomProbe.h"
 #include "project/PlainXml.h"
 #include "tasks/BackgroundRun.h"
+#include "kernel/SaveFileCommit.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -250,8 +251,7 @@ void ProjectDirectoryScanner::writeCache()
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!xml.hasError())
-        file.commit();
+    krv::file::commitSaveFile(file, !xml.hasError());
 }
 
 ProjectDirectoryScanner::EntryPtr ProjectDirectoryScanner::readEntry(const QString& path, int number)

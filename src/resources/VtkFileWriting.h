@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <string>
+
 #include <vtkCallbackCommand.h>
 #include <vtkCommand.h>
 #include <vtkDataObject.h>
 #include <vtkSmartPointer.h>
 
+#include "dataset/VtkCaughtErrors.h"
 #include "resources/ResourceServices.h"
 #include "tasks/ThreadProgress.h"
 #include "io/VtkErrorCodeTranslator.h"
@@ -29,10 +32,11 @@ inline QString saveFailureDetail(const QString& reason, unsigned long code, Thre
 }
 
 // Writes `input` with a VTK file writer (set up further by `configure`)
-// beside the target and renames it into place when Write() and the writer's
-// error code report success and the progress was not cancelled. `code` gets
-// the writer's error code, `written` the result of Write(), `reason` why the
-// file could not be made or placed.
+// beside the target and renames it into place when the write succeeded as
+// runVtkWriter judges it (Write(), the error code and the writer's error
+// events) and the progress was not cancelled. `code` gets the writer's
+// error code (one for a failure the writer told only by an event), `written`
+// the result of Write(), `reason` why the file could not be made or placed.
 template <typename Writer, typename Configure>
 bool writeVtkFile(vtkDataObject* input, const QString& fileName, ThreadProgress* progress, Configure configure,
                   int& written, unsigned long& code, QString& reason)
@@ -47,8 +51,9 @@ bool writeVtkFile(vtkDataObject* input, const QString& fileName, ThreadProgress*
         configure(writer.GetPointer());
         auto callback = ThreadProgress::createVtkProgressCallback(progress);
         writer->AddObserver(vtkCommand::ProgressEvent, callback.GetPointer());
-        written = writer->Write();
-        code = writer->GetErrorCode();
-        return written == 1 && code == 0 && !ThreadProgress::canceledOf(progress);
+        std::string error;
+        const bool ok = vorl::detail::runVtkWriter(writer, [&] { return (written = writer->Write()) == 1; }, code,
+                                                   error);
+        return ok && !ThreadProgress::canceledOf(progress);
     }, &reason);
 }

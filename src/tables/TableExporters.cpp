@@ -1,5 +1,7 @@
 #include "tables/TableExporters.h"
 
+#include "kernel/SaveFileCommit.h"
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
@@ -114,13 +116,14 @@ bool TableExporterBase::close()
     if (!m_inUse || !m_file)
         return fail(noFileMessage(tr("file")));
     m_stream->flush();
-    if (m_stream->status() != QTextStream::Ok || m_file->error() != QFileDevice::NoError)
-        return fail(fileMessage(m_fileName, m_file->errorString()));
-    if (!m_file->commit())
-        return fail(fileMessage(m_fileName, m_file->errorString()));
+    QString reason;
+    const bool committed =
+        krv::file::commitSaveFile(*m_file, m_stream->status() == QTextStream::Ok, &reason);
     m_stream.reset();
     m_file.reset();
     m_inUse = false;
+    if (!committed)
+        return fail(fileMessage(m_fileName, reason.isEmpty() ? tr("The data could not be written.") : reason));
     return true;
 }
 

@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,42 @@ TEST(AnnotationFile, WriteFailuresAreReportedAndKeepTheOldFile)
         EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
     }
     EXPECT_EQ(vorl::test::readFile(path.toStdString()), "old contents");
+}
+
+// A file that fits in Qt's write buffer reaches the disk only at the commit:
+// a commit that flushes past the end of the room must not place it. Where
+// writes fail past 4 KiB each size fails, with a reason, leaving no file or
+// the earlier one whole; with room the file is the bytes the writer makes.
+TEST(AnnotationFile, AWriteCutShortAtTheCommitIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ann");
+    for (const int length : {6000, 200000}) {
+        SCOPED_TRACE(length);
+        AnnotationsData data;
+        data.name = QStringLiteral("note");
+        data.text = QString(length, QChar('x'));
+        ASSERT_TRUE(writeAnnotationFile({data}, path, nullptr, nullptr));
+        EXPECT_EQ(fileBytes(path), serialise({data}));
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(earlier ? "over an earlier file" : "no earlier file");
+            if (earlier)
+                vorl::test::writeFile(path.toStdString(), "old contents");
+            else
+                QFile::remove(path);
+            const auto outcome = vorl::test::runWithWriteFailure(
+                vorl::test::WriteFailure::FileSizeLimit, dir.path().toStdString(), [&] {
+                    QString message;
+                    return !writeAnnotationFile({data}, path, nullptr, &message) && !message.isEmpty();
+                });
+            VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "cannot set up the write failure here");
+            EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+            EXPECT_EQ(vorl::test::folderEntries(dir.path().toStdString()),
+                      earlier ? std::vector<std::string>{"a.ann"} : std::vector<std::string>{});
+            if (earlier)
+                EXPECT_EQ(vorl::test::readFile(path.toStdString()), "old contents");
+        }
+    }
 }
 
 QByteArray doc(const QString& annotations)

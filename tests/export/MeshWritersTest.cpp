@@ -7,19 +7,24 @@
 #include <vtkActorCollection.h>
 #include <vtkDataArray.h>
 #include <vtkErrorCode.h>
+#include <vtkIVWriter.h>
 #include <vtkMapper.h>
 #include <vtkNew.h>
 #include <vtkPLYReader.h>
+#include <vtkPLYWriter.h>
 #include <vtkPointData.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkSTLWriter.h>
 #include <vtkUnsignedCharArray.h>
 #include <vtkVRMLImporter.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -35,6 +40,11 @@
 #include "export/MeshFileFormats.h"
 #include "export/PlyExporter.h"
 #include "export/VrmlSceneWriter.h"
+#include "export/WavefrontObjWriter.h"
+#include "resources/KRV_ResourceMesh.h"
+#include "resources/ResourceServices.h"
+#include "support/WriteFailures.h"
+#include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -174,6 +184,72 @@ TEST(MeshFileFormats, EachWordWritesItsFormatAndFailuresSayWhy)
     QString detail;
     EXPECT_FALSE(krv::exportMeshFile("xyz", sphere, QString::fromStdString(dir.file("m.xyz")), {}, nullptr, &detail));
     EXPECT_EQ(detail, QStringLiteral("Unsupported file format 'xyz'"));
+}
+
+// The 3D models list's export: each format through the mesh resource, as
+// the program installs its exporters. Where writes fail past 4 KiB every
+// format says it failed and leaves no file, or the earlier one whole; with
+// room the file is the bytes VTK's (or our) writer makes directly.
+TEST(MeshResourceExport, EachFormatTellsAFailedWriteAndLeavesNoCutFile)
+{
+    vorl::test::TempDir dir;
+    krv::resourceServices().exportMesh = [](const QString& format, vtkPolyData* mesh, const QString& fileName,
+                                            const QMap<QString, QString>& options, ThreadProgress*,
+                                            QString* detail) {
+        return krv::exportMeshFile(format, mesh, fileName, options, nullptr, detail);
+    };
+    KRV_ResourceMesh resource(QStringLiteral("sphere"), exporttest::sphere(40));
+    vtkPolyData* mesh = resource.polyData();
+    using Reference = std::function<void(const std::string&)>;
+    struct Case {
+        const char* format;
+        Reference reference;
+    };
+    const Case cases[] = {
+        {"ply", [&](const std::string& path) { vtkNew<vtkPLYWriter> w; w->SetInputData(mesh); w->SetFileName(path.c_str()); w->Write(); }},
+        {"iv", [&](const std::string& path) { vtkNew<vtkIVWriter> w; w->SetInputData(mesh); w->SetFileName(path.c_str()); w->Write(); }},
+        {"stl", [&](const std::string& path) { vtkNew<vtkSTLWriter> w; w->SetInputData(mesh); w->SetFileTypeToBinary(); w->SetFileName(path.c_str()); w->Write(); }},
+        {"obj", [&](const std::string& path) { vtkNew<vtkWavefrontOBJWriter> w; w->SetInputData(mesh); w->SetFileName(path.c_str()); w->Update(); }},
+        // VTK's own file of the mesh differs in its compressed blocks: only the failure is checked.
+        {"vtp", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string name = std::string("m.") + c.format;
+        const QString file = QString::fromStdString(dir.file(name));
+        QStringList messages;
+        ASSERT_TRUE(resource.save(file, c.format, KRV_SaveOptions(), nullptr, &messages))
+            << messages.join('\n').toStdString();
+        EXPECT_EQ(messages.value(0), QStringLiteral("Successfully saved %1").arg(file));
+        ASSERT_GT(vorl::test::readFile(file.toStdString()).size(), 8192u);
+        if (c.reference) {
+            const std::string reference = dir.file(std::string("reference.") + c.format);
+            c.reference(reference);
+            EXPECT_TRUE(vorl::test::readFile(file.toStdString()) == vorl::test::readFile(reference));
+            std::remove(reference.c_str());
+        }
+
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(earlier ? "over an earlier file" : "no earlier file");
+            if (earlier)
+                vorl::test::writeFile(file.toStdString(), "old contents");
+            else
+                std::remove(file.toStdString().c_str());
+            const auto before = vorl::test::folderEntries(dir.path());
+            const auto outcome = vorl::test::runWithWriteFailure(vorl::test::WriteFailure::FileSizeLimit, dir.path(), [&] {
+                QStringList failed;
+                return !resource.save(file, c.format, KRV_SaveOptions(), nullptr, &failed) &&
+                       failed.value(0) == QStringLiteral("Failed to save %1").arg(file);
+            });
+            VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "cannot set up the write failure here");
+            EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+            EXPECT_EQ(vorl::test::folderEntries(dir.path()), before);
+            if (earlier)
+                EXPECT_EQ(vorl::test::readFile(file.toStdString()), "old contents");
+        }
+        std::remove(file.toStdString().c_str());
+    }
+    krv::resetResourceServices();
 }
 
 namespace {

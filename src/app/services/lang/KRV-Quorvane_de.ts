@@ -7757,6 +7757,10 @@ statistik</translation>
         <translation>Es gibt keine Datei, in die geschrieben werden kann.</translation>
     </message>
     <message>
+        <source>The data could not be written.</source>
+        <translation>Die Daten konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
         <source>Another file is already being exported.</source>
         <translation>Es wird bereits eine andere Datei exportiert.</translation>
     </message>
