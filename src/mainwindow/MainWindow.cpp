@@ -748,8 +748,13 @@ void MainWindow::setMainWindowControlsEnabled(bool enabled, bool forToolUse)
     // or save holds the whole bar.
     const bool held = m_blocking.blockedFor(WindowBlockingRegistry::MainWindowControls).contains(element);
     menuBar()->setEnabled(!held);
-    if (m_mainMenuBar && m_mainMenuBar->projectMenu())
+    // The menu itself, not only its item: a modal box over the window
+    // disables and re-enables the window's children, and a menu re-enabled
+    // so gives its item back, lock or not. One disabled on its own stays so.
+    if (m_mainMenuBar && m_mainMenuBar->projectMenu()) {
+        m_mainMenuBar->projectMenu()->setEnabled(usable);
         m_mainMenuBar->projectMenu()->menuAction()->setEnabled(usable);
+    }
     if (m_toolSideBar) {
         if (usable)
             m_toolSideBar->validator()->checkToolInput();

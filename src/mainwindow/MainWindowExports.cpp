@@ -44,6 +44,9 @@ void MainWindow::followExportTask(KRV_TaskInfo* info)
 
 bool MainWindow::exportCase()
 {
+    // Refused before the user picks a file for nothing.
+    if (!m_project->mayStartSave(true))
+        return false;
     // The proposal is the project's own name with the export's suffix: the
     // project file itself is no export target (the writer refuses its suffix).
     QString proposed = m_projectFileName;

@@ -103,18 +103,26 @@ MainWindowProject::MainWindowProject(MainWindow* window)
       m_saver(*this, &m_backups)
 {
     m_saver.lastDirectory = m_windowState.lastDirectory;
-    m_saver.saveEnded = [this](bool success, bool backup) {
+    m_saver.saveEnded = [this](bool success, kernel::ProjectSaver::Written written, const QString& file) {
+        using Written = kernel::ProjectSaver::Written;
         m_backupWriting = false;
-        if (backup)
+        if (written == Written::Backup)
             return;
-        // A Save As names the window's project only once its file is in place.
-        m_windowState.projectFileName = m_saver.projectFileName;
-        m_windowState.lastDirectory = m_saver.lastDirectory;
+        // A Save As names the window's project only once its file is in
+        // place; an export's copy never does.
+        if (written == Written::Project) {
+            m_windowState.projectFileName = m_saver.projectFileName;
+            m_windowState.lastDirectory = m_saver.lastDirectory;
+        }
         updateWindowTitle();
         w->form()->projectsPanel->updateProjectLabel();
-        // A failure has had its box; the line then shows no earlier success.
+        // What was written, never the open project for a copy. A failure has
+        // had its box; the line then shows no earlier success.
+        const QString shown = QDir::toNativeSeparators(file);
         w->form()->statusBarWidget->showOutcome(
-            success ? tr("Project saved as %1").arg(QDir::toNativeSeparators(m_saver.projectFileName)) : QString());
+            !success                   ? QString()
+            : written == Written::Copy ? tr("Project exported as %1").arg(shown)
+                                       : tr("Project saved as %1").arg(shown));
         emit saveEnded(success);
     };
     connect(&m_backups, &kernel::BackupModule::caseBackupTriggered, this, &MainWindowProject::qvnExport);
@@ -189,27 +197,44 @@ bool MainWindowProject::withWindowState(F run)
 
 bool MainWindowProject::saveCase()
 {
-    if (!mayStartSave())
+    if (!mayStartSave(false))
         return false;
     return withWindowState([this] { return m_saver.saveCase(); });
 }
 
 bool MainWindowProject::saveCaseAs()
 {
-    if (!mayStartSave())
+    if (!mayStartSave(false))
         return false;
     return withWindowState([this] { return m_saver.saveCaseAs(); });
 }
 
-bool MainWindowProject::mayStartSave() const
+bool MainWindowProject::mayStartSave(bool exporting)
 {
-    // Not while a project loads or the controls are locked for other work.
-    return !m_windowState.loading && w->mainWindowControlsEnabled() && hasCaseRecord();
+    // Not while a project loads or the controls are locked for other work;
+    // a refusal is told, as the menu item or shortcut seemed to work.
+    QString why;
+    if (m_windowState.loading)
+        why = tr("the project is still opening. Please try again once it has opened.");
+    else if (!hasCaseRecord())
+        why = tr("no project is open.");
+    else if (m_saver.saveRunning())
+        why = tr("another save is still running. Please try again once it has ended.");
+    else if (!w->mainWindowControlsEnabled())
+        why = tr("the window is busy with other work (an open tool or a running task). Close the tool or wait "
+                 "until the work has ended, then try again.");
+    if (why.isEmpty())
+        return true;
+    showFileErrorDialog((exporting ? tr("The project was not exported: %1") : tr("The project was not saved: %1"))
+                            .arg(why));
+    return false;
 }
 
 bool MainWindowProject::saveCaseAsync(const QString& filename, const QString& filetype)
 {
-    if (!mayStartSave())
+    const bool exporting = QFileInfo(filename).absoluteFilePath() !=
+                           QFileInfo(m_windowState.projectFileName).absoluteFilePath();
+    if (!mayStartSave(exporting))
         return false;
     return withWindowState([&] { return m_saver.saveCaseAsync(filename, filetype); });
 }

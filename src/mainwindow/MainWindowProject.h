@@ -61,6 +61,9 @@ public:
     void caseClosed(bool changesDiscarded = false);
     // The window's title from its project file name and modified mark.
     void updateWindowTitle();
+    // Whether a save (or, exporting, an export) may start now; false with
+    // the user told why not.
+    bool mayStartSave(bool exporting);
 
     // ProjectSaveHost
     void showFileErrorDialog(const QString& text) override;
@@ -98,7 +101,6 @@ private:
     // The window's file name and folder lead; the saver works on copies.
     template <class F>
     bool withWindowState(F run);
-    bool mayStartSave() const;
     void projectLoaded();
     void projectLoadStopped();
     void offerStop(KRV_Task* task);

@@ -4,6 +4,7 @@
 
 #include "app/services/ProgramTemporaryFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -22,7 +23,7 @@ std::int64_t ProjectSaveHost::availableBytes(const QString& folder) const
 }
 
 ProjectSaver::ProjectSaver(ProjectSaveHost& host, BackupModule* backups)
-    : m_host(host), m_backups(backups), m_shadow(host)
+    : m_host(host), m_backups(backups), m_shadow(m_shadowServices)
 {
 }
 
@@ -138,25 +139,38 @@ bool ProjectSaver::saveCaseAsync(const QString& filename, const QString& filetyp
     return false;
 }
 
-bool ProjectSaver::hasEnoughDiskSpaceForSaving(const QString& filePath)
+QString ProjectSaver::diskSpaceRefusal(const QString& filePath) const
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     const std::int64_t available = m_host.availableBytes(folder);
-    if (available < 0) {
-        m_host.showFileErrorDialog(QStringLiteral("Unable to write to '%1'").arg(folder));
-        return false;
-    }
-    if (std::uint64_t(available) < m_host.estimatedSaveBytes()) {
-        m_host.showFileErrorDialog(QStringLiteral(
-            "It is not possible to save the project. There is not enough empty disk space available."));
-        return false;
-    }
-    return true;
+    if (available < 0)
+        return QStringLiteral("Unable to write to '%1'").arg(folder);
+    if (std::uint64_t(available) < m_host.estimatedSaveBytes())
+        return QStringLiteral(
+            "It is not possible to save the project. There is not enough empty disk space available.");
+    return QString();
 }
 
-bool ProjectSaver::guard(const QString& path)
+bool ProjectSaver::hasEnoughDiskSpaceForSaving(const QString& filePath)
 {
-    if (path.isEmpty() || !m_host.hasCaseRecord() || !hasEnoughDiskSpaceForSaving(path)) {
+    const QString refusal = diskSpaceRefusal(filePath);
+    if (!refusal.isEmpty())
+        m_host.showFileErrorDialog(refusal);
+    return refusal.isEmpty();
+}
+
+bool ProjectSaver::guard(const QString& path, bool backup)
+{
+    bool refused = path.isEmpty() || !m_host.hasCaseRecord();
+    if (!refused) {
+        const QString refusal = diskSpaceRefusal(path);
+        refused = !refusal.isEmpty();
+        if (refused && backup)
+            tellBackupFailure(path, refusal);
+        else if (refused)
+            m_host.showFileErrorDialog(refusal);
+    }
+    if (refused) {
         m_host.setControlsEnabled(true);
         m_host.checkToolInput();
         return false;
@@ -179,8 +193,14 @@ bool ProjectSaver::startWriter(const QString& filename, bool backup, const std::
     m_shadow.generateShadowFileName(filename);
     m_writerErrored = m_changedDuringSave = false;
     m_backupRunning = backup;
+    m_backupFailure.clear();
+    // Only Save and Save As write the project's own file; any other target
+    // (an export) is a copy, which leaves the backups with the project.
+    const QString written = QFileInfo(filename).absoluteFilePath();
+    m_writesProject = !backup && (m_pending.active || (!projectFileName.isEmpty() &&
+                                                       written == QFileInfo(projectFileName).absoluteFilePath()));
     // A Save As tells the backups its file once the file is in place.
-    if (!backup && m_backups && !m_pending.active)
+    if (m_writesProject && m_backups && !m_pending.active)
         m_backups->setProjectPath(filename);
     if (!start(m_shadow.shadowFile())) {
         writerFailed();
@@ -202,7 +222,7 @@ bool ProjectSaver::qvnExport(const QString& filename)
         }
         m_host.setControlsEnabled(false);
     }
-    if (!guard(filename)) {
+    if (!guard(filename, backup)) {
         if (backup && m_backups)
             m_backups->backupFailed();
         return false;
@@ -250,7 +270,7 @@ void ProjectSaver::writerError(const QString& message)
 {
     m_writerErrored = true;
     if (m_backupRunning || m_shadow.saveTarget().isEmpty())
-        return m_host.showFileErrorDialog(message);
+        return tell(message);
     // The user's file and the reason first; the writer's own account after it.
     const QFileInfo target(m_shadow.saveTarget());
     const QString reason = folderRefusal(target.absolutePath());
@@ -284,7 +304,7 @@ void ProjectSaver::writerSucceeded()
         if (m_backupRunning) {
             if (m_backups)
                 m_backups->backupSaved();
-        } else {
+        } else if (m_writesProject) {
             const bool renamedFile = m_pending.active;
             takePendingName();
             if (m_backups) {
@@ -311,9 +331,39 @@ void ProjectSaver::writerFailed()
     endSave(false);
 }
 
+void ProjectSaver::tell(const QString& text)
+{
+    if (!m_backupRunning)
+        return m_host.showFileErrorDialog(text);
+    if (!m_backupFailure.isEmpty())
+        m_backupFailure += QLatin1Char('\n');
+    m_backupFailure += text;
+}
+
+void ProjectSaver::tellBackupFailure(const QString& backupFile, const QString& reason)
+{
+    if (m_backupFailureTold)
+        return;
+    m_backupFailureTold = true;
+    QString text = QStringLiteral("The automatic backup of the project could not be written to the folder \"%1\".")
+                       .arg(QDir::toNativeSeparators(QFileInfo(backupFile).absolutePath()));
+    text += QStringLiteral(" The project and its file are as they were. The backup is tried again at each "
+                           "interval; this is told again only after a backup has been written.");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    m_host.showFileErrorDialog(text);
+}
+
 void ProjectSaver::endSave(bool success)
 {
     const bool backup = m_backupRunning;
+    const QString target = m_shadow.saveTarget();
+    const Written written = backup ? Written::Backup : m_writesProject ? Written::Project : Written::Copy;
+    if (backup && success)
+        m_backupFailureTold = false;
+    else if (backup)
+        tellBackupFailure(target, m_backupFailure);
+    m_backupFailure.clear();
     if (!backup && !success)
         dropPendingName();
     std::function<void()> unstamp = std::move(m_unstamp);
@@ -324,10 +374,11 @@ void ProjectSaver::endSave(bool success)
     m_host.checkToolInput();
     m_shadow.clear();
     m_backupRunning = false;
+    m_writesProject = false;
     m_writerErrored = false;
     m_clearModifiedOnSuccess = false;
     if (saveEnded)
-        saveEnded(success, backup);
+        saveEnded(success, written, target);
 }
 
 void ProjectSaver::projectChanged()

@@ -93,12 +93,33 @@ public:
 
     static QString saveFilters();
 
+    // What a save writes: the project's own file (Save, and a Save As, whose
+    // file becomes the project), a copy of the project in another file (an
+    // export: the project keeps its file, name, backups and modified flag),
+    // or the timed backup.
+    enum class Written { Project, Copy, Backup };
+
     // Called once at the end of every save that reached a writer: whether
-    // the file is now in place, and whether it was a backup.
-    std::function<void(bool success, bool backup)> saveEnded;
+    // the file is now in place, what was written and into which file.
+    std::function<void(bool success, Written written, const QString& file)> saveEnded;
 
 private:
-    bool guard(const QString& path);
+    // Why the folder of filePath cannot take the save; empty when it can.
+    QString diskSpaceRefusal(const QString& filePath) const;
+    bool guard(const QString& path, bool backup = false);
+    // A message of the running save: the user's saves show it at once; a
+    // backup's is kept for the one notice of its failure.
+    void tell(const QString& text);
+    // A failed backup is told once per run of failures (the user asked for
+    // no save), naming the backup and its folder.
+    void tellBackupFailure(const QString& backupFile, const QString& reason);
+    // The shadow file's messages reach the user through tell().
+    struct ShadowServices : SaveWindowServices {
+        explicit ShadowServices(ProjectSaver& s) : saver(s) {}
+        void showFileErrorDialog(const QString& text) override { saver.tell(text); }
+        void pauseBeforeRetry(int milliseconds) override { saver.m_host.pauseBeforeRetry(milliseconds); }
+        ProjectSaver& saver;
+    };
     // Picks the shadow name and starts the writer on it.
     bool startWriter(const QString& filename, bool backup, const std::function<bool(const QString&)>& start);
     void endSave(bool success);
@@ -116,8 +137,14 @@ private:
 
     ProjectSaveHost& m_host;
     BackupModule* m_backups;
+    ShadowServices m_shadowServices{*this};
     ShadowFileSave m_shadow;
     bool m_backupRunning = false;
+    // The running save writes the project's own file, not a copy.
+    bool m_writesProject = false;
+    // What the running backup's failure is told with.
+    QString m_backupFailure;
+    bool m_backupFailureTold = false;
     bool m_writerErrored = false;
     bool m_changedDuringSave = false;
     bool m_clearModifiedOnSuccess = false;

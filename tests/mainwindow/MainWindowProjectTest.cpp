@@ -21,8 +21,10 @@
 #include "kernel/ITListDataContainer.h"
 #include "kernel/MedicalCaseRecord.h"
 #include "mainwindow/FileOpenDispatcher.h"
+#include "mainwindow/MainMenuBar.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowProject.h"
+#include "mainwindow/ProjectMenu.h"
 #include "project/CaseRecordQueries.h"
 #include "project/ContainerFile.h"
 #include "project/MedicalCaseRecordModule.h"
@@ -35,6 +37,7 @@
 #include "viewport/KRVViewport.h"
 #include "viewport/ViewportState.h"
 #include "widgets/KRV_FileDialog.h"
+#include "widgets/KRV_MessageBox.h"
 #include "widgets/StatusBarWidget.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +598,99 @@ TEST(MainWindowProject, AFailedSaveKeepsTheFileAndTheModifiedFlag)
     EXPECT_FALSE(window.project()->isModified());
     EXPECT_NE(date->getValue(), lastSave) << "a save dates the project";
     EXPECT_EQ(containerEntries(target).size(), 4) << "the project without the broken mesh";
+}
+
+// An export writes a copy and leaves the open project as it was: after a
+// failed Save the project is still unsaved, the status line names the copy
+// (never the project), and the timed backup keeps to the project's folder.
+TEST(MainWindowProject, AnExportNamesItsCopyAndLeavesTheProjectAndItsBackupAlone)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString project = folder.dir.filePath("p2.qvn");
+    ASSERT_TRUE(folder.dir.mkdir("exports"));
+    const QString exported = folder.dir.filePath("exports/exp2.qvnm");
+    MainWindow window;
+    ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
+    ASSERT_TRUE(saveAndWait(window, project));
+    const QByteArray saved = readFile(project);
+    // A mesh without data cannot be written: this Save fails.
+    KRV_ResourceMesh* broken = window.resourceManager()->addMeshResource(nullptr);
+    refer(addStructure(window, "Broken")->getMesh(0), broken);
+    window.project()->projectChanged();
+    EXPECT_FALSE(saveAndWait(window));
+    window.resourceManager()->removeResource(broken->id());
+    kernel::getStructures(window.caseRecordModule()->caseRecord())->getEntries()->deleteChild("Broken");
+    StatusBarWidget* statusBar = window.form()->statusBarWidget;
+    ASSERT_TRUE(statusBar->outcomeText().isEmpty());
+
+    {
+        QSignalSpy ended(window.project(), &MainWindowProject::saveEnded);
+        SaveDialogAnswer answer(exported);
+        ASSERT_TRUE(window.exportCase());
+        ASSERT_TRUE(waitFor([&] { return ended.count() > 0; }));
+        EXPECT_TRUE(ended.first().first().toBool());
+    }
+    EXPECT_TRUE(QFile::exists(exported));
+    EXPECT_EQ(statusBar->outcomeText(), "Project exported as " + QDir::toNativeSeparators(exported));
+    EXPECT_EQ(readFile(project), saved) << "the project's file is as its last good save left it";
+    EXPECT_EQ(window.projectFileName(), project);
+    EXPECT_EQ(window.windowTitle(), "p2.qvn[*] - Quorvane");
+    EXPECT_TRUE(window.isWindowModified()) << "the project's changes are still unsaved";
+    EXPECT_TRUE(window.project()->isModified());
+
+    const QString backup = folder.dir.filePath("p2.qvn.bak");
+    const QString besideTheCopy = folder.dir.filePath("exports/exp2.qvn.bak");
+    window.project()->backups().setIntervalMs(50);
+    ASSERT_TRUE(waitFor([&] {
+        return (QFile::exists(backup) || QFile::exists(besideTheCopy)) && window.taskManager()->isIdle() &&
+               !window.project()->saveRunning();
+    }));
+    window.project()->backups().setIntervalMs(0);
+    EXPECT_TRUE(QFile::exists(backup)) << "a crash now offers it when p2.qvn opens";
+    EXPECT_FALSE(QFile::exists(besideTheCopy));
+}
+
+// While a tool holds the project's menu, an error box that comes and goes
+// over the window does not give the menu back; an export asked for then is
+// refused and says so.
+TEST(MainWindowProject, AnExportRefusedWhileAToolHoldsTheWindowSaysSo)
+{
+    mainwindowtest::app();
+    ProjectFolder folder;
+    const QString exported = folder.dir.filePath("exp.qvnm");
+    MainWindow window;
+    ASSERT_TRUE(openAndFill(window, writeBall(folder.dir)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAction* projectMenu = window.mainMenuBar()->projectMenu()->menuAction();
+    ASSERT_TRUE(projectMenu->isEnabled());
+    window.setMainWindowControlsEnabled(false, true);  // as a tool does while it is open
+    EXPECT_FALSE(projectMenu->isEnabled());
+    {
+        vorl::test::ModalAnswer answers;
+        answers.click(QDialogButtonBox::Ok);
+        KRV_MessageBox box(&window);
+        box.setText("The table could not be written.");
+        box.setStandardButtons(QDialogButtonBox::Ok);
+        box.exec();
+    }
+    EXPECT_FALSE(projectMenu->isEnabled()) << "the tool still holds the project's menu";
+    EXPECT_FALSE(window.mainMenuBar()->projectMenu()->isEnabled());
+
+    QSignalSpy errors(&window, &MainWindow::fileErrorReported);
+    SaveDialogAnswer answer(exported);
+    EXPECT_FALSE(window.exportCase());
+    ASSERT_EQ(errors.count(), 1) << "a refused export says so";
+    EXPECT_TRUE(errors.first().first().toString().startsWith("The project was not exported")) <<
+        qPrintable(errors.first().first().toString());
+    EXPECT_FALSE(QFile::exists(exported));
+    EXPECT_FALSE(window.project()->saveCase());
+    ASSERT_EQ(errors.count(), 2) << "so does a refused Save";
+    EXPECT_TRUE(errors.last().first().toString().startsWith("The project was not saved"));
+
+    window.setMainWindowControlsEnabled(true, true);
+    EXPECT_TRUE(projectMenu->isEnabled()) << "the closed tool gives the menu back";
 }
 
 // Backups follow a modified project at a short interval, never replace the

@@ -305,7 +305,8 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     Fixture f;
     kernel::BackupModule backups;
     ProjectSaver saver(f.host, &backups);
-    watchForBackups(backups, saver, f.path("k.qvn"));
+    saver.projectFileName = f.path("k.qvn");
+    watchForBackups(backups, saver, saver.projectFileName);
     ASSERT_TRUE(projecttest::writeFile(f.path("k.qvn.bak"), "last good backup"));
 
     ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
@@ -334,6 +335,91 @@ TEST(ProjectSaver, BackupsNeverTakeOverARunningSaveAndAFailedSaveKeepsTheBackup)
     ASSERT_TRUE(saver.saveCaseAsync(f.path("k.qvn"), "qvn"));
     saver.writerSucceeded();
     EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak"))) << "a successful save removes the backup";
+}
+
+// An export writes a copy: the project keeps its backup (the only copy of
+// its unsaved work) and the backups keep to the project's folder. A Save As
+// makes the new file the project, and its backups follow it.
+TEST(ProjectSaver, AnExportLeavesTheBackupWithTheProjectAndASaveAsTakesItAlong)
+{
+    projecttest::application();
+    Fixture f;
+    kernel::BackupModule backups;
+    ProjectSaver saver(f.host, &backups);
+    saver.projectFileName = f.path("p2.qvn");
+    saver.projectOrigin = ProjectSaver::ContainerOrArchive;
+    watchForBackups(backups, saver, saver.projectFileName);
+    ASSERT_TRUE(projecttest::writeFile(f.path("p2.qvn.bak"), "unsaved work"));
+    ASSERT_TRUE(QDir(f.dir.path()).mkpath("exports"));
+    for (const char* copy : {"exports/exp2.qvnm", "exports/exp2.qvn", "exports/exp2.dcm"}) {
+        const QString file = f.path(copy);
+        ASSERT_TRUE(saver.saveCaseAsync(file, QFileInfo(file).suffix())) << copy;
+        saver.writerSucceeded();
+        EXPECT_EQ(projecttest::readFile(file), "new") << copy;
+        EXPECT_EQ(projecttest::readFile(f.path("p2.qvn.bak")), "unsaved work") << copy;
+        EXPECT_EQ(backups.backupFileName(), f.path("p2.qvn.bak")) << copy;
+        EXPECT_EQ(saver.projectFileName, f.path("p2.qvn")) << copy;
+        EXPECT_TRUE(f.host.modified) << copy;
+    }
+    f.host.contents = "later work";
+    backups.startBackup();
+    ASSERT_TRUE(backups.backupInProgress());
+    saver.writerSucceeded();
+    EXPECT_EQ(projecttest::readFile(f.path("p2.qvn.bak")), "later work");
+    EXPECT_TRUE(QDir(f.path("exports")).entryList({"*.bak*"}, QDir::Files).isEmpty());
+
+    f.host.dialogAnswer = f.path("p3.qvn");
+    ASSERT_TRUE(saver.saveCaseAs());
+    saver.writerSucceeded();
+    EXPECT_EQ(backups.backupFileName(), f.path("p3.qvn.bak"));
+    EXPECT_FALSE(QFile::exists(f.path("p2.qvn.bak"))) << "the work is saved in p3.qvn";
+}
+
+// A backup that cannot be written is told once, naming the backup and its
+// folder, not at every tick: the user asked for no save. It is told again
+// after a backup has been written in between. The user's own saves keep
+// their box each time.
+TEST(ProjectSaver, ABackupThatFailsTickAfterTickIsToldOnce)
+{
+    projecttest::application();
+    Fixture f;
+    kernel::BackupModule backups;
+    ProjectSaver saver(f.host, &backups);
+    saver.projectFileName = f.path("k.qvn");
+    saver.projectOrigin = ProjectSaver::ContainerOrArchive;
+    watchForBackups(backups, saver, saver.projectFileName);
+    const std::function<void()> failures[] = {
+        [&] { f.host.free = 10; backups.startBackup(); f.host.free = std::int64_t(1) << 40; },
+        [&] { backups.startBackup(); saver.writerError("Failed to save project data."); saver.writerFailed(); },
+        [&] { backups.startBackup(); saver.writerFailed(); },
+        [&] { f.host.free = -1; backups.startBackup(); f.host.free = std::int64_t(1) << 40; },
+    };
+    for (int run = 0; run < 2; ++run) {
+        f.host.errors.clear();
+        backups.projectModificationChanged(true);
+        for (const auto& fail : failures) {
+            fail();
+            EXPECT_FALSE(backups.backupInProgress());
+            EXPECT_FALSE(saver.saveRunning());
+            EXPECT_TRUE(f.host.controlsEnabled);
+        }
+        ASSERT_EQ(f.host.errors.size(), 1) << "run " << run << ": " << qPrintable(f.host.errors.join(" | "));
+        EXPECT_TRUE(f.host.errors.first().contains("automatic backup")) << qPrintable(f.host.errors.first());
+        EXPECT_TRUE(f.host.errors.first().contains(f.dir.path())) << qPrintable(f.host.errors.first());
+        EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak.temp")));
+        // The user's own save into the full folder keeps its box.
+        f.host.free = 10;
+        EXPECT_FALSE(saver.saveCase());
+        EXPECT_EQ(f.host.errors.size(), 2);
+        f.host.free = std::int64_t(1) << 40;
+        // A backup that is written ends the run of failures.
+        f.host.contents = "backup";
+        backups.startBackup();
+        ASSERT_TRUE(backups.backupInProgress());
+        saver.writerSucceeded();
+        EXPECT_EQ(projecttest::readFile(f.path("k.qvn.bak")), "backup");
+        EXPECT_EQ(f.host.errors.size(), 2);
+    }
 }
 
 TEST(ProjectSaver, ABackupOfANameWithDotsIsABackup)

@@ -5797,6 +5797,34 @@ statistik</translation>
         <translation>Projekt als %1 gespeichert</translation>
     </message>
     <message>
+        <source>Project exported as %1</source>
+        <translation>Projekt als %1 exportiert</translation>
+    </message>
+    <message>
+        <source>the project is still opening. Please try again once it has opened.</source>
+        <translation>das Projekt wird noch geöffnet. Bitte versuchen Sie es erneut, sobald es geöffnet ist.</translation>
+    </message>
+    <message>
+        <source>no project is open.</source>
+        <translation>es ist kein Projekt geöffnet.</translation>
+    </message>
+    <message>
+        <source>another save is still running. Please try again once it has ended.</source>
+        <translation>eine andere Speicherung läuft noch. Bitte versuchen Sie es erneut, sobald sie beendet ist.</translation>
+    </message>
+    <message>
+        <source>the window is busy with other work (an open tool or a running task). Close the tool or wait until the work has ended, then try again.</source>
+        <translation>das Fenster ist mit anderer Arbeit beschäftigt (ein geöffnetes Werkzeug oder eine laufende Aufgabe). Schließen Sie das Werkzeug oder warten Sie, bis die Arbeit beendet ist, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The project was not exported: %1</source>
+        <translation>Das Projekt wurde nicht exportiert: %1</translation>
+    </message>
+    <message>
+        <source>The project was not saved: %1</source>
+        <translation>Das Projekt wurde nicht gespeichert: %1</translation>
+    </message>
+    <message>
         <source>Creating Project Backup ...</source>
         <translation>Projektsicherung wird erstellt …</translation>
     </message>
