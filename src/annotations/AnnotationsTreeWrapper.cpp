@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationActorBuilders.h"
 #include "annotations/AnnotationFile.h"
+#include "annotations/AnnotationGeometry.h"
 #include "annotations/AnnotationsData.h"
 #include "annotations/AnnotationsPropertiesDialog.h"
 #include "annotations/AnnotationsTreeItem.h"
@@ -279,6 +280,45 @@ void AnnotationsTreeWrapper::clearEntries(bool verify)
     KRVStandardTreeWrapper::clearEntries(false);
 }
 
+namespace {
+
+// The box of the points a measurement is drawn from; false for the kinds
+// placed by a point and shown by their actor (points, texts, pictures,
+// arrows) and for outlines without points.
+bool measuredPointsBounds(const kernel::CRAnnotationLeaf& leaf, double bounds[6])
+{
+    const AnnotationGeometry geometry(leaf);
+    QVector<AnnotationGeometry::Point> points;
+    switch (geometry.type) {
+    case Distance:
+        points = {geometry.startPoint, geometry.endPoint};
+        break;
+    case Angle:
+        points = {geometry.startPoint, geometry.angularPoint, geometry.endPoint};
+        break;
+    case EllipseArea:
+    case RectangleArea:
+    case PolygonArea:
+    case Path:
+        points = geometry.areaPoints;
+        break;
+    default:
+        return false;
+    }
+    if (points.isEmpty())
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        bounds[2 * k] = bounds[2 * k + 1] = points.front()[std::size_t(k)];
+        for (const AnnotationGeometry::Point& p : points) {
+            bounds[2 * k] = std::min(bounds[2 * k], p[std::size_t(k)]);
+            bounds[2 * k + 1] = std::max(bounds[2 * k + 1], p[std::size_t(k)]);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void AnnotationsTreeWrapper::focusItem()
 {
     QTreeWidgetItem* current = m_widget->currentItem();
@@ -293,7 +333,13 @@ void AnnotationsTreeWrapper::focusItem()
         auto* annotationItem = dynamic_cast<AnnotationsTreeItem*>(item);
         if (annotationItem && annotationItem->leaf()) {
             vtkSmartPointer<vtkProp> actor = annotationItem->actor(3);
-            const double* b = actor ? actor->GetBounds() : nullptr;
+            // A measurement is framed by its own points: the 3D actor's box
+            // holds its label and arrowheads too, whose centre put the slice
+            // views beside the slice the measurement was drawn in.
+            double own[6];
+            const double* b = actor && measuredPointsBounds(*annotationItem->leaf(), own) ? own
+                              : actor                                                 ? actor->GetBounds()
+                                                                                      : nullptr;
             // Bounds that are no numbers would throw the camera away.
             if (!b || !std::all_of(b, b + 6, [](double v) { return std::isfinite(v); }) || b[0] > b[1])
                 continue;

@@ -487,11 +487,15 @@ TEST(AnnotationsTree, FocusSendsTheUnionOfThe3DBoundsAndClearingAsksFirst)
     tree.widget.setCurrentItem(tree.item(0));
     tree.wrapper.focusItem();
     ASSERT_EQ(sent.size(), 1u);
-    double a[6], b[6];
-    std::copy_n(tree.item(0, 0)->actor(3)->GetBounds(), 6, a);
-    std::copy_n(tree.item(0, 1)->actor(3)->GetBounds(), 6, b);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(sent[0][std::size_t(k)], k % 2 ? std::max(a[k], b[k]) : std::min(a[k], b[k])) << k;
+    // The union of the lengths' own points, not of their actors' boxes,
+    // which hold the labels and arrowheads too (their centre moved the
+    // slice views off the slice a length was drawn in).
+    const std::array<double, 6> own{{-5, 10, 0, 20, 0, 7}};
+    EXPECT_EQ(sent[0], own);
+    double a[6];
+    std::copy_n(tree.item(0, 1)->actor(3)->GetBounds(), 6, a);
+    EXPECT_GT(a[1] - a[0], 3.0) << "the actor's box is wider than the length";
+
     tree.widget.setCurrentItem(tree.item(1));
     tree.wrapper.focusItem();
     EXPECT_EQ(sent.size(), 1u);
@@ -506,6 +510,30 @@ TEST(AnnotationsTree, FocusSendsTheUnionOfThe3DBoundsAndClearingAsksFirst)
     EXPECT_EQ(views.count(), 0);
     EXPECT_EQ(entries(root)->getChildCount(), 0u);
     EXPECT_EQ(tree.wrapper.createItem(nullptr, "x"), nullptr);
+}
+
+// A point annotation has no points to measure: its actor frames it.
+TEST(AnnotationsTree, APointIsFocusedByItsActor)
+{
+    kernel::MedicalCaseRecord record;
+    CRAnnotation* root = kernel::getAnnotationRoot(&record);
+    addLeaf(addGroup(root, "marks"), "p", "Point")
+        ->getChild<kernel::ITVec3dAttribute>("AnnotationStart")
+        ->setValue({{2, 2, 2}});
+    Tree tree;
+    Views views(tree.wrapper);
+    tree.wrapper.setCaseRecord(&record);
+    std::vector<std::array<double, 6>> sent;
+    QObject::connect(&tree.wrapper, &AnnotationsTreeWrapper::focusAnnotation, [&](double* b) {
+        sent.push_back({{b[0], b[1], b[2], b[3], b[4], b[5]}});
+    });
+    tree.widget.setCurrentItem(tree.item(0));
+    tree.wrapper.focusItem();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(tree.item(0, 0)->actor(3));
+    const double* p = tree.item(0, 0)->actor(3)->GetBounds();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(sent[0][std::size_t(k)], p[k]) << k;
 }
 
 QByteArray bytesOf(const QString& path)
