@@ -615,6 +615,11 @@ void MainWindow::fillQvnmUi()
     m_statusHelpControl->projectLoadedChanged();
     m_windowLevelWidget->setValueRange(m_currentDataset->getMinValue(), m_currentDataset->getMaxValue());
     m_windowLevelWidget->setAutomaticWindowLevel();
+    // Reset Views returns to what the new dataset showed first, not to the
+    // window level the views held when the initial states were taken.
+    if (krv::RenderWidget* area = m_form->viewContainer->renderWidget())
+        if (krv::ViewportStateTransitionControl* transitions = area->viewportStateTransitionControl())
+            transitions->adoptWindowLevel();
     updateViewMetaData();
     // The files given with the volume are read while the window runs: it
     // shows the volume meanwhile.

@@ -148,6 +148,18 @@ void ViewportStateTransitionControl::captureInitialStates(bool keepWindowLevel)
     }
 }
 
+void ViewportStateTransitionControl::adoptWindowLevel()
+{
+    for (int i = 0; i < 4; ++i) {
+        KRVViewport* vp = viewport(i);
+        if (!vp)
+            continue;
+        const ViewportState now = vp->viewportState();
+        initialStates[std::size_t(i)].colorWindow = now.colorWindow;
+        initialStates[std::size_t(i)].colorLevel = now.colorLevel;
+    }
+}
+
 void ViewportStateTransitionControl::resetToInitialState(bool animate)
 {
     for (int i = 0; i < 4; ++i) {

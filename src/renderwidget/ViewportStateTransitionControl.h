@@ -64,6 +64,9 @@ public slots:
     void resetCameras(bool animate, bool resetWindowLevel);
     void resetToInitialState(bool animate);
     void captureInitialStates(bool keepWindowLevel);
+    // The window and level each viewport shows now become its initial ones:
+    // the automatic window level of a new dataset comes after the capture.
+    void adoptWindowLevel();
     void focusOnBounds(double* bounds);
     void animateToSlice(int slice, int viewportIndex);
 
