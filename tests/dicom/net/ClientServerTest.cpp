@@ -219,7 +219,7 @@ TEST_F(ClientServer, AnInstanceArrivingAfterItsSeriesWasDiscardedIsRefusedUntilA
 TEST_F(ClientServer, TheRecordOfOneStorageModeDoesNotReachTheOther)
 {
     const std::string before = "1.2.826.0.1.3680043.99.62", after = "1.2.826.0.1.3680043.99.63";
-    for (const std::pair<int, int> modes : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
+    for (const auto& modes : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
         SCOPED_TRACE(modes.first);
         configure("HOSTILE", 1);
         PACSNetworkModule& m = make();
