@@ -1,6 +1,13 @@
 #include "tools/analysis/PrincipalDiameters.h"
 
 #include <cmath>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/convex_hull_3.h>
 
 #include "tools/geometry/PairSearchKernels.h"
 
@@ -50,7 +57,70 @@ Point3 pointOr(const geometry::PrimitiveHolder& holder, const Point3& fallback)
 
 }  // namespace
 
-PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root, const std::atomic<bool>* cancelFlag)
+namespace {
+
+void collectPoints(const geometry::PointOctree& node, std::vector<Point3>& out)
+{
+    out.insert(out.end(), node.primitives.begin(), node.primitives.end());
+    for (const geometry::PointOctree* child : node.children)
+        collectPoints(*child, out);
+}
+
+// Every diameter is a farthest pair of the points, flattened onto a plane or
+// a line or not, and so lies between corners of the set's convex hull: such
+// a set is searched over its corners alone. Null where the hull takes
+// nothing away or cannot be made.
+std::unique_ptr<geometry::PointOctree> hullCorners(const geometry::PointOctree& root)
+{
+    std::vector<Point3> points;
+    collectPoints(root, points);
+    using Exact = CGAL::Exact_predicates_inexact_constructions_kernel;
+    std::vector<Exact::Point_3> input;
+    input.reserve(points.size());
+    for (const Point3& p : points) {
+        // The exact predicates cannot take NaN or infinities.
+        if (!geometry::isFinitePoint(p))
+            return nullptr;
+        input.emplace_back(p.x(), p.y(), p.z());
+    }
+    std::vector<Exact::Point_3> corners;
+    try {
+        CGAL::extreme_points_3(input, std::back_inserter(corners));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (corners.size() < 2 || corners.size() >= points.size())
+        return nullptr;
+    std::vector<Point3> kept;
+    kept.reserve(corners.size());
+    // The hull selects input points: the corners are the points bit for bit.
+    for (const Exact::Point_3& c : corners)
+        kept.emplace_back(c.x(), c.y(), c.z());
+    return std::make_unique<geometry::PointOctree>(std::move(kept));
+}
+
+// The longest diameter's pair; a set that overruns the budget is searched
+// again over its hull's corners, which then serve the other two.
+geometry::PrimitivePair longestPair(geometry::PointOctree*& root, std::unique_ptr<geometry::PointOctree>& corners,
+                                    const std::atomic<bool>* cancelFlag, std::size_t budget)
+{
+    const SpatialPairMetric metric;
+    const geometry::detail::MetricFarthestOrder<SpatialPairMetric> order{metric};
+    const geometry::PrimitivePair pair = geometry::detail::findPair(
+        root, root, cancelFlag, 0.0, geometry::noNearestSquaredDistance, order,
+        geometry::detail::queuedNodePairLimit, nullptr, &budget);
+    if (budget > 0 || geometry::detail::cancelled(cancelFlag))
+        return pair;
+    corners = hullCorners(*root);
+    if (corners)
+        root = corners.get();
+    return farthestPair(root, SpatialPairMetric(), cancelFlag);
+}
+
+}  // namespace
+
+PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root, const std::atomic<bool>* cancelFlag,
+                                             std::size_t searchBudget)
 {
     PrincipalDiameters out{};
     if (!root)
@@ -61,7 +131,8 @@ PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root, const 
         root->primitives.empty() || !geometry::isFinitePoint(root->primitives.front()) ? origin
                                                                                           : root->primitives.front();
 
-    const geometry::PrimitivePair r1 = farthestPair(root, SpatialPairMetric(), cancelFlag);
+    std::unique_ptr<geometry::PointOctree> corners;
+    const geometry::PrimitivePair r1 = longestPair(root, corners, cancelFlag, searchBudget);
     const Point3 p1 = pointOr(r1.first, anyPoint);
     const Point3 q1 = pointOr(r1.second, anyPoint);
     const Vector3 d1 = q1 - p1;

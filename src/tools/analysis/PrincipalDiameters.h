@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 
 #include "tools/geometry/LazyOctreeNode.h"
 #include "tools/geometry/PrimitivePair.h"
@@ -79,8 +80,14 @@ geometry::PrimitivePair farthestPair(geometry::PointOctree* root, const LinePair
 // L3 = 0 and a planar one L3 = 0, where the directions that would span the
 // next search vanish (below 1e-9 of L1) instead of dividing by them.
 // A set *cancelFlag ends the searches early; the values are then void.
+// A set whose longest diameter takes the search into more than
+// `searchBudget` node pairs (the points of a ball's surface, nearly all
+// pairs of them candidates) is searched again over its convex hull's
+// corners, which hold every diameter.
 using PrincipalDiameters = std::array<double, 9>;
+constexpr std::size_t principalDiametersSearchBudget = 1000000;
 PrincipalDiameters computePrincipalDiameters(geometry::PointOctree* root,
-                                             const std::atomic<bool>* cancelFlag = nullptr);
+                                             const std::atomic<bool>* cancelFlag = nullptr,
+                                             std::size_t searchBudget = principalDiametersSearchBudget);
 
 }  // namespace analysis

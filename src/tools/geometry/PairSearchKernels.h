@@ -147,7 +147,8 @@ constexpr std::size_t queuedNodePairLimit = std::size_t(1) << 20;
 template <typename Order, typename A, typename B>
 PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const std::atomic<bool>* cancel,
                        double lowerLimit, double upperLimit, const Order& order = Order{},
-                       std::size_t queueLimit = queuedNodePairLimit, std::size_t* peakQueued = nullptr)
+                       std::size_t queueLimit = queuedNodePairLimit, std::size_t* peakQueued = nullptr,
+                       std::size_t* openBudget = nullptr)
 {
     PrimitivePair best;
     best.squaredDistance = Order::none;
@@ -164,7 +165,14 @@ PrimitivePair findPair(LazyOctreeNode<A>* rootA, LazyOctreeNode<B>* rootB, const
     // Looks into a pair: two leaves are compared, otherwise the larger node's
     // children are paired with the other node and handed to `child`. False
     // once cancelled.
+    // With a budget of node pairs to look into, one past it ends the search
+    // as a cancel does, the budget left at 0.
     auto open = [&](LazyOctreeNode<A>* a, LazyOctreeNode<B>* b, auto&& child) {
+        if (openBudget) {
+            if (*openBudget == 0)
+                return false;
+            --*openBudget;
+        }
         if (a->canSplit())
             a->split();
         // The same tree may sit on both sides: b can be split through a.

@@ -66,6 +66,40 @@ TEST(PrincipalDiameters, LongestDiameterEqualsBruteForceOnRandomClouds)
     }
 }
 
+// A search that overruns its budget (as the points of a ball's surface
+// do, nearly every pair of octree nodes a candidate) goes on over the hull's
+// corners and finds the diameters of all the points: the surface of a
+// digital ball, its points mid-edge as a mesh of its mask places them.
+TEST(PrincipalDiameters, OverTheHullsCornersTheDiametersAreThoseOfAllThePoints)
+{
+    const int n = 14;
+    auto inside = [&](int i, int j, int k) { return i * i + j * j + 2 * k * k <= n * n; };
+    std::vector<Point3> surface;
+    for (int i = -n - 1; i <= n; ++i)
+        for (int j = -n - 1; j <= n; ++j)
+            for (int k = -n - 1; k <= n; ++k) {
+                const bool in = inside(i, j, k);
+                if (in != inside(i + 1, j, k))
+                    surface.emplace_back(i + 0.5, j, 0.7 * k);
+                if (in != inside(i, j + 1, k))
+                    surface.emplace_back(i, j + 0.5, 0.7 * k);
+                if (in != inside(i, j, k + 1))
+                    surface.emplace_back(i, j, 0.7 * (k + 0.5));
+            }
+    geometry::PointOctree whole(surface.begin(), surface.end());
+    const auto expected = computePrincipalDiameters(&whole);
+    for (std::size_t budget : {std::size_t(1), std::size_t(500)}) {
+        SCOPED_TRACE(budget);
+        geometry::PointOctree root(surface.begin(), surface.end());
+        const auto d = computePrincipalDiameters(&root, nullptr, budget);
+        EXPECT_EQ(d[0], expected[0]);
+        // Pairs of the same length may be others: the widths follow them
+        // within the grid's step.
+        EXPECT_NEAR(d[1], expected[1], 1.0);
+        EXPECT_NEAR(d[2], expected[2], 1.0);
+    }
+}
+
 TEST(PrincipalDiameters, DegenerateSetsHaveDefinedLengths)
 {
     struct Case {
