@@ -268,6 +268,16 @@ void DcmQueryRetrieve::find(DcmSCU* client)
         fail(peerRefusedCondition(refused), QString("C-FIND failed: %1").arg(refused));
         return;
     }
+    if (m_lastCondition.bad() && m_client.answersStopped()) {
+        // The user's stop ended the wait for an archive gone silent: a stop,
+        // not a failure; what came is kept.
+        netLog("Warning: C-FIND stopped while the archive was silent: ", m_lastCondition);
+        if (client->isConnected())
+            client->abortAssociation();
+        m_lastCondition = EC_Normal;
+        m_lastMessage = "C-FIND stopped.";
+        return;
+    }
     if (m_lastCondition.bad()) {
         netLog("Error: find failed: ", m_lastCondition);
         client->abortAssociation();
@@ -353,6 +363,16 @@ void DcmQueryRetrieve::move(DcmSCU* client)
         if (client->isConnected())
             client->abortAssociation();
         fail(peerRefusedCondition(refused), QString("MOVE request failed: %1").arg(refused));
+        return;
+    }
+    if (m_lastCondition.bad() && m_client.answersStopped()) {
+        // The user's stop ended the wait for an archive gone silent: told as
+        // a stop, and the caller keeps no part of a series.
+        netLog("Warning: C-MOVE stopped while the archive was silent: ", m_lastCondition);
+        if (client->isConnected())
+            client->abortAssociation();
+        m_lastCondition = EC_Normal;
+        m_lastMessage = "C-MOVE stopped.";
         return;
     }
     if (m_lastCondition.bad()) {

@@ -68,6 +68,8 @@ public:
     // `allowAnswers`.
     void stopAnswers() { m_stopAnswers = true; }
     void allowAnswers() { m_stopAnswers = false; }
+    // Whether the user's stop has come for the run in progress.
+    bool answersStopped() const { return m_stopAnswers.load(); }
     bool cancelIgnored() const { return m_cancelIgnored; }
     std::size_t pendingAnswers() const { return m_pendingAnswers; }
     // Why the guard refused what the archive sent last; empty when it did not.

@@ -3,6 +3,8 @@
 // stopped. The client stays bounded and says what happened.
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include <fstream>
@@ -196,6 +198,11 @@ TEST_F(HostileAnswers, AMoveTheArchiveWentSilentOnEndsSoonAfterAStopOrAtTheTimeO
         EXPECT_EQ(stored, 0);
         EXPECT_EQ(scanner.retrievalCount().discarded, 1);
         EXPECT_TRUE(dcmFilesIn(m.storageDirectory().absolutePath()).empty());
+        // A stop is told as one, never as a failed retrieval; the time-out is.
+        const std::vector<QString> titles = boxTitles();
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), QString("Unable to Retrieve Dataset")), c.stop ? 0 : 1)
+            << "boxes: " << titles.size();
+        boxes.clear();
         module.reset();
     }
 }
