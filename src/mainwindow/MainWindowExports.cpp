@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QFileInfo>
 
+#include <memory>
+
 void MainWindow::connectFileExports()
 {
     connect(m_mainMenuBar->projectMenu()->exportAction(), &QAction::triggered, this, &MainWindow::exportCase);
@@ -60,12 +62,20 @@ bool MainWindow::exportCase()
         return false;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".qvnm");
+    // Only a file written joins the recent files: the export ends later,
+    // and one that fails leaves no file to open.
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *ended = connect(m_project.get(), &MainWindowProject::saveEnded, this, [this, file, ended](bool success) {
+        disconnect(*ended);
+        if (success)
+            addRecentFile(file);
+    });
     // The project writer refuses any other suffix.
     const bool started = m_project->saveCaseAsync(file, QStringLiteral("qvnm_legacy"));
-    if (started) {
-        addRecentFile(file);
+    if (started)
         m_lastDir = QFileInfo(file).absolutePath();
-    }
+    else
+        disconnect(*ended);
     return started;
 }
 

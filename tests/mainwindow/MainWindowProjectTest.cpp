@@ -632,6 +632,7 @@ TEST(MainWindowProject, AnExportNamesItsCopyAndLeavesTheProjectAndItsBackupAlone
         EXPECT_TRUE(ended.first().first().toBool());
     }
     EXPECT_TRUE(QFile::exists(exported));
+    EXPECT_EQ(window.recentFiles().value(0), exported);
     EXPECT_EQ(statusBar->outcomeText(), "Project exported as " + QDir::toNativeSeparators(exported));
     EXPECT_EQ(readFile(project), saved) << "the project's file is as its last good save left it";
     EXPECT_EQ(window.projectFileName(), project);

@@ -70,6 +70,22 @@ TEST(RoadNewUserSave, AFailedSaveKeepsNameTitleAndWorkAndAReopenedProjectSavesIn
         EXPECT_EQ(boxes.seen.first().title, QStringLiteral("File Error"));
         keepScreen(&w, "n1-after-failed-save");
     }
+    // Export Project there: told, and the file it could not write does not
+    // join the recent files.
+    {
+        vorl::test::ReadOnlyFolder readOnly(locked.toStdString());
+        ASSERT_TRUE(readOnly.available());
+        const QString copy = QDir(locked).filePath("bones.qvnm");
+        FileAnswers files(copy);
+        SeenBoxes boxes(&w);
+        QSignalSpy ended(w.project(), &MainWindowProject::saveEnded);
+        ASSERT_TRUE(chooseFromMenu(w, "Project", "Export Project ..."));
+        ASSERT_TRUE(mainwindowtest::waitFor([&] { return ended.count() > 0 || !w.project()->saveRunning(); }, 180000));
+        ASSERT_TRUE(r.idle());
+        QTest::qWait(200);
+        ASSERT_FALSE(boxes.seen.isEmpty()) << "the failure is told";
+        EXPECT_FALSE(w.recentFiles().contains(copy));
+    }
     EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing written";
     EXPECT_EQ(w.windowTitle(), titleBefore) << "the old title";
     EXPECT_EQ(w.project()->projectDisplayName(), nameBefore) << "the old project name";
