@@ -228,6 +228,20 @@ unsigned char DcmQueryRetrieve::findUncompressedPC(const OFString& abstractSynta
     return id;
 }
 
+bool DcmQueryRetrieve::stoppedWhileSilent(DcmSCU* client, const char* operation)
+{
+    // The user's stop ended the wait for an archive gone silent: a stop, not
+    // a failure.
+    if (!m_lastCondition.bad() || !m_client.answersStopped())
+        return false;
+    netLog(QString("Warning: %1 stopped while the archive was silent: ").arg(operation), m_lastCondition);
+    if (client->isConnected())
+        client->abortAssociation();
+    m_lastCondition = EC_Normal;
+    m_lastMessage = QString("%1 stopped.").arg(operation);
+    return true;
+}
+
 void DcmQueryRetrieve::find(DcmSCU* client)
 {
     m_settings.informationModel = QSettings().value("pacs/informationModel", 0).toInt();
@@ -268,16 +282,9 @@ void DcmQueryRetrieve::find(DcmSCU* client)
         fail(peerRefusedCondition(refused), QString("C-FIND failed: %1").arg(refused));
         return;
     }
-    if (m_lastCondition.bad() && m_client.answersStopped()) {
-        // The user's stop ended the wait for an archive gone silent: a stop,
-        // not a failure; what came is kept.
-        netLog("Warning: C-FIND stopped while the archive was silent: ", m_lastCondition);
-        if (client->isConnected())
-            client->abortAssociation();
-        m_lastCondition = EC_Normal;
-        m_lastMessage = "C-FIND stopped.";
+    // What came is kept.
+    if (stoppedWhileSilent(client, "C-FIND"))
         return;
-    }
     if (m_lastCondition.bad()) {
         netLog("Error: find failed: ", m_lastCondition);
         client->abortAssociation();
@@ -365,16 +372,9 @@ void DcmQueryRetrieve::move(DcmSCU* client)
         fail(peerRefusedCondition(refused), QString("MOVE request failed: %1").arg(refused));
         return;
     }
-    if (m_lastCondition.bad() && m_client.answersStopped()) {
-        // The user's stop ended the wait for an archive gone silent: told as
-        // a stop, and the caller keeps no part of a series.
-        netLog("Warning: C-MOVE stopped while the archive was silent: ", m_lastCondition);
-        if (client->isConnected())
-            client->abortAssociation();
-        m_lastCondition = EC_Normal;
-        m_lastMessage = "C-MOVE stopped.";
+    // The caller keeps no part of a series.
+    if (stoppedWhileSilent(client, "C-MOVE"))
         return;
-    }
     if (m_lastCondition.bad()) {
         netLog("Error: move failed:", m_lastCondition);
         client->abortAssociation();

@@ -74,6 +74,9 @@ private:
     void echo(DcmSCU* client);
     void find(DcmSCU* client);
     void move(DcmSCU* client);
+    // After a find or move: true, with the condition cleared and the message
+    // a stop's, where the user's stop ended the wait for a silent archive.
+    bool stoppedWhileSilent(DcmSCU* client, const char* operation);
     void store(DcmStorageSCU* client);
     void initNetwork(DcmSCU* client);
     void disconnectNetwork(DcmSCU* client);
