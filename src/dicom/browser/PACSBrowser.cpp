@@ -337,8 +337,10 @@ void PACSBrowser::queryPACS()
     busy = true;
     pushButtonScan->setEnabled(false);
     clearModel(true);
-    // The notice belongs to the lists just emptied.
+    // The notice and the buttons belong to the lists just emptied, also when
+    // the query then fails.
     labelQueryNotice->hide();
+    updatePacsButtonAvailability({}, QModelIndex());
     const krv::PacsQueryBuild built = krv::buildPacsQuery(searchForm(), QLocale());
     if (!built.error.isEmpty()) {
         KRV_MessageBox box(this);
@@ -478,10 +480,12 @@ void PACSBrowser::endRetrieval(bool lockPatients)
     pushButtonScan->setEnabled(true);
     if (lockPatients)
         patientView->setEnabled(true);
+    // Not busy first: the buttons are set for the rows as they are now, and
+    // a busy browser greys its exports.
+    busy = false;
     const QModelIndexList rows = selectedSeriesRows();
     updatePacsButtonAvailability(patientView->selectionModel()->selectedRows(0),
                                  rows.isEmpty() ? QModelIndex() : rows.first());
-    busy = false;
     emit selectionChanged(seriesView->selectionModel()->selection(), QItemSelection());
 }
 

@@ -418,6 +418,21 @@ TEST_F(QueryBrowser, AddedSeriesAndAnAbortedPatientRetrieval)
     storeFiles(QueryArchive::seriesA2, &a2);
     EXPECT_TRUE(a1 && a2);
     EXPECT_TRUE(boxes.empty()) << boxes.front().details.toStdString();
+    // The patient's series are all here: it can be exported at once.
+    EXPECT_TRUE(child<QPushButton>("pushButtonPatientExport")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("pushButtonPatientRetrieve")->isEnabled());
+
+    // A search refused as invalid empties the lists, and no button offers
+    // what they held.
+    resetForm(QString(65, QLatin1Char('S')));
+    vorl::test::ModalAnswer answers;
+    answers.click(QDialogButtonBox::Ok);
+    b.queryPACS();
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_TRUE(patientIds().isEmpty());
+    for (const char* name : {"pushButtonPatientRetrieve", "pushButtonPatientExport", "pushButtonSeriesRetrieve",
+                             "pushButtonSeriesExport"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
 }
 
 // Two series retrieved at once, cancelled once the first move came back:
