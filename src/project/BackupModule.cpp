@@ -11,7 +11,9 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kernel {
 
@@ -117,21 +119,29 @@ void BackupModule::startBackup()
     emit caseBackupTriggered(m_projectBasePath + tempSuffixWithDot());
 }
 
-void BackupModule::backupSaved()
+bool BackupModule::backupSaved(QString* failure)
 {
     const QString backup = backupFileName();
     const QString temporary = m_projectBasePath + tempSuffixWithDot();
     if (QFileInfo::exists(temporary)) {
         // One rename over the old backup: a good backup is never gone
         // before the new one is in its place.
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0)
-            QFile::remove(temporary);
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(backup).constData()) != 0) {
+            const int error = errno;
+            if (failure)
+                *failure = QStringLiteral("The backup could not be moved to %1: %2")
+                               .arg(QDir::toNativeSeparators(backup), QString::fromLocal8Bit(std::strerror(error)));
+            // Still modified: the next tick tries again.
+            backupFailed();
+            return false;
+        }
     }
     m_modified = m_modifiedDuringBackup;
     if (m_modifiedDuringBackup)
         rearm();
     m_backupInProgress = false;
     m_modifiedDuringBackup = false;
+    return true;
 }
 
 void BackupModule::backupFailed()

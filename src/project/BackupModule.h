@@ -60,7 +60,9 @@ signals:
     void caseBackupTriggered(QString fileName);
 
 public slots:
-    void backupSaved();
+    // False, with the reason, when the written backup could not take the
+    // old one's place: that is handled as a failed backup.
+    bool backupSaved(QString* failure = nullptr);
     void backupFailed();
     void projectSavedOrClosed();
     void projectModificationChanged(bool modified);

@@ -298,12 +298,15 @@ void ProjectSaver::writerSucceeded()
     if (m_writerErrored)
         return writerFailed();  // a file with errors never replaces the user's
     const QString target = m_shadow.saveTarget();
-    const bool moved = m_shadow.copyAndRemoveShadowSaveFile();
+    bool moved = m_shadow.copyAndRemoveShadowSaveFile();
     if (moved) {
         m_host.rescanSavedFile(target);
         if (m_backupRunning) {
-            if (m_backups)
-                m_backups->backupSaved();
+            QString failure;
+            if (m_backups && !m_backups->backupSaved(&failure)) {
+                moved = false;
+                tell(failure);
+            }
         } else if (m_writesProject) {
             const bool renamedFile = m_pending.active;
             takePendingName();

@@ -389,6 +389,14 @@ TEST(ProjectSaver, ABackupThatFailsTickAfterTickIsToldOnce)
     saver.projectOrigin = ProjectSaver::ContainerOrArchive;
     watchForBackups(backups, saver, saver.projectFileName);
     const std::function<void()> failures[] = {
+        // Written, but the old backup's place cannot take it.
+        [&] {
+            QFile::remove(f.path("k.qvn.bak"));
+            QDir().mkpath(f.path("k.qvn.bak/in"));
+            backups.startBackup();
+            saver.writerSucceeded();
+            QDir(f.path("k.qvn.bak")).removeRecursively();
+        },
         [&] { f.host.free = 10; backups.startBackup(); f.host.free = std::int64_t(1) << 40; },
         [&] { backups.startBackup(); saver.writerError("Failed to save project data."); saver.writerFailed(); },
         [&] { backups.startBackup(); saver.writerFailed(); },
@@ -403,9 +411,12 @@ TEST(ProjectSaver, ABackupThatFailsTickAfterTickIsToldOnce)
             EXPECT_FALSE(saver.saveRunning());
             EXPECT_TRUE(f.host.controlsEnabled);
         }
+        EXPECT_TRUE(backups.isModified()) << "a backup that never took its place is tried again";
         ASSERT_EQ(f.host.errors.size(), 1) << "run " << run << ": " << qPrintable(f.host.errors.join(" | "));
         EXPECT_TRUE(f.host.errors.first().contains("automatic backup")) << qPrintable(f.host.errors.first());
         EXPECT_TRUE(f.host.errors.first().contains(f.dir.path())) << qPrintable(f.host.errors.first());
+        EXPECT_TRUE(f.host.errors.first().contains("could not be moved to " + f.path("k.qvn.bak")))
+            << qPrintable(f.host.errors.first());
         EXPECT_FALSE(QFile::exists(f.path("k.qvn.bak.temp")));
         // The user's own save into the full folder keeps its box.
         f.host.free = 10;
