@@ -310,6 +310,9 @@ void ProjectSaver::writerSucceeded()
         } else if (m_writesProject) {
             const bool renamedFile = m_pending.active;
             takePendingName();
+            // A save in place heads the recent files as a Save As does.
+            if (!renamedFile)
+                m_host.addRecentFile(target);
             if (m_backups) {
                 if (renamedFile)
                     m_backups->setProjectPath(target);

@@ -127,6 +127,7 @@ TEST(ProjectSaver, SaveAsAsksForANameAndTheFileReplacesTheTargetOnlyAfterSuccess
     EXPECT_EQ(projecttest::readFile(f.path("knee.qvn")), "newer");
     EXPECT_TRUE(f.host.modified) << "the edit made during the save is not in the file";
     EXPECT_EQ(f.host.dialogs.size(), 2) << "Save asked for no name";
+    EXPECT_EQ(f.host.recent, QStringList({f.path("knee.qvn"), f.path("knee.qvn")})) << "it heads the list again";
 }
 
 TEST(ProjectSaver, AWriterThatReportedAnyErrorNeverReplacesTheFile)
