@@ -54,6 +54,8 @@ void RecentFilesMenu::addRecentFile(const QString& fileName)
     m_added.prepend(path);
     m_dropped.removeAll(path);
     setRecentFiles(files);
+    // Stored at once: a program that ends without quitting keeps its list.
+    saveRecentFiles();
 }
 
 void RecentFilesMenu::setRecentFiles(const QStringList& files)
@@ -103,6 +105,7 @@ void RecentFilesMenu::openRecentFileTriggered()
     m_added.removeAll(path);
     m_dropped << path;
     setRecentFiles(files);
+    saveRecentFiles();
 }
 
 void RecentFilesMenu::loadRecentFiles()

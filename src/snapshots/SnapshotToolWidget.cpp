@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,6 +165,9 @@ void SnapshotToolWidget::createSnapshotItem(SnapshotManager::Category cat, QImag
     auto* remove = new QToolButton(m_content);
     remove->setProperty("LayoutType", QStringLiteral("SnapshotDelete"));
     remove->setFixedSize(20, 20);
+    // The style sheets draw no picture on it: it says what it does itself.
+    remove->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    remove->setToolTip(tr("Delete this snapshot"));
     remove->setVisible(m_showDeleteButtons);
     placeItem(button, remove, m_itemCount, columns());
     m_snapshotButtons->addButton(button, id);

@@ -186,3 +186,45 @@ TEST(RecentFilesMenu, TwoInstancesKeepEachOthersFiles)
     EXPECT_EQ(stored, expected);
     settings.remove("");
 }
+
+// The list is stored as it changes, not only when the program quits: one
+// that is killed or crashes keeps what it opened and what it dropped.
+TEST(RecentFilesMenu, TheListIsStoredAsItChanges)
+{
+    mainwindowtest::app();
+    Files files;
+    const QString kept = files.make("kept.qvn"), gone = files.make("gone.mhd");
+    {
+        QSettings settings;
+        settings.beginGroup("recentfiles");
+        settings.remove("");
+    }
+    const auto stored = [] {
+        QSettings settings;
+        settings.beginGroup("recentfiles");
+        QStringList list;
+        for (int n = 1; n <= krv::RecentFilesMenu::maxFiles; ++n)
+            if (settings.contains(QString::number(n)))
+                list << settings.value(QString::number(n)).toString();
+        return list;
+    };
+    {
+        krv::RecentFilesMenu menu;
+        menu.loadRecentFiles();
+        menu.addRecentFile(kept);
+        menu.addRecentFile(gone);
+        EXPECT_EQ(stored(), (QStringList{gone, kept}));
+        QFile::remove(gone);
+        const auto previous = krv::MessageBoxPresenter::setPresenter(
+            [](const krv::MessageBoxRequest&) { return int(QDialogButtonBox::Ok); });
+        shownEntries(menu).at(0)->trigger();
+        krv::MessageBoxPresenter::setPresenter(previous);
+        EXPECT_EQ(stored(), QStringList{kept});
+    }
+    krv::RecentFilesMenu next;
+    next.loadRecentFiles();
+    EXPECT_EQ(next.recentFiles(), QStringList{kept});
+    QSettings settings;
+    settings.beginGroup("recentfiles");
+    settings.remove("");
+}

@@ -134,6 +134,9 @@ TEST_F(SnapshotWidgetsTest, ClicksRestoreDeleteButtonsDeleteAndDropsMoveByTheSho
     EXPECT_EQ(bar.barIds(), (QList<int>{ids[3], ids[0], ids[2]}));
 
     ASSERT_TRUE(bar.deleteButtonFor(ids[3]));
+    // Not a blank square: a picture and a tip say what it does.
+    EXPECT_FALSE(bar.deleteButtonFor(ids[3])->icon().isNull());
+    EXPECT_EQ(bar.deleteButtonFor(ids[3])->toolTip(), "Delete this snapshot");
     bar.deleteButtonFor(ids[3])->click();
     EXPECT_FALSE(manager.findSnapshot(ids[3]));
     EXPECT_EQ(bar.barIds().size(), 2);

@@ -9561,6 +9561,13 @@ statistik</translation>
     </message>
 </context>
 <context>
+    <name>krv::SnapshotToolWidget</name>
+    <message>
+        <source>Delete this snapshot</source>
+        <translation>Diesen Schnappschuss löschen</translation>
+    </message>
+</context>
+<context>
     <name>krv::StructureImporter</name>
     <message>
         <source>Importing ...</source>
