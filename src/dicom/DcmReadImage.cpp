@@ -487,8 +487,13 @@ bool DcmReadImage::planPixelData(DcmDataset* dataset, Plan& plan)
         return false;
     }
 
-    dcm::readModalityLut(dataset, getter, plan.lut, messages);
-    dcm::readWorldEmbedding(dataset, getter, plan.embedding, messages, &warnings);
+    // An enhanced object keeps spacing, placement and rescale in its
+    // functional groups, not at the top level.
+    const std::unique_ptr<DcmItem> groups = dcm::functionalGroupAttributes(dataset, messages, &warnings);
+    DcmItem* placing = groups ? groups.get() : dataset;
+    const dcm::AttributeGetter placingGetter = groups ? dcm::AttributeGetter(placing) : getter;
+    dcm::readModalityLut(placing, placingGetter, plan.lut, messages);
+    dcm::readWorldEmbedding(placing, placingGetter, plan.embedding, messages, &warnings);
 
     unsigned short rows = 0, columns = 0;
     if (!readType1(getter, DCM_Rows, rows, messages) || !readType1(getter, DCM_Columns, columns, messages))

@@ -10,6 +10,7 @@
 #include <new>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -327,12 +328,15 @@ void DcmReadSeries::read(const QStringList& files, std::vector<SlicePtr>& slices
             if (!warnings.contains(line))
                 warnings << line;
         }
-        auto slice = file ? std::make_shared<Slice>(std::move(file), plan, messages)
-                          : std::make_shared<Slice>(std::move(image), header, messages);
+        QStringList sliceLines;
+        auto slice = file ? std::make_shared<Slice>(std::move(file), plan, sliceLines)
+                          : std::make_shared<Slice>(std::move(image), header, sliceLines);
+        messages << sliceLines;
         slice->path = path;
         slice->index = index++;
         if (!slice->isValid()) {
             messages << tr("  invalid DCM slice, DROPPING");
+            warnLeftOut(messages, path, sliceLines.isEmpty() ? QString() : sliceLines.last());
             continue;
         }
         slices.push_back(slice);
@@ -427,7 +431,9 @@ void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& s
             set.insert(slice);
             continue;
         }
-        const bool compatible = checkCompatibility(*slice, **set.begin(), out);
+        QStringList mismatch;
+        const bool compatible = checkCompatibility(*slice, **set.begin(), mismatch);
+        out << mismatch;
         if (compatible || stackByIndex) {
             out << tr("  DCM slice OK, inserting into image stack");
             if (!set.insert(slice).second) {
@@ -436,6 +442,7 @@ void DcmReadSeries::insertSlice(QStringList& out, const std::vector<SlicePtr>& s
             }
         } else {
             out << tr("  incompatible DCM slice, DROPPING");
+            warnLeftOut(out, slice->path, mismatch.isEmpty() ? QString() : mismatch.last());
         }
     }
 }
@@ -588,8 +595,23 @@ bool DcmReadSeries::fillVolume(QStringList& out, const std::vector<std::pair<Sli
     return true;
 }
 
+void DcmReadSeries::warn(QStringList& out, const QString& line)
+{
+    out << line;
+    if (!warnings.contains(line))
+        warnings << line;
+}
+
+void DcmReadSeries::warnLeftOut(QStringList& out, const QString& path, const QString& reason)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    warn(out, reason.trimmed().isEmpty()
+                  ? tr("WARNING: DCM file %1 left out of the volume").arg(file)
+                  : tr("WARNING: DCM file %1 left out of the volume: %2").arg(file, reason.trimmed()));
+}
+
 void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, std::size_t dims[3],
-                                       vorl::DatasetWorldEmbedding& embedding, bool& gaps, bool& placeByIndex) const
+                                       vorl::DatasetWorldEmbedding& embedding, bool& gaps, bool& placeByIndex)
 {
     gaps = false;
     placeByIndex = false;
@@ -662,13 +684,21 @@ void DcmReadSeries::checkMissingSlices(QStringList& out, const SliceSet& set, st
         // A few close slices in a long stack would ask for a huge volume:
         // such a count is not believed.
         if (std::isfinite(count) && count <= 4.0 * double(n)) {
-            out << tr("WARNING: some DCM slices appear to be missing");
+            warn(out, tr("WARNING: some DCM slices appear to be missing"));
             z = static_cast<std::size_t>(count);
         } else {
-            out << tr("WARNING: irregular DCM slice distances, slices placed one after the other");
+            warn(out, tr("WARNING: irregular DCM slice distances, slices placed one after the other"));
             gaps = false;
             placeByIndex = true;
         }
+    } else if (placeByIndex) {
+        // Evenly spaced slices stand where the files do not say: the user
+        // must know that distances are not those of the files.
+        warn(out, tr("WARNING: uneven DCM slice distances from %1 to %2 mm, slices placed one after the other "
+                     "%3 mm apart")
+                      .arg(dMin)
+                      .arg(dMax)
+                      .arg(distance / double(z - 1)));
     }
     dims[2] = z;
     vorl::WorldCoordinates spacing = embedding.getVoxelSpacing();

@@ -114,11 +114,13 @@ public:
     // Sets z and the z spacing; a count of slices beyond four times the files
     // is not believed: the slices are then placed one after the other.
     void checkMissingSlices(QStringList& messages, const SliceSet& set, std::size_t dimensions[3],
-                            vorl::DatasetWorldEmbedding& embedding, bool& gapsFound, bool& placeByIndex) const;
+                            vorl::DatasetWorldEmbedding& embedding, bool& gapsFound, bool& placeByIndex);
 
     QStringList messages;
-    // Lines the user should see even when the load succeeded: geometry of a
-    // file replaced by defaults (each line once).
+    // Lines the user should see even when the load succeeded (each line
+    // once): geometry of a file replaced by defaults, a file left out of the
+    // volume, slices that seem to be missing, distances that are not the
+    // files' own.
     QStringList warnings;
     // Files of the last load left out because another file lies at their
     // position (a copy, or another echo or temporal position).
@@ -127,6 +129,10 @@ public:
 private:
     vorl::ImageDatasetPtr loadVolume(const QStringList& files, std::shared_ptr<DcmDataset>* header,
                                      vorl::Progress* progress);
+    // Adds the line to `out` and, once, to the warnings.
+    void warn(QStringList& out, const QString& line);
+    // A warning that names the file dropped and why.
+    void warnLeftOut(QStringList& out, const QString& path, const QString& reason);
     // The one slice of a set as a volume of all its frames.
     vorl::ImageDatasetPtr singleVolume(QStringList& messages, const Slice& slice);
     // Writes frame 0 of each slice into volume slice z (placements in set

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class DcmItem;
 
 namespace vorl {
@@ -35,5 +37,16 @@ bool readVoxelSpacing(DcmItem* item, const AttributeGetter& getter, double spaci
 // the embedding is always finite and invertible.
 bool readWorldEmbedding(DcmItem* item, const AttributeGetter& getter, vorl::DatasetWorldEmbedding& embedding,
                         QStringList& messages, QStringList* warnings = nullptr);
+
+// The attributes an enhanced multi-frame object keeps in its functional
+// groups (Pixel Measures, Plane Orientation, Plane Position and Pixel Value
+// Transformation; per frame over shared, the first frame's), as one item
+// that readModalityLut and readWorldEmbedding read; the step between the
+// frames' positions along the slice normal stands there as a Grid Frame
+// Offset Vector. Null for an object without functional groups. Frames that
+// are not evenly spaced along the normal, frames without a position and
+// values that differ between frames each add a warning line.
+std::unique_ptr<DcmItem> functionalGroupAttributes(DcmItem* item, QStringList& messages,
+                                                   QStringList* warnings = nullptr);
 
 }  // namespace dcm

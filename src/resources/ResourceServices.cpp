@@ -12,6 +12,7 @@
 #include "io/MetaHeaderImport.h"
 #include "io/RawImportOptions.h"
 #include "io/RawVolumeReader.h"
+#include "resources/KRV_ResourceImage.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -151,19 +152,21 @@ QString seriesUidOf(const QString& path)
     return QString::fromLatin1(uid.c_str());
 }
 
-// An image that cannot be placed among others: no position in the
-// patient, or a secondary capture without a frame of reference that gives
-// no whole image plane either (a screenshot). It opens alone, whatever else
-// its series holds. A secondary capture with position, orientation and
-// spacing is a slice of a volume, as the slice-stack export writes them
-// (with no frame of reference), and opens with its series.
-bool isStandAloneImage(const QString& path)
+// An image that cannot be placed among others: a secondary capture
+// without a frame of reference that gives no whole image plane either (a
+// screenshot), or, unless files without a position are stacked in file
+// order (`stackSlices`), one with no position in the patient. It opens
+// alone, whatever else its series holds. A secondary capture with
+// position, orientation and spacing is a slice of a volume, as the
+// slice-stack export writes them (with no frame of reference), and opens
+// with its series.
+bool isStandAloneImage(const QString& path, bool stackSlices)
 {
     const dcm::ProbeResult probe = dcm::probeFile(path);
     DcmDataset* data = probe.fileFormat ? probe.fileFormat->getDataset() : nullptr;
     if (!data)
         return false;
-    if (!data->tagExistsWithValue(DCM_ImagePositionPatient))
+    if (!data->tagExistsWithValue(DCM_ImagePositionPatient) && !stackSlices)
         return true;
     if (probe.hasGeometry())
         return false;
@@ -181,7 +184,7 @@ QStringList seriesFilesByFolderScan(const QString& fileName)
     const QString path = info.absoluteFilePath();
     if (seriesUidOf(path).isEmpty())
         return {};
-    if (isStandAloneImage(path))
+    if (isStandAloneImage(path, KRV_ResourceImage::dicomReadOptions().stackSlices))
         return {path};
     krv::DcmDirectoryScanner scanner;
     scanner.setDirectory(info.absoluteDir());

@@ -108,13 +108,22 @@ TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
         double spacing;
         bool warning;
         std::vector<long long> values;  // slice values of the volume (0: a gap)
+        // The warning the user is shown (null: none).
+        const char* told;
     } cases[] = {
         {"numbers 1 to 12", {0, 1, 2, 3, 4, 7, 8, 9, 10, 11}, {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 12, 1.0, true,
-         {1, 2, 3, 4, 5, 0, 0, 6, 7, 8, 9, 10}},
-        {"one 2.5 mm step", {0, 1, 3.5, 4.5}, {}, 6, 0.9, true, {1, 2, 0, 0, 3, 4}},
-        {"1 and 1.5 mm, placed by index", {0, 1, 2.5, 3.5, 5}, {}, 5, 1.25, false, {1, 2, 3, 4, 5}},
+         {1, 2, 3, 4, 5, 0, 0, 6, 7, 8, 9, 10}, "WARNING: some DCM slices appear to be missing"},
+        {"one 2.5 mm step", {0, 1, 3.5, 4.5}, {}, 6, 0.9, true, {1, 2, 0, 0, 3, 4},
+         "WARNING: some DCM slices appear to be missing"},
+        // Evenly placed, not where the files say: the user is told the range.
+        {"1 and 1.5 mm, placed by index", {0, 1, 2.5, 3.5, 5}, {}, 5, 1.25, false, {1, 2, 3, 4, 5},
+         "WARNING: uneven DCM slice distances from 1 to 1.5 mm, slices placed one after the other 1.25 mm apart"},
+        {"2 and 3 mm, placed by index", {0, 2, 4, 7, 10, 12}, {1, 2, 3, 4, 5, 6}, 6, 2.4, false, {1, 2, 3, 4, 5, 6},
+         "WARNING: uneven DCM slice distances from 2 to 3 mm, slices placed one after the other 2.4 mm apart"},
         // Two slices 0.001 mm apart in a 300 mm stack: no 300001-slice volume.
-        {"bounded count", {0, 0.001, 150, 300}, {}, 4, 100.0, false, {1, 2, 3, 4}},
+        {"bounded count", {0, 0.001, 150, 300}, {}, 4, 100.0, false, {1, 2, 3, 4},
+         "WARNING: irregular DCM slice distances, slices placed one after the other"},
+        {"even", {0, 1, 2, 3}, {1, 2, 3, 4}, 4, 1.0, false, {1, 2, 3, 4}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +137,62 @@ TEST_F(DcmReadSeriesTest, MissingSlicesAndIrregularSpacing)
         EXPECT_NEAR(volume->worldEmbedding.getVoxelSpacing()[2], c.spacing, 1e-12);
         EXPECT_EQ(reader.messages.contains("WARNING: some DCM slices appear to be missing"), c.warning);
         EXPECT_EQ(sliceValues(*volume), c.values);
+        EXPECT_EQ(reader.warnings, c.told ? QStringList{c.told} : QStringList());
+        if (c.told)
+            EXPECT_TRUE(reader.messages.contains(c.told));
+    }
+}
+
+// A file that cannot join the others is left out, and the user is told
+// which file and why, also when the gap it leaves is filled.
+TEST_F(DcmReadSeriesTest, FilesLeftOutAreNamedAmongTheWarnings)
+{
+    const struct {
+        const char* name;
+        void (*change)(DicomImageFixture&);
+        const char* imageType;  // written over the fixture's when not null
+        const char* why;
+    } cases[] = {
+        {"other size", [](DicomImageFixture& s) { s.rows = 2; s.values.assign(s.sampleCount(), 3); }, nullptr,
+         "Image size mismatch"},
+        {"other voxel type",
+         [](DicomImageFixture& s) {
+             s.bitsAllocated = s.bitsStored = 8;
+             s.isSigned = false;
+         },
+         nullptr, "Image datatype mismatch"},
+        {"other frame of reference", [](DicomImageFixture& s) { s.frameOfReferenceUid = "1.2.3.77"; }, nullptr,
+         "Attribute mismatch: values of DCM_FrameOfReferenceUID are different"},
+        {"other orientation", [](DicomImageFixture& s) {
+             s.orientation[4] = 0.8;
+             s.orientation[5] = 0.6;
+         }, nullptr,
+         "Attribute mismatch: values of DCM_ImageOrientationPatient are different"},
+        {"other image type", [](DicomImageFixture&) {}, "DERIVED\\SECONDARY\\AXIAL",
+         "Attribute mismatch: values of DCM_ImageType are different"},
+        {"no geometry", [](DicomImageFixture& s) { s.position[0] = std::nan(""); }, nullptr,
+         "non-finite slice position or orientation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DicomImageFixture> specs;
+        for (int i = 0; i < 5; ++i)
+            specs.push_back(slice(i, i + 1, i + 1));
+        c.change(specs[2]);
+        const QStringList files = write(specs);
+        if (c.imageType) {
+            std::unique_ptr<DcmFileFormat> odd = buildImage(specs[2]);
+            odd->getDataset()->putAndInsertString(DCM_ImageType, c.imageType);
+            ASSERT_EQ(saveFile(*odd, files[2].toStdString()), "");
+        }
+        DcmReadSeries reader(options(false));
+        const auto volume = reader.load(files, nullptr).dataset;
+        ASSERT_TRUE(volume) << reader.messages.join("\n").toStdString();
+        EXPECT_EQ(sliceValues(*volume), (std::vector<long long>{1, 2, 0, 4, 5}));
+        const QString left = QString("WARNING: DCM file %1 left out of the volume: %2").arg(files[2], c.why);
+        EXPECT_TRUE(reader.warnings.contains(left)) << reader.warnings.join("\n").toStdString();
+        EXPECT_TRUE(reader.warnings.contains("WARNING: some DCM slices appear to be missing"));
+        EXPECT_TRUE(reader.messages.contains(left));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include "core/Progress.h"
+#include "dataset/DatasetWorldEmbedding.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
 #include "dicom/DcmTiffSerialization.h"
@@ -96,6 +97,129 @@ TEST(DicomVolumeReader, EachSourceGivesTheVolumeItsAttributesAndItsLines)
     }
     EXPECT_TRUE(DicomVolumeReader::hasTiffCompanion(q(dir.file("pair.dcm"))));
     EXPECT_FALSE(DicomVolumeReader::hasTiffCompanion(series[0]));
+}
+
+// A series read that leaves a file out, or places slices other than where
+// the files say, is incomplete: the user decides whether to use it.
+TEST(DicomVolumeReader, SeriesThatLeaveFilesOutOrMoveSlicesAreIncomplete)
+{
+    const struct {
+        const char* what;
+        std::vector<double> z;
+        int odd;  // the slice of 8-bit voxels, -1: none
+        bool incomplete;
+        std::size_t slices;
+    } cases[] = {
+        {"even", {0, 2, 4, 6, 8}, -1, false, 5},
+        {"a slice of another voxel type", {0, 2, 4, 6, 8}, 2, true, 5},
+        {"2 and 3 mm steps", {0, 2, 4, 7, 10}, -1, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorl::test::TempDir dir;
+        QStringList series;
+        for (std::size_t i = 0; i < c.z.size(); ++i) {
+            DicomImageFixture slice;
+            slice.isSigned = true;
+            slice.position[2] = c.z[i];
+            slice.instanceNumber = static_cast<long long>(i) + 1;
+            if (int(i) == c.odd) {
+                slice.bitsAllocated = slice.bitsStored = 8;
+                slice.isSigned = false;
+            }
+            const std::string name = dir.file("s" + std::to_string(i) + ".dcm");
+            ASSERT_EQ(writeImage(slice, name), "");
+            series << q(name);
+        }
+        const DicomVolume volume = DicomVolumeReader({}).readSeries(series, series[0], nullptr);
+        ASSERT_TRUE(volume.ok) << volume.messages.join('\n').toStdString();
+        EXPECT_EQ(volume.dataset->dimensions()[2], c.slices);
+        EXPECT_EQ(volume.incomplete, c.incomplete) << volume.messages.join('\n').toStdString();
+        if (c.odd >= 0)
+            EXPECT_TRUE(volume.messages.join('\n').contains(series[c.odd] + " left out of the volume"))
+                << volume.messages.join('\n').toStdString();
+    }
+}
+
+// An enhanced multi-frame image keeps spacing, placement and rescale in its
+// functional groups; what cannot be honoured there makes the read incomplete.
+TEST(DicomVolumeReader, EnhancedImagesArePlacedAndRescaledByTheirFunctionalGroups)
+{
+    const struct {
+        const char* what;
+        std::vector<double> z;          // per-frame positions
+        std::vector<double> intercepts;  // per-frame rescale when not empty, else shared -1024
+        bool incomplete;
+        double lastZ;  // world z of the last frame
+        const char* warning;
+    } cases[] = {
+        {"even", {0, 2.5, 5, 7.5}, {}, false, 7.5, nullptr},
+        {"descending", {30, 27.5, 25, 22.5}, {}, false, 22.5, nullptr},
+        {"uneven", {0, 2, 5, 7.5}, {}, true, 7.5,
+         "  -- WARNING: the frames of the Enhanced DICOM object are not evenly spaced along the slice normal (steps "
+         "from 2 to 3 mm), they are placed 2.5 mm apart"},
+        {"rescale per frame", {0, 2.5, 5, 7.5}, {-1024, -1024, -1000, -1024}, true, 7.5,
+         "  -- WARNING: Pixel Value Transformation differs between the frames of the Enhanced DICOM object, the "
+         "first frame's is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorl::test::TempDir dir;
+        DicomImageFixture spec;
+        spec.frames = 4;
+        spec.sopClass = "1.2.840.10008.5.1.4.1.1.2.1";
+        spec.geometry = false;
+        std::unique_ptr<DcmFileFormat> file = buildImage(spec);
+        DcmDataset* d = file->getDataset();
+        DcmItem* shared = nullptr;
+        DcmItem* macro = nullptr;
+        ASSERT_TRUE(d->findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, shared, 0).good());
+        shared->findOrCreateSequenceItem(DCM_PixelMeasuresSequence, macro, 0);
+        macro->putAndInsertString(DCM_PixelSpacing, "0.7\\0.6");
+        macro->putAndInsertString(DCM_SliceThickness, "2.5");
+        shared->findOrCreateSequenceItem(DCM_PlaneOrientationSequence, macro, 0);
+        macro->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0");
+        if (c.intercepts.empty()) {
+            shared->findOrCreateSequenceItem(DCM_PixelValueTransformationSequence, macro, 0);
+            macro->putAndInsertString(DCM_RescaleIntercept, "-1024");
+            macro->putAndInsertString(DCM_RescaleSlope, "1");
+        }
+        for (std::size_t f = 0; f < c.z.size(); ++f) {
+            DcmItem* frame = nullptr;
+            ASSERT_TRUE(d->findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, frame, -2).good());
+            frame->findOrCreateSequenceItem(DCM_PlanePositionSequence, macro, 0);
+            const std::string position = "-50\\-60\\" + QString::number(c.z[f]).toStdString();
+            macro->putAndInsertString(DCM_ImagePositionPatient, position.c_str());
+            if (!c.intercepts.empty()) {
+                frame->findOrCreateSequenceItem(DCM_PixelValueTransformationSequence, macro, 0);
+                macro->putAndInsertString(DCM_RescaleIntercept, QString::number(c.intercepts[f]).toLatin1());
+                macro->putAndInsertString(DCM_RescaleSlope, "1");
+            }
+        }
+        const std::string name = dir.file("enhanced.dcm");
+        ASSERT_EQ(saveFile(*file, name), "");
+
+        const DicomVolume volume = DicomVolumeReader({}).readFile(q(name));
+        ASSERT_TRUE(volume.ok) << volume.messages.join('\n').toStdString();
+        const vorl::DatasetWorldEmbedding& e = volume.dataset->worldEmbedding;
+        EXPECT_EQ(volume.dataset->dimensions()[2], 4u);
+        EXPECT_NEAR(e.getVoxelSpacing()[0], 0.6, 1e-12);
+        EXPECT_NEAR(e.getVoxelSpacing()[1], 0.7, 1e-12);
+        EXPECT_NEAR(e.getVoxelSpacing()[2], 2.5, 1e-12);
+        const vorl::WorldCoordinates first = e.voxelToWorld(vorl::DatasetCoordinates(0, 0, 0, 0, 0));
+        const vorl::WorldCoordinates last = e.voxelToWorld(vorl::DatasetCoordinates(0, 0, 3, 0, 0));
+        EXPECT_NEAR(first[0], -50.0, 1e-9);
+        EXPECT_NEAR(first[1], -60.0, 1e-9);
+        EXPECT_NEAR(first[2], c.z[0], 1e-9);
+        EXPECT_NEAR(last[2], c.lastZ, 1e-9);
+        EXPECT_DOUBLE_EQ(volume.dataset->modalityLut.getIntercept(), -1024.0);
+        EXPECT_EQ(volume.incomplete, c.incomplete) << volume.messages.join('\n').toStdString();
+        EXPECT_EQ(volume.messages.count("  -- Enhanced DICOM: spacing, placement and rescale read from the functional "
+                                        "groups"),
+                  1);
+        if (c.warning)
+            EXPECT_TRUE(volume.messages.contains(c.warning)) << volume.messages.join('\n').toStdString();
+    }
 }
 
 TEST(DicomVolumeReader, PixelRangeAttributesFollowTheValues)

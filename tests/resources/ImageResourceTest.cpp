@@ -2,6 +2,8 @@
 
 #include "dataset/ImageDataset.h"
 #include "datasetops/DatasetFactory.h"
+#include "datasetops/TypedDispatch.h"
+#include "dataset/TImageDataset.h"
 #include "dicom/DcmHeader.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceThumbnail.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,6 +274,57 @@ TEST(ImageResource, DicomFileSeriesAndStreamApplyTheModalityTableOnce)
     EXPECT_DOUBLE_EQ(streamed.dataset()->getMinValue(), firstMapped);
     EXPECT_FALSE(streamed.loadFromStream("entry.dcm", "dcm", nullptr, nullptr, nullptr));
     EXPECT_TRUE(streamed.messages.contains("Loading from entry.dcm: Null Streams, load FAILED"));
+}
+
+// A file without a position opens with the files of its series, stacked in
+// file order from the chosen one, while "import/stack_slices" is on; a
+// screenshot (a secondary capture without frame of reference) opens alone.
+TEST(ImageResource, FilesWithoutPositionOpenAsTheirStackedSeries)
+{
+    const struct {
+        const char* what;
+        const char* sopClass;
+        bool frameOfReference;
+        bool stack;
+        std::vector<long long> values;  // of each slice, the chosen file's first
+    } cases[] = {
+        {"stacked", vorl::test::dicom::CtImageStorage, true, true, {30, 10, 20, 40}},
+        {"not stacked", vorl::test::dicom::CtImageStorage, true, false, {30}},
+        {"screenshots", vorl::test::dicom::SecondaryCaptureStorage, false, true, {30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        QStringList files;
+        for (int i = 0; i < 4; ++i) {
+            vorl::test::dicom::DicomImageFixture spec;
+            spec.geometry = false;
+            spec.sopClass = c.sopClass;
+            if (!c.frameOfReference)
+                spec.frameOfReferenceUid.clear();
+            spec.instanceNumber = i + 1;
+            spec.values.assign(spec.sampleCount(), 10 * (i + 1));
+            files << q(dir.file("IM" + std::to_string(i + 1) + ".dcm"));
+            ASSERT_EQ(vorl::test::dicom::writeImage(spec, files.last().toStdString()), "");
+        }
+        QSettings().setValue("import/stack_slices", c.stack);
+        KRV_ResourceImage image("x", nullptr);
+        const bool loaded = image.load(files[2], "dcm", nullptr);
+        QSettings().remove("import/stack_slices");
+        ASSERT_TRUE(loaded) << image.messages.join('\n').toStdString();
+        const vorl::ImageDataset* d = image.dataset();
+        ASSERT_EQ(d->dimensions()[2], c.values.size()) << image.messages.join('\n').toStdString();
+        std::vector<long long> values;
+        ImageDatasetOps::dispatchVoxelType(d->type_id(), 0, [&](auto tag) {
+            using T = typename decltype(tag)::type;
+            const auto& voxels = static_cast<const vorl::TImageDataset<T, 3>&>(*d).blocks.front().voxels;
+            const std::size_t slice = d->dimensions()[0] * d->dimensions()[1];
+            for (std::size_t z = 0; z < d->dimensions()[2]; ++z)
+                values.push_back(static_cast<long long>(voxels[z * slice]));
+            return 0;
+        });
+        EXPECT_EQ(values, c.values);
+    }
 }
 
 TEST(ImageResource, NonFiniteModalityTablesAreRefused)

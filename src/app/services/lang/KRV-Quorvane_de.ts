@@ -5573,6 +5573,22 @@ statistik</translation>
         <source>Error (%1) writing DICOM to file '%2'.</source>
         <translation>Fehler (%1) beim Schreiben der DICOM-Datei „%2“.</translation>
     </message>
+    <message>
+        <source>  -- Enhanced DICOM: spacing, placement and rescale read from the functional groups</source>
+        <translation>  -- Enhanced DICOM: Abstände, Lage und Reskalierung aus den Functional Groups gelesen</translation>
+    </message>
+    <message>
+        <source>  -- WARNING: %1 differs between the frames of the Enhanced DICOM object, the first frame's is used</source>
+        <translation>  -- WARNUNG: %1 unterscheidet sich zwischen den Frames des Enhanced-DICOM-Objekts; der Wert des ersten Frames wird verwendet</translation>
+    </message>
+    <message>
+        <source>  -- WARNING: frame %1 of the Enhanced DICOM object has no position, the frames are placed by the slice spacing</source>
+        <translation>  -- WARNUNG: Frame %1 des Enhanced-DICOM-Objekts hat keine Position; die Frames werden nach dem Schichtabstand angeordnet</translation>
+    </message>
+    <message>
+        <source>  -- WARNING: the frames of the Enhanced DICOM object are not evenly spaced along the slice normal (steps from %1 to %2 mm), they are placed %3 mm apart</source>
+        <translation>  -- WARNUNG: die Frames des Enhanced-DICOM-Objekts liegen nicht in gleichen Abständen entlang der Schichtnormalen (Schritte von %1 bis %2 mm); sie werden im Abstand von %3 mm angeordnet</translation>
+    </message>
 </context>
 <context>
     <name>KRV_ResourceImage</name>
@@ -8613,6 +8629,18 @@ statistik</translation>
     <message>
         <source>  non-finite slice position or orientation</source>
         <translation>  nicht endliche Schichtposition oder -ausrichtung</translation>
+    </message>
+    <message>
+        <source>WARNING: DCM file %1 left out of the volume</source>
+        <translation>WARNUNG: DCM-Datei %1 wurde nicht in das Volumen übernommen</translation>
+    </message>
+    <message>
+        <source>WARNING: DCM file %1 left out of the volume: %2</source>
+        <translation>WARNUNG: DCM-Datei %1 wurde nicht in das Volumen übernommen: %2</translation>
+    </message>
+    <message>
+        <source>WARNING: uneven DCM slice distances from %1 to %2 mm, slices placed one after the other %3 mm apart</source>
+        <translation>WARNUNG: ungleichmäßige Abstände der DCM-Schichten von %1 bis %2 mm, Schichten werden der Reihe nach im Abstand von %3 mm angeordnet</translation>
     </message>
 </context>
 <context>
