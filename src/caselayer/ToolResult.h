@@ -46,9 +46,11 @@ struct MaskResult {
     std::shared_ptr<Material> material;
 };
 
-// A mesh for a new or the selected mesh structure and, for tools that move
-// a mesh without touching its points, the world matrix to give it (null
-// when the points themselves are the result).
+// A mesh for a new or the selected mesh structure and the world matrix to
+// give it: for tools that move a mesh without touching its points the new
+// one, for tools that change the points the one their source is shown
+// with, so that a new structure stands where the source does (null: the
+// identity for a new structure, the stored matrix for an overwritten one).
 struct MeshResult {
     vtkSmartPointer<vtkPolyData> mesh;
     vtkSmartPointer<vtkMatrix4x4> transformation;

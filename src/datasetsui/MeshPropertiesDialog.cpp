@@ -122,6 +122,8 @@ MeshPropertiesDialog::MeshPropertiesDialog(KRV_ResourceManager* resources, Textu
     connect(m_scaleBox, qOverload<int>(&QSpinBox::valueChanged), this, &MeshPropertiesDialog::setTextureScale);
     connect(m_scaleSlider, &QSlider::sliderReleased, this, [this] { applyProperties(ChangeAll); });
     connect(m_scaleBox, &QSpinBox::editingFinished, this, [this] { applyProperties(ChangeAll); });
+    // The base labels its general rows only here, as the mask dialog has it.
+    retranslate();
 }
 
 MeshPropertiesDialog::~MeshPropertiesDialog() = default;

@@ -53,6 +53,18 @@ QImage pattern(int w, int h)
 
 }  // namespace
 
+// The general page's rows of the base dialog are labelled, as the mask
+// dialog's are.
+TEST_F(MeshDialogTest, TheGeneralRowsAreLabelled)
+{
+    show();
+    for (const char* name : {"labelVisibility", "labelColor", "labelTransparency", "descriptionLanguageLabel"}) {
+        const QLabel* label = dialog.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+}
+
 TEST_F(MeshDialogTest, StoredModesOpenAsViewportModesAndMissingPicturesRefuseOk)
 {
     kernel::getTextureMethod(mesh)->setValue(2);

@@ -1,6 +1,7 @@
 #include "meshgen/conversion/ConversionControl.h"
 
 #include <QItemSelectionModel>
+#include <QStringList>
 
 #include <vtkPolyData.h>
 
@@ -45,6 +46,15 @@ Entry* firstEntry(kernel::CRSegmentedStructure* structure, const char* listName)
 long dbIdOf(kernel::InformationTreeNode* entry)
 {
     return CaseEntries::resourceId(entry);
+}
+
+// A mesh structure is turned back into a mask only when it was made from one,
+// which leaves it a mask entry beside its mesh entry; an imported model or a
+// tool's new 3D model has none.
+bool madeFromMask(kernel::CRSegmentedStructure* structure)
+{
+    return firstEntry<kernel::CRSegmentationMask>(structure, "Masks") &&
+           firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes");
 }
 
 }  // namespace
@@ -99,8 +109,21 @@ void ConversionControl::convertStructures(vorl::ImageDataset* reference, int dir
         for (const auto& pair : pairs)
             createMeshes(reference, pair.first, pair.second, &params);
     } else {
-        for (const auto& pair : pairs)
+        // Skipped ones are named, once for the request: a menu item that
+        // does nothing would look like a conversion still to come.
+        QStringList skipped;
+        for (const auto& pair : pairs) {
+            if (!madeFromMask(pair.second)) {
+                kernel::ITStringAttribute* name = kernel::getName(pair.second);
+                skipped << (name ? QString::fromStdString(name->getValue()) : QString());
+                continue;
+            }
             createMasks(reference, pair.first, pair.second);
+        }
+        if (!skipped.isEmpty())
+            emit showError(tr("Only a 3D model created from a segmentation can be converted into one. Not "
+                              "converted: %1")
+                               .arg(skipped.join(QStringLiteral(", "))));
     }
 }
 
@@ -156,10 +179,10 @@ bool ConversionControl::usedElsewhere(int resourceId, const kernel::CRSegmentedS
 void ConversionControl::createMasks(vorl::ImageDataset* reference, const QModelIndex& index,
                                     kernel::CRSegmentedStructure* structure)
 {
+    if (!madeFromMask(structure) || !m_resources || !m_trees)
+        return;
     auto* sourceMask = firstEntry<kernel::CRSegmentationMask>(structure, "Masks");
     auto* sourceMesh = firstEntry<kernel::CRSegmentationMesh>(structure, "Meshes");
-    if (!sourceMask || !sourceMesh || !m_resources || !m_trees)
-        return;
     // The old mask goes, unless another structure still shows it.
     const long oldId = dbIdOf(sourceMask);
     if (CaseEntries::resourceOfId(m_resources, oldId) && !usedElsewhere(int(oldId), structure))

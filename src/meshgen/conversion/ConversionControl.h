@@ -45,6 +45,8 @@ public:
     // starts from the record's defaults.
     void setApplicationState(const ApplicationState* state) { m_state = state; }
 
+    // Meshes to masks names, in one showError, the selected meshes it skips
+    // because they were not made from a mask.
     void convertStructures(vorl::ImageDataset* reference, int direction);
     void createMeshes(vorl::ImageDataset* reference, const QModelIndex& index,
                       kernel::CRSegmentedStructure* structure, MeshCreatorParameters* params);

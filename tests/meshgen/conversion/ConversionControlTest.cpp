@@ -212,19 +212,24 @@ TEST_F(ConversionControlTest, RequestsStartFromTheApplicationsDefaults)
     control->setApplicationState(nullptr);
 }
 
-// A mesh structure becomes a mask only when it carries a mask entry; the
-// new mask entry gets the new resource's id and file name, and the mask
-// holds exactly the reference grid's voxels inside the mesh's box.
-TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasks)
+// A mesh structure becomes a mask only when it carries a mask entry; those
+// without one (imported models, a tool's new model) are named in one
+// message. The new mask entry gets the new resource's id and file name,
+// and the mask holds exactly the reference grid's voxels inside the mesh's
+// box.
+TEST_F(ConversionControlTest, MeshesWithAMaskEntryBecomeMasksTheOthersAreNamed)
 {
     const double lo[3] = {4.5, 4.5, 4.5}, hi[3] = {14.5, 14.5, 14.5};
-    select({addMesh("without", lo, hi, false), addMesh("with", lo, hi, true)}, TreeWidgetItem::Mesh);
+    select({addMesh("without", lo, hi, false), addMesh("with", lo, hi, true), addMesh("imported", lo, hi, false)},
+           TreeWidgetItem::Mesh);
     QSignalSpy errors(control.get(), &krv::ConversionControl::showError);
     QSignalSpy started(control.get(), &krv::ConversionControl::taskStarted);
     control->convertStructures(reference.get(), krv::ConversionControl::MeshesToMasks);
     waitForTasks();
 
-    EXPECT_EQ(errors.size(), 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), "Only a 3D model created from a segmentation can be converted into one. Not "
+                                       "converted: without, imported");
     EXPECT_EQ(started.size(), 1);
     const auto masks = structures(TreeWidgetItem::Mask);
     ASSERT_EQ(masks.size(), 1);

@@ -8839,6 +8839,10 @@ statistik</translation>
         <source>The segmentation could not be created: the 3D model covers no voxel of the reference dataset.</source>
         <translation>Die Segmentierung konnte nicht erstellt werden: Das 3D-Modell überdeckt kein Voxel des Referenzdatensatzes.</translation>
     </message>
+    <message>
+        <source>Only a 3D model created from a segmentation can be converted into one. Not converted: %1</source>
+        <translation>Nur ein aus einer Segmentierung erstelltes 3D-Modell kann in eine Segmentierung umgewandelt werden. Nicht umgewandelt: %1</translation>
+    </message>
 </context>
 <context>
     <name>krv::DescriptionWidget</name>

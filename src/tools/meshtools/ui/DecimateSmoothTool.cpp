@@ -154,7 +154,7 @@ void DecimateSmoothTool::finishedCompute()
 
 QList<ToolResult> DecimateSmoothTool::results()
 {
-    return {ToolResult(MeshResult{preview, nullptr})};
+    return {ToolResult(MeshResult{preview, resultPlacement(placement)})};
 }
 
 DecimateSmoothToolView::DecimateSmoothToolView(DecimateSmoothTool* tool) : ToolView(tool), tool(tool)

@@ -35,7 +35,7 @@ public:
 
     vtkPolyData* previewMesh() const;
     // Where the input structure's world matrix puts its mesh: the preview
-    // stands there too, since Apply keeps that matrix.
+    // stands there too, and Apply gives that matrix as the result's placement.
     const krv::MeshWorldMatrix& previewPlacement() const { return placement; }
     DecimateSmooth* computation() const { return worker; }
     QTimer* settleTimer() { return &timer; }

@@ -115,7 +115,7 @@ QList<ToolResult> MeshDeformTool::results()
     inverse->Invert();
     krv::MeshWorldMatrix back;
     std::copy(*inverse->Element, *inverse->Element + 16, back.begin());
-    return {ToolResult(MeshResult{krv::placedInWorld(deform->polyData(), back), nullptr})};
+    return {ToolResult(MeshResult{krv::placedInWorld(deform->polyData(), back), resultPlacement(placement)})};
 }
 
 ToolWidget* MeshDeformTool::createWidget(QWidget* parent)

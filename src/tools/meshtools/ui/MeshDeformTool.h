@@ -76,7 +76,7 @@ private:
     KRV_ResourceMesh* meshResource = nullptr;
     // The structure's world matrix. The working copy stands where it puts
     // the mesh, so that picks and drags in the views meet it; Apply hands the
-    // mesh back in its own coordinates, as the matrix stays with it.
+    // mesh back in its own coordinates, with the matrix as its placement.
     krv::MeshWorldMatrix placement{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::unique_ptr<krv::MeshDeformation> deform;
     bool loaded = false;

@@ -1,6 +1,7 @@
 #include "tools/meshtools/ui/MeshToolInput.h"
 
 #include <vtkMapper.h>
+#include <vtkMatrix4x4.h>
 
 #include "caselayer/CaseEntries.h"
 #include "kernel/CRSegmentationMesh.h"
@@ -32,4 +33,13 @@ void drawInFrontOfItsMesh(vtkMapper* mapper)
 {
     if (mapper)
         mapper->SetRelativeCoincidentTopologyPolygonOffsetParameters(-1.0, -1.0);
+}
+
+vtkSmartPointer<vtkMatrix4x4> resultPlacement(const krv::MeshWorldMatrix& shown)
+{
+    if (krv::isIdentity(shown) || !krv::placesMesh(shown))
+        return nullptr;
+    auto matrix = vtkSmartPointer<vtkMatrix4x4>::New();
+    matrix->DeepCopy(shown.data());
+    return matrix;
 }

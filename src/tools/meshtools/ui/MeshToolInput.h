@@ -1,7 +1,12 @@
 #pragma once
 
+#include <vtkSmartPointer.h>
+
+#include "resources/MeshPlacement.h"
+
 class KRV_ResourceManager;
 class vtkMapper;
+class vtkMatrix4x4;
 class KRV_ResourceMesh;
 namespace kernel {
 class CRSegmentedStructure;
@@ -18,3 +23,9 @@ KRV_ResourceMesh* firstMeshResource(kernel::CRSegmentedStructure* structure, KRV
 // beneath it: where the two coincide, the tool's one is drawn nearer, so it
 // is seen whichever of the two the view happens to draw first.
 void drawInFrontOfItsMesh(vtkMapper* mapper);
+
+// The placement a tool's changed points go back with: the world matrix the
+// source was shown with, so that a new structure made of them, which would
+// otherwise stand unmoved, and an overwritten one sit where the tool showed
+// them. Null when that is the identity or a matrix the views do not apply.
+vtkSmartPointer<vtkMatrix4x4> resultPlacement(const krv::MeshWorldMatrix& shown);

@@ -10,6 +10,7 @@
 
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
+#include <vtkMatrix4x4.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -118,8 +119,7 @@ TEST(MeshDeformTool, LoadsACopyAndChangesTheProjectOnlyThroughItsResult)
 }
 
 // A mesh placed by its world matrix is picked and dragged where the views
-// show it; Apply gives it back in its own coordinates, since the matrix
-// stays with the structure.
+// show it; Apply gives it back in its own coordinates with that matrix.
 TEST(MeshDeformTool, WorksWhereTheWorldMatrixPutsTheMeshAndHandsItBackInItsOwnCoordinates)
 {
     DeformFixture f;
@@ -171,7 +171,12 @@ TEST(MeshDeformTool, WorksWhereTheWorldMatrixPutsTheMeshAndHandsItBackInItsOwnCo
     ASSERT_TRUE(f.tool.findClosestVertex(opposite, far));
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(back->GetPoint(far)[k], input->GetPoint(far)[k], 1e-4);
-    EXPECT_FALSE(results[0].as<MeshResult>()->transformation);
+    // The matrix goes with them, so that a new structure stands there too.
+    vtkMatrix4x4* placement = results[0].as<MeshResult>()->transformation;
+    ASSERT_NE(placement, nullptr);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_DOUBLE_EQ(placement->GetElement(k / 4, k % 4),
+                         kernel::getWorldMatrix(f.structure.getMesh(0))->getValue()[std::size_t(k)]);
 }
 
 TEST(MeshDeformTool, KeepsFacesTheHalfEdgeMeshRefusesAndIgnoresOtherStructures)

@@ -10,11 +10,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <random>
 
 #include <vtkActor.h>
+#include <vtkMatrix4x4.h>
+#include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkProperty.h>
@@ -23,15 +28,25 @@
 #include "MeshToolsTestApp.h"
 #include "support/EventLoopWait.h"
 #include "app/services/ColorManager.h"
+#include "caselayer/CaseEntries.h"
+#include "caselayer/CaseLayer.h"
+#include "caselayer/CaseResultHost.h"
 #include "kernel/CRSegmentationMesh.h"
 #include "kernel/CRSegmentedStructure.h"
 #include "kernel/CaseRecordAccessors.h"
+#include "kernel/ITList.h"
+#include "kernel/ITListDataContainer.h"
+#include "kernel/MedicalCaseRecord.h"
 #include "meshgen/DecimateSmooth.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMesh.h"
+#include "resources/MeshPlacement.h"
+#include "support/RecordStoreOf.h"
 #include "tools/framework/SceneEvents.h"
 #include "tools/framework/ToolInfo.h"
 #include "tools/meshtools/ui/MeshAdjustSizeTool.h"
+#include "tools/meshtools/ui/MeshDeformTool.h"
+#include "tools/meshtools/ui/MeshTransformTool.h"
 #include "tools/meshtools/ui/MeshSmoothTool.h"
 #include "tools/framework/ToolResult.h"
 #include "tools/meshtools/ui/MeshToolsRegistration.h"
@@ -460,4 +475,105 @@ TEST(WholeMeshTools, PanelsShowValueAndCountAfterARun)
             EXPECT_GT(dark, 10) << label->objectName().toStdString();
         }
     }
+}
+
+namespace {
+
+// A case holding one mesh structure moved 10 mm along x by its world matrix,
+// as Move/Scale leaves it; the host answers the apply questions as the user
+// would, overwriting that structure or making a new one.
+struct MovedMeshCase : krv::CaseResultHost {
+    MovedMeshCase() : layer(&manager)
+    {
+        app();
+        layer.setRecordStore(&store);
+        source = layer.createStructure(MeshKind, "moved", Qt::blue, nullptr);
+        vtkNew<vtkMatrix4x4> moved;
+        moved->SetElement(0, 3, 10.0);
+        EXPECT_EQ(layer.replaceMesh(source, sphere(16), moved, true), QString());
+    }
+    // Where the views show the structure's mesh.
+    std::array<double, 6> worldBounds(kernel::CRSegmentedStructure* structure) const
+    {
+        std::array<double, 6> bounds{};
+        const std::shared_ptr<KRV_ResourceMesh> mesh = layer.meshOf(structure);
+        if (mesh && mesh->polyData())
+            krv::placedInWorld(mesh->polyData(), krv::CaseEntries::worldMatrix(structure->getMesh(0)))
+                ->GetBounds(bounds.data());
+        return bounds;
+    }
+    // The one structure besides the source, or null.
+    kernel::CRSegmentedStructure* other()
+    {
+        kernel::ITListDataContainer* entries = kernel::getStructures(&root)->getEntries();
+        for (std::uint32_t i = 0; i < entries->getChildCount(); ++i)
+            if (auto* s = dynamic_cast<kernel::CRSegmentedStructure*>(entries->childAt(int(i))); s && s != source)
+                return s;
+        return nullptr;
+    }
+
+    kernel::CRSegmentedStructure* takeSelectedStructure(int) override { return std::exchange(offered, nullptr); }
+    Overwrite askOverwrite(int, kernel::CRSegmentedStructure*) override
+    {
+        return overwrite ? Overwrite::Yes : Overwrite::No;
+    }
+    bool askNewStructure(int, NewStructure& answer) override
+    {
+        answer.name = QStringLiteral("copy");
+        answer.color = Qt::red;
+        return true;
+    }
+    kernel::CRAnnotation* currentAnnotation() override { return nullptr; }
+    Overwrite askOverwriteAnnotation(kernel::CRAnnotationLeaf*) override { return Overwrite::Cancel; }
+    bool askNewAnnotation(NewAnnotation&) override { return false; }
+    void notePictureSize(const QSize&, const QSize&) override {}
+
+    KRV_ResourceManager manager{nullptr, nullptr};
+    kernel::MedicalCaseRecord root;
+    RecordStoreOf store{[this] { return &root; }};
+    krv::CaseLayer layer;
+    kernel::CRSegmentedStructure* source = nullptr;
+    kernel::CRSegmentedStructure* offered = nullptr;
+    bool overwrite = false;
+};
+
+}  // namespace
+
+// Every mesh tool's Apply, as a new structure or over its source, leaves the
+// model where the views showed the moved source.
+TEST(MeshToolResults, AMovedMeshStaysWhereItIsShownAsANewOrOverwrittenStructure)
+{
+    app();
+    const struct {
+        const char* name;
+        std::function<Tool*()> make;
+    } tools[] = {
+        {"adjust size", [] { return MeshAdjustSizeTool::create(); }},
+        {"smooth", [] { return MeshSmoothTool::create(); }},
+        {"deform", [] { return new MeshDeformTool; }},
+        {"transform", [] { return new krv::MeshTransformTool; }},
+    };
+    for (const auto& t : tools)
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (overwrite ? ", overwrite" : ", new structure"));
+            MovedMeshCase c;
+            const std::array<double, 6> shown = c.worldBounds(c.source);
+            double own[6];
+            c.layer.meshOf(c.source)->polyData()->GetBounds(own);
+            ASSERT_NEAR(shown[0], own[0] + 10.0, 1e-9) << "shown 10 mm along x from its own place";
+            std::unique_ptr<Tool> tool(t.make());
+            tool->setResourceManager(&c.manager);
+            tool->setInputStructure(c.source);
+            const QList<ToolResult> results = tool->results();
+            ASSERT_EQ(results.size(), 1);
+            c.offered = c.source;
+            c.overwrite = overwrite;
+            ASSERT_EQ(c.layer.applyResults(results, c).outcome, krv::CaseLayer::Outcome::Applied);
+            kernel::CRSegmentedStructure* target = overwrite ? c.source : c.other();
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(c.other() == nullptr, overwrite);
+            const std::array<double, 6> landed = c.worldBounds(target);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(landed[std::size_t(k)], shown[std::size_t(k)], 1e-4) << "bound " << k;
+        }
 }
