@@ -65,6 +65,7 @@
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
@@ -92,6 +93,21 @@ bool configFolderWritable(const QString& path)
     if (!QDir().mkpath(path))
         return false;
     return QFileInfo(path).isWritable();
+}
+
+// The settings hold enciphered secrets (the PACS key's pass phrase): only
+// their owner reads them. Qt keeps a file's permissions when it rewrites it,
+// so the file is made owner-only once, before anything is stored in it.
+void keepSettingsFileToOwner()
+{
+    const QString name = QSettings().fileName();
+    if (name.isEmpty() || !QDir().mkpath(QFileInfo(name).absolutePath()))
+        return;
+    QFile file(name);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+        return;
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool displayAvailable()
@@ -366,6 +382,8 @@ int main(int argc, char* argv[])
             std::cerr << "Quorvane: " << configDirProblem.toStdString() << std::endl;
         }
     }
+
+    keepSettingsFileToOwner();
 
     krv::SplashScreen splash(nullptr);
     splash.show();
