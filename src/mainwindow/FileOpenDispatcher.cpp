@@ -83,15 +83,13 @@ void openSource(FileOpenLoaders& loaders, krv::VolumeSource source, bool addRece
     }
     if (loaders.refuseBeforeClose(source))
         return;
-    // A cancelled question keeps the open case; the file stays chosen for
-    // the recent list as it was when the question came after the close.
-    if (!loaders.askOptionsBeforeClose(source)) {
-        if (addRecentFiles)
-            loaders.addRecentFile(source.firstFile());
+    // A cancelled question keeps the open case and opens nothing.
+    if (!loaders.askOptionsBeforeClose(source))
         return;
-    }
     if (!loaders.closeCase())
         return;
+    if (addRecentFiles)
+        loaders.addRecentFileOnceOpened(source.firstFile());
     if (loaders.restoreBackup(fileName)) {
         // The backup opens as a container in place of whatever was chosen.
         loaders.openBackup(project ? fileName : QString());
@@ -104,8 +102,6 @@ void openSource(FileOpenLoaders& loaders, krv::VolumeSource source, bool addRece
     } else {
         loaders.openDataset(source);
     }
-    if (addRecentFiles)
-        loaders.addRecentFile(source.firstFile());
 }
 
 }  // namespace fileopen

@@ -69,7 +69,10 @@ public:
     virtual void importMeshes(const QStringList& fileNames, bool closeFirst) = 0;
     virtual void showFileError(const QString& text) = 0;
     virtual void showUnsupportedFormat() = 0;
-    virtual void addRecentFile(const QString& fileName) = 0;
+    // Asked right before the open of the file starts: the file joins the
+    // recent files once that open has opened it; one that is refused,
+    // fails or is stopped adds nothing.
+    virtual void addRecentFileOnceOpened(const QString& fileName) = 0;
     // True when a backup of the file exists and the user wants it instead.
     virtual bool restoreBackup(const QString&) { return false; }
     // Opens that backup; projectFile is the project it stands for (empty

@@ -420,14 +420,14 @@ bool MainWindowProject::restoreBackup(const QString& fileName)
     return m_backups.checkForBackup(fileName);
 }
 
-void MainWindowProject::openXmlProject(const QString& fileName)
+bool MainWindowProject::openXmlProject(const QString& fileName)
 {
     // A save killed while it swapped the data folders is finished or undone
     // before the project is read.
     kernel::ShadowFileSave::recoverInterruptedSave(QFileInfo(fileName).absoluteFilePath());
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     if (!module->openCaseRecord(fileName))
-        return;  // the module has told the reason
+        return false;  // the module has told the reason
     m_windowState.projectFileName = fileName;
     m_saver.projectOrigin = kernel::ProjectSaver::XmlProject;
     m_saver.openedIncomplete = false;
@@ -449,13 +449,14 @@ void MainWindowProject::openXmlProject(const QString& fileName)
     m_resources.setMeshPreparation({}, nullptr);
     if (!started)
         projectLoaded();
+    return true;
 }
 
-void MainWindowProject::openContainerProject(const QString& fileName, const QString& projectFile)
+bool MainWindowProject::openContainerProject(const QString& fileName, const QString& projectFile)
 {
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     if (fileName.isEmpty() || !module)
-        return;
+        return false;
     module->resetCaseRecord();
     m_restoringBackup = kernel::BackupModule::isBackupFile(fileName);
     m_windowState.projectFileName = projectFile;
@@ -491,13 +492,14 @@ void MainWindowProject::openContainerProject(const QString& fileName, const QStr
     // handled after them, so none arrives once the case is gone.
     connect(task, &KRV_Task::taskTerminated, this, &MainWindowProject::projectLoadStopped, Qt::QueuedConnection);
     w->taskManager()->addTask(task, true);
+    return true;
 }
 
-void MainWindowProject::openDicomArchive(const QString& fileName)
+bool MainWindowProject::openDicomArchive(const QString& fileName)
 {
     kernel::MedicalCaseRecordModule* module = w->caseRecordModule();
     if (fileName.isEmpty() || !module)
-        return;
+        return false;
     module->resetCaseRecord();
     m_restoringBackup = false;
     m_windowState.projectFileName = fileName;
@@ -524,6 +526,7 @@ void MainWindowProject::openDicomArchive(const QString& fileName)
     // Queued behind the resources the import added, as for a container.
     connect(task, &KRV_Task::taskTerminated, this, &MainWindowProject::projectLoadStopped, Qt::QueuedConnection);
     w->taskManager()->addTask(task, true);
+    return true;
 }
 
 void MainWindowProject::assignResourceIds()
@@ -552,6 +555,8 @@ void MainWindowProject::projectLoaded()
     w->materialsController()->setImportPresets(false);
     w->fillQvnmUi();
     w->materialsController()->setImportPresets(true);
+    // A project that brought nothing to show leaves the window empty.
+    emit openEnded(module->hasCaseRecord() && w->currentDataset());
 }
 
 void MainWindowProject::offerStop(KRV_Task* task)
@@ -579,6 +584,7 @@ void MainWindowProject::projectLoadStopped()
     takeUnshownErrorMessages();
     w->caseRecordModule()->deleteCaseRecord();
     w->fillQvnmUi();
+    emit openEnded(false);
 }
 
 void MainWindowProject::showKeptMessages()

@@ -47,13 +47,15 @@ public:
     // Opening. A backup of the file to open in its place: true when one
     // exists and the user wants it.
     bool restoreBackup(const QString& fileName);
-    void openXmlProject(const QString& fileName);
+    // The opens return true when the open started: openEnded then tells
+    // its end, possibly before the return. False when it was refused.
+    bool openXmlProject(const QString& fileName);
     // projectFile: the file a restored backup stands for (empty for a
     // dataset's backup); by default the container itself.
-    void openContainerProject(const QString& fileName, const QString& projectFile);
-    void openContainerProject(const QString& fileName) { openContainerProject(fileName, fileName); }
+    bool openContainerProject(const QString& fileName, const QString& projectFile);
+    bool openContainerProject(const QString& fileName) { return openContainerProject(fileName, fileName); }
     // A project kept as one DICOM file.
-    void openDicomArchive(const QString& fileName);
+    bool openDicomArchive(const QString& fileName);
     // The window goes: a project still opening stops, and nothing fills.
     void stopOpening();
     // False, with the user told, while a save still runs.
@@ -96,6 +98,9 @@ signals:
     void modifiedChanged(bool modified);
     // A save (not a backup) ended; success means the file is in place.
     void saveEnded(bool success);
+    // An open ended with the window filled; opened means the window shows
+    // the project (not stopped, and a dataset came with it).
+    void openEnded(bool opened);
 
 private:
     // The window's file name and folder lead; the saver works on copies.

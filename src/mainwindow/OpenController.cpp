@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace krv {
 
@@ -59,36 +61,36 @@ public:
         , project(controller->m_parts.project)
     {
     }
+    // A recent file the open did not take along is dropped: that open was
+    // refused before it started.
+    ~Loaders() override { c->m_recentOnceOpened.clear(); }
     bool closeCase() override { return c->m_host->closeCase(); }
     bool refuseBeforeClose(VolumeSource& source) override { return c->refuseUnopenable(source, *this); }
     bool askOptionsBeforeClose(VolumeSource& source) override { return c->askVolumeOptions(source); }
     // Without the window's project part only volumes open.
     void openXmlProject(const QString& fileName) override
     {
-        if (project)
-            project->openXmlProject(fileName);
+        c->openProject([&] { return project->openXmlProject(fileName); });
     }
     void openContainerProject(const QString& fileName) override
     {
-        if (project)
-            project->openContainerProject(fileName);
+        c->openProject([&] { return project->openContainerProject(fileName); });
     }
     bool restoreBackup(const QString& fileName) override { return project && project->restoreBackup(fileName); }
     void openBackup(const QString& projectFile) override
     {
-        if (project)
-            project->openContainerProject(project->backups().backupFileName(), projectFile);
+        c->openProject(
+            [&] { return project->openContainerProject(project->backups().backupFileName(), projectFile); });
     }
     void openProjectArchive(const QString& fileName) override
     {
-        if (project)
-            project->openDicomArchive(fileName);
+        c->openProject([&] { return project->openDicomArchive(fileName); });
     }
     void openDataset(const VolumeSource& source) override { c->openVolume(source); }
     void importMeshes(const QStringList& fileNames, bool) override { c->importMeshes(fileNames); }
     void showFileError(const QString& text) override { c->reportFileError(text); }
     void showUnsupportedFormat() override { c->m_host->showUnsupportedFormat(); }
-    void addRecentFile(const QString& fileName) override { c->m_host->addRecentFile(fileName); }
+    void addRecentFileOnceOpened(const QString& fileName) override { c->m_recentOnceOpened = fileName; }
 
 private:
     OpenController* c;
@@ -279,8 +281,32 @@ void OpenController::openVolume(VolumeSource source, KrvResourceType typeHint)
     loadDataset(source, typeHint);
 }
 
+void OpenController::openProject(const std::function<bool()>& open)
+{
+    // Without the window's project part only volumes open.
+    MainWindowProject* project = m_parts.project;
+    const QString recent = std::exchange(m_recentOnceOpened, QString());
+    if (!project)
+        return;
+    if (recent.isEmpty()) {
+        open();
+        return;
+    }
+    // The end may come before open returns (a project folder without
+    // resources to read): connected first, dropped when nothing started.
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *ended = connect(project, &MainWindowProject::openEnded, this, [this, recent, ended](bool opened) {
+        disconnect(*ended);
+        if (opened)
+            m_host->addRecentFile(recent);
+    });
+    if (!open())
+        disconnect(*ended);
+}
+
 void OpenController::loadDataset(const VolumeSource& source, KrvResourceType typeHint)
 {
+    const QString recent = std::exchange(m_recentOnceOpened, QString());
     const CaseLayer::VolumeLoad load = m_parts.caseLayer->openVolume(source, typeHint);
     if (!load.task) {
         reportFileError(load.text);
@@ -300,7 +326,13 @@ void OpenController::loadDataset(const VolumeSource& source, KrvResourceType typ
         takeUnshownErrorMessages();
         m_host->fillWindow();
     };
-    connect(task, &KRV_Task::taskFinished, this, fill);
+    // Only a volume the window now shows joins the recent files: a load
+    // that failed leaves the window empty, a stopped one adds nothing.
+    connect(task, &KRV_Task::taskFinished, this, [this, fill, recent] {
+        fill();
+        if (!recent.isEmpty() && m_host->currentDataset())
+            m_host->addRecentFile(recent);
+    });
     connect(task, &KRV_Task::taskTerminated, this, fill);
     m_parts.resources->trackTask(task);
 }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 #include "io/FileKind.h"
 #include "mainwindow/DicomImportDialogSeam.h"
 #include "mainwindow/FileOpenDispatcher.h"
@@ -109,6 +111,9 @@ private:
     // them; false when the user cancelled.
     bool askVolumeOptions(VolumeSource& source);
     void loadDataset(const VolumeSource& source, KrvResourceType typeHint);
+    // A project open of the window's project part; the recent file the
+    // dispatcher asked for joins once the project is shown.
+    void openProject(const std::function<bool()>& open);
     QStringList getDicomFiles(Tribool showPacsTab, bool importDicom, const QString& startFolder);
     // Structure import: the readable files of a project (others reported),
     // the tree row to import under, and the importer's run with the controls held.
@@ -126,6 +131,9 @@ private:
     // event loops below any close request, on the window's PACS client.
     QPointer<QDialog> m_dicomCollection;
     bool m_closeAfterDicomCollection = false;
+    // Asked by the dispatcher for the open it starts next; that open takes
+    // it (or the dispatch drops it) before the dispatch returns.
+    QString m_recentOnceOpened;
 };
 
 // The status bar offers to stop an opening until its read has ended; its

@@ -25,7 +25,7 @@ struct FakeLoaders : FileOpenLoaders {
     QStringList calls;
     QMap<QString, krv::DicomLook> probes;
     bool refuseClose = false;
-    QStringList unopenable, checked;
+    QStringList unopenable, checked, cancelOptions;
 
     bool refuseBeforeClose(krv::VolumeSource& source) override
     {
@@ -61,7 +61,11 @@ struct FakeLoaders : FileOpenLoaders {
     }
     void showFileError(const QString& text) override { calls << "error " + text; }
     void showUnsupportedFormat() override { calls << "unsupported"; }
-    void addRecentFile(const QString& f) override { calls << "recent " + f; }
+    void addRecentFileOnceOpened(const QString& f) override { calls << "recent " + f; }
+    bool askOptionsBeforeClose(krv::VolumeSource& source) override
+    {
+        return !cancelOptions.contains(krv::VolumeSourceText::fileName(source));
+    }
 };
 
 struct ListCase {
@@ -79,15 +83,15 @@ TEST(FileOpenDispatcher, ListsGoByTypeMaskSuffixAndContent)
     const ListCase cases[] = {
         {{}, all, {}},
         {{"a.mhd"}, 0, {}},
-        {{"Scan.QVNM"}, all, {"close", "xml Scan.QVNM", "recent Scan.QVNM"}},
-        {{"p.qvn"}, ProjectFiles, {"close", "qvn p.qvn", "recent p.qvn"}},
-        {{"v.MHD"}, ImageFiles, {"close", "dataset v.MHD [mhd]", "recent v.MHD"}},
-        {{"v.vti"}, all, {"close", "dataset v.vti [importer]", "recent v.vti"}},
+        {{"Scan.QVNM"}, all, {"close", "recent Scan.QVNM", "xml Scan.QVNM"}},
+        {{"p.qvn"}, ProjectFiles, {"close", "recent p.qvn", "qvn p.qvn"}},
+        {{"v.MHD"}, ImageFiles, {"close", "recent v.MHD", "dataset v.MHD [mhd]"}},
+        {{"v.vti"}, all, {"close", "recent v.vti", "dataset v.vti [importer]"}},
         // A ".dcm" or suffix-less file is probed: DICOM or raw.
-        {{"ct.dcm"}, all, {"close", "dataset ct.dcm [dicom]", "recent ct.dcm"}},
-        {{"noext"}, all, {"close", "dataset noext [raw]", "recent noext"}},
-        {{"dicomfile"}, all, {"close", "dataset dicomfile [dicom]", "recent dicomfile"}},
-        {{"archive.dcm"}, all, {"close", "archive archive.dcm", "recent archive.dcm"}},
+        {{"ct.dcm"}, all, {"close", "recent ct.dcm", "dataset ct.dcm [dicom]"}},
+        {{"noext"}, all, {"close", "recent noext", "dataset noext [raw]"}},
+        {{"dicomfile"}, all, {"close", "recent dicomfile", "dataset dicomfile [dicom]"}},
+        {{"archive.dcm"}, all, {"close", "recent archive.dcm", "archive archive.dcm"}},
         // The mesh bit: into the open project, or as a new one with projects.
         {{"m.stl", "n.stl"}, MeshFiles, {"meshes m.stl,n.stl"}},
         {{"m.PLY"}, all, {"meshes m.PLY new"}},
@@ -113,16 +117,16 @@ TEST(FileOpenDispatcher, TypeWordsDecideWhereTheSuffixDoesNot)
     };
     const Case cases[] = {
         // "raw" keeps a project suffix from the project branch.
-        {"a.qvnm", "raw", true, {"close", "dataset a.qvnm [raw]", "recent a.qvnm"}},
+        {"a.qvnm", "raw", true, {"close", "recent a.qvnm", "dataset a.qvnm [raw]"}},
         // A dataset suffix drops "raw" (its own suffix decides), keeps others.
-        {"v.raw", "raw", true, {"close", "dataset v.raw [raw]", "recent v.raw"}},
-        {"v.mhd", "dcm", true, {"close", "dataset v.mhd [dicom]", "recent v.mhd"}},
-        {"noext", "dcm", true, {"close", "dataset noext [dicom]", "recent noext"}},
-        {"noext", "raw", true, {"close", "dataset noext [raw]", "recent noext"}},
+        {"v.raw", "raw", true, {"close", "recent v.raw", "dataset v.raw [raw]"}},
+        {"v.mhd", "dcm", true, {"close", "recent v.mhd", "dataset v.mhd [dicom]"}},
+        {"noext", "dcm", true, {"close", "recent noext", "dataset noext [dicom]"}},
+        {"noext", "raw", true, {"close", "recent noext", "dataset noext [raw]"}},
         // A series: one joined name, only its first file is remembered.
-        {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "dataset s/1.ima;s/2.ima [series]", "recent s/1.ima"}},
+        {"s/1.ima;s/2.ima", "dcm-seq", true, {"close", "recent s/1.ima", "dataset s/1.ima;s/2.ima [series]"}},
         {"s/1.ima;s/2.ima", "dcm-seq", false, {"close", "dataset s/1.ima;s/2.ima [series]"}},
-        // Unknown types are refused, and still remembered.
+        // Unknown types are refused, and not remembered.
         {"x.abc", "weird", true, {"unsupported"}},
         {"", "", true, {}},
     };
@@ -153,4 +157,19 @@ TEST(FileOpenDispatcher, AFileThatCannotOpenIsRefusedBeforeTheOpenCaseCloses)
     EXPECT_EQ(loaders.checked, QStringList({"broken.qvn [other]", "plan.dcm [dicom]"}));
     // Neither closed nor remembered among the recent files.
     EXPECT_TRUE(loaders.calls.isEmpty()) << qPrintable(loaders.calls.join(", "));
+}
+
+// The recent file is asked for only once the open case has closed for an
+// open that starts: a cancelled options question opens nothing and
+// remembers nothing.
+TEST(FileOpenDispatcher, OnlyAnOpenThatStartsAsksForItsRecentFile)
+{
+    FakeLoaders loaders;
+    loaders.cancelOptions = QStringList{"v.raw"};
+    fileopen::openFile(loaders, "v.raw", "raw", true);
+    fileopen::openFileList(loaders, {"v.raw"}, fileopen::ImageFiles);
+    EXPECT_TRUE(loaders.calls.isEmpty()) << qPrintable(loaders.calls.join(", "));
+    loaders.refuseClose = true;
+    fileopen::openFile(loaders, "v.mhd", QString(), true);
+    EXPECT_EQ(loaders.calls, QStringList({"close"}));
 }

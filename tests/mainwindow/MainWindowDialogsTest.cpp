@@ -172,10 +172,12 @@ TEST(MainWindowDialogs, RecentFilesGuessTheirType)
     // An unknown suffix falls back to raw as well, so the raw dialog asks
     // again rather than refusing the file.
     EXPECT_EQ(dialogTitle(unknown), "Open RAW");
-    EXPECT_EQ(window.recentFiles().value(0), unknown);
+    // Both questions went unanswered: nothing opened, nothing is remembered.
+    EXPECT_FALSE(window.recentFiles().contains(unknown));
+    EXPECT_FALSE(window.recentFiles().contains(noSuffix));
     EXPECT_TRUE(boxes.requests.isEmpty());
     EXPECT_EQ(window.form()->recentlyOpenedButton->menu(), window.recentFilesMenu());
-    EXPECT_TRUE(window.form()->recentlyOpenedButton->isEnabled());
+    EXPECT_EQ(window.form()->recentlyOpenedButton->isEnabled(), !window.recentFiles().isEmpty());
 }
 
 TEST(MainWindowDialogs, NewDatasetMakesAnEmptyProjectOrChangesNothing)

@@ -98,6 +98,7 @@ TEST(MainWindowOpenCancel, ACancelledOpenEndsWithAnEmptyUnlockedWindowAndNothing
             mainwindowtest::RecordedBoxes boxes;
             MainWindow window;
             window.lateInit();
+            const QStringList recentBefore = window.recentFiles();
             QSignalSpy errors(&window, &MainWindow::fileErrorReported);
             QSignalSpy filled(&window, &MainWindow::windowFilled);
             mainwindowtest::StatusBarCancel statusCancel(window);
@@ -140,12 +141,14 @@ TEST(MainWindowOpenCancel, ACancelledOpenEndsWithAnEmptyUnlockedWindowAndNothing
             EXPECT_TRUE(boxes.requests.isEmpty()) << qPrintable(boxes.requests.value(0).text);
             EXPECT_FALSE(hasUnshownErrorMessages());
             EXPECT_EQ(QDir(QFileInfo(k.file).path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+            EXPECT_EQ(window.recentFiles(), recentBefore) << "a stopped open is no recent file";
 
             // Unlocked: the same file opens now.
             QObject::disconnect(clickOnArrival);
             window.openFile(QStringList{k.file}, MainWindow::OpenImage);
             ASSERT_TRUE(mainwindowtest::waitFor([&] { return window.taskManager()->isIdle() && filled.count() > 1; }));
             EXPECT_TRUE(window.currentDataset());
+            EXPECT_EQ(window.recentFiles().value(0), k.file);
         }
     }
 }

@@ -186,6 +186,7 @@ TEST(MainWindowProjectOpenCancel, ACancelledProjectOpenEndsEmptyAndTheProjectThe
         mainwindowtest::RecordedBoxes boxes;
         MainWindow window;
         window.lateInit();
+        const QStringList recentBefore = window.recentFiles();
         QSignalSpy errors(&window, &MainWindow::fileErrorReported);
         QSignalSpy filled(&window, &MainWindow::windowFilled);
         mainwindowtest::StatusBarCancel statusCancel(window);
@@ -246,11 +247,13 @@ TEST(MainWindowProjectOpenCancel, ACancelledProjectOpenEndsEmptyAndTheProjectThe
         EXPECT_TRUE(boxes.requests.isEmpty()) << qPrintable(boxes.requests.value(0).text);
         EXPECT_FALSE(hasUnshownErrorMessages());
         EXPECT_EQ(filesBelow(dir.path()), filesBefore) << "the project's files were touched";
+        EXPECT_EQ(window.recentFiles(), recentBefore) << "a stopped open is no recent file";
 
         // Unlocked: the same project opens whole now.
         window.openFile(QStringList{project}, MainWindow::OpenProject | MainWindow::OpenImage);
         ASSERT_TRUE(waitFor([&] { return window.taskManager()->isIdle() && filled.count() > 1; }));
         expectWholeProject(window, project);
+        EXPECT_EQ(window.recentFiles().value(0), project);
         EXPECT_TRUE(cancel->isHidden()) << "nothing is left to cancel";
     }
 }

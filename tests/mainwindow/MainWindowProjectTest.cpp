@@ -823,7 +823,7 @@ TEST(MainWindowProject, TheDispatcherOpensARestoredBackupInsteadOfTheChoice)
         void importMeshes(const QStringList&, bool) override {}
         void showFileError(const QString&) override {}
         void showUnsupportedFormat() override { calls << "unsupported"; }
-        void addRecentFile(const QString&) override {}
+        void addRecentFileOnceOpened(const QString&) override {}
         bool restoreBackup(const QString& f) override
         {
             calls << "offer " + f;

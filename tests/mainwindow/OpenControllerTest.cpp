@@ -15,6 +15,7 @@
 #include "project/MedicalCaseRecordModule.h"
 #include "resources/KRV_ResourceImage.h"
 #include "resources/KRV_ResourceManager.h"
+#include "support/DicomFixtures.h"
 #include "tasks/KRV_TaskManager.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,9 @@ struct RecordingHost : krv::OpenControllerHost {
         calls << "fill";
         filled = true;
     }
-    const vorl::ImageDataset* currentDataset() const override { return nullptr; }
+    // The volume the window would show: the case's image, once filled.
+    std::function<const vorl::ImageDataset*()> shown;
+    const vorl::ImageDataset* currentDataset() const override { return filled && shown ? shown() : nullptr; }
     QString folder(Folder) const override { return QDir::homePath(); }
     void setFolder(Folder, const QString&) override {}
     void structuresImported(int) override { calls << "imported"; }
@@ -85,6 +88,10 @@ struct Opening : mainwindowtest::AppFirst {
         parts.resources = &resources;
         parts.tasks = &tasks;
         parts.caseRecords = &records;
+        host.shown = [this]() -> const vorl::ImageDataset* {
+            const QList<KRV_ResourceManager::ResourcePtr> images = resources.getResources(KrvResourceType::Image);
+            return images.isEmpty() ? nullptr : static_cast<KRV_ResourceImage*>(images.first().get())->dataset();
+        };
         controller = std::make_unique<krv::OpenController>(parts);
     }
     ~Opening() { layer.closeCase(); }
@@ -142,6 +149,53 @@ TEST(OpenController, ADicomSeriesOpensIntoTheCaseWithTheControlsHeldUntilTheFill
     EXPECT_EQ(image->dataset()->dimensions()[2], 4u);
     EXPECT_EQ(image->sourceFileName(), files.join(';'));
     EXPECT_TRUE(o.records.hasCaseRecord());
+}
+
+// A file joins the recent files once it has opened; a load whose read
+// fails or that the user stopped adds nothing.
+TEST(OpenController, OnlyAFileThatOpenedJoinsTheRecentFiles)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QDir().mkpath(dir.filePath("series"));
+    const QString first = mainwindowtest::writeDicomSeries(QDir(dir.filePath("series")), 4).first();
+    // RLE fragments of a few bytes that declare 65535 x 65535: the check
+    // before the close lets it pass, its read fails.
+    const std::string forged = dir.filePath("forged.dcm").toStdString();
+    vorl::test::dicom::DicomImageFixture spec;
+    ASSERT_EQ(vorl::test::dicom::writeImage(spec, forged, vorl::test::dicom::Codec::Rle), "");
+    {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(forged.c_str()).good());
+        DcmDataset* d = file.getDataset();
+        ASSERT_TRUE(d->putAndInsertUint16(DCM_Rows, 65535).good());
+        ASSERT_TRUE(d->putAndInsertUint16(DCM_Columns, 65535).good());
+        ASSERT_TRUE(file.saveFile(forged.c_str(), d->getOriginalXfer()).good());
+    }
+    const struct {
+        const char* name;
+        QString file;
+        bool stop;
+        bool opened;
+    } cases[] = {
+        {"opened", first, false, true},
+        {"read fails", QString::fromStdString(forged), false, false},
+        {"stopped", first, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainwindowtest::RecordedBoxes boxes;
+        Opening o;
+        o.controller->openFile(QStringList{c.file}, everyType);
+        ASSERT_TRUE(o.host.loading()) << o.host.calls.join(", ").toStdString();
+        if (c.stop)
+            o.tasks.cancelAllTasks();
+        ASSERT_TRUE(o.waitFilled()) << o.host.calls.join(", ").toStdString();
+        QTest::qWait(20);
+        EXPECT_EQ(o.host.calls.contains("recent " + QFileInfo(c.file).fileName()), c.opened)
+            << o.host.calls.join(", ").toStdString();
+        EXPECT_EQ(bool(o.host.currentDataset()), c.opened);
+    }
 }
 
 // However many steps ask about it (the kind, the look for a project

@@ -182,8 +182,10 @@ QVariant DcmStudyListModel::data(const QModelIndex& index, int role) const
         case 6: return r.series.imageType2;
         case 7: return r.study.id;
         case 8: return r.series.number;
-        case 9: return positiveInt(r.series.rows);
-        case 10: return positiveInt(r.series.columns);
+        // X is the image's width (its columns), as DX is the spacing along
+        // a row and the dataset list gives width first.
+        case 9: return positiveInt(r.series.columns);
+        case 10: return positiveInt(r.series.rows);
         case 11: return positiveInt(r.imageCount);
         case 12: return spacingText(r.series.xSpacing);
         case 13: return spacingText(r.series.ySpacing);
@@ -194,8 +196,8 @@ QVariant DcmStudyListModel::data(const QModelIndex& index, int role) const
         switch (column) {
         case 0: return QString();
         case 1: return r.evaluation.title;
-        case 9: return r.series.rows;
-        case 10: return r.series.columns;
+        case 9: return r.series.columns;
+        case 10: return r.series.rows;
         case 11: return r.imageCount;
         case 12: return r.series.xSpacing;
         case 13: return r.series.ySpacing;

@@ -162,8 +162,11 @@ TEST_F(StudyListModel, ColumnsAndRoles)
         {5, Qt::DisplayRole, "CT"},
         {7, Qt::DisplayRole, "Sst"},
         {8, Qt::DisplayRole, 7},
-        {9, Qt::DisplayRole, 6},
-        {10, Qt::DisplayRole, 8},
+        // 8 columns by 6 rows: X is the width, Y the height.
+        {9, Qt::DisplayRole, 8},
+        {10, Qt::DisplayRole, 6},
+        {9, Qt::EditRole, 8},
+        {10, Qt::EditRole, 6},
         {11, Qt::DisplayRole, 120},
         {12, Qt::DisplayRole, "0.488 mm"},
         {12, Qt::EditRole, 0.4882812},
