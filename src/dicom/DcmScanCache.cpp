@@ -556,6 +556,9 @@ private:
         s.enhanced = flag("enhanced");
         s.colored = flag("colored");
         s.ofSupportedModality = flag("ofSupportedModality");
+        // Not in caches of earlier versions: those keep the series unplaced
+        // until the folder is scanned anew.
+        s.hasCompleteGeometry = flag("hasCompleteGeometry");
         s.imageType2 = text("imageType2");
         s.bodyPartExamined = text("bodyPartExamined");
         s.anatomicalRegion = text("anatomicalRegion");
@@ -848,6 +851,7 @@ void writeSerie(Xml& xml, const QString& folder, const QString& storeKey,
     attr("enhanced", flag(s.enhanced));
     attr("colored", flag(s.colored));
     attr("ofSupportedModality", flag(s.ofSupportedModality));
+    attr("hasCompleteGeometry", flag(s.hasCompleteGeometry));
     attr("imageType2", s.imageType2);
     attr("bodyPartExamined", s.bodyPartExamined);
     attr("anatomicalRegion", s.anatomicalRegion);

@@ -89,6 +89,7 @@ const Attributes fullSerie{
     {"enhanced", "2"},
     {"colored", "1"},
     {"ofSupportedModality", "1"},
+    {"hasCompleteGeometry", "1"},
     {"imageType2", "AXIAL"},
     {"bodyPartExamined", "HEAD"},
     {"anatomicalRegion", "Brain"},
@@ -224,7 +225,9 @@ TEST(DcmScanCache, ReadsEveryAttribute)
     EXPECT_EQ(s.anatomicalRegion, "Brain");
     EXPECT_EQ(s.laterality, "L");
     EXPECT_TRUE(s.isQvnDcm);
-    EXPECT_FALSE(s.isQueryResult || s.hasCompleteGeometry);
+    EXPECT_FALSE(s.isQueryResult);
+    EXPECT_TRUE(s.hasCompleteGeometry);
+    EXPECT_FALSE(scanner.series.value("S2").record.hasCompleteGeometry) << "a cache without the key";
     EXPECT_EQ(s.previewData.size(), QSize(50, 40));
     EXPECT_EQ(s.previewData.pixel(3, 3), qRgb(10, 120, 250));
     EXPECT_EQ(s.ValiSums.size(), 2);

@@ -1,5 +1,6 @@
 // The directory scanner over a real folder tree of DICOM files, its scan
 // cache written and read back, deletions and cache updates.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -387,6 +388,9 @@ TEST_F(DirectoryTree, CacheRoundTripsTheScannerAndParsesInPython)
     EXPECT_EQ(patientsOf(back), patientsOf(s));
     const auto before = s.series(), after = back.series();
     ASSERT_EQ(after.size(), before.size());
+    // A placed series stays placed when read back: the browser would call it
+    // without world embedding.
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const dcm::SeriesRecord& r) { return r.hasCompleteGeometry; }));
     for (int i = 0; i < before.size(); ++i) {
         const dcm::SeriesRecord &a = before[i], &b = after[i];
         SCOPED_TRACE(a.key.toStdString());
@@ -407,8 +411,10 @@ TEST_F(DirectoryTree, CacheRoundTripsTheScannerAndParsesInPython)
         EXPECT_EQ(b.xSpacing, QString::number(a.xSpacing, 'g', 3).toDouble());
         EXPECT_EQ(b.ySpacing, QString::number(a.ySpacing, 'g', 3).toDouble());
         EXPECT_EQ(b.zSpacing, QString::number(a.zSpacing, 'g', 3).toDouble());
-        EXPECT_EQ(std::make_tuple(b.temporal, b.retired, b.enhanced, b.colored, b.ofSupportedModality, b.isQvnDcm),
-                  std::make_tuple(a.temporal, a.retired, a.enhanced, a.colored, a.ofSupportedModality, a.isQvnDcm));
+        EXPECT_EQ(std::make_tuple(b.temporal, b.retired, b.enhanced, b.colored, b.ofSupportedModality, b.isQvnDcm,
+                                  b.hasCompleteGeometry),
+                  std::make_tuple(a.temporal, a.retired, a.enhanced, a.colored, a.ofSupportedModality, a.isQvnDcm,
+                                  a.hasCompleteGeometry));
         EXPECT_EQ(b.imageType2, a.imageType2);
         EXPECT_EQ(b.bodyPartExamined, a.bodyPartExamined);
         EXPECT_EQ(b.ValiSums, a.ValiSums);
