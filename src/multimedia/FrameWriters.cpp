@@ -3,7 +3,6 @@
 #include "core/Progress.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -43,6 +42,11 @@ void ScreenshotWriter::run()
     const QPair<QString, QString> pattern = numberedFileNamePattern(m_path);
     const QByteArray format = pattern.second.toUpper().toLatin1();
 
+    QStringList names;
+    for (int i = 1; i <= m_count; ++i)
+        names.append(QDir::toNativeSeparators(pattern.first.arg(i)));
+    m_files->sweep(names);
+
     progress.report(0);
     int n = 1;
     while (!progress.canceled() && !queue->finished()) {
@@ -50,13 +54,13 @@ void ScreenshotWriter::run()
         if (!queue->take(picture, pollMs))
             continue;
         const QString name = QDir::toNativeSeparators(pattern.first.arg(n));
-        if (!picture.save(name, format.constData())) {
+        const QString temporary = m_files->add(name);
+        // The format is given: the temporary's name ends in no picture suffix.
+        if (temporary.isEmpty() || !picture.save(temporary, format.constData()) || !m_files->finishLast()) {
             m_errorString = tr("Can not write to file '%1'.").arg(name);
-            QFile::remove(name);  // a half-written file of a full disk
             progress.cancel();
             break;
         }
-        m_written.append(name);
         if (m_count > 0)
             progress.report(double(n) / m_count);
         ++n;
@@ -66,11 +70,8 @@ void ScreenshotWriter::run()
         queue->close();
         queue->clear();
     }
-    if (hasError()) {
-        for (const QString& file : m_written)
-            QFile::remove(file);
-        m_written.clear();
-    }
+    if (hasError())
+        m_files->discard();
 }
 
 VideoWriter::VideoWriter() : m_configuration(std::make_shared<FFmpeg::Configuration>()) {}
@@ -109,8 +110,8 @@ void VideoWriter::fail(const QString& message)
     m_video.reset();
     if (m_progress)
         m_progress->cancel();
-    // No half-written video stays behind.
-    QFile::remove(m_path);
+    // No half-written video stays behind; a file under its name stays.
+    m_files->discard();
 }
 
 void VideoWriter::run(bool waitForFrames)
@@ -135,12 +136,19 @@ void VideoWriter::run(bool waitForFrames)
     m_configuration->width = first.width();
     m_configuration->height = first.height();
     try {
-        m_video = std::make_shared<FFmpeg::Video>(m_path, *m_configuration);
+        m_files->sweep({m_path});
+        // The muxer is chosen by the configuration, not by the name.
+        const QString temporary = m_files->add(m_path);
+        if (temporary.isEmpty())
+            throw FFmpeg::Video::Error(7, FFmpeg::Video::Error::tr("Failed to open file for writing"));
+        m_video = std::make_shared<FFmpeg::Video>(temporary, *m_configuration);
         m_video->open();
         progress.report(0);
         encodeQueued(*queue, waitForFrames);
         if (m_video)
             m_video->finish();
+        if (!m_files->finishLast())
+            throw FFmpeg::Video::Error(7, FFmpeg::Video::Error::tr("Failed to write video frame"));
     } catch (const FFmpeg::Video::Error& error) {
         fail(error.message());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "multimedia/ExportFileSet.h"
 #include "multimedia/FFmpegVideo.h"
 #include "multimedia/ThreadSafeQueue.h"
 #include "multimedia/VideoExportFormats.h"
@@ -25,7 +26,9 @@ QPair<QString, QString> numberedFileNamePattern(const QString& path);
 namespace krv {
 
 // Writes the queued pictures as numbered picture files on the calling
-// (worker) thread. After an error the files written so far are removed.
+// (worker) thread, each beside its name until the owner commits them
+// (files()); after an error the pictures written so far are removed and the
+// files under their names stay as they were.
 class ScreenshotWriter {
     Q_DECLARE_TR_FUNCTIONS(krv::ScreenshotWriter)
 public:
@@ -38,7 +41,10 @@ public:
 
     bool hasError() const { return !m_errorString.isEmpty(); }
     QString errorString() const { return m_errorString; }
-    QStringList writtenFiles() const { return m_written; }
+    // The numbered names of the pictures written, in order.
+    QStringList writtenFiles() const { return m_files->targets(); }
+    // What run wrote, for the owner to commit or discard after run.
+    ExportFileSet& files() { return *m_files; }
 
 private:
     vorl::Progress* m_progress = nullptr;
@@ -46,12 +52,13 @@ private:
     QString m_path;
     int m_count = 0;
     QString m_errorString;
-    QStringList m_written;
+    std::unique_ptr<ExportFileSet> m_files = std::make_unique<ExportFileSet>();
 };
 
 // Encodes the queued pictures into one video file on the calling (worker)
-// thread; the first picture fixes the size. After an error the partial file
-// is removed.
+// thread; the first picture fixes the size. The video is written beside its
+// name until the owner commits it (files()); after an error the partial file
+// is removed and a file under the name stays as it was.
 class VideoWriter {
 public:
     VideoWriter();
@@ -72,6 +79,8 @@ public:
     bool hasError() const { return !m_errorString.isEmpty(); }
     QString errorString() const { return m_errorString; }
     int framesWritten() const { return m_framesWritten; }
+    // What run wrote, for the owner to commit or discard after run.
+    ExportFileSet& files() { return *m_files; }
 
 private:
     void fail(const QString& message);
@@ -85,6 +94,7 @@ private:
     std::atomic<int> m_framesWritten{0};  // read by the owner while encoding runs
     int m_frameCount = 0;
     QString m_errorString;
+    std::unique_ptr<ExportFileSet> m_files = std::make_unique<ExportFileSet>();
 };
 
 }  // namespace krv

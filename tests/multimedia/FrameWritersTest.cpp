@@ -69,6 +69,10 @@ TEST(ScreenshotWriter, WritesEveryQueuedPictureUnderItsNumber)
     writer.setCount(3);
     writer.run();
     EXPECT_FALSE(writer.hasError());
+    // Beside their names until the owner commits them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    ASSERT_TRUE(writer.files().commit());
+    EXPECT_EQ(writer.files().committedCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const QImage read(dir.filePath(QStringLiteral("Picture%1.png").arg(i + 1)));
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), pictures[i]) << i;
@@ -178,6 +182,8 @@ TEST(VideoWriter, EncodesEveryPictureOfASlowQueueInEachFormat)
         EXPECT_LE(largest, 32);
         EXPECT_FALSE(writer.hasError()) << writer.errorString().toStdString();
         EXPECT_EQ(writer.framesWritten(), frames);
+        EXPECT_FALSE(QFile::exists(path)) << "beside its name until committed";
+        ASSERT_TRUE(writer.files().commit());
         const DecodedVideo decoded = decodeVideo(path);
         ASSERT_TRUE(decoded.ok);
         EXPECT_EQ(decoded.codecName, QLatin1String(c.codecName));
@@ -235,6 +241,7 @@ TEST(VideoWriter, CancelInTheMiddleStillFinishesTheFile)
     EXPECT_FALSE(writer.hasError());
     EXPECT_FALSE(queue->isOpen());
     EXPECT_EQ(queue->size(), 0);
+    ASSERT_TRUE(writer.files().commit());
     const DecodedVideo decoded = decodeVideo(path);
     ASSERT_TRUE(decoded.ok);
     EXPECT_GE(decoded.frames.size(), 5);

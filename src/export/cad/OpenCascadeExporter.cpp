@@ -28,9 +28,16 @@
 #include <vtkPolyData.h>
 #include <vtkTriangleFilter.h>
 
+#include <QString>
+#include <QVector>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <mutex>
 #include <new>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/AtomicFileWrite.h"
@@ -143,6 +150,105 @@ Handle(TCollection_HAsciiString) ascii(const char* text)
     return new TCollection_HAsciiString(text);
 }
 
+// The name of the file the user chose. A caller that writes beside the
+// target hands over its temporary (".<name>.<pid>-<serial>.vorltmp"), whose
+// name no reader of the file should see.
+std::string finalFileName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string suffix = ".vorltmp";
+    if (name.size() > suffix.size() + 1 && name[0] == '.'
+        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        const std::size_t dot = name.rfind('.', name.size() - suffix.size() - 1);
+        if (dot != std::string::npos && dot > 1) {
+            const std::string target = name.substr(1, dot - 1);
+            if (vorl::AtomicFileWrite::isTemporaryName(name, target))
+                return target;
+        }
+    }
+    return name;
+}
+
+// Open CASCADE doubles every backslash of a header string, as a literal
+// backslash must be, so the escapes below are made with this byte instead
+// and turned into backslashes in the written header (markedStepHeader). No
+// character of a name gives it: control characters are escaped too.
+constexpr char stepEscapeMark = '\x01';
+
+// ISO 10303-21 strings are ASCII: other characters go in \X2\ (UCS-2) or
+// \X4\ (UCS-4) runs; quotes and backslashes are doubled by the writer.
+std::string stepString(const std::string& utf8)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto directive = [](char kind) { return std::string{stepEscapeMark, 'X', kind, stepEscapeMark}; };
+    const QVector<uint> points = QString::fromUtf8(utf8.data(), int(utf8.size())).toUcs4();
+    std::string out;
+    int run = 0;  // hex digits per character in the open escape; 0 outside one
+    for (const uint c : points) {
+        const int wanted = c >= 0x20 && c < 0x7F ? 0 : c > 0xFFFF ? 8 : 4;
+        if (wanted != run) {
+            if (run != 0)
+                out += directive('0');
+            if (wanted != 0)
+                out += directive(wanted == 4 ? '2' : '4');
+            run = wanted;
+        }
+        if (wanted == 0) {
+            out += char(c);
+            continue;
+        }
+        for (int shift = (wanted - 1) * 4; shift >= 0; shift -= 4)
+            out += hex[(c >> shift) & 0xF];
+    }
+    if (run != 0)
+        out += directive('0');
+    return out;
+}
+
+// Turns the escape marks of the header of a written STEP file into
+// backslashes, in place (the same length); false when the file cannot be
+// read or written.
+bool markedStepHeader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The header is a few lines; a name takes at most a few KiB escaped.
+    std::string head(64 * 1024, '\0');
+    ssize_t got = 0;
+    while (got < ssize_t(head.size())) {
+        const ssize_t n = ::pread(fd, &head[std::size_t(got)], head.size() - std::size_t(got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    head.resize(got > 0 ? std::size_t(got) : 0);
+    const std::size_t end = std::min(head.find("ENDSEC;"), head.size());
+    bool ok = true;
+    for (std::size_t i = head.find(stepEscapeMark); ok && i < end; i = head.find(stepEscapeMark, i + 1))
+        ok = ::pwrite(fd, "\\", 1, off_t(i)) == 1;
+    return ::close(fd) == 0 && ok;
+}
+
+// IGES strings are plain ASCII without an escape: letters lose their
+// accents, and what has no ASCII form becomes '_'.
+std::string igesString(const std::string& utf8)
+{
+    const QVector<uint> points = QString::fromUtf8(utf8.data(), int(utf8.size()))
+                                     .normalized(QString::NormalizationForm_KD)
+                                     .toUcs4();
+    std::string out;
+    for (const uint c : points) {
+        if (QChar::category(c) == QChar::Mark_NonSpacing)
+            continue;
+        out += c >= 0x20 && c < 0x7F ? char(c) : '_';
+    }
+    return out;
+}
+
 // Runs an export: Open CASCADE failures and exhausted memory stay here.
 template <typename Work>
 OpenCascadeExporterError guarded(Work work)
@@ -210,7 +316,7 @@ OpenCascadeExporterError OpenCascadeExporter::exportStep()
             return OpenCascadeExporterError(OpenCascadeExporterError::Cancelled);
 
         APIHeaderSection_MakeHeader header(writer.Model(Standard_False));
-        header.SetName(ascii((m_fileName + ".step").c_str()));
+        header.SetName(ascii(stepString(finalFileName(m_fileName)).c_str()));
         header.SetAuthorValue(1, ascii("Harvelt"));
         header.SetOrganizationValue(1, ascii("Harvelt"));
         header.SetOriginatingSystem(ascii("Harvelt"));
@@ -218,7 +324,7 @@ OpenCascadeExporterError OpenCascadeExporter::exportStep()
 
         bool written = false;
         const bool replaced = vorl::AtomicFileWrite::writeFile(m_fileName, [&](const std::string& temporary) {
-            written = writer.Write(temporary.c_str()) == IFSelect_RetDone;
+            written = writer.Write(temporary.c_str()) == IFSelect_RetDone && markedStepHeader(temporary);
             return written;
         });
         if (!replaced)
@@ -248,6 +354,7 @@ OpenCascadeExporterError OpenCascadeExporter::exportIges()
         global.SetAuthorName(ascii("Harvelt"));
         global.SetCompanyName(ascii("Harvelt"));
         global.SetSendName(ascii("Harvelt Quorvane"));
+        global.SetFileName(ascii(igesString(finalFileName(m_fileName)).c_str()));
         writer.Model()->SetGlobalSection(global);
 
         writer.AddShape(shape, whole.Next(5.0));

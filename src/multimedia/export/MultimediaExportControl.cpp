@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ MultimediaExportControl::~MultimediaExportControl()
     // A writer still running ends with what it has.
     if (m_frameQueue)
         m_frameQueue->close();
-    m_removeOutput = nullptr;
+    m_output = nullptr;
     m_errorQuery = nullptr;
     m_frameQueue.reset();
 }
@@ -72,6 +73,8 @@ bool MultimediaExportControl::beginExport()
     m_viewSnapshotId = m_snapshots->createInternalSnapshot();
     m_viewSnapshotTaken = true;
     m_failed = false;
+    m_stopped = false;
+    m_errorShown = false;
     m_frameQueue.reset();
     return true;
 }
@@ -114,19 +117,23 @@ bool MultimediaExportControl::exportPictures(const PictureExportParameters& para
     writer->setCount(count);
 
     applyStereoFormat(parameters.stereo);
-    m_removeOutput = [path, count] {
-        const QString pattern = numberedFileNamePattern(path).first;
-        for (int i = 1; i <= count; ++i)
-            QFile::remove(QDir::cleanPath(pattern.arg(i)));
-    };
+    m_output = [writer] { return &writer->files(); };
     m_errorQuery = [writer](QString& message) {
         message = writer->errorString();
         return writer->hasError();
     };
-    m_successText = [writer, path] {
-        return tr("%1 pictures saved in %2")
-            .arg(writer->writtenFiles().size())
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    m_successText = [writer, folder] {
+        return tr("%1 pictures saved in %2").arg(writer->files().committedCount()).arg(folder);
+    };
+    m_failureText = [writer, folder, count](bool stopped) {
+        if (stopped)
+            return tr("Picture export cancelled, nothing written to %1").arg(folder);
+        // Pictures moved into place before a later one failed stay there.
+        const int saved = writer->files().committedCount();
+        if (saved > 0)
+            return tr("Picture export failed: %1 of %2 pictures saved in %3").arg(saved).arg(count).arg(folder);
+        return tr("Picture export failed, nothing written to %1").arg(folder);
     };
     const std::weak_ptr<FrameQueue> queue = m_frameQueue;
     // The recording has no use for the question, which may outlive its asker.
@@ -211,12 +218,17 @@ bool MultimediaExportControl::exportVideo(const VideoExportParameters& parameter
     recording.frameRate = writer->frameRate();
     recording.confirmOverwrite = nullptr;
 
-    m_removeOutput = [path] { QFile::remove(path); };
+    m_output = [writer] { return &writer->files(); };
     m_errorQuery = [writer](QString& message) {
         message = writer->errorString();
         return writer->hasError();
     };
-    m_successText = [path] { return tr("Video saved as %1").arg(QDir::toNativeSeparators(path)); };
+    const QString shown = QDir::toNativeSeparators(path);
+    m_successText = [shown] { return tr("Video saved as %1").arg(shown); };
+    m_failureText = [shown](bool stopped) {
+        return stopped ? tr("Video export cancelled, nothing written to %1").arg(shown)
+                       : tr("Video export failed, nothing written to %1").arg(shown);
+    };
     const std::weak_ptr<FrameQueue> queue = m_frameQueue;
     launch(
         [writer](ThreadProgress* progress) {
@@ -282,6 +294,7 @@ void MultimediaExportControl::launch(std::function<void(ThreadProgress*)> work, 
         if (!startRecording()) {
             emit showErrorMessage(tr("The snapshots could not be recorded."));
             m_failed = true;
+            m_errorShown = true;
             if (m_frameQueue)
                 m_frameQueue->close();
             recordingEnded();
@@ -298,6 +311,7 @@ void MultimediaExportControl::stopExport()
     if (!isExportRunning())
         return;
     m_failed = true;
+    m_stopped = true;
     if (m_recordingDone)
         return;
     if (m_recordingStarted) {
@@ -317,12 +331,15 @@ void MultimediaExportControl::taskEnded(bool terminated)
     // A task ended by the task framework never reports taskFinished: its end
     // counts here, as a stop.
     m_taskDone = true;
-    if (terminated)
+    if (terminated) {
         m_failed = true;
+        m_stopped = true;
+    }
     QString message;
     if (m_errorQuery && m_errorQuery(message)) {
         emit showErrorMessage(message);
         m_failed = true;
+        m_errorShown = true;
     }
     if (!m_recordingDone) {
         if (!m_recordingStarted) {
@@ -359,12 +376,28 @@ void MultimediaExportControl::complete()
         m_snapshots->deleteSnapshot(m_viewSnapshotId);
     }
     m_viewSnapshotTaken = false;
-    if (m_failed && m_removeOutput)
-        m_removeOutput();
-    m_removeOutput = nullptr;
+    // The writer has returned: its files are the control's now.
+    if (ExportFileSet* output = m_output ? m_output() : nullptr) {
+        QString target;
+        int error = 0;
+        if (m_failed) {
+            output->discard();
+        } else if (!output->commit(&target, &error)) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(error));
+            emit showErrorMessage(tr("%1 could not be saved: %2").arg(QDir::toNativeSeparators(target), reason));
+            m_failed = true;
+            m_errorShown = true;
+        }
+    }
+    m_output = nullptr;
     m_errorQuery = nullptr;
-    const QString outcome = !m_failed && m_successText ? m_successText() : QString();
+    QString outcome;
+    if (!m_failed && m_successText)
+        outcome = m_successText();
+    else if (m_failed && m_failureText)
+        outcome = m_failureText(m_stopped && !m_errorShown);
     m_successText = nullptr;
+    m_failureText = nullptr;
     emit exportOutcome(outcome);
     emit videoCaptureEnded();
     emit exportRunningStateChanged(false);

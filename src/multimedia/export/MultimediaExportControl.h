@@ -21,8 +21,10 @@ namespace krv {
 
 // Runs one export of the snapshots at a time: a frame writer in a background
 // task empties the queue that the snapshot recording fills on the GUI thread.
-// The view and the stereo settings come back when both have ended; after a
-// failure or a stop the output is removed.
+// The view and the stereo settings come back when both have ended. The
+// output is written beside its names and takes their place only after a
+// complete export: a failure or a stop leaves the files under those names
+// as they were and removes what the export wrote.
 class MultimediaExportControl : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +46,8 @@ signals:
     void videoCaptureStarted();
     void videoCaptureEnded();
     void showErrorMessage(QString errStr);
-    // At the end of every started export: what was written and where, or an
-    // empty text after a failure or a stop (a failure has had its message).
+    // At the end of every started export: what was written and where, or
+    // that a failure or a stop wrote nothing (a failure has had its message).
     void exportOutcome(QString text);
     void exportRunningStateChanged(bool isRunning);
 
@@ -75,10 +77,15 @@ private:
     bool m_recordingDone = true;
     bool m_recordingStarted = false;
     bool m_failed = false;
-    std::function<void()> m_removeOutput;
+    // Stopped by the user or the task framework, not by an error.
+    bool m_stopped = false;
+    bool m_errorShown = false;
+    // The writer's files, committed at a successful end, else discarded.
+    std::function<ExportFileSet*()> m_output;
     std::function<bool(QString&)> m_errorQuery;
-    // What a successful end tells the user.
+    // What the end tells the user: after a success, a stop (true) or a failure (false).
     std::function<QString()> m_successText;
+    std::function<QString(bool stopped)> m_failureText;
     QMetaObject::Connection m_finishedConnection;
     QMetaObject::Connection m_abortableConnection;
 };

@@ -9,6 +9,8 @@
 #include <TopoDS_Shape.hxx>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "ExportTestMeshes.h"
@@ -95,9 +97,7 @@ TEST(OpenCascadeExporter, StepAndIgesReadBackWithTheSameFaces)
             ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
             reader.TransferRoots();
             back = reader.OneShape();
-            const std::string text = vorl::test::readFile(path);
-            EXPECT_NE(text.find("FILE_NAME('" + path + ".step'"), std::string::npos);
-            EXPECT_NE(text.find("('Harvelt Model')"), std::string::npos);
+            EXPECT_NE(vorl::test::readFile(path).find("('Harvelt Model')"), std::string::npos);
         } else {
             IGESControl_Reader reader;
             ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
@@ -106,6 +106,46 @@ TEST(OpenCascadeExporter, StepAndIgesReadBackWithTheSameFaces)
             EXPECT_NE(vorl::test::readFile(path).find("Harvelt Quorvane"), std::string::npos);
         }
         EXPECT_EQ(count(back, TopAbs_FACE), triangles);
+    }
+}
+
+// The header names the file the user chose, also when the caller writes
+// it beside the target under a temporary name first, in each format's own
+// encoding of what is not ASCII.
+TEST(OpenCascadeExporter, HeaderNamesTheFinalFileInTheFormatsEncoding)
+{
+    vorl::test::TempDir dir;
+    struct Case {
+        const char* target;  // the chosen file's name
+        bool temporary;      // written under the name a beside-write gives it
+        const char* step;    // FILE_NAME's name as the file holds it
+        const char* iges;    // the global section's file name
+    };
+    const Case cases[] = {
+        {"plain.step", false, "'plain.step'", "10Hplain.step"},
+        {"Kugel \xC3\xB6\xC3\x9F \xE6\xB8\xAC\xE8\xA9\xA6.step", true,
+         "'Kugel \\X2\\00F600DF\\X0\\ \\X2\\6E2C8A66\\X0\\.step'", "16HKugel o_ __.step"},
+        {"it's \\ \xF0\x9F\x98\x80.step", false, "'it''s \\\\ \\X4\\0001F600\\X0\\.step'", "13Hit's \\ _.step"},
+    };
+    for (const Case& c : cases) {
+        for (bool step : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.target << (step ? " step" : " iges"));
+            const std::string path =
+                c.temporary ? dir.file("." + std::string(c.target) + ".4242-7.vorltmp") : dir.file(c.target);
+            OpenCascadeExporter exporter;
+            exporter.setFileName(path);
+            exporter.setPolyData(exporttest::sphere(4));
+            ASSERT_FALSE((step ? exporter.exportStep() : exporter.exportIges()).failed());
+            const std::string text = vorl::test::readFile(path);
+            if (step) {
+                // Open CASCADE breaks the line before a long name.
+                const std::size_t name = text.find_first_not_of(" \n", text.find("FILE_NAME(") + 10);
+                EXPECT_EQ(text.compare(name, std::strlen(c.step) + 1, std::string(c.step) + ","), 0)
+                    << text.substr(0, 400);
+            } else
+                EXPECT_NE(text.find(std::string(",") + c.iges + ","), std::string::npos) << text.substr(0, 400);
+            std::remove(path.c_str());
+        }
     }
 }
 

@@ -13,10 +13,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -228,7 +234,7 @@ TEST_F(ExportControl, StopRemovesTheOutputWithoutAMessage)
     EXPECT_LT(recorder.pushed, 100);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
     EXPECT_EQ(errors.count(), 0);
-    EXPECT_EQ(lastOutcome(), QString()) << "a stop is no success";
+    EXPECT_EQ(lastOutcome(), "Video export cancelled, nothing written to " + dir.filePath("Video.avi"));
     EXPECT_EQ(captureEnded.count(), 1);
     ASSERT_EQ(running.count(), 2);
     EXPECT_FALSE(running.at(1).at(0).toBool());
@@ -255,7 +261,9 @@ TEST_F(ExportControl, TaskCancelledByTheFrameworkStillCompletes)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Picture1.png"))));
         EXPECT_EQ(errors.count(), 0);
-        EXPECT_EQ(lastOutcome(), QString()) << picturesToo;
+        const QString unwritten = picturesToo ? dir.path() : dir.filePath("Video.avi");
+        const QString kind = picturesToo ? "Picture" : "Video";
+        EXPECT_EQ(lastOutcome(), kind + " export cancelled, nothing written to " + unwritten);
         EXPECT_EQ(recorder.internalSnapshots, 0);
     }
     // And the next export runs.
@@ -289,7 +297,9 @@ TEST_F(ExportControl, WriterErrorIsShownOnceStopsTheRecordingAndRemovesTheOutput
         ASSERT_EQ(errors.count(), 1) << kind;
         EXPECT_FALSE(errors.at(0).at(0).toString().isEmpty());
         EXPECT_EQ(outcomes.count(), 1) << kind;
-        EXPECT_EQ(lastOutcome(), QString()) << "no success after the failure";
+        EXPECT_TRUE(lastOutcome().startsWith(kind == 0 ? "Picture export failed, nothing written to "
+                                                       : "Video export failed, nothing written to "))
+            << lastOutcome().toStdString();
         if (kind == 1) {
             EXPECT_GT(recorder.stopCalls, stopsBefore);
             EXPECT_LT(recorder.pushed, 100) << "the recording played on";
@@ -306,7 +316,7 @@ TEST_F(ExportControl, RecordingThatDoesNotStartIsReportedAndTheExportEnds)
     ASSERT_TRUE(control.exportVideo(video()));
     ASSERT_TRUE(finished());
     EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(lastOutcome(), QString());
+    EXPECT_EQ(lastOutcome(), "Video export failed, nothing written to " + dir.filePath("Video.avi"));
     EXPECT_EQ(captureEnded.count(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Video.avi"))));
     EXPECT_EQ(recorder.internalSnapshots, 0);
@@ -321,12 +331,137 @@ TEST_F(ExportControl, FullDiskIsShownOnceAndLeavesNoFile)
         VideoExportParameters p = video();
         p.size = QSize(640, 480);
         p.durationMs = 4000;
-        return control.exportVideo(p) && finished() && errors.count() == 1 && lastOutcome().isEmpty()
+        return control.exportVideo(p) && finished() && errors.count() == 1
+               && lastOutcome().startsWith("Video export failed")
                && recorder.internalSnapshots == 0
                && QDir(dir.path()).entryList(QDir::Files).isEmpty() && state.stereo3DParameters() == before;
     });
     VORL_NEEDS(outcome != vorl::test::ChildOutcome::Unavailable, "no private mount namespace here");
     EXPECT_EQ(outcome, vorl::test::ChildOutcome::Passed);
+}
+
+// Writes past a few KiB fail with EFBIG in this process while it lives.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, saved.rlim_max};
+        set = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+    }
+    bool set = false;
+
+private:
+    rlimit saved{};
+    void (*handler)(int) = SIG_DFL;
+};
+
+// A noise picture that no picture format squeezes under the size limit.
+QImage noise(int index, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 2654435761u * quint32(index + 1);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    return image;
+}
+
+TEST_F(ExportControl, ReplacedFilesStayAsTheyWereUnlessTheExportCompletes)
+{
+    enum End { Stop, Failure, Success };
+    struct Case {
+        const char* what;
+        bool video;
+        End end;
+    };
+    const Case cases[] = {
+        {"video stopped", true, Stop},       {"video failed", true, Failure},
+        {"video done", true, Success},       {"pictures stopped", false, Stop},
+        {"pictures failed", false, Failure}, {"pictures done", false, Success},
+    };
+    recorder.render = [](int index, QSize size) { return noise(index, size); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QStringList names = c.video ? QStringList{"Film \u00f6\u00fc 2.avi"}
+                                          : QStringList{"Picture1.bmp", "Picture2.bmp", "Picture3.bmp"};
+        QMap<QString, QByteArray> earlier;
+        for (const QString& name : names) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            earlier[name] = ("the earlier " + name).toUtf8().repeated(1000);
+            file.write(earlier[name]);
+        }
+        errors.clear();
+        outcomes.clear();
+        recorder.restored.clear();
+        recorder.intervalMs = c.end == Stop ? (c.video ? 5 : 200) : 0;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.end == Failure) {
+                limit = std::make_unique<FileSizeLimit>();
+                ASSERT_TRUE(limit->set);
+            }
+            if (c.video) {
+                VideoExportParameters p = video();
+                p.name = names[0];
+                p.directory = folder.path();
+                // Small enough that Qt converts each frame on this thread:
+                // its pool's threads would be missing in a later test's fork.
+                p.size = QSize(160, 120);
+                p.durationMs = c.end == Stop ? 20000 : 2000;
+                ASSERT_TRUE(control.exportVideo(p));
+            } else {
+                PictureExportParameters p = pictures();
+                p.size = QSize(160, 120);
+                p.directory = folder.path();
+                // Qt's PNG writer leaks its rows when a write fails.
+                p.format = QStringLiteral("BMP");
+                ASSERT_TRUE(control.exportPictures(p));
+            }
+            if (c.end == Stop) {
+                ASSERT_TRUE(waitUntil([this] { return recorder.pushed >= (recorder.videoMode ? 5 : 1); }));
+                control.stopExport();
+            }
+            ASSERT_TRUE(finished());
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), names) << "no temporary is left";
+        const QString target = QDir::toNativeSeparators(c.video ? folder.filePath(names[0]) : folder.path());
+        const QString kind = c.video ? "Video" : "Picture";
+        if (c.end != Success) {
+            for (const QString& name : names) {
+                QFile file(folder.filePath(name));
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(file.readAll() == earlier[name]) << name.toStdString();
+            }
+            EXPECT_EQ(errors.count(), c.end == Failure ? 1 : 0);
+            EXPECT_EQ(lastOutcome(), kind + (c.end == Stop ? " export cancelled" : " export failed")
+                                         + ", nothing written to " + target);
+        } else if (c.video) {
+            EXPECT_EQ(errors.count(), 0);
+            EXPECT_EQ(lastOutcome(), "Video saved as " + target);
+            const DecodedVideo decoded = decodeVideo(folder.filePath(names[0]));
+            ASSERT_TRUE(decoded.ok);
+            EXPECT_EQ(decoded.frames.size(), recorder.pushed);
+        } else {
+            EXPECT_EQ(errors.count(), 0);
+            EXPECT_EQ(lastOutcome(), "3 pictures saved in " + target);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(QImage(folder.filePath(names[i])).convertToFormat(QImage::Format_RGB32),
+                          noise(i, QSize(160, 120)))
+                    << i;
+        }
+        expectViewBack();
+    }
 }
 
 TEST_F(ExportControl, BadRequestsAreRefusedWithAMessageAndChangeNothing)

@@ -9319,6 +9319,30 @@ statistik</translation>
 <context>
     <name>krv::MultimediaExportControl</name>
     <message>
+        <source>Picture export cancelled, nothing written to %1</source>
+        <translation>Export der Bilder abgebrochen, nichts nach %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Picture export failed: %1 of %2 pictures saved in %3</source>
+        <translation>Export der Bilder fehlgeschlagen: %1 von %2 Bildern in %3 gespeichert</translation>
+    </message>
+    <message>
+        <source>Picture export failed, nothing written to %1</source>
+        <translation>Export der Bilder fehlgeschlagen, nichts nach %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Video export cancelled, nothing written to %1</source>
+        <translation>Export des Videos abgebrochen, nichts nach %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Video export failed, nothing written to %1</source>
+        <translation>Export des Videos fehlgeschlagen, nichts nach %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
         <source>The chosen snapshots are no longer in the project.</source>
         <translation>Die gewählten Schnappschüsse sind nicht mehr im Projekt vorhanden.</translation>
     </message>
