@@ -11,6 +11,7 @@
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
 
+#include "actors/MeasurementLabels.h"
 #include "actors/ViewportMath.h"
 #include "actors/vtkMovePoint.h"
 #include "vtkAddons/vtkEllipsePlaneSource.h"
@@ -59,13 +60,13 @@ int BaseAreaMeasurementActor::annotationType()
 
 void BaseAreaMeasurementActor::setText(std::string text)
 {
-    labelActor->SetInput(text.c_str());
+    caption = std::move(text);
+    labelActor->SetInput(drawnLabel(caption).c_str());
 }
 
 std::string BaseAreaMeasurementActor::text()
 {
-    const char* t = labelActor->GetInput();
-    return t ? t : "";
+    return caption;
 }
 
 void BaseAreaMeasurementActor::setHandlesVisible(int visible)

@@ -140,6 +140,8 @@ protected:
     QColor handleColor;
     vtkSmartPointer<vtkCoordinate> anchor;
     vtkSmartPointer<vtkKrvTextActor> labelActor;
+    // The whole text; the label draws it bounded.
+    std::string caption;
     static constexpr int maxEllipsePoints = 2;
     static constexpr int maxRectanglePoints = 2;
 };

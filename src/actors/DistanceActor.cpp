@@ -23,6 +23,7 @@
 
 #include "actors/BillboardAssembly.h"
 #include "actors/MeasurementArrowSource.h"
+#include "actors/MeasurementLabels.h"
 #include "actors/PictureImport.h"
 #include "actors/ViewportMath.h"
 
@@ -350,7 +351,7 @@ void DistanceActor::update()
     source->SetLength(l);
 
     if (!customText.empty()) {
-        text->SetText(customText.c_str());
+        text->SetText(drawnLabel(customText).c_str());
     } else if (l < 1) {
         text->SetText(invertedValue ? "< -1 mm" : "< 1 mm");
     } else {

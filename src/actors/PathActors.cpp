@@ -32,6 +32,15 @@ void boundsOf(vtkPoints* points, double b[6])
     }
 }
 
+vtkSmartPointer<vtkPoints> pointsOf(const double* xyz, std::size_t n)
+{
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(vtkIdType(n));
+    for (std::size_t i = 0; i < n; ++i)
+        points->SetPoint(vtkIdType(i), xyz + 3 * i);
+    return points;
+}
+
 // The polyline through all points, ids 0 ... n - 1.
 void rebuildLine(vtkPoints* points, vtkPolyLine* polyLine, vtkPolyData* polyData)
 {
@@ -112,6 +121,12 @@ int View2DPathActor::addPoint(double x, double y, double z)
     points->InsertNextPoint(x, y, z);
     rebuild();
     return int(points->GetNumberOfPoints());
+}
+
+void View2DPathActor::setPoints(const double* xyz, std::size_t n)
+{
+    points = pointsOf(xyz, n);
+    rebuild();
 }
 
 void View2DPathActor::setColor(double r, double g, double b)
@@ -209,6 +224,12 @@ int View3DPathActor::addPoint(double x, double y, double z)
     points->Modified();
     rebuild();
     return int(points->GetNumberOfPoints());
+}
+
+void View3DPathActor::setPoints(const double* xyz, std::size_t n)
+{
+    points = pointsOf(xyz, n);
+    rebuild();
 }
 
 void View3DPathActor::setColor(double r, double g, double b)

@@ -17,6 +17,7 @@
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
 
+#include "actors/MeasurementLabels.h"
 #include "actors/ScreenGlyph.h"
 #include "actors/View2DTextActor.h"
 #include "actors/View3DTextActor.h"
@@ -62,6 +63,7 @@ int ViewTextActor::addPoint(double x, double y, double z)
 void ViewTextActor::setText(std::string text)
 {
     labelText = std::move(text);
+    drawnText = drawnLabel(labelText);
     update();
 }
 
@@ -107,7 +109,7 @@ void ViewTextActor::setFontSize(int size)
 void ViewTextActor::updateLabel()
 {
     label->GetTextProperty()->SetFontSize(fontSize);
-    label->SetInput(labelText.c_str());
+    label->SetInput(drawnText.c_str());
     anchor->SetValue(labelPosition);
 }
 

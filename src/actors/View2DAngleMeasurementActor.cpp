@@ -21,6 +21,7 @@
 #include <vtkViewport.h>
 
 #include "actors/AngleMath.h"
+#include "actors/MeasurementLabels.h"
 #include "actors/ScreenGlyph.h"
 #include "actors/View2DDistanceMeasurementActor.h"
 #include "actors/View2DPolyDataClippingActor.h"
@@ -214,11 +215,9 @@ void View2DAngleMeasurementActor::update()
     if (customTextSet) {
         label = customText;
     } else {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.0f\xc2\xb0", angle);
-        label = buffer;
+        label = angleLabel(angle);
     }
-    labelText_->SetInput(label.c_str());
+    labelText_->SetInput(drawnLabel(label).c_str());
     if (pointsFinite())
         anchor->SetValue(v[0], v[1], v[2]);
     Modified();

@@ -23,6 +23,7 @@
 #include <vtkUnsignedCharArray.h>
 #include <vtkViewport.h>
 
+#include "actors/MeasurementLabels.h"
 #include "actors/PictureImport.h"
 #include "actors/ScreenGlyph.h"
 #include "actors/View2DPolyDataClippingActor.h"
@@ -175,14 +176,9 @@ View2DDistanceMeasurementActor::~View2DDistanceMeasurementActor() = default;
 std::string View2DDistanceMeasurementActor::lengthText() const
 {
     double length = std::sqrt(vtkMath::Distance2BetweenPoints(p1, p2));
-    // Lengths up to 0.5 print as 0, never as -0.
-    if (invertedValue && length > 0.5)
+    if (invertedValue)
         length = -length;
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(0);
-    s << length << " mm";
-    return s.str();
+    return lengthLabel(length);
 }
 
 double View2DDistanceMeasurementActor::markerLineWidth() const
@@ -200,9 +196,10 @@ void View2DDistanceMeasurementActor::refreshText()
 {
     labelText = customText.empty() ? lengthText() : customText;
     // A text actor draws its text anew after every SetInput, same or not.
-    setInputIfChanged(upper, labelText);
-    setInputIfChanged(lower, lowerText);
-    setInputIfChanged(captionText, labelText);
+    const std::string drawn = drawnLabel(labelText);
+    setInputIfChanged(upper, drawn);
+    setInputIfChanged(lower, drawnLabel(lowerText));
+    setInputIfChanged(captionText, drawn);
 }
 
 // The line's ends and the label's anchor, which follow the camera.

@@ -14,6 +14,7 @@
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
 
+#include "actors/MeasurementLabels.h"
 #include "actors/ScreenGlyph.h"
 #include "actors/ViewportMath.h"
 
@@ -60,9 +61,10 @@ View2DMarkerActor::~View2DMarkerActor()
 void View2DMarkerActor::refresh()
 {
     // A text actor draws its text anew after every SetInput, same or not.
+    const std::string drawn = drawnLabel(text);
     const char* now = labelText->GetInput();
-    if (!now || text != now)
-        labelText->SetInput(text.c_str());
+    if (!now || drawn != now)
+        labelText->SetInput(drawn.c_str());
     double a[3] = {position[0], position[1], position[2]};
     if (lastViewport) {
         double d[3];

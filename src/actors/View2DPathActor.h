@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <vtkSmartPointer.h>
 
 #include <vtkViewport.h>
@@ -37,6 +39,9 @@ public:
     void setLineWidth(unsigned int width) override;
     int annotationType() override { return Path; }
 
+    // Replaces every point by the n points of xyz (3 doubles each) and builds
+    // the line once: addPoint rebuilds it per point, fit for drawing only.
+    void setPoints(const double* xyz, std::size_t n);
     int getPointCount();
     // Indices outside [0, n) change nothing.
     void setPointAt(int index, const double p[3]);
@@ -89,6 +94,8 @@ public:
     void setLineWidth(unsigned int width) override;
     int annotationType() override { return Path; }
 
+    // As for the 2D path.
+    void setPoints(const double* xyz, std::size_t n);
     int getPointCount();
     // Null for an index outside [0, n).
     const double* getPoint(int index);

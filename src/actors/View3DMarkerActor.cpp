@@ -11,6 +11,7 @@
 #include <vtkTextProperty.h>
 #include <vtkViewport.h>
 
+#include "actors/MeasurementLabels.h"
 #include "actors/ViewportMath.h"
 #include "vtkAddons/vtkKrvTextActor.h"
 
@@ -59,7 +60,7 @@ void View3DMarkerActor::refresh()
     sphereSource->SetRadius(sphereRadius);
     sphereSource->SetCenter(position);
     labelText->GetTextProperty()->SetFontSize(fontSize);
-    labelText->SetInput(text.c_str());
+    labelText->SetInput(drawnLabel(text).c_str());
     anchor->SetValue(position[0], position[1], position[2]);
 }
 

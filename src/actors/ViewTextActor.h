@@ -69,6 +69,8 @@ protected:
     bool labelPositionSet = false;
     bool pointMode = false;
     std::string labelText;
+    // What the label draws of labelText, bounded.
+    std::string drawnText;
     int fontSize = 14;
     vtkSmartPointer<vtkCoordinate> anchor;
     vtkSmartPointer<vtkKrvTextActor> label;

@@ -1,5 +1,6 @@
 #include "annotations/AnnotationActorBuilders.h"
 
+#include "annotations/AnnotationGeometry.h"
 #include "annotations/AnnotationsData.h"
 #include "caselayer/CaseEntries.h"
 
@@ -23,6 +24,7 @@
 #include <vtkNew.h>
 
 #include <cmath>
+#include <vector>
 
 // The view actors live in krv; the path actors beside it.
 using namespace krv;
@@ -57,7 +59,8 @@ bool buildArea(BaseAreaMeasurementActor* area, const AnnotationsData& data)
     area->setAreaType(kind);
     area->setKeepAxesPerpendicular(false);
     area->setProjectToPlane(false);
-    area->setText(label(data));
+    // Its caption follows its points, as a distance's or angle's does.
+    area->setText(measurementText(data).toStdString());
     area->setFontSize(double(data.textSize));
     if (kind == BaseAreaMeasurementActor::Polygon) {
         for (const auto& p : data.areaPoints)
@@ -126,8 +129,11 @@ vtkSmartPointer<vtkProp> buildPath(const AnnotationsData& data)
 {
     vtkNew<PathActor> path;
     applyAnnotationActorAppearance(path, data);
+    std::vector<double> xyz;
+    xyz.reserve(std::size_t(data.areaPoints.size()) * 3);
     for (const auto& p : data.areaPoints)
-        path->addPoint(p.data());
+        xyz.insert(xyz.end(), p.begin(), p.end());
+    path->setPoints(xyz.data(), std::size_t(data.areaPoints.size()));
     return path.GetPointer();
 }
 

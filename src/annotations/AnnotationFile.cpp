@@ -1,5 +1,6 @@
 #include "annotations/AnnotationFile.h"
 
+#include "annotations/AnnotationGeometry.h"
 #include "caselayer/CaseEntries.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceThumbnail.h"
@@ -263,6 +264,9 @@ AnnotationsData readAnnotationElement(QXmlStreamReader& xml, QImage& picture, Pi
             data.imageResourceId = -1;
         }
     }
+    // A hand-edited file may hold a caption its points no longer give: the
+    // views draw what the points give, so the stored text says the same.
+    data.text = measurementText(data);
     return data;
 }
 

@@ -4,6 +4,7 @@
 
 #include "actors/AngleMath.h"
 #include "actors/AreaGeometry.h"
+#include "actors/MeasurementLabels.h"
 #include "kernel/CRAnnotationLeaf.h"
 
 #include <cmath>
@@ -85,6 +86,46 @@ double AnnotationGeometry::value() const
         return area();
     default:
         return 0.0;
+    }
+}
+
+krv::AreaGeometryParameters AnnotationGeometry::areaParameters() const
+{
+    const int n = areaPoints.size();
+    double centre[3] = {0, 0, 0};
+    for (const auto& p : areaPoints)
+        for (int k = 0; k < 3; ++k)
+            centre[k] += p[std::size_t(k)] / n;
+    if ((type == EllipseArea || type == RectangleArea) && n >= 4) {
+        const double d1 = distance(areaPoints[0], areaPoints[1]);
+        const double d2 = distance(areaPoints[2], areaPoints[3]);
+        return type == EllipseArea ? krv::ellipseGeometry(d1, d2, centre) : krv::rectangleGeometry(d1, d2, centre);
+    }
+    if (type == PolygonArea && n >= 3) {
+        std::vector<double> xyz;
+        xyz.reserve(std::size_t(n) * 3);
+        for (const auto& p : areaPoints)
+            xyz.insert(xyz.end(), p.begin(), p.end());
+        return krv::polygonGeometry(xyz.data(), std::size_t(n), centre);
+    }
+    return krv::AreaGeometryParameters();
+}
+
+QString measurementText(const AnnotationsData& data)
+{
+    const AnnotationGeometry geometry(data);
+    switch (data.type) {
+    case Distance:
+        return QString::fromStdString(krv::lengthLabel(geometry.value()));
+    case Angle:
+        return QString::fromStdString(krv::angleLabel(geometry.value()));
+    case EllipseArea:
+    case RectangleArea:
+    case PolygonArea:
+        return QString::fromStdString(
+            krv::areaLabel(geometry.areaParameters(), krv::areaLabelLines(data.text.toStdString())));
+    default:
+        return data.text;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include "actors/AnnotationType.h"
+#include "actors/AreaGeometry.h"
 
 struct AnnotationsData;
 namespace kernel {
@@ -28,6 +29,9 @@ struct AnnotationGeometry {
     // Millimetres of a distance or path, degrees of an angle (a straight
     // angle counts 180), the area of an area kind; 0 for the rest.
     double value() const;
+    // Area, perimeter and extents of an area kind as its actor measures them;
+    // all 0 for other kinds and for outlines with too few points.
+    krv::AreaGeometryParameters areaParameters() const;
 
     QVector<Point> areaPoints;
     Point startPoint{{0, 0, 0}};
@@ -38,3 +42,10 @@ struct AnnotationGeometry {
 
 // "mm²".
 QString areaUnitText();
+
+// The caption a measurement shows, computed from its points as its actors
+// compute it: the length of a distance, the angle of an angle, the area and
+// perimeter of an area kind (the lines its stored text had, both for any
+// other text). The stored text for every other kind, which is no
+// measurement.
+QString measurementText(const AnnotationsData& data);

@@ -154,6 +154,33 @@ bool MetaHeaderImport::isSupported(const vtkmetaio::MetaImage& image, QString* e
     return true;
 }
 
+vorl::ImageDatasetPtr MetaHeaderImport::emptyVolumeOf(const vtkmetaio::MetaImage& image)
+{
+    const int* d = image.DimSize();
+    if (image.NDims() != 3 || d[0] != 0 || d[1] != 0 || d[2] != 0 || image.ElementNumberOfChannels() != 1)
+        return nullptr;
+    const int typeId = typeIdForElementType(image.ElementType());
+    const double unit = millimetresPerUnit(image);
+    const double one[3] = {1.0, 1.0, 1.0};
+    const double spacing[3] = {image.ElementSpacing(0) * unit, image.ElementSpacing(1) * unit,
+                               image.ElementSpacing(2) * unit};
+    const double origin[3] = {image.Offset(0) * unit, image.Offset(1) * unit, image.Offset(2) * unit};
+    double rotation[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rotation[3 * i + j] = image.TransformMatrix(i, j);
+    QString message;
+    if (typeId == 0 || !krv::checkImportedGeometry(one, spacing, origin, message) ||
+        !krv::checkImportedOrientation(rotation, message))
+        return nullptr;
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, typeId);
+    vorl::ImageDatasetPtr dataset(created);
+    if (dataset)
+        applyGeometry(dataset.get(), image);
+    return dataset;
+}
+
 QString MetaHeaderImport::dataFilePath(const QString& headerFileName, const QString& name)
 {
     const QString folder = QFileInfo(headerFileName).path();
@@ -355,4 +382,30 @@ vorl::ReadResult importMetaImageStreams(std::istream* header, std::istream* data
 {
     return metaImageResult(
         [&](QString* error) { return MetaHeaderImport(name).readStreams(header, data, error, progress); });
+}
+
+vorl::ImageDatasetPtr importEmptyMetaImage(const QString& headerFileName)
+{
+    try {
+        MetaImageAccess image;
+        std::string reason;
+        if (!krv::readCheckedMetaImageHeaderFile(image, headerFileName, reason))
+            return nullptr;
+        return MetaHeaderImport::emptyVolumeOf(image);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+vorl::ImageDatasetPtr importEmptyMetaImageStream(std::istream& header)
+{
+    try {
+        MetaImageAccess image;
+        std::string reason;
+        if (!krv::readCheckedMetaImageHeader(image, header, reason))
+            return nullptr;
+        return MetaHeaderImport::emptyVolumeOf(image);
+    } catch (...) {
+        return nullptr;
+    }
 }

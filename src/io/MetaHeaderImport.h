@@ -37,6 +37,9 @@ public:
     // dimensions with voxels, one channel of a known type, a data file of
     // the header's folder and sane geometry. False with the reason.
     static bool isSupported(const vtkmetaio::MetaImage& image, QString* errorText);
+    // The volume of a parsed header that declares no voxels (see
+    // importEmptyMetaImage); null otherwise.
+    static vorl::ImageDatasetPtr emptyVolumeOf(const vtkmetaio::MetaImage& image);
 
 private:
     bool canOpen(const QString& fileName, QString* errorText) const;
@@ -62,3 +65,11 @@ private:
 vorl::ReadResult importMetaImage(const QString& headerFileName, vorl::Progress* progress);
 vorl::ReadResult importMetaImageStreams(std::istream* header, std::istream* data, const QString& name,
                                         vorl::Progress* progress);
+
+// A header of three dimensions of size 0 ("DimSize = 0 0 0"), one channel of
+// a known type and finite geometry, as earlier saves wrote an empty mask: a
+// dataset of that type and geometry without voxels. Null for every other
+// header, which importMetaImage reads or refuses as before; no element data
+// is read.
+vorl::ImageDatasetPtr importEmptyMetaImage(const QString& headerFileName);
+vorl::ImageDatasetPtr importEmptyMetaImageStream(std::istream& header);

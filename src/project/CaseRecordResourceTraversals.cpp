@@ -169,6 +169,61 @@ private:
     ResourceFileList& m_out;
 };
 
+// Resource elements with a file name, split by whether their resource is
+// loaded; the segmented structure of a mask or mesh element is noted.
+class LoadedSearch final : public ResourceFileFilter {
+public:
+    explicit LoadedSearch(const ProjectResourceManager* resources)
+        : ResourceFileFilter(false, false), m_resources(resources)
+    {
+    }
+    struct Element {
+        int kind;
+        std::string path;
+        InformationTreeNode* structure;
+    };
+    std::vector<Element> unloaded;
+    std::set<InformationTreeNode*> structuresWithData;
+
+protected:
+    void handleResource(int kind, const std::string& fileName, int dbId) override
+    {
+        InformationTreeNode* structure = nullptr;
+        if (kind == 7 || kind == 8) {
+            structure = current;
+            for (int i = 0; i < 3 && structure; ++i)
+                structure = structure->getParent();
+            if (structure && structure->getTypeName() != "PRSegmentedStructure")
+                structure = nullptr;
+        }
+        // A loaded resource is saved whatever its element names (the save
+        // names it afresh).
+        ProjectResourceManager::Info info;
+        if (m_resources->resource(dbId, info)) {
+            if (structure)
+                structuresWithData.insert(structure);
+            return;
+        }
+        if (fileName.empty() || kind == 1 || kind == 13)
+            return;
+        unloaded.push_back(Element{kind, current->getPath(), structure});
+    }
+
+private:
+    const ProjectResourceManager* m_resources;
+};
+
+void clearResourceFile(InformationTreeNode* root, const std::string& path)
+{
+    auto* element = dynamic_cast<InformationTreeNode*>(root->resolvePath(path));
+    if (!element)
+        return;
+    if (InformationTreeAttribute* file = element->findByPath("Filename"))
+        file->fromText(std::string());
+    for (int i = 0; i < 10; ++i)
+        element->deleteChild("Hash" + std::to_string(i));
+}
+
 // Every appearance, link and structure-id attribute that refers to one
 // structure, as (kind, path) in walk order.
 class ResourceLinkSearch final : public InformationTreeNode::TraversalAction {
@@ -289,6 +344,39 @@ bool removeTexture(InformationTreeNode* root, const std::string& path)
     removeStructureReferences(root, node);
     root->deleteChild(node->getPath());
     return true;
+}
+
+int removeUnloadedResources(InformationTreeNode* root, const ProjectResourceManager* resources)
+{
+    if (!root || !resources)
+        return 0;
+    LoadedSearch search(resources);
+    root->traverse(search, true);
+    // Paths, not pointers: a structure removed takes its other elements along.
+    for (const LoadedSearch::Element& element : search.unloaded) {
+        if (!root->resolvePath(element.path))
+            continue;
+        qDebug() << "resource not loaded, not saved" << QString::fromStdString(element.path);
+        switch (element.kind) {
+        case 7:
+        case 8:
+            if (!element.structure || search.structuresWithData.count(element.structure) ||
+                !removeSegmentedStructure(root, element.path))
+                clearResourceFile(root, element.path);
+            break;
+        case 3:
+            root->deleteChild(element.path);
+            break;
+        case 9:
+            if (!removeTexture(root, element.path))
+                clearResourceFile(root, element.path);
+            break;
+        default:
+            clearResourceFile(root, element.path);
+            break;
+        }
+    }
+    return int(search.unloaded.size());
 }
 
 bool removeResourceFiles(InformationTreeNode* root, const std::vector<std::string>& fileNames)

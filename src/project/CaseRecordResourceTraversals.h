@@ -29,6 +29,15 @@ bool extractResourceFiles(InformationTreeNode* root, const ProjectResourceManage
 bool applyResourceHashes(InformationTreeNode* root, const ResourceHashList& hashes);
 // Removes the element of each file (a mask or mesh takes its structure).
 bool removeResourceFiles(InformationTreeNode* root, const std::vector<std::string>& fileNames);
+// Before a save, on the copy to be written: every element that names a file
+// but whose resource is not loaded (refused or dropped on opening) has no
+// data to save, and the file name it keeps may be the very name the save
+// gives another resource. A mask or mesh takes its structure along unless
+// the structure holds a loaded resource too (then only the element's file
+// and hashes go), a snapshot or texture goes as removeResourceFiles removes
+// it, an annotation or description image keeps no file. Datasets are left
+// to the writers. Returns how many elements were handled.
+int removeUnloadedResources(InformationTreeNode* root, const ProjectResourceManager* resources);
 bool removeSegmentedStructure(InformationTreeNode* root, const std::string& path);
 void removeStructureReferences(InformationTreeNode* root, InformationTreeNode* structure);
 bool removeTexture(InformationTreeNode* root, const std::string& path);

@@ -211,6 +211,7 @@ bool KRV_QvnCryptoExporter::exportProject(ContainerFile& container, InformationT
     emit progressUpdated(0.1);
 
     m_resources->prepareFileNames(2);
+    removeUnloadedResources(copy, m_resources);
     ResourceFileList files;
     QStringList messages;
     const bool extracted = extractResourceFiles(copy, m_resources, true, true, files, messages);

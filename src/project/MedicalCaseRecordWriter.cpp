@@ -7,6 +7,7 @@
 #include "kernel/MedicalCaseRecord.h"
 #include "project/CaseRecordHelper.h"
 #include "project/CaseRecordQueries.h"
+#include "project/CaseRecordResourceTraversals.h"
 #include "project/KRVXMLWriter.h"
 #include "project/ProjectResourceManager.h"
 #include "project/ProjectSeams.h"
@@ -189,6 +190,7 @@ bool MedicalCaseRecordWriter::saveCaseRecord(const QString& targetFile, const QS
     }
     m_folder = folder;
     std::map<int, QString> paths;
+    removeUnloadedResources(caseRecord, resources);
     extractResources(caseRecord, resources, paths);
     for (auto& entry : paths)
         entry.second = folder + "/" + entry.second;

@@ -49,6 +49,10 @@ public:
 
     virtual bool saveDataset(const QString& fileName, const QString& format, vorl::ImageDataset* dataset,
                              const KRV_SaveOptions& options, ThreadProgress* progress, QStringList* messages);
+    // saveToStream of the given dataset in place of the resource's own.
+    bool saveDatasetToStream(const QString& fileName, const QString& format, vorl::ImageDataset* dataset,
+                             std::ostream* headerStream, std::ostream* dataStream, ThreadProgress* progress,
+                             QStringList* messages);
     virtual vorl::ImageDataset* setDataset(vorl::ImageDataset* dataset);
     virtual QString detectFormat(const QString& fileName) const;
     // What DICOM volumes are read with: the import settings.

@@ -257,6 +257,13 @@ bool KRV_ResourceImage::saveVti(const QString& name, vorl::ImageDataset* dataset
 bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format, std::ostream* headerStream,
                                      std::ostream* dataStream, ThreadProgress* progress, QStringList* messageList)
 {
+    return saveDatasetToStream(name, format, m_dataset.get(), headerStream, dataStream, progress, messageList);
+}
+
+bool KRV_ResourceImage::saveDatasetToStream(const QString& name, const QString& format, vorl::ImageDataset* dataset,
+                                            std::ostream* headerStream, std::ostream* dataStream,
+                                            ThreadProgress* progress, QStringList* messageList)
+{
     QStringList scratch;
     QStringList& out = messageList ? *messageList : scratch;
     const QString fmt = format.isEmpty() ? detectFormat(name) : format.toLower();
@@ -268,17 +275,17 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
         out << tr("Unsupported file format '%1'").arg(format);
         return false;
     }
-    if (!m_dataset) {
+    if (!dataset) {
         out << noDataMessage(name);
         return false;
     }
-    if (fmt == "dcmtif" || (fmt == "dcm" && format.isEmpty() && savesAsTiffPair(m_dataset.get()))) {
+    if (fmt == "dcmtif" || (fmt == "dcm" && format.isEmpty() && savesAsTiffPair(dataset))) {
         if (name.isEmpty()) {
             out << noFileNameMessage();
             return false;
         }
         const bool ok = krv::DcmTiffSerialization::writeDcmTiffStream(
-            name, headerStream, dataStream, m_dataset.get(), headerTemplateOf(dicomHeaderOrEmpty()), out);
+            name, headerStream, dataStream, dataset, headerTemplateOf(dicomHeaderOrEmpty()), out);
         out << saveResultMessages(ok, name, {});
         ThreadProgress::updateOf(progress, 1.0);
         return ok;
@@ -288,14 +295,14 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
             out << noFileNameMessage();
             return false;
         }
-        const double slope = m_dataset->originalModalityLut.getSlope();
-        const double intercept = m_dataset->originalModalityLut.getIntercept();
+        const double slope = dataset->originalModalityLut.getSlope();
+        const double intercept = dataset->originalModalityLut.getIntercept();
         const bool mapped = intercept != 0.0 || slope != 1.0;
-        const vorl::ImageDatasetPtr reverted(mapped ? ImageDatasetOps::revertModalityLut(m_dataset.get()) : nullptr);
+        const vorl::ImageDatasetPtr reverted(mapped ? ImageDatasetOps::revertModalityLut(dataset) : nullptr);
         QStringList details;
         const bool ok = (mapped ? reverted != nullptr : true) &&
                         krv::resourceServices().writeDicomStream(&details, headerStream,
-                                                                 mapped ? reverted.get() : m_dataset.get(),
+                                                                 mapped ? reverted.get() : dataset,
                                                                  &dicomHeaderOrEmpty());
         out << saveResultMessages(ok, name, details);
         ThreadProgress::updateOf(progress, 1.0);
@@ -305,7 +312,7 @@ bool KRV_ResourceImage::saveToStream(const QString& name, const QString& format,
     const QFileInfo info(name);
     const QString dataName = fmt == "raw" ? info.fileName() : info.completeBaseName() + ".raw";
     QString error;
-    const bool ok = krv::resourceServices().writeMetaImageStreams(m_dataset.get(), dataName, headerStream, dataStream,
+    const bool ok = krv::resourceServices().writeMetaImageStreams(dataset, dataName, headerStream, dataStream,
                                                                   false, &error, progress);
     out << saveResultMessages(ok, name, {error});
     return ok;

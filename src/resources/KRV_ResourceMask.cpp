@@ -7,9 +7,14 @@
 #include "datasetops/Predicates.h"
 #include "dataset/ImageDataset.h"
 #include "dicom/DcmHeader.h"
+#include "io/FileKind.h"
+#include "io/MetaHeaderImport.h"
 #include "tasks/ThreadProgress.h"
 
+#include <istream>
 #include <limits>
+#include <new>
+#include <sstream>
 
 namespace {
 
@@ -25,6 +30,30 @@ std::uint64_t sizeOption(const KRV_SaveOptions& options, const char* key)
     const qlonglong v = options.value(QString::fromLatin1(key)).toLongLong(&ok);
     return ok && v > 0 ? std::uint64_t(v) : 0;
 }
+
+// Every reader, ours and others', refuses a volume without voxels, so an
+// empty mask is written as one zero voxel at the first voxel of its grid
+// (the reference volume's when there is one). Null for a mask with voxels.
+vorl::ImageDatasetPtr savedFormOfEmpty(const vorl::ImageDataset* mask, const vorl::ImageDataset* reference)
+{
+    if (!mask || !mask->isEmpty())
+        return nullptr;
+    vorl::ImageDataset* created = nullptr;
+    ImageDatasetOps::createDataset(created, mask->type_id());
+    vorl::ImageDatasetPtr box(created);
+    if (!box)
+        return nullptr;
+    try {
+        ImageDatasetOps::setDimensionsXYZ(box.get(), 1, 1, 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    box->worldEmbedding = reference ? reference->worldEmbedding : mask->worldEmbedding;
+    return box;
+}
+
+// The header checker reads no further than this.
+constexpr std::size_t maxHeaderBytes = std::size_t(1) << 20;
 
 }  // namespace
 
@@ -71,7 +100,8 @@ bool KRV_ResourceMask::save(const QString& fileName, const QString& format, cons
 {
     bool fullOk = false;
     const int full = options.value(QStringLiteral("fullDatasetMaskSize")).toInt(&fullOk);
-    vorl::ImageDataset* mask = dataset();
+    const vorl::ImageDatasetPtr box = savedFormOfEmpty(dataset(), m_reference.get());
+    vorl::ImageDataset* mask = box ? box.get() : dataset();
     if (fullOk && full != 0 && mask && m_reference) {
         const std::size_t extent[3] = {sizeOption(options, "origDatasetSizeX"), sizeOption(options, "origDatasetSizeY"),
                                        sizeOption(options, "origDatasetSizeZ")};
@@ -101,6 +131,70 @@ bool KRV_ResourceMask::save(const QString& fileName, const QString& format, cons
         return saveDataset(fileName, format, fullSize.get(), options, progress, messages);
     }
     return saveDataset(fileName, format, mask, options, progress, messages);
+}
+
+bool KRV_ResourceMask::saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
+                                    std::ostream* dataStream, ThreadProgress* progress, QStringList* messages)
+{
+    const vorl::ImageDatasetPtr box = savedFormOfEmpty(dataset(), m_reference.get());
+    return saveDatasetToStream(fileName, format, box ? box.get() : dataset(), headerStream, dataStream, progress,
+                               messages);
+}
+
+bool KRV_ResourceMask::readsMetaImage(const QString& fileName, const QString& format) const
+{
+    return krv::VolumeFormat::parse(format.isEmpty() ? detectFormat(fileName) : format).kind ==
+           krv::FileKind::MetaImage;
+}
+
+void KRV_ResourceMask::takeEmptyVolume(vorl::ImageDatasetPtr empty, int firstMessage, ThreadProgress* progress)
+{
+    {
+        QWriteLocker locker(&lock);
+        adoptDataset(std::move(empty));
+    }
+    // Read as what it is, an empty mask: the reader's refusal is no news.
+    while (messages.size() > firstMessage)
+        messages.removeLast();
+    hasData = true;
+    loaded = true;
+    ThreadProgress::updateOf(progress, 1.0);
+}
+
+bool KRV_ResourceMask::load(const QString& fileName, const QString& format, ThreadProgress* progress)
+{
+    const int firstMessage = messages.size();
+    if (KRV_ResourceImage::load(fileName, format, progress))
+        return true;
+    if (ThreadProgress::canceledOf(progress) || !readsMetaImage(fileName, format))
+        return false;
+    vorl::ImageDatasetPtr empty = importEmptyMetaImage(fileName);
+    if (!empty)
+        return false;
+    takeEmptyVolume(std::move(empty), firstMessage, progress);
+    setSourceFileName(fileName);
+    setFileName(fileName);
+    return true;
+}
+
+bool KRV_ResourceMask::loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                                      std::istream* dataStream, ThreadProgress* progress)
+{
+    if (!headerStream || !readsMetaImage(fileName, format))
+        return KRV_ResourceImage::loadFromStream(fileName, format, headerStream, dataStream, progress);
+    // A stream is read once: the header is kept to hand on when it is not an
+    // empty mask's.
+    std::string text(maxHeaderBytes, '\0');
+    headerStream->read(&text[0], std::streamsize(text.size()));
+    text.resize(std::size_t(headerStream->gcount()));
+    std::istringstream probe(text);
+    if (vorl::ImageDatasetPtr empty = importEmptyMetaImageStream(probe)) {
+        takeEmptyVolume(std::move(empty), messages.size(), progress);
+        setSourceFileName(fileName);
+        return true;
+    }
+    std::istringstream header(text);
+    return KRV_ResourceImage::loadFromStream(fileName, format, &header, dataStream, progress);
 }
 
 KRV_Resource* KRV_ResourceMask::clone() const

@@ -20,8 +20,16 @@ public:
     KrvResourceType typeId() const override { return KrvResourceType::Mask; }
     QString typeWord() const override { return tr("mask", "Single word describing this resource typ."); }
     KRV_Resource* clone() const override;
+    // An empty mask is written as one zero voxel; read back it has no voxels.
     bool save(const QString& fileName, const QString& format, const KRV_SaveOptions& options,
               ThreadProgress* progress, QStringList* messages) override;
+    bool saveToStream(const QString& fileName, const QString& format, std::ostream* headerStream,
+                      std::ostream* dataStream, ThreadProgress* progress, QStringList* messages) override;
+    // Also take the MetaImage files of size 0 0 0 that earlier saves wrote
+    // for an empty mask, as an empty mask.
+    bool load(const QString& fileName, const QString& format, ThreadProgress* progress) override;
+    bool loadFromStream(const QString& fileName, const QString& format, std::istream* headerStream,
+                        std::istream* dataStream, ThreadProgress* progress) override;
     // At full size the slices are those of the full volume.
     QStringList savedFileNames(const QString& fileName, const QString& format,
                                const KRV_SaveOptions& options) const override;
@@ -42,6 +50,9 @@ public:
     std::vector<ImageDatasetOps::LabelRegion> labelBoundingBoxes(ThreadProgress* progress) const;
 
 private:
+    bool readsMetaImage(const QString& fileName, const QString& format) const;
+    void takeEmptyVolume(vorl::ImageDatasetPtr empty, int firstMessage, ThreadProgress* progress);
+
     vorl::ImageDatasetPtr m_reference;
     std::shared_ptr<const krv::DcmHeader> m_referenceHeader;
 };

@@ -515,4 +515,23 @@ TEST(AnnotationFile, AFileWithoutAnnotationsSaysSo)
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
+TEST(AnnotationFile, AMeasurementReadsWithTheCaptionItsPointsGiveAndATextReadsWhole)
+{
+    const QString longText(200000, QLatin1Char('X'));
+    const QByteArray xml = QStringLiteral(
+        "<Annotations>"
+        "<Annotation><Name>Rect</Name><Text>1413.970 mm\u00b2\n151.348 mm</Text><Type>RectangleArea</Type>"
+        "<AreaPoints><Point>5;10;20</Point><Point>15;10;20</Point><Point>10;5;20</Point><Point>10;15;20</Point>"
+        "</AreaPoints></Annotation>"
+        "<Annotation><Name>Len</Name><Text>21 mm</Text><Type>Distance</Type>"
+        "<StartPoint>5;20;20</StartPoint><EndPoint>15;20;20</EndPoint></Annotation>"
+        "<Annotation><Name>Note</Name><Text>%1</Text><Type>Text</Type></Annotation>"
+        "</Annotations>").arg(longText).toUtf8();
+    const QList<AnnotationsData> records = parse(xml);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].text, QStringLiteral("100.000 mm\u00b2\n40.000 mm"));
+    EXPECT_EQ(records[1].text, QStringLiteral("10 mm"));
+    EXPECT_EQ(records[2].text, longText) << "a text is no measurement: kept as stored";
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 // The annotation record: word forms, reading from a case-record leaf, and
 // the actors built for each kind.
 #include "annotations/AnnotationActorBuilders.h"
+#include "annotations/AnnotationGeometry.h"
 #include "annotations/AnnotationsData.h"
 
 #include "actors/BaseAreaMeasurementActor.h"
 #include "actors/DistanceActor.h"
+#include "actors/View2DAngleMeasurementActor.h"
 #include "actors/View2DDistanceMeasurementActor.h"
+#include "actors/View2DPathActor.h"
+#include "actors/View2DTextActor.h"
+#include "actors/View3DTextActor.h"
 #include "vtkAddons/vtkKrvTextActor.h"
 #include "kernel/CRAnnotationLeaf.h"
 #include "kernel/CRDetailedDescription.h"
@@ -20,8 +25,11 @@
 #include <vtkImageData.h>
 #include <vtkProp.h>
 #include <vtkSmartPointer.h>
+#include <vtkTextActor.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -264,6 +272,93 @@ TEST(AnnotationActors, LabelsFollowTheTextAndImagesComeFromTheManager)
     auto* without = View2DDistanceMeasurementActor::SafeDownCast(without2D);
     ASSERT_NE(without, nullptr);
     EXPECT_EQ(without->image(), nullptr);
+}
+
+TEST(AnnotationActors, MeasurementCaptionsFollowTheirPointsNotTheStoredText)
+{
+    // Files edited by hand: the points say one thing, the stored caption
+    // another. The views, Properties and the export show what the points give.
+    const AnnotationsData::Point none{{0, 0, 0}};
+    struct Case {
+        const char* name;
+        AnnotationType type;
+        const char* stored;
+        QVector<AnnotationsData::Point> areaPoints;
+        AnnotationsData::Point start, end, angular;
+        const char* shown;
+    };
+    const QVector<AnnotationsData::Point> square = {{{5, 10, 20}}, {{15, 10, 20}}, {{10, 5, 20}}, {{10, 15, 20}}};
+    const Case cases[] = {
+        {"rectangle", RectangleArea, "1413.970 mm\u00b2\n151.348 mm", square, none, none, none,
+         "100.000 mm\u00b2\n40.000 mm"},
+        {"area line only", RectangleArea, "1413.970 mm\u00b2", square, none, none, none, "100.000 mm\u00b2"},
+        {"perimeter line only", RectangleArea, "151.348 mm", square, none, none, none, "40.000 mm"},
+        {"own caption", RectangleArea, "tumour", square, none, none, none, "100.000 mm\u00b2\n40.000 mm"},
+        {"polygon", PolygonArea, "", {{{0, 0, 0}}, {{3, 0, 0}}, {{0, 4, 0}}}, none, none, none,
+         "6.000 mm\u00b2\n12.000 mm"},
+        {"length", Distance, "21 mm", {}, {{5, 20, 20}}, {{15, 20, 20}}, none, "10 mm"},
+        {"angle", Angle, "45\u00b0", {}, {{10, 0, 0}}, {{0, 10, 0}}, {{0, 0, 0}}, "90\u00b0"},
+        {"text", Text, "21 mm", {}, {{5, 20, 20}}, {{15, 20, 20}}, none, "21 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnnotationsData d = record(c.type, 0);
+        d.text = QString::fromUtf8(c.stored);
+        d.areaPoints = c.areaPoints;
+        d.startPoint = c.start;
+        d.endPoint = c.end;
+        d.angularPoint = c.angular;
+        const std::string shown = c.shown;
+        EXPECT_EQ(measurementText(d).toStdString(), shown);
+        const auto prop2 = createAnnotationActor2D(nullptr, d);
+        const auto prop3 = createAnnotationActor3D(nullptr, d);
+        std::string drawn2;
+        if (auto* area = BaseAreaMeasurementActor::SafeDownCast(prop2)) {
+            drawn2 = area->label()->GetInput();
+            auto* area3 = BaseAreaMeasurementActor::SafeDownCast(prop3);
+            ASSERT_NE(area3, nullptr);
+            EXPECT_EQ(std::string(area3->label()->GetInput()), shown);
+        } else if (auto* line = View2DDistanceMeasurementActor::SafeDownCast(prop2)) {
+            drawn2 = line->upperLabel()->GetInput();
+        } else if (auto* angle = View2DAngleMeasurementActor::SafeDownCast(prop2)) {
+            drawn2 = angle->labelActor()->GetInput();
+        } else if (auto* text = View2DTextActor::SafeDownCast(prop2)) {
+            drawn2 = text->labelActor()->GetInput();
+        }
+        EXPECT_EQ(drawn2, shown);
+    }
+}
+
+TEST(AnnotationActors, LongTextsAndPathsOfManyPointsAreBuiltWithoutHoldingUpTheWindow)
+{
+    AnnotationsData text = record(Text, 0);
+    text.text = QString(100000, QLatin1Char('X'));
+    text.textSize = 30;
+    const auto text2 = createAnnotationActor2D(nullptr, text);
+    const auto text3 = createAnnotationActor3D(nullptr, text);
+    for (vtkProp* prop : {text2.Get(), text3.Get()}) {
+        auto* actor = ViewTextActor::SafeDownCast(prop);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->text().size(), 100000u) << "the annotation keeps its text";
+        EXPECT_LE(std::string(actor->labelActor()->GetInput()).size(), 600u);
+    }
+
+    // 200,000 points took minutes: the line was rebuilt after every point.
+    AnnotationsData path = record(Path, 0);
+    for (int i = 0; i < 100000; ++i)
+        path.areaPoints.append(AnnotationsData::Point{{double(i % 100), double(i / 100), 1}});
+    const auto start = std::chrono::steady_clock::now();
+    const auto path2 = createAnnotationActor2D(nullptr, path);
+    const auto path3 = createAnnotationActor3D(nullptr, path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
+    auto* p2 = View2DPathActor::SafeDownCast(path2);
+    auto* p3 = View3DPathActor::SafeDownCast(path3);
+    ASSERT_NE(p2, nullptr);
+    ASSERT_NE(p3, nullptr);
+    EXPECT_EQ(p2->getPointCount(), 100000);
+    ASSERT_EQ(p3->getPointCount(), 100000);
+    EXPECT_EQ(p3->getPoint(99999)[1], 999);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // annotations, group values, edits reaching record and actors, rewriting,
 // focusing, clearing, file import and export, and free-plane alignment.
 #include "annotations/AnnotationFile.h"
+#include "annotations/AnnotationGeometry.h"
 #include "annotations/AnnotationsData.h"
 #include "annotations/AnnotationsTreeItem.h"
 #include "annotations/AnnotationsTreeWidget.h"
@@ -555,6 +556,8 @@ TEST(AnnotationsTree, ExportedImportedIntoANewProjectAndExportedAgainGivesTheSam
     image.descriptions = {{"en", "english"}};
     AnnotationsData polygon = toolRecord(PolygonArea, {{false, false, true, false}});
     polygon.name = QStringLiteral("outline 1");
+    // As the area tool stores it: its caption is what its points measure.
+    polygon.text = measurementText(polygon);
     ASSERT_TRUE(writeAnnotationFile({image, polygon}, dir.filePath("source.ann"), &firstResources));
 
     kernel::MedicalCaseRecord record;

@@ -118,3 +118,34 @@ TEST(CaseRecordResourceTraversalsTest, RemovalTakesStructureAndReferences)
     EXPECT_FALSE(findSnapshotByKey(&f.record, "shot"));
     EXPECT_EQ(elementKindOf(nullptr), 0);
 }
+
+// Before a save, in the copy: what names a file but was not loaded goes (a
+// structure only when nothing of it was loaded, with every reference to it);
+// what was loaded, and the dataset, stay as they were.
+TEST(CaseRecordResourceTraversalsTest, UnloadedResourcesLeaveTheSavedCopy)
+{
+    Fixture f;
+    const std::string liverPath = f.liver->getPath();
+    f.liver->getMask()->findByPath("DB_ID")->fromText("-1");
+    // The kidney's mask is loaded though its element names no file yet.
+    f.kidney->getMask()->findByPath("Filename")->fromText("");
+    CRSegmentationMesh* mesh = f.kidney->getMesh(0);
+    mesh->findByPath("Filename")->fromText("kidney.vtp");
+    auto* hash = new ITStringAttribute("Hash0");
+    hash->setValue("abc");
+    ASSERT_TRUE(mesh->setChild(hash));
+    firstDatasetLeaf(&f.record)->findByPath("DB_ID")->fromText("-1");
+
+    EXPECT_EQ(removeUnloadedResources(&f.record, &f.resources), 3);
+    EXPECT_FALSE(f.record.resolvePath(liverPath));
+    EXPECT_FALSE(f.record.findByPath("Hierarchies::ToLiver"));
+    EXPECT_FALSE(f.kidney->findByPath("SourceStructId"));
+    EXPECT_EQ(getStructures(&f.record)->getEntries()->getChildCount(), 1u);
+    EXPECT_EQ(f.kidney->getMask()->findByPath("DB_ID")->toString(), "2");
+    EXPECT_EQ(mesh->findByPath("Filename")->toString(), "");
+    EXPECT_FALSE(mesh->findByPath("Hash0"));
+    EXPECT_FALSE(findSnapshotByKey(&f.record, "shot"));
+    EXPECT_EQ(firstDatasetLeaf(&f.record)->findByPath("Filename")->toString(), "img.vti");
+    EXPECT_EQ(removeUnloadedResources(&f.record, &f.resources), 0);
+    EXPECT_EQ(removeUnloadedResources(nullptr, &f.resources), 0);
+}

@@ -86,6 +86,17 @@ void FakeResourceManager::removeResource(int id)
     m_resources.erase(id);
 }
 
+void FakeResourceManager::prepareFileNames(int mode)
+{
+    prepared = mode;
+    if (mode != 2 || !numbersMasks)
+        return;
+    int n = 0;
+    for (auto& [id, r] : m_resources)
+        if (r.info.typeId == 2)
+            r.info.name = QString("mask%1.%2").arg(++n).arg(QFileInfo(r.info.name).suffix());
+}
+
 bool FakeResourceManager::loadProjectResources(const std::map<QString, int>& files,
                                                std::function<void(bool)> finished)
 {

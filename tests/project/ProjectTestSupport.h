@@ -42,7 +42,7 @@ public:
     void clear() override { m_resources.clear(); }
     void setResourceFolder(const QDir& folder) override { m_folder = folder; }
     bool loadProjectResources(const std::map<QString, int>& files, std::function<void(bool)> finished) override;
-    void prepareFileNames(int mode) override { prepared = mode; }
+    void prepareFileNames(int mode) override;
     bool saveResources(const std::map<int, QString>& paths, int saveMode, SaveDone done) override;
     void resourceSaved(int id, const QString& path) override;
     // A name ending in ".mhd" is a pair: a header naming the ".raw" file
@@ -54,6 +54,10 @@ public:
                                  const std::function<bool()>& accept) override;
     // Resources that refuse to save.
     std::set<int> failingSaves;
+    // Whether preparing a save numbers the masks afresh in id order
+    // ("mask1.tif", "mask2.tif", ... keeping each suffix), as the program's
+    // manager does.
+    bool numbersMasks = false;
 
     std::map<int, Resource> m_resources;
     QDir m_folder;

@@ -5,6 +5,7 @@
 
 #include "datasetops/DatasetFactory.h"
 #include "datasetops/LabelRegions.h"
+#include "datasetops/Predicates.h"
 #include "resources/KRV_ResourceMask.h"
 #include "resources/KRV_ResourceMesh.h"
 #include "resources/KRV_ResourceThumbnail.h"
@@ -93,6 +94,93 @@ TEST(MaskResource, CropsOnSetAndSavesAtFullSize)
                            {{"fullDatasetMaskSize", "1"}, {"origDatasetSizeX", "9223372036854775807"},
                             {"origDatasetSizeY", "4"}, {"origDatasetSizeZ", "4"}},
                            nullptr, &lines));
+}
+
+// An empty mask (a new one, or one cleared) saved to a file or to the
+// streams of a container reads back as a mask without voxels, and without a
+// message; the file is one any reader takes, not a volume of no voxels.
+TEST(MaskResource, AnEmptyMaskSavesAndReadsBackEmpty)
+{
+    TempDir dir;
+    HeldDataset reference(boxMask());
+    for (bool streams : {false, true}) {
+        const std::string what = streams ? "streams" : "file";
+        vorl::ImageDataset* created = nullptr;
+        ImageDatasetOps::createDataset(created, vorl::TYPE_UINT8);
+        HeldDataset empty(created);
+        KRV_ResourceMask mask("m", empty.get());
+        mask.setReferenceDataset(reference.get());
+        ASSERT_TRUE(mask.isEmpty());
+        const QString name = q(dir.file(what + ".mhd"));
+        QStringList lines;
+        std::ostringstream header, data;
+        if (streams) {
+            ASSERT_TRUE(mask.saveToStream(name, "", &header, &data, nullptr, &lines)) << lines.join('\n').toStdString();
+        } else {
+            // A project's save task writes a clone.
+            std::unique_ptr<KRV_Resource> copy(mask.clone());
+            ASSERT_TRUE(copy->save(name, "", {}, nullptr, &lines)) << lines.join('\n').toStdString();
+            header << vorl::test::readFile(dir.file(what + ".mhd"));
+            data << vorl::test::readFile(dir.file(what + ".raw"));
+        }
+        EXPECT_NE(header.str().find("DimSize = 1 1 1"), std::string::npos) << what << "\n" << header.str();
+        EXPECT_EQ(data.str(), std::string(1, '\0')) << what;
+
+        KRV_ResourceMask back("b", nullptr);
+        std::istringstream headerIn(header.str()), dataIn(data.str());
+        ASSERT_TRUE(streams ? back.loadFromStream(name, "", &headerIn, &dataIn, nullptr) : back.load(name, "", nullptr))
+            << what << ": " << back.messages.join('\n').toStdString();
+        EXPECT_TRUE(back.hasData) << what;
+        ASSERT_TRUE(back.dataset()) << what;
+        EXPECT_EQ(ImageDatasetOps::countNonZeroVoxels(back.dataset()), 0u) << what;
+        EXPECT_DOUBLE_EQ(back.dataset()->worldEmbedding.getDatasetOrigin()[0], 10.0) << "on the reference's grid";
+        EXPECT_TRUE(back.messages.isEmpty()) << what << ": " << back.messages.join('\n').toStdString();
+        if (!streams) {
+            KRV_ResourceImage image("i", nullptr);
+            EXPECT_TRUE(image.load(name, "", nullptr)) << "the plain volume reader takes it too";
+        }
+    }
+}
+
+// The files of size 0 0 0 that earlier saves wrote for an empty mask load as
+// an empty mask, from a folder and from a container's streams; a volume
+// reader still refuses them, and so does the mask for any other header.
+TEST(MaskResource, AnEarlierSavesEmptyMaskFileLoadsAsAnEmptyMask)
+{
+    TempDir dir;
+    const std::string old = "ObjectType = Image\nNDims = 3\nBinaryData = True\nBinaryDataByteOrderMSB = False\n"
+                            "CompressedData = False\nTransformMatrix = 1 0 0 0 1 0 0 0 1\nOffset = 0 0 0\n"
+                            "CenterOfRotation = 0 0 0\nDistanceUnits = mm\nElementSpacing = 1 1 1\n"
+                            "DimSize = 0 0 0\nAnatomicalOrientation = ???\nElementType = MET_UCHAR\n"
+                            "ElementDataFile = mask4.raw\n";
+    std::string bad = old;
+    bad.replace(bad.find("MET_UCHAR"), 9, "MET_OTHER");
+    struct Case {
+        const char* what;
+        std::string header;
+        bool loads;
+    } cases[] = {{"old empty mask", old, true}, {"unknown element type", bad, false}};
+    for (const Case& c : cases) {
+        vorl::test::writeFile(dir.file("mask4.mhd"), c.header);
+        vorl::test::writeFile(dir.file("mask4.raw"), "");
+        const QString name = q(dir.file("mask4.mhd"));
+        for (bool streams : {false, true}) {
+            KRV_ResourceMask mask("m", nullptr);
+            std::istringstream header(c.header), data;
+            const bool loaded =
+                streams ? mask.loadFromStream(name, "", &header, &data, nullptr) : mask.load(name, "", nullptr);
+            EXPECT_EQ(loaded, c.loads) << c.what << (streams ? " (streams)" : " (file)");
+            EXPECT_EQ(mask.hasData, c.loads) << c.what;
+            if (c.loads) {
+                ASSERT_TRUE(mask.dataset()) << c.what;
+                EXPECT_TRUE(mask.isEmpty()) << c.what;
+                EXPECT_TRUE(mask.messages.isEmpty()) << mask.messages.join('\n').toStdString();
+            }
+        }
+    }
+    KRV_ResourceImage image("i", nullptr);
+    vorl::test::writeFile(dir.file("mask4.mhd"), old);
+    EXPECT_FALSE(image.load(q(dir.file("mask4.mhd")), "", nullptr));
 }
 
 TEST(MaskResource, LabelMaps)
