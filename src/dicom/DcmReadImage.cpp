@@ -260,8 +260,9 @@ vorl::ImageDatasetPtr DcmReadImage::decodeAndConvert(std::shared_ptr<DcmDataset>
     // spacing and position would silently fall back to their defaults.
     dcm::convertUnknownVrElements(dataset);
     if (!dcm::plausibleEncapsulatedSize(dataset)) {
+        // The encoding is supported: the data is too short for its image.
         messages << tr("-- FAILED: the compressed pixel data cannot hold the image its attributes describe");
-        messages << tr("-- unsupported encoding: %1").arg(transferSyntaxName(dataset));
+        messages << tr("-- encoding: %1").arg(transferSyntaxName(dataset));
         return nullptr;
     }
     if (dcm::isJpeg2000Compressed(dataset)) {

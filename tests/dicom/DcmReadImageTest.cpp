@@ -370,6 +370,9 @@ TEST_F(DcmReadImageTest, CompressedDataMustHoldTheDeclaredFrames)
         EXPECT_FALSE(reader.readDataset(nullptr, file.getDataset()));
         EXPECT_TRUE(reader.messages.contains(
             "-- FAILED: the compressed pixel data cannot hold the image its attributes describe"));
+        // Nor is the encoding called unsupported: it is not the reason.
+        for (const QString& line : reader.messages)
+            EXPECT_FALSE(line.startsWith("-- unsupported encoding")) << line.toStdString();
     }
 }
 

@@ -5470,6 +5470,10 @@ statistik</translation>
         <translation>-- FEHLER: Die komprimierten Pixeldaten können das von ihren Attributen beschriebene Bild nicht enthalten</translation>
     </message>
     <message>
+        <source>-- encoding: %1</source>
+        <translation>-- Kodierung: %1</translation>
+    </message>
+    <message>
         <source>-- unsupported encoding: %1</source>
         <translation>-- nicht unterstützte Kodierung: %1</translation>
     </message>
