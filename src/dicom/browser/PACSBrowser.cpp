@@ -65,6 +65,18 @@ QDateEdit* dateEdit(const QString& name, QWidget* parent)
     return d;
 }
 
+// Moves the archive called done of which nothing, or not all, arrived here:
+// the user hears it, since the rows alone would just stay as they were.
+void tellUndelivered(const krv::DcmPACSScanner& scanner, QWidget* parent)
+{
+    const krv::PacsNotice notice = scanner.undeliveredNotice();
+    if (notice.text.isEmpty())
+        return;
+    krv::MessageBoxRequest request = notice.request();
+    request.parent = parent;
+    krv::MessageBoxPresenter::show(request);
+}
+
 }  // namespace
 
 PACSBrowser::PACSBrowser(PACSNetworkModule* network, QWidget* parent)
@@ -567,6 +579,7 @@ bool PACSBrowser::retrieveSelectedSeries(bool retrieveForImport)
                                cancelled);
         if (cancelled)
             tellRetrievalStopped();
+        tellUndelivered(*queryScanner, isVisible() ? this : nullptr);
     };
     // Stoppable as a patient's retrieval is: a series may be thousands of files.
     return startRetrieval(tr("Retrieving Series ..."), true, false, moves, finish);
@@ -609,6 +622,7 @@ void PACSBrowser::retrieveSelectedPatient()
         emit patientRetrievalFinished(cancelled);
         if (cancelled)
             tellRetrievalStopped();
+        tellUndelivered(*queryScanner, isVisible() ? this : nullptr);
     };
     startRetrieval(tr("Retrieving Patient ..."), true, true, moves, finish);
 }

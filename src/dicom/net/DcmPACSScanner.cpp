@@ -1,5 +1,6 @@
 #include "dicom/net/DcmPACSScanner.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -15,6 +16,7 @@
 #include "core/ParallelFor.h"
 #include "dicom/PatientModule.h"
 #include "dicom/Prescanner.h"
+#include "dicom/net/DcmStorage.h"
 #include "dicom/net/PACSNetworkModule.h"
 #include "dicom/net/PacsSession.h"
 #include "dicom/net/PacsSettings.h"
@@ -376,9 +378,10 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     MoveResponses responses;
     PacsSession* session = m_session;
     const OFString seriesUid(seriesInstanceUID.toUtf8().constData());
-    // A retry after a move of it that broke off: its files are taken again.
+    // A retry after a move of it that broke off takes its files again; what
+    // else arrives while the retrieval runs is no part of it and refused.
     if (session)
-        session->module().admitSeries(seriesUid);
+        session->module().beginMove(seriesUid);
     const bool moved = session && session->move(&identifier, responses, m_moveProgress).good();
     // A move that broke off (the PACS stopped answering, the association
     // aborted) or ended in failure or cancel leaves part of the series: its
@@ -397,6 +400,53 @@ void DcmPACSScanner::retrieveSeries(const QString& seriesInstanceUID, const QStr
     for (const std::shared_ptr<RetrieveResponse>& response : responses)
         if (response)
             logResponse(*response, "Moved", moveStatusText(response->m_status));
+    // The archive's last answer comes after its last sub-operation was
+    // answered here, so what it counts as sent has been stored by now.
+    const int reported = responses.back()->m_numberOfCompletedSubops;
+    const int arrived = session->module().storedOfMove();
+    if (arrived > 0 && arrived >= reported)
+        return;
+    netLog(QStringLiteral("Error: the archive reported %1 instances sent, %2 arrived").arg(reported).arg(arrived));
+    if (arrived > 0)
+        m_retrievalCount.discarded += session->module().discardRecentlyReceived(seriesUid);
+    ++m_retrievalCount.undeliveredSeries;
+    m_retrievalCount.reportedSent += reported;
+    m_retrievalCount.arrived += arrived;
+    if (KRV_SCP* server = session->module().storageServer() ? &session->module().storageServer()->server() : nullptr)
+        m_retrievalCount.destinationAE = fromOF(server->getConfig().getAETitle());
+}
+
+PacsNotice DcmPACSScanner::undeliveredNotice() const
+{
+    PacsNotice notice;
+    const RetrievalCount& c = m_retrievalCount;
+    if (c.undeliveredSeries == 0)
+        return notice;
+    if (c.reportedSent == 0) {
+        notice.text = QCoreApplication::translate(
+            "PACSNetworkModule", "The PACS reported the retrieval as done, but sent no images.");
+    } else if (c.arrived == 0) {
+        notice.text = QCoreApplication::translate(
+            "PACSNetworkModule", "The PACS reported %n image(s) as sent, but none arrived here.", nullptr,
+            c.reportedSent);
+    } else {
+        notice.text = QCoreApplication::translate("PACSNetworkModule",
+                                                  "The PACS reported %n image(s) as sent, but only %1 arrived here; "
+                                                  "they were removed, as the series did not arrive whole.",
+                                                  nullptr, c.reportedSent)
+                          .arg(c.arrived);
+    }
+    if (c.reportedSent > 0)
+        notice.text += QLatin1Char(' ') + QCoreApplication::translate("PACSNetworkModule",
+                                                                      "Its move destination for this program's AE "
+                                                                      "title \"%1\" may point to another computer "
+                                                                      "or port.")
+                                              .arg(c.destinationAE);
+    const bool nothing = c.received == 0;
+    notice.title = nothing ? QCoreApplication::translate("PACSNetworkModule", "Retrieval Failed")
+                           : QCoreApplication::translate("PACSNetworkModule", "Retrieval Incomplete");
+    notice.iconType = nothing ? QStringLiteral("Critical") : QStringLiteral("Warning");
+    return notice;
 }
 
 void DcmPACSScanner::setSeriesToRetrieve(const QString& seriesInstanceUID)

@@ -104,13 +104,24 @@ public:
 
     // Files of the retrievals since the last reset: listed from the storage
     // server, and removed as their series did not arrive whole (a stop, a
-    // failed move). Written by the run, read after it.
+    // failed move). Written by the run, read after it. Undelivered are the
+    // series whose move the archive ended as done while fewer of their
+    // instances than it reported sent reached the storage server (its move
+    // destination for our AE title points elsewhere): not retrieved, and what
+    // did arrive of them is among the discarded files.
     struct RetrievalCount {
         int received = 0;
         int discarded = 0;
+        int undeliveredSeries = 0;
+        int reportedSent = 0;  // of those series, as the archive counted them
+        int arrived = 0;       // of those series, here
+        QString destinationAE;
     };
     void resetRetrievalCount() { m_retrievalCount = RetrievalCount(); }
     RetrievalCount retrievalCount() const { return m_retrievalCount; }
+    // What the user is told of the undelivered moves of the retrievals since
+    // the last reset; an empty text when there were none.
+    PacsNotice undeliveredNotice() const;
 
     // Status texts of the debug log's response lines.
     static const char* findStatusText(Uint16 status);

@@ -121,6 +121,9 @@ void KRV_SCP::setOutputDirectory(const OFString& dir)
     // a retrieval's for pushed ones.
     m_received.clear();
     m_refusedSeries.clear();
+    m_movedSeries.clear();
+    m_movingSeries.clear();
+    m_storedOfMove = 0;
 }
 
 OFString KRV_SCP::outputDirectory() const
@@ -187,6 +190,12 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
         std::remove(receivedFile.c_str());
         return STATUS_STORE_Refused_OutOfResources;
     }
+    if (!m_movedSeries.empty() && m_movedSeries.count(seriesUid) == 0) {
+        // Whoever sends it, it is not what the retrieval asked for.
+        netLog("Error: received object of a series no running retrieval moves: refused");
+        std::remove(receivedFile.c_str());
+        return STATUS_STORE_Refused_NotAuthorized;
+    }
     cond = OFStandard::createDirectory(dirName, outputDir);
     if (cond.bad() || !OFStandard::dirExists(dirName)) {
         netLog("Error: cannot create directory for received object: " + fromOF(dirName) + ": " +
@@ -204,8 +213,11 @@ Uint16 KRV_SCP::checkAndProcessSTORERequest(const T_DIMSE_C_StoreRQ& request, Dc
     }
     netLog("Error: Stored received object to file: " + fromOF(fileName));
     // Placed in the folder of the mode before a switch: not the new mode's.
-    if (outputDir == outputDirectory())
+    if (outputDir == outputDirectory()) {
         m_received[seriesUid].push_back(fileName);
+        if (!m_movedSeries.empty() && seriesUid == m_movingSeries)
+            ++m_storedOfMove;
+    }
     return STATUS_Success;
 }
 
@@ -226,6 +238,32 @@ void KRV_SCP::admitSeries(const OFString& seriesUid)
 {
     std::lock_guard<std::mutex> lock(m_receivedMutex);
     m_refusedSeries.erase(seriesUid);
+}
+
+void KRV_SCP::beginMove(const OFString& seriesUid)
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    // A retrieval starts: what was pushed before it is none of its files.
+    if (m_movedSeries.empty())
+        m_received.clear();
+    m_refusedSeries.erase(seriesUid);
+    m_movedSeries.insert(seriesUid);
+    m_movingSeries = seriesUid;
+    m_storedOfMove = 0;
+}
+
+int KRV_SCP::storedOfMove() const
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    return m_storedOfMove;
+}
+
+void KRV_SCP::endRetrieval()
+{
+    std::lock_guard<std::mutex> lock(m_receivedMutex);
+    m_movedSeries.clear();
+    m_movingSeries.clear();
+    m_storedOfMove = 0;
 }
 
 OFCondition KRV_SCP::generateDirAndFilename(OFString& fileName, OFString& dirName, OFString& sopClassUid,

@@ -64,6 +64,15 @@ public:
     OFList<OFString> refuseSeries(const OFString& seriesUid);
     // A new retrieval of `seriesUid` begins: its instances are taken again.
     void admitSeries(const OFString& seriesUid);
+    // A move of `seriesUid` begins (and admits it): until endRetrieval, an
+    // instance of a series no move since named is refused and not kept, as a
+    // peer that calls with the archive's title could otherwise pass its
+    // images off as the archive's. The instances of this series stored from
+    // now on are counted for storedOfMove.
+    void beginMove(const OFString& seriesUid);
+    int storedOfMove() const;
+    // The retrieval is over: stores are taken as outside one.
+    void endRetrieval();
     // Names the instance and moves the received file `receivedFile` (its
     // data set already in `file`) into place; the DIMSE status to answer.
     // Only a file placed in the output folder of the moment is recorded.
@@ -126,9 +135,13 @@ private:
     // Also held while a received file is moved into place, so that a series
     // refused or a folder changed meanwhile is seen before it is recorded.
     // Taken before m_outputMutex.
-    std::mutex m_receivedMutex;
+    mutable std::mutex m_receivedMutex;
     ReceivedFiles m_received;
     std::set<OFString> m_refusedSeries;
+    // The series the running retrieval moved so far; empty outside one.
+    std::set<OFString> m_movedSeries;
+    OFString m_movingSeries;
+    int m_storedOfMove = 0;
     std::mutex m_seedMutex;
     // The listening port, and the layer that watches what it accepts.
     T_ASC_Network* m_network = nullptr;

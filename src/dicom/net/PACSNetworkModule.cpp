@@ -73,8 +73,13 @@ bool PACSNetworkModule::startSession(const void* owner, const char* operation, S
     krv::PacsSession* run = session->run.get();
     m_session = std::move(session);
     // The GUI thread touches neither the client nor the session until the
-    // run's thread is joined.
-    m_clientThread.start([run, work] { work(*run); });
+    // run's thread is joined. What the session's moves let through at the
+    // store ends with it, also when its work broke off early.
+    krv::DcmStorage* server = m_storageServer;
+    m_clientThread.start([run, work, server] {
+        work(*run);
+        server->server().endRetrieval();
+    });
     return true;
 }
 
@@ -273,6 +278,10 @@ int PACSNetworkModule::discardRecentlyReceived(const OFString& seriesUid)
 }
 
 void PACSNetworkModule::admitSeries(const OFString& seriesUid) { m_storageServer->server().admitSeries(seriesUid); }
+
+void PACSNetworkModule::beginMove(const OFString& seriesUid) { m_storageServer->server().beginMove(seriesUid); }
+
+int PACSNetworkModule::storedOfMove() const { return m_storageServer->server().storedOfMove(); }
 
 OFList<OFString> PACSNetworkModule::getReceivedFilesBySeries(OFString uid)
 {

@@ -83,6 +83,13 @@ public:
     int discardRecentlyReceived(const OFString& seriesUid);
     // A retrieval of `seriesUid` begins: a discard before no longer refuses it.
     void admitSeries(const OFString& seriesUid);
+    // A move of `seriesUid` begins in the running session, which admits it:
+    // until the session ends, an instance of a series none of its moves
+    // named is refused at the store and not kept. storedOfMove counts the
+    // instances of this series stored since, for the move's end to check
+    // against what the archive says it sent.
+    void beginMove(const OFString& seriesUid);
+    int storedOfMove() const;
     OFList<OFString> getReceivedFilesBySeries(OFString uid);
 
     // A session runs (the echo test's too).

@@ -471,6 +471,51 @@ TEST_F(QueryBrowser, ACancelledRetrievalStopsAfterTheMoveUnderWayAndSaysSo)
     EXPECT_EQ(boxes[0].text, QString("The retrieval was stopped: %1 files were received.").arg(a1 ? 3 : 2));
 }
 
+// The archive's move destination for our AE title points at another port,
+// where a listener takes the images: the archive calls the move done with
+// every sub-operation complete, yet nothing arrived here. The end says so,
+// for a series' and for a patient's retrieval, and nothing is listed as
+// retrieved.
+TEST_F(QueryBrowser, AMoveTheArchiveCallsDoneButThatSentNothingHereIsToldAsFailed)
+{
+    const int elsewhere = net::freePort();
+    const QString dropped = QString::fromStdString(temp.file("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(dropped));
+    net::Peer listener("storescp", {"-aet", "QVNSCP", "-od", dropped, "-fe", ".dcm", QString::number(elsewhere)},
+                       elsewhere);
+    ASSERT_TRUE(listener.started()) << listener.output().toStdString();
+    pacs.archive.reset();
+    ASSERT_TRUE(pacs.start(temp.file("misdirected"), elsewhere));
+    configure("QRSCP", pacs.port, {{"pacs/profile", "Loopback"}, {"pacs/informationModel", 1}});
+    const QString told = "The PACS reported %1 image(s) as sent, but none arrived here. Its move destination for "
+                         "this program's AE title \"QVNSCP\" may point to another computer or port.";
+
+    PACSBrowser& b = makeBrowser();
+    resetForm("Smith");
+    ASSERT_TRUE(query(b));
+    selectSeries(seriesRow(QueryArchive::seriesA1));
+    EXPECT_EQ(retrieve(b), State::RetrievalIncomplete);
+    bool retrieved = true;
+    storeFiles(QueryArchive::seriesA1, &retrieved);
+    EXPECT_FALSE(retrieved);
+    EXPECT_EQ(net::dcmFilesIn(dropped).size(), 3u) << "the archive sent them, elsewhere";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Retrieval Failed");
+    EXPECT_EQ(boxes[0].text, told.arg(3));
+    boxes.clear();
+
+    b.patientTreeView()->selectionModel()->select(b.patientTreeView()->model()->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(retrievePatient(b));
+    for (const char* uid : {QueryArchive::seriesA1, QueryArchive::seriesA2}) {
+        storeFiles(uid, &retrieved);
+        EXPECT_FALSE(retrieved) << uid;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Retrieval Failed");
+    EXPECT_EQ(boxes[0].text, told.arg(5));
+}
+
 // A halt while a large series moves, in a series' and in a patient's
 // retrieval (both stoppable): the C-MOVE under way ends at once instead of
 // running to its end, the user is told how many files came, and the series

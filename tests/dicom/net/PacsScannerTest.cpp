@@ -212,6 +212,72 @@ TEST_F(PacsScanner, FilesPushedInReceiveModeDoNotJoinALaterRetrieval)
     EXPECT_EQ(s.patients()[0].id, "P50");
 }
 
+// A peer that calls with the archive's AE title pushes another patient's
+// series while a move runs: it is refused at the store and nothing of it is
+// kept, listed or counted; the moved series arrives whole. Once the
+// retrieval is over, a push is taken as before.
+TEST_F(PacsScanner, APushOfAnotherSeriesDuringAMoveIsRefusedAndNotListed)
+{
+    DcmPACSScanner& s = connect(0);
+    PACSNetworkModule& m = *module;
+    const char* const intruderSeries = "1.2.826.0.1.3680043.99.62";
+    const SeriesFiles intruder = writeCtSeries(temp.file("intruder"), 2, "P61", "1.2.826.0.1.3680043.99.61",
+                                               intruderSeries, 4, "1.2.826.0.1.3680043.99.63");
+    const auto push = [&](QString* out) {
+        return runTool("storescu", {"-v", "-aec", "QVNSCP", "-aet", "QRSCP", "127.0.0.1", QString::number(scpPort),
+                                    QString::fromStdString(intruder.files[0]),
+                                    QString::fromStdString(intruder.files[1])},
+                       out);
+    };
+    // Verbose, storescu names the status of each instance it sent.
+    const QRegularExpression refused("Status: 0x0?124\\b");
+    QString pushOutput;
+    bool pushed = false;
+    s.resetRetrievalCount();
+    s.setMoveProgress([&](int, int) {
+        if (pushed)
+            return;
+        pushed = true;
+        push(&pushOutput);
+    });
+    run([&] {
+        s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+        while (s.evaluateNextReceivedDataset()) {
+        }
+    }, true);
+    s.setMoveProgress({});
+    ASSERT_TRUE(pushed) << "the archive reported progress";
+    ASSERT_TRUE(boxes.empty()) << boxes[0].details.toStdString();
+    EXPECT_TRUE(pushOutput.contains(refused)) << pushOutput.toStdString();
+    EXPECT_EQ(s.retrievalCount().received, 3);
+    ASSERT_EQ(s.series().size(), 1);
+    EXPECT_EQ(s.series()[0].uid, ScannedSeriesUid);
+    EXPECT_EQ(s.filesOfSeries(s.series()[0].key).size(), 3);
+    ASSERT_EQ(s.patients().size(), 1);
+    EXPECT_EQ(s.patients()[0].id, "P50");
+    for (const std::string& file : dcmFilesIn(m.storageDirectory().absolutePath()))
+        EXPECT_EQ(file.find(intruderSeries), std::string::npos) << file;
+
+    ASSERT_TRUE(m.startSCP());
+    QString out;
+    EXPECT_EQ(push(&out), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains(refused)) << out.toStdString();
+    EXPECT_EQ(m.getRecentlyReceivedFiles().size(), 2u);
+
+    // A push outside any retrieval is none of the next retrieval's files.
+    EXPECT_EQ(push(&out), 0) << out.toStdString();
+    s.resetRetrievalCount();
+    run([&] {
+        s.retrieveSeries(ScannedSeriesUid, ScannedStudyUid, "P50");
+        while (s.evaluateNextReceivedDataset()) {
+        }
+    }, true);
+    EXPECT_EQ(s.retrievalCount().received, 3);
+    ASSERT_EQ(s.series().size(), 1);
+    EXPECT_EQ(s.series()[0].uid, ScannedSeriesUid);
+    ASSERT_EQ(s.patients().size(), 1);
+}
+
 TEST_F(PacsScanner, ARetrievalDoesNotWaitForDelayedAcknowledgements)
 {
     // With Nagle's algorithm on, each C-STORE response (a PDU header and its

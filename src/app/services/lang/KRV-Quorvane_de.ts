@@ -7061,6 +7061,36 @@ statistik</translation>
         </translation>
     </message>
     <message>
+        <source>The PACS reported the retrieval as done, but sent no images.</source>
+        <translation>Das PACS meldete den Abruf als erledigt, hat aber keine Bilder gesendet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The PACS reported %n image(s) as sent, but none arrived here.</source>
+        <translation>
+            <numerusform>Das PACS meldete %n Bild als gesendet, hier ist aber keines angekommen.</numerusform>
+            <numerusform>Das PACS meldete %n Bilder als gesendet, hier ist aber keines angekommen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The PACS reported %n image(s) as sent, but only %1 arrived here; they were removed, as the series did not arrive whole.</source>
+        <translation>
+            <numerusform>Das PACS meldete %n Bild als gesendet, hier sind aber nur %1 angekommen; sie wurden entfernt, da die Serie nicht vollständig ankam.</numerusform>
+            <numerusform>Das PACS meldete %n Bilder als gesendet, hier sind aber nur %1 angekommen; sie wurden entfernt, da die Serie nicht vollständig ankam.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Its move destination for this program&apos;s AE title &quot;%1&quot; may point to another computer or port.</source>
+        <translation>Sein Move-Ziel für den AE-Titel &quot;%1&quot; dieses Programms verweist möglicherweise auf einen anderen Computer oder Port.</translation>
+    </message>
+    <message>
+        <source>Retrieval Failed</source>
+        <translation>Abruf fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Retrieval Incomplete</source>
+        <translation>Abruf unvollständig</translation>
+    </message>
+    <message>
         <source>Local DICOM Receiver Could Not Be Started</source>
         <translation>Lokaler DICOM-Empfänger konnte nicht gestartet werden</translation>
     </message>

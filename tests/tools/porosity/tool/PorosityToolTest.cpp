@@ -14,6 +14,7 @@
 #include "kernel/CaseRecordAccessors.h"
 #include "resources/KRV_ResourceManager.h"
 #include "resources/KRV_ResourceMask.h"
+#include "support/EventLoopWait.h"
 #include "support/HeldDataset.h"
 #include "tools/bases/StructureInputField.h"
 #include "tools/components/ui/ConnectedComponentsHistogramWidget.h"
@@ -112,7 +113,9 @@ TEST_F(PorosityTool, MeasuresWithAndWithoutScope)
     EXPECT_FALSE(widget->progressFrame()->isHidden());
     EXPECT_EQ(widget->closeControl()->text(), "Cancel");
     ASSERT_TRUE(records.count() > 0 || records.wait(60000));
-    QCoreApplication::processEvents();
+    // The spy hears the worker's thread; the panel hears the record and the
+    // end of the progress queued after it.
+    ASSERT_TRUE(vorl::test::becomesTrue(std::chrono::seconds(20), [&] { return !widget->contentFrame()->isHidden(); }));
     auto r = records.takeFirst().at(0).value<PorosityMeasurement>();
     EXPECT_EQ(r.noOfComponents, 1);
     EXPECT_EQ(r.noOfClosedHoles, 1);
