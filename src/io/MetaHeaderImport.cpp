@@ -384,12 +384,16 @@ vorl::ReadResult importMetaImageStreams(std::istream* header, std::istream* data
         [&](QString* error) { return MetaHeaderImport(name).readStreams(header, data, error, progress); });
 }
 
-vorl::ImageDatasetPtr importEmptyMetaImage(const QString& headerFileName)
+namespace {
+
+// An empty volume from a checked header read by readHeader, else null.
+template <typename ReadHeader>
+vorl::ImageDatasetPtr emptyVolumeFrom(ReadHeader readHeader)
 {
     try {
         MetaImageAccess image;
         std::string reason;
-        if (!krv::readCheckedMetaImageHeaderFile(image, headerFileName, reason))
+        if (!readHeader(image, reason))
             return nullptr;
         return MetaHeaderImport::emptyVolumeOf(image);
     } catch (...) {
@@ -397,15 +401,18 @@ vorl::ImageDatasetPtr importEmptyMetaImage(const QString& headerFileName)
     }
 }
 
+}  // namespace
+
+vorl::ImageDatasetPtr importEmptyMetaImage(const QString& headerFileName)
+{
+    return emptyVolumeFrom([&](MetaImageAccess& image, std::string& reason) {
+        return krv::readCheckedMetaImageHeaderFile(image, headerFileName, reason);
+    });
+}
+
 vorl::ImageDatasetPtr importEmptyMetaImageStream(std::istream& header)
 {
-    try {
-        MetaImageAccess image;
-        std::string reason;
-        if (!krv::readCheckedMetaImageHeader(image, header, reason))
-            return nullptr;
-        return MetaHeaderImport::emptyVolumeOf(image);
-    } catch (...) {
-        return nullptr;
-    }
+    return emptyVolumeFrom([&](MetaImageAccess& image, std::string& reason) {
+        return krv::readCheckedMetaImageHeader(image, header, reason);
+    });
 }

@@ -38,6 +38,18 @@ struct Files {
     }
 };
 
+// The list as the settings hold it.
+QStringList storedRecentFiles()
+{
+    QSettings settings;
+    settings.beginGroup("recentfiles");
+    QStringList list;
+    for (int n = 1; n <= krv::RecentFilesMenu::maxFiles; ++n)
+        if (settings.contains(QString::number(n)))
+            list << settings.value(QString::number(n)).toString();
+    return list;
+}
+
 }  // namespace
 
 TEST(RecentFilesMenu, KeepsTwentyNewestAndShowsTen)
@@ -177,13 +189,9 @@ TEST(RecentFilesMenu, TwoInstancesKeepEachOthersFiles)
 
     const QStringList expected{first, second, old};
     EXPECT_EQ(one.recentFiles(), expected);
+    EXPECT_EQ(storedRecentFiles(), expected);
     QSettings settings;
     settings.beginGroup("recentfiles");
-    QStringList stored;
-    for (int n = 1; n <= krv::RecentFilesMenu::maxFiles; ++n)
-        if (settings.contains(QString::number(n)))
-            stored << settings.value(QString::number(n)).toString();
-    EXPECT_EQ(stored, expected);
     settings.remove("");
 }
 
@@ -199,15 +207,7 @@ TEST(RecentFilesMenu, TheListIsStoredAsItChanges)
         settings.beginGroup("recentfiles");
         settings.remove("");
     }
-    const auto stored = [] {
-        QSettings settings;
-        settings.beginGroup("recentfiles");
-        QStringList list;
-        for (int n = 1; n <= krv::RecentFilesMenu::maxFiles; ++n)
-            if (settings.contains(QString::number(n)))
-                list << settings.value(QString::number(n)).toString();
-        return list;
-    };
+    const auto stored = storedRecentFiles;
     {
         krv::RecentFilesMenu menu;
         menu.loadRecentFiles();
