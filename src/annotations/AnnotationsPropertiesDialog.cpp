@@ -76,7 +76,7 @@ void AnnotationsPropertiesDialog::setItem(AnnotationsTreeItem* item)
 void AnnotationsPropertiesDialog::setReadOnly(bool readOnly)
 {
     KRVStandardStructurePropertiesDialog::setReadOnly(readOnly);
-    m_caption->setReadOnly(readOnly);
+    m_caption->setReadOnly(readOnly || m_captionShortened);
 }
 
 void AnnotationsPropertiesDialog::resetProperties()
@@ -92,7 +92,15 @@ void AnnotationsPropertiesDialog::resetProperties()
     setImageOwnerName(name ? QString::fromStdString(name->getValue()) : QString());
     const bool captioned = m_item->kind() != Path && m_item->kind() != NoAnnotation;
     auto* text = readableChild<kernel::ITStringAttribute>(l, "AnnotationText");
-    m_caption->setPlainText(captioned && text ? QString::fromStdString(text->getValue()) : QString());
+    QString caption = captioned && text ? QString::fromStdString(text->getValue()) : QString();
+    // Laying out a text of millions of characters holds the window for
+    // minutes: a long one is shown in part.
+    constexpr int shownCharacters = 20000;
+    m_captionShortened = caption.size() > shownCharacters;
+    if (m_captionShortened)
+        caption = caption.left(shownCharacters) + QLatin1Char('\n') +
+                  tr("... (%1 characters in all, shown in part)").arg(caption.size());
+    m_caption->setPlainText(caption);
     m_captionLabel->setVisible(captioned);
     m_caption->setVisible(captioned);
     loadDescription(currentDescriptionLanguage());
@@ -155,7 +163,7 @@ AnnotationsPropertiesDialog::applyProperties(ChangeType change)
         }
         const QString caption = m_caption->toPlainText();
         auto* text = readableChild<kernel::ITStringAttribute>(l, "AnnotationText");
-        if (text && m_caption->isVisible() && caption.toStdString() != text->getValue()) {
+        if (text && m_caption->isVisible() && !m_captionShortened && caption.toStdString() != text->getValue()) {
             properties.text = caption;
             changed = true;
         }

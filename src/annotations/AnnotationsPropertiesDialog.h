@@ -50,4 +50,7 @@ private:
     krv::CaseLayer* m_caseLayer = nullptr;
     QLabel* m_captionLabel;
     QPlainTextEdit* m_caption;
+    // A caption too long to lay out at once is shown in part, read-only, and
+    // never written back from the editor.
+    bool m_captionShortened = false;
 };

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <vector>
 
 #include "AnnotationCaseRecord.h"
@@ -141,6 +143,28 @@ TEST(AnnotationsProperties, CaptionRowShowsTheTextReadOnlyExceptForPathsAndImage
     EXPECT_TRUE(path->captionEditor()->isHidden());
     EXPECT_TRUE(path->captionLabel()->isHidden());
     EXPECT_EQ(path->imageList()->namePrefix(), "second");
+}
+
+// A caption of millions of characters (an imported file's) opens at once,
+// shown in part, and OK leaves the whole text as it was.
+TEST(AnnotationsProperties, AHugeCaptionIsShownInPartAndKeptWhole)
+{
+    Fixture f;
+    const std::string huge(2000000, 'X');
+    f.first->getChild<kernel::ITStringAttribute>("AnnotationText")->setValue(huge);
+    QElapsedTimer clock;
+    clock.start();
+    auto dialog = f.dialogFor(0);
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(clock.elapsed(), 10000);
+    const QString shown = dialog->captionEditor()->toPlainText();
+    EXPECT_LT(shown.size(), 21000);
+    EXPECT_TRUE(shown.endsWith("(2000000 characters in all, shown in part)")) << shown.right(60).toStdString();
+    EXPECT_TRUE(dialog->captionEditor()->isReadOnly());
+    EXPECT_EQ(dialog->applyProperties(), KRVStandardStructurePropertiesDialog::Unchanged);
+    EXPECT_EQ(f.first->getChild<kernel::ITStringAttribute>("AnnotationText")->getValue(), huge);
 }
 
 TEST(AnnotationsProperties, KindNamesReadAsTheEnglishCatalogueShowsThem)

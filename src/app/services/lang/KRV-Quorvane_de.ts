@@ -4186,6 +4186,10 @@ statistik</translation>
         <source>Caption</source>
         <translation>Beschriftung</translation>
     </message>
+    <message>
+        <source>... (%1 characters in all, shown in part)</source>
+        <translation>... (%1 Zeichen insgesamt, teilweise angezeigt)</translation>
+    </message>
 </context>
 <context>
     <name>AnnotationsTreeWidget</name>
