@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace krv {
 
@@ -229,7 +230,13 @@ QImage SnapshotPlaybackControl::renderPicture(const RecordingSettings& settings)
 {
     if (!m_stage || settings.frameSize.isEmpty())
         return QImage();
-    return m_stage->grabFrame(settings.frameSize, settings.stereoMode);
+    // A picture of the size asked for may not fit in memory: an empty one
+    // fails the export with its message instead of ending the program.
+    try {
+        return m_stage->grabFrame(settings.frameSize, settings.stereoMode);
+    } catch (const std::bad_alloc&) {
+        return QImage();
+    }
 }
 
 bool SnapshotPlaybackControl::startRecordingPictures(const RecordingSettings& settings,

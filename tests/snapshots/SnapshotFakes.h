@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include "renderwidget/AppearanceTransitionControl.h"
 #include "snapshots/SnapshotStage.h"
 
@@ -52,6 +54,8 @@ public:
     void stopViewportTransitions() override { emit viewStateAnimationFinished(); }
     QImage grabFrame(const QSize& size, int stereoMode) override
     {
+        if (outOfMemory)
+            throw std::bad_alloc();
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(grabs++ % 256, stereoMode, 0));
         return picture;
@@ -63,6 +67,7 @@ public:
     QVector<krv::ViewportState> appliedViewportStates;
     int layoutStops = 0;
     int grabs = 0;
+    bool outOfMemory = false;  // grabs throw as a picture too large would
 };
 
 class FakeHost : public krv::SnapshotViewHost {

@@ -145,6 +145,25 @@ TEST_F(PlaybackTest, PictureRecordingsPushOnePicturePerStateAndTheCurrentViewWhe
     }
 }
 
+// A picture too large for memory ends the recording with empty pictures,
+// which fail the export with its message, instead of ending the program.
+TEST_F(PlaybackTest, APictureTooLargeForMemoryIsAnEmptyPictureNotAnEnd)
+{
+    stage.outOfMemory = true;
+    queue = std::make_shared<krv::SnapshotFrameQueue>(1000);
+    QSignalSpy finished(&control, &SnapshotPlaybackControl::finishedRecording);
+    krv::RecordingSettings settings;
+    settings.frameSize = QSize(7000, 7000);
+    ASSERT_TRUE(control.startRecordingPictures(settings, threeStates(), queue, true));
+    ASSERT_TRUE(spinUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(idle());
+    ASSERT_EQ(queue->size(), 4);
+    QImage picture;
+    ASSERT_TRUE(queue->take(picture, 0));
+    EXPECT_TRUE(picture.isNull());
+    stage.outOfMemory = false;
+}
+
 struct VideoCase {
     const char* name;
     int states;
