@@ -118,9 +118,13 @@ TEST(Startup, StartsShowsTheMainWindowAndExitsCleanly)
     EXPECT_TRUE(run.err.contains("main window shown")) << qPrintable(run.err);
     // Settings written at exit went below the config-dir folder, none to the default place.
     EXPECT_TRUE(QFile::exists(configDir + "/Harvelt/Quorvane.conf"));
-    // It holds enciphered secrets: its owner alone reads it.
-    EXPECT_EQ(QFile::permissions(configDir + "/Harvelt/Quorvane.conf") & 0x00ff, QFileDevice::Permissions())
-        << std::hex << int(QFile::permissions(configDir + "/Harvelt/Quorvane.conf"));
+    // It holds enciphered secrets, Qt's own file the dialogs' recent folders:
+    // their owner alone reads them.
+    for (const QString& file : {configDir + "/Harvelt/Quorvane.conf", configDir + "/QtProject.conf"}) {
+        ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+        EXPECT_EQ(QFile::permissions(file) & 0x00ff, QFileDevice::Permissions())
+            << qPrintable(file) << " " << std::hex << int(QFile::permissions(file));
+    }
     EXPECT_FALSE(QFile::exists(home.filePath("config/Harvelt/Quorvane.conf")));
 
     // A settings folder that is a file cannot keep anything: the start says

@@ -95,19 +95,23 @@ bool configFolderWritable(const QString& path)
     return QFileInfo(path).isWritable();
 }
 
-// The settings hold enciphered secrets (the PACS key's pass phrase): only
-// their owner reads them. Qt keeps a file's permissions when it rewrites it,
-// so the file is made owner-only once, before anything is stored in it.
+// The settings hold enciphered secrets (the PACS key's pass phrase), and
+// Qt's own file holds the file dialogs' recent folders (which may carry
+// patients' names): only their owner reads them. Qt keeps a file's
+// permissions when it rewrites it, so each is made owner-only once, before
+// anything is stored in it.
 void keepSettingsFileToOwner()
 {
-    const QString name = QSettings().fileName();
-    if (name.isEmpty() || !QDir().mkpath(QFileInfo(name).absolutePath()))
-        return;
-    QFile file(name);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly))
-        return;
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString& name : {QSettings().fileName(),
+                                QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName()}) {
+        if (name.isEmpty() || !QDir().mkpath(QFileInfo(name).absolutePath()))
+            continue;
+        QFile file(name);
+        if (!file.exists() && !file.open(QIODevice::WriteOnly))
+            continue;
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 bool displayAvailable()
