@@ -219,8 +219,9 @@ std::unique_ptr<std::uint8_t[]> collectPixelFragments(DcmItem* item, std::size_t
 namespace {
 
 // Whether DCMTK's JPEG decoder, looking for a frame header to learn the bit
-// depth, gets past the markers before it: it walks them as below and stands
-// still at a TEM marker (FF01), so such a fragment holds the decode forever.
+// depth, gets past the markers before it: it walks them as below (fill bytes
+// one at a time) and stands still at a TEM marker (FF01), so such a
+// fragment holds the decode forever.
 bool bitDepthScanEnds(const std::uint8_t* data, std::size_t length)
 {
     const auto word = [data](std::size_t at) { return unsigned(data[at]) << 8 | data[at + 1]; };
@@ -229,6 +230,10 @@ bool bitDepthScanEnds(const std::uint8_t* data, std::size_t length)
         const unsigned marker = word(at);
         if (marker == 0xFF01)
             return false;
+        if (marker == 0xFFFF) {
+            ++at;
+            continue;
+        }
         if ((marker >= 0xFFC0 && marker <= 0xFFCF && marker != 0xFFC4 && marker != 0xFFC8 && marker != 0xFFCC))
             return true;  // a frame header: the scan reads its precision and ends
         if (marker == 0xFFC4 || marker == 0xFFC8 || marker == 0xFFCC || (marker >= 0xFFDA && marker <= 0xFFFE))

@@ -165,15 +165,17 @@ TEST(CompressedPixelDataTest, AJpeg2000ImageWithoutItsGridIsNotDecoded)
 }
 
 // DCMTK's JPEG decoder, scanning for the bit depth, stands still at a TEM
-// marker (FF01) before the frame header: such data is not handed to it.
+// marker (FF01) before the frame header, also one it reaches over fill
+// bytes (FF FF, a step of one): such data is not handed to it.
 TEST(CompressedPixelDataTest, JpegFragmentsThatWouldHoldTheDecoderAreRefused)
 {
     vorl::test::TempDir dir;
     DicomImageFixture spec;
     const std::string path = dir.file("jpeg.dcm");
     ASSERT_EQ(writeImage(spec, path, Codec::JpegLossless), "");
-    for (const bool marked : {false, true}) {
-        SCOPED_TRACE(marked);
+    for (const int how : {0, 1, 2}) {
+        const bool marked = how > 0;
+        SCOPED_TRACE(how);
         DcmFileFormat file;
         ASSERT_TRUE(file.loadFile(path.c_str()).good());
         DcmDataset* d = file.getDataset();
@@ -191,8 +193,12 @@ TEST(CompressedPixelDataTest, JpegFragmentsThatWouldHoldTheDecoderAreRefused)
         ASSERT_TRUE(fragment->getUint8Array(bytes).good());
         ASSERT_EQ(bytes[0], 0xFF);
         ASSERT_EQ(bytes[1], 0xD8);  // SOI, then the first marker segment
-        if (marked)
+        if (how == 1)
             bytes[3] = 0x01;
+        if (how == 2) {
+            bytes[2] = bytes[3] = bytes[4] = 0xFF;
+            bytes[5] = 0x01;
+        }
         EXPECT_EQ(dcm::jpegFragmentsDecodable(d), !marked);
         EXPECT_EQ(dcm::decompressToNative(d, true), !marked);
     }
